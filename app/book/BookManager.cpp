@@ -1,0 +1,3 @@
+#include "book/BookManager.h"
+
+void BookManager::init() {}

@@ -1,0 +1,164 @@
+#include "core/KV.h"
+
+#include "core/platform/PlatformServices.h"
+
+#include <QDebug>
+
+namespace {
+IPreferencesStore* g_store = nullptr;
+std::function<QString()>& userIdProvider() {
+    static std::function<QString()> p;
+    return p;
+}
+
+void printKindMismatch(const QString& key, const char* expected) {
+    qWarning().noquote() << "KV: value under" << key << "is not" << expected << "- read as absent";
+}
+}  // namespace
+
+bool KV::init() {
+    if (g_store) return true;
+    IPreferencesStore* store = Platform::preferences();
+    if (!store) {
+        qWarning() << "KV: no preferences store registered";
+        return false;
+    }
+    if (!store->load()) {
+        qWarning() << "KV: the preferences store could not be loaded";
+    }
+    g_store = store;
+    return true;
+}
+
+bool KV::isReady() { return g_store != nullptr; }
+
+void KV::resetForTests() { g_store = nullptr; }
+
+void KV::setUserIdProvider(std::function<QString()> provider) { userIdProvider() = std::move(provider); }
+
+IPreferencesStore* KV::_store() {
+    if (!g_store) qWarning() << "KV: used before KV::init";
+    return g_store;
+}
+
+QString KV::_getUserKey(const QString& key) {
+    const auto& provider = userIdProvider();
+    const QString uid = provider ? provider() : QString();
+    if (uid.isEmpty()) return key;
+    return uid + QLatin1Char('_') + key;
+}
+
+std::optional<QString> KV::_getString(const QString& key) {
+    auto* store = _store();
+    if (!store) return std::nullopt;
+    auto v = store->get(key.toStdString());
+    if (!v) return std::nullopt;
+    if (!v->is_string()) {
+        printKindMismatch(key, "text");
+        return std::nullopt;
+    }
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::optional<qint64> KV::_getInt(const QString& key) {
+    auto* store = _store();
+    if (!store) return std::nullopt;
+    auto v = store->get(key.toStdString());
+    if (!v) return std::nullopt;
+    if (!v->is_number_integer()) {
+        printKindMismatch(key, "an integer");
+        return std::nullopt;
+    }
+    return v->get<qint64>();
+}
+
+std::optional<double> KV::_getDouble(const QString& key) {
+    auto* store = _store();
+    if (!store) return std::nullopt;
+    auto v = store->get(key.toStdString());
+    if (!v) return std::nullopt;
+    if (!v->is_number()) {
+        printKindMismatch(key, "a number");
+        return std::nullopt;
+    }
+    return v->get<double>();
+}
+
+bool KV::_getBool(const QString& key, std::optional<bool> def) {
+    if (def.value_or(false) && !containsKey(key)) return true;
+    return _getInt(key) == 1;
+}
+
+bool KV::_setString(const QString& key, const std::optional<QString>& value) {
+    if (!value) return _remove(key);
+    auto* store = _store();
+    return store && store->set(key.toStdString(), Json(value->toStdString()));
+}
+
+bool KV::_setInt(const QString& key, qint64 value) {
+    auto* store = _store();
+    return store && store->set(key.toStdString(), Json(static_cast<std::int64_t>(value)));
+}
+
+bool KV::_setDouble(const QString& key, double value) {
+    auto* store = _store();
+    return store && store->set(key.toStdString(), Json(value));
+}
+
+bool KV::_setBool(const QString& key, bool value) { return _setInt(key, value ? 1 : 0); }
+
+bool KV::_remove(const QString& key) {
+    auto* store = _store();
+    return store && store->remove(key.toStdString());
+}
+
+std::optional<QString> KV::getUserString(const QString& key, std::optional<QString> def) {
+    auto v = _getString(_getUserKey(key));
+    return v ? v : def;
+}
+bool KV::getUserBool(const QString& key, bool def) { return _getBool(_getUserKey(key), def); }
+std::optional<qint64> KV::getUserInt(const QString& key, std::optional<qint64> def) {
+    auto v = _getInt(_getUserKey(key));
+    return v ? v : def;
+}
+bool KV::saveUserString(const QString& key, const std::optional<QString>& value) {
+    return _setString(_getUserKey(key), value);
+}
+bool KV::saveUserBool(const QString& key, bool value) { return _setBool(_getUserKey(key), value); }
+bool KV::saveUserInt(const QString& key, qint64 value) { return _setInt(_getUserKey(key), value); }
+bool KV::removeUser(const QString& key) { return _remove(_getUserKey(key)); }
+
+std::optional<QString> KV::getSysString(const QString& key, std::optional<QString> def) {
+    auto v = _getString(key);
+    return v ? v : def;
+}
+std::optional<qint64> KV::getSysInt(const QString& key, std::optional<qint64> def) {
+    auto v = _getInt(key);
+    return v ? v : def;
+}
+bool KV::getSysBool(const QString& key, std::optional<bool> defV) { return _getBool(key, defV); }
+std::optional<double> KV::getSysDouble(const QString& key) { return _getDouble(key); }
+bool KV::saveSysString(const QString& key, const std::optional<QString>& value) { return _setString(key, value); }
+bool KV::saveSysInt(const QString& key, qint64 value) { return _setInt(key, value); }
+bool KV::saveSysBool(const QString& key, bool value) { return _setBool(key, value); }
+bool KV::saveSysDouble(const QString& key, double value) { return _setDouble(key, value); }
+bool KV::removeSys(const QString& key) { return _remove(key); }
+
+bool KV::containsKey(const QString& key) {
+    auto* store = _store();
+    return store && store->contains(key.toStdString());
+}
+
+QString KVKeys::getCategoryRefreshTime(qint64 bookId, int type) {
+    return QStringLiteral("refresh_cate_%1_%2").arg(bookId).arg(type);
+}
+
+bool LocalConfigs::isVibrateOn() {
+    if (_vibrateFlag == -1) _vibrateFlag = KV::getUserBool(QStringLiteral("isVibrateOpen")) ? 1 : 0;
+    return _vibrateFlag == 1;
+}
+
+void LocalConfigs::setVibrateOn(bool on) {
+    _vibrateFlag = on ? 1 : 0;
+    KV::saveUserBool(QStringLiteral("isVibrateOpen"), on);
+}

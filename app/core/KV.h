@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class IPreferencesStore;
+
+// The settings store: the single door to the platform preferences store.
+// Global keys are used as given; user keys get the logged-in user's id and an
+// underscore in front (the plain key when nobody is logged in). Reads are
+// answered from memory at once; writes go through to disk and report whether
+// they reached it. Booleans are stored as the integers 1 and 0.
+//
+// A value of another kind than the reader expects is treated as absent (the
+// default) and a line is printed: a server-pushed switch of an unexpected
+// kind must not take a screen down.
+class KV {
+public:
+    // Opens the store from Platform::preferences(); a second call does nothing.
+    static bool init();
+    static bool isReady();
+    // Tests: forget the store so init() can run again.
+    static void resetForTests();
+
+    // Who is logged in, for the user-key prefix (set by the account manager).
+    static void setUserIdProvider(std::function<QString()> provider);
+
+    static std::optional<QString> getUserString(const QString& key, std::optional<QString> def = std::nullopt);
+    static bool getUserBool(const QString& key, bool def = false);
+    static std::optional<qint64> getUserInt(const QString& key, std::optional<qint64> def = std::nullopt);
+    static bool saveUserString(const QString& key, const std::optional<QString>& value);
+    static bool saveUserBool(const QString& key, bool value);
+    static bool saveUserInt(const QString& key, qint64 value);
+    static bool removeUser(const QString& key);
+
+    static std::optional<QString> getSysString(const QString& key, std::optional<QString> def = std::nullopt);
+    static std::optional<qint64> getSysInt(const QString& key, std::optional<qint64> def = std::nullopt);
+    static bool getSysBool(const QString& key, std::optional<bool> defV = std::nullopt);
+    static std::optional<double> getSysDouble(const QString& key);
+    static bool saveSysString(const QString& key, const std::optional<QString>& value);
+    static bool saveSysInt(const QString& key, qint64 value);
+    static bool saveSysBool(const QString& key, bool value);
+    static bool saveSysDouble(const QString& key, double value);
+    static bool removeSys(const QString& key);
+
+    // Whether the store holds this exact key (no prefix is added).
+    static bool containsKey(const QString& key);
+
+    // The key a user key is stored under right now.
+    static QString userKey(const QString& key) { return _getUserKey(key); }
+
+private:
+    static QString _getUserKey(const QString& key);
+    static std::optional<QString> _getString(const QString& key);
+    static std::optional<qint64> _getInt(const QString& key);
+    static std::optional<double> _getDouble(const QString& key);
+    static bool _getBool(const QString& key, std::optional<bool> def);
+    static bool _setString(const QString& key, const std::optional<QString>& value);
+    static bool _setInt(const QString& key, qint64 value);
+    static bool _setDouble(const QString& key, double value);
+    static bool _setBool(const QString& key, bool value);
+    static bool _remove(const QString& key);
+    static IPreferencesStore* _store();
+};
+
+// Keys of stamps that several screens share.
+class KVKeys {
+public:
+    static QString getCategoryRefreshTime(qint64 bookId, int type);
+};
+
+// The locally kept vibration switch, read once per process.
+class LocalConfigs {
+public:
+    static bool isVibrateOn();
+    static void setVibrateOn(bool on);
+    static void resetForTests() { _vibrateFlag = -1; }
+
+private:
+    static inline int _vibrateFlag = -1;
+};

@@ -1,0 +1,70 @@
+#include "main_app.h"
+
+#include "account/AccountManager.h"
+#include "book/BookManager.h"
+#include "core/Configs.h"
+#include "core/KV.h"
+#include "core/platform/PlatformServices.h"
+#include "ui/root/MainAppWidget.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+
+// Saves the window size after every resize, for the next start.
+class HomeWindowListener : public IWindowListener {
+public:
+    void onWindowResized() override {
+        auto* wm = Platform::windowManager();
+        if (!wm) return;
+        const QSize s = wm->size();
+        KV::saveSysDouble(QStringLiteral("window_last_w"), s.width());
+        KV::saveSysDouble(QStringLiteral("window_last_h"), s.height());
+    }
+};
+
+}  // namespace
+
+AppEngine::AppEngine(QObject* parent) : QObject(parent) {}
+
+void AppEngine::start() {
+    QTimer::singleShot(0, this, [] { main(); });
+}
+
+void AppEngine::_init() {
+    Configs::init();
+    if (auto* sqlite = Platform::sqlite()) sqlite->selectBackend();
+}
+
+void AppEngine::initWindow() {
+    auto* wm = Platform::windowManager();
+    if (!wm) return;
+    wm->ensureInitialized();
+    wm->waitUntilReadyToShow([wm] {
+        const double w = KV::getSysDouble(QStringLiteral("window_last_w")).value_or(1200);
+        const double h = KV::getSysDouble(QStringLiteral("window_last_h")).value_or(700);
+        wm->setSize(QSize(int(w), int(h)));
+        wm->setMinimumSize(QSize(400, 500));
+        wm->center();
+        static HomeWindowListener listener;
+        wm->addListener(&listener);
+        wm->show();
+    });
+}
+
+void AppEngine::main() {
+    _init();
+    if (!KV::init()) qWarning() << "start-up: settings store unavailable";
+    AccountManager::init();
+    BookManager::init();
+    initWindow();
+
+    auto* root = new MainAppWidget();
+    root->setWindowTitle(QStringLiteral("VelmoraHD"));
+    if (auto* wm = Platform::windowManager()) {
+        wm->setContent(root);
+        if (auto* w = wm->window()) w->setWindowTitle(QStringLiteral("VelmoraHD"));
+    }
+    root->start();
+}

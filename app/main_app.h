@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+
+// The application's entry point, started by the host once its platform
+// services are registered: restores the settings store, the logged-in user
+// and the current book, prepares the window and shows the root screen.
+class AppEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit AppEngine(QObject* parent = nullptr);
+
+    // Runs the start-up on the next turn of the event loop.
+    void start();
+
+    static void _init();
+    static void initWindow();
+    static void main();
+};

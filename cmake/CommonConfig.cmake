@@ -1,0 +1,12 @@
+# One interface target that every Velmora target links: language level,
+# warnings and the Qt macros, so all code is compiled the same way.
+add_library(velmora_common INTERFACE)
+target_compile_features(velmora_common INTERFACE cxx_std_20)
+target_compile_options(velmora_common INTERFACE
+  -Wall -Wextra -Wno-missing-field-initializers
+  $<$<BOOL:${VELMORA_WERROR}>:-Werror>)
+target_compile_definitions(velmora_common INTERFACE
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400
+  QT_NO_FOREACH)
+
+option(VELMORA_WERROR "Treat warnings as errors" OFF)

@@ -1,0 +1,123 @@
+#include "core/KV.h"
+#include "support/TestSupport.h"
+#include "utils/functions.h"
+
+#include <QFile>
+
+namespace {
+
+class KVTest : public AppTestBase {
+protected:
+    void login(const QString& uid) {
+        KV::setUserIdProvider([uid] { return uid; });
+    }
+    void logout() { KV::setUserIdProvider({}); }
+};
+
+TEST_F(KVTest, UserKeysArePrefixedByTheUserLoggedInAtEachCall) {
+    KV::saveUserInt("a", 5);
+    EXPECT_TRUE(KV::containsKey("a"));
+    login("u7");
+    EXPECT_EQ(KV::userKey("a"), "u7_a");
+    EXPECT_EQ(KV::getUserInt("a"), std::nullopt);
+    EXPECT_EQ(KV::getUserInt("a", 3), 3);
+    KV::saveUserInt("a", 9);
+    EXPECT_TRUE(KV::containsKey("u7_a"));
+    logout();
+    EXPECT_EQ(KV::getUserInt("a"), 5);
+}
+
+TEST_F(KVTest, BooleanReadingRule) {
+    struct Case {
+        std::optional<qint64> stored;
+        bool def;
+        bool expected;
+    } cases[] = {
+        {std::nullopt, true, true}, {0, true, false}, {2, true, false}, {1, false, true},
+        {std::nullopt, false, false}, {1, true, true},
+    };
+    for (const auto& c : cases) {
+        KV::removeUser("flag");
+        if (c.stored) KV::saveUserInt("flag", *c.stored);
+        EXPECT_EQ(KV::getUserBool("flag", c.def), c.expected) << "stored " << c.stored.value_or(-99) << " def " << c.def;
+    }
+    EXPECT_FALSE(KV::getSysBool("none"));
+    EXPECT_TRUE(KV::getSysBool("none", true));
+}
+
+TEST_F(KVTest, SavingNullTextRemovesTheKey) {
+    KV::saveSysString("k", QStringLiteral("v"));
+    EXPECT_TRUE(KV::containsKey("k"));
+    EXPECT_TRUE(KV::saveSysString("k", std::nullopt));
+    EXPECT_FALSE(KV::containsKey("k"));
+    EXPECT_EQ(KV::getSysString("k", QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST_F(KVTest, ValuesSurviveARestartWithTheirKinds) {
+    KV::saveSysString("text", QStringLiteral("中文 text"));
+    KV::saveSysInt("int", 1234567890123LL);
+    KV::saveSysDouble("double", 12.0);
+    KV::saveSysBool("bool", true);
+    reopenSettings();
+    EXPECT_EQ(KV::getSysString("text"), QStringLiteral("中文 text"));
+    EXPECT_EQ(KV::getSysInt("int"), 1234567890123LL);
+    EXPECT_EQ(KV::getSysDouble("double"), 12.0);
+    EXPECT_TRUE(KV::getSysBool("bool"));
+    QFile f(settingsPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\"double\":12.0"));
+    EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+}
+
+TEST_F(KVTest, AValueOfAnotherKindReadsAsAbsent) {
+    KV::saveSysString("switch", QStringLiteral("on"));
+    EXPECT_EQ(KV::getSysInt("switch", 7), 7);
+    EXPECT_FALSE(KV::getSysBool("switch"));
+    EXPECT_EQ(KV::getSysDouble("switch"), std::nullopt);
+    KV::saveSysInt("n", 3);
+    EXPECT_EQ(KV::getSysString("n"), std::nullopt);
+}
+
+TEST_F(KVTest, DamagedSettingsFileStartsEmptyAndIsKeptAside) {
+    KV::saveSysInt("x", 1);
+    QFile f(settingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{not json");
+    f.close();
+    reopenSettings();
+    EXPECT_FALSE(KV::containsKey("x"));
+    EXPECT_TRUE(QFile::exists(settingsPath() + ".damaged"));
+}
+
+TEST_F(KVTest, FreshnessStampsExpireStrictlyAfterTheInterval) {
+    FakeClock clock(1'700'000'000'000);
+    EXPECT_TRUE(functions::isExpired("stamp", 1000));
+    functions::recordExpire("stamp");
+    EXPECT_FALSE(functions::isExpired("stamp", 1000));
+    clock.advance(1000);
+    EXPECT_FALSE(functions::isExpired("stamp", 1000));
+    clock.advance(1);
+    EXPECT_TRUE(functions::isExpired("stamp", 1000));
+    // Stamps are per user: another user is due at once.
+    login("u9");
+    clock.advance(-1001);
+    EXPECT_TRUE(functions::isExpired("stamp", 1000));
+}
+
+TEST_F(KVTest, CategoryRefreshKey) {
+    EXPECT_EQ(KVKeys::getCategoryRefreshTime(-1, 1), "refresh_cate_-1_1");
+    EXPECT_EQ(KVKeys::getCategoryRefreshTime(12, 0), "refresh_cate_12_0");
+}
+
+TEST_F(KVTest, VibrationSwitchIsReadOncePerProcess) {
+    login("u1");
+    KV::saveUserBool("isVibrateOpen", true);
+    EXPECT_TRUE(LocalConfigs::isVibrateOn());
+    logout();
+    EXPECT_TRUE(LocalConfigs::isVibrateOn());
+    LocalConfigs::setVibrateOn(false);
+    EXPECT_FALSE(LocalConfigs::isVibrateOn());
+    EXPECT_FALSE(KV::getUserBool("isVibrateOpen"));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "support/FakeServer.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpSocket>
+#include <QUrl>
+
+QByteArray FakeServer::Request::header(const QByteArray& name) const {
+    for (const auto& [k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+QString FakeServer::Request::field(const QString& name) const {
+    for (const auto& [k, v] : form)
+        if (k == name) return v;
+    return {};
+}
+
+bool FakeServer::Request::hasField(const QString& name) const {
+    for (const auto& kv : form)
+        if (kv.first == name) return true;
+    return false;
+}
+
+std::vector<QString> FakeServer::Request::fieldNames() const {
+    std::vector<QString> names;
+    for (const auto& kv : form) names.push_back(kv.first);
+    return names;
+}
+
+FakeServer::FakeServer(QObject* parent) : QAbstractHttpServer(parent) {
+    _port = listen(QHostAddress::LocalHost, 0);
+}
+
+QString FakeServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(_port); }
+
+void FakeServer::reply(const QString& path, Reply r) { _replies[path] = {std::move(r)}; }
+
+void FakeServer::replyJson(const QString& path, const Json& body, int status) {
+    Reply r;
+    r.status = status;
+    r.body = QByteArray::fromStdString(jsonutil::dump(body));
+    reply(path, std::move(r));
+}
+
+void FakeServer::replySequence(const QString& path, std::vector<Reply> replies) { _replies[path] = std::move(replies); }
+
+void FakeServer::replyWith(const QString& path, std::function<Reply(const Request&)> fn) {
+    _computed[path] = std::move(fn);
+}
+
+std::vector<FakeServer::Request> FakeServer::requestsTo(const QString& path) const {
+    std::vector<Request> out;
+    for (const auto& r : _requests)
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> FakeServer::decodeForm(const QByteArray& body) {
+    std::vector<std::pair<QString, QString>> out;
+    if (body.isEmpty()) return out;
+    for (const QByteArray& part : body.split('&')) {
+        const int eq = part.indexOf('=');
+        QByteArray k = eq < 0 ? part : part.left(eq);
+        QByteArray v = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        k.replace('+', ' ');
+        v.replace('+', ' ');
+        out.emplace_back(QString::fromUtf8(QByteArray::fromPercentEncoding(k)),
+                         QString::fromUtf8(QByteArray::fromPercentEncoding(v)));
+    }
+    return out;
+}
+
+bool FakeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    Request rec;
+    const auto m = request.method();
+    rec.method = m == QHttpServerRequest::Method::Post ? QStringLiteral("POST")
+                 : m == QHttpServerRequest::Method::Get ? QStringLiteral("GET")
+                                                        : QStringLiteral("OTHER");
+    rec.path = request.url().path();
+    rec.headers = request.headers();
+    rec.body = request.body();
+    if (rec.header("Content-Type").startsWith("application/x-www-form-urlencoded")) rec.form = decodeForm(rec.body);
+    _requests.push_back(rec);
+
+    Reply reply;
+    reply.status = 404;
+    reply.body = "not found";
+    reply.contentType = "text/plain";
+    if (auto c = _computed.find(rec.path); c != _computed.end()) {
+        reply = c->second(rec);
+    } else if (auto it = _replies.find(rec.path); it != _replies.end() && !it->second.empty()) {
+        reply = it->second.front();
+        if (it->second.size() > 1) it->second.erase(it->second.begin());
+    }
+
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto& [k, v] : reply.headers) responder.writeHeader(k, v);
+    responder.writeBody(reply.body.constData(), reply.body.size());
+    return true;
+}
+
+void FakeServer::missingHandler(const QHttpServerRequest&, QTcpSocket*) {}
+
+RawPeer::RawPeer(QObject* parent) : QTcpServer(parent) {
+    listen(QHostAddress::LocalHost, 0);
+    connect(this, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = nextPendingConnection()) {
+            ++_connections;
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                s->readAll();
+                if (_answer.isEmpty()) return;
+                s->write(_answer);
+                s->flush();
+                s->disconnectFromHost();
+            });
+        }
+    });
+}
+
+QString RawPeer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+#include <functional>
+#include <map>
+#include <vector>
+
+// A fake vendor server on 127.0.0.1 for tests. It records every request
+// (method, path, headers, raw body and the decoded form fields in order) and
+// answers with scripted replies per path: a body, a status code and headers.
+// Unscripted paths get 404.
+class FakeServer : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    struct Request {
+        QString method;
+        QString path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        std::vector<std::pair<QString, QString>> form;
+
+        QByteArray header(const QByteArray& name) const;
+        // The first form field with the name, or a null text.
+        QString field(const QString& name) const;
+        bool hasField(const QString& name) const;
+        std::vector<QString> fieldNames() const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json;charset=utf-8";
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+    };
+
+    explicit FakeServer(QObject* parent = nullptr);
+
+    // The base address, "http://127.0.0.1:<port>/".
+    QString baseUrl() const;
+    quint16 port() const { return _port; }
+
+    // Scripts the reply for a path ("/bill/syncall"); later calls replace it.
+    void reply(const QString& path, Reply r);
+    void replyJson(const QString& path, const Json& body, int status = 200);
+    // A queue of replies for a path, used in order; the last one repeats.
+    void replySequence(const QString& path, std::vector<Reply> replies);
+    // Computes the reply from the request.
+    void replyWith(const QString& path, std::function<Reply(const Request&)> fn);
+
+    const std::vector<Request>& requests() const { return _requests; }
+    std::vector<Request> requestsTo(const QString& path) const;
+    void clearRequests() { _requests.clear(); }
+
+    // Decodes an application/x-www-form-urlencoded body, keeping order.
+    static std::vector<std::pair<QString, QString>> decodeForm(const QByteArray& body);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    quint16 _port = 0;
+    std::vector<Request> _requests;
+    std::map<QString, std::vector<Reply>> _replies;
+    std::map<QString, std::function<Reply(const Request&)>> _computed;
+};
+
+// A peer on 127.0.0.1 that accepts connections and either never answers
+// (time-out cases) or writes raw bytes and closes (broken answers).
+class RawPeer : public QTcpServer {
+    Q_OBJECT
+public:
+    explicit RawPeer(QObject* parent = nullptr);
+    QString baseUrl() const;
+    // Bytes written to every connection once its request arrived; empty
+    // means never answer.
+    void setRawAnswer(QByteArray bytes) { _answer = std::move(bytes); }
+    int connectionCount() const { return _connections; }
+
+private:
+    QByteArray _answer;
+    int _connections = 0;
+};

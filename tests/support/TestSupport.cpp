@@ -1,0 +1,114 @@
+#include "support/TestSupport.h"
+
+#include "core/Clock.h"
+#include "core/Configs.h"
+#include "core/EventBus.h"
+#include "core/KV.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <ctime>
+
+FakeClock::FakeClock(qint64 nowMs) : _now(std::make_shared<qint64>(nowMs)) {
+    auto now = _now;
+    Clock::setSource([now] { return *now; });
+}
+
+FakeClock::~FakeClock() { Clock::setSource({}); }
+
+ToastRecorder::ToastRecorder() : _toasts(std::make_shared<std::vector<ToastRequest>>()) {
+    auto toasts = _toasts;
+    ToastSink::install([toasts](const ToastRequest& r) { toasts->push_back(r); });
+}
+
+ToastRecorder::~ToastRecorder() { ToastSink::install({}); }
+
+QStringList ToastRecorder::texts() const {
+    QStringList out;
+    for (const auto& t : *_toasts) out << t.text;
+    return out;
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* ianaId) {
+    _had = qEnvironmentVariableIsSet("TZ");
+    _old = qgetenv("TZ");
+    qputenv("TZ", ianaId);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (_had) {
+        qputenv("TZ", _old);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
+}
+
+void FakeWindowManager::setSize(QSize s) {
+    _size = s;
+    const auto ls = listeners;
+    for (auto* l : ls) l->onWindowResized();
+}
+
+void AppTestBase::SetUp() {
+    _dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(_dir->isValid());
+    Platform::reset();
+    windowManager = std::make_shared<FakeWindowManager>();
+    urlLauncher = std::make_shared<FakeUrlLauncher>();
+    Platform::registerPaths(std::make_shared<FakePaths>(_dir->path()));
+    Platform::registerWindowManager(windowManager);
+    Platform::registerUrlLauncher(urlLauncher);
+    Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(settingsPath()));
+    KV::resetForTests();
+    KV::setUserIdProvider({});
+    ASSERT_TRUE(KV::init());
+    LocalConfigs::resetForTests();
+    Configs::resetForTests();
+    EventBus::eventBus().clear();
+}
+
+void AppTestBase::TearDown() {
+    EventBus::eventBus().clear();
+    KV::resetForTests();
+    KV::setUserIdProvider({});
+    Platform::reset();
+    _dir.reset();
+}
+
+QString AppTestBase::settingsPath() const { return _dir->path() + QStringLiteral("/support/settings.json"); }
+
+void AppTestBase::reopenSettings() {
+    KV::resetForTests();
+    Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(settingsPath()));
+    ASSERT_TRUE(KV::init());
+}
+
+void pumpEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (t.elapsed() < ms);
+}
+
+namespace test_detail {
+QCoro::Task<> awaitVoid(QCoro::Task<> task, bool* done, QEventLoop* loop) {
+    co_await task;
+    *done = true;
+    loop->quit();
+}
+}  // namespace test_detail
+
+bool runTask(QCoro::Task<>&& task, int timeoutMs) {
+    bool done = false;
+    QEventLoop loop;
+    auto w = test_detail::awaitVoid(std::move(task), &done, &loop);
+    if (!done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done;
+}

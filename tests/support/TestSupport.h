@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/platform/PlatformServices.h"
+#include "utils/toast.h"
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Pins the application clock for the lifetime of the object.
+class FakeClock {
+public:
+    explicit FakeClock(qint64 nowMs);
+    ~FakeClock();
+    void set(qint64 nowMs) { *_now = nowMs; }
+    void advance(qint64 ms) { *_now += ms; }
+    qint64 now() const { return *_now; }
+
+private:
+    std::shared_ptr<qint64> _now;
+};
+
+// Collects the toasts shown while it lives.
+class ToastRecorder {
+public:
+    ToastRecorder();
+    ~ToastRecorder();
+    const std::vector<ToastRequest>& toasts() const { return *_toasts; }
+    QStringList texts() const;
+    void clear() { _toasts->clear(); }
+
+private:
+    std::shared_ptr<std::vector<ToastRequest>> _toasts;
+};
+
+// Pins the process time zone (TZ) for the lifetime of the object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* ianaId);
+    ~ScopedTimeZone();
+
+private:
+    QByteArray _old;
+    bool _had = false;
+};
+
+// Test doubles of the platform services.
+class FakeWindowManager : public IWindowManager {
+public:
+    void ensureInitialized() override {}
+    void waitUntilReadyToShow(std::function<void()> ready) override { ready(); }
+    void setSize(QSize s) override;
+    QSize size() const override { return _size; }
+    void setMinimumSize(QSize s) override { minimum = s; }
+    void center() override { centered = true; }
+    void show() override { visible = true; }
+    bool isVisible() const override { return visible; }
+    void addListener(IWindowListener* l) override { listeners.push_back(l); }
+    void removeListener(IWindowListener* l) override { std::erase(listeners, l); }
+    void setContent(QWidget* c) override { content = c; }
+    QWidget* window() const override { return nullptr; }
+
+    QSize _size;
+    QSize minimum;
+    bool centered = false;
+    bool visible = false;
+    QWidget* content = nullptr;
+    std::vector<IWindowListener*> listeners;
+};
+
+class FakeUrlLauncher : public IUrlLauncher {
+public:
+    bool canLaunch(const QUrl&) const override { return true; }
+    bool launch(const QUrl& url) override {
+        launched.push_back(url);
+        return true;
+    }
+    std::vector<QUrl> launched;
+};
+
+class FakePaths : public IAppPaths {
+public:
+    explicit FakePaths(QString root) : _root(std::move(root)) {}
+    QString documentsDir() const override { return _root + QStringLiteral("/documents"); }
+    QString downloadsDir() const override { return _root + QStringLiteral("/downloads"); }
+    QString supportDir() const override { return _root + QStringLiteral("/support"); }
+
+private:
+    QString _root;
+};
+
+// A clean application environment per test: temporary data folders, a
+// settings store in them, fake platform services, an empty event bus, logged
+// out. Suites derive their fixtures from it.
+class AppTestBase : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Reopens the settings store from its file (a "restart").
+    void reopenSettings();
+    QString dataDir() const { return _dir->path(); }
+    QString settingsPath() const;
+
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::shared_ptr<FakeWindowManager> windowManager;
+    std::shared_ptr<FakeUrlLauncher> urlLauncher;
+};
+
+namespace test_detail {
+// Parameters, not lambda captures: a lambda coroutine loses its captures at
+// its first suspension.
+template <typename T>
+QCoro::Task<> awaitInto(QCoro::Task<T> task, std::optional<T>* result, bool* done, QEventLoop* loop) {
+    *result = co_await task;
+    *done = true;
+    loop->quit();
+}
+QCoro::Task<> awaitVoid(QCoro::Task<> task, bool* done, QEventLoop* loop);
+}  // namespace test_detail
+
+// Runs the event loop until the task completes or the time-out passes;
+// gives the result, or nothing on time-out. For tests only.
+template <typename T>
+std::optional<T> runTask(QCoro::Task<T>&& task, int timeoutMs = 10000) {
+    std::optional<T> result;
+    bool done = false;
+    QEventLoop loop;
+    auto w = test_detail::awaitInto<T>(std::move(task), &result, &done, &loop);
+    if (!done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return result;
+}
+
+bool runTask(QCoro::Task<>&& task, int timeoutMs = 10000);
+
+// Spins the event loop for the given time (timers, queued calls, sockets).
+void pumpEvents(int ms = 0);

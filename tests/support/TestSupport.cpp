@@ -4,6 +4,7 @@
 #include "core/Configs.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
+#include "generated/LocalizationScope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +69,8 @@ void AppTestBase::SetUp() {
     LocalConfigs::resetForTests();
     Configs::resetForTests();
     EventBus::eventBus().clear();
+    // Screens are checked against the Chinese texts, as the product shows them.
+    LocalizationScope::setUp({QStringLiteral("zh-CN")});
 }
 
 void AppTestBase::TearDown() {

@@ -96,7 +96,7 @@ private:
 
 // A clean application environment per test: temporary data folders, a
 // settings store in them, fake platform services, an empty event bus, logged
-// out. Suites derive their fixtures from it.
+// out, Chinese catalogue loaded. Suites derive their fixtures from it.
 class AppTestBase : public ::testing::Test {
 protected:
     void SetUp() override;

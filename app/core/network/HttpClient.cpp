@@ -1,0 +1,115 @@
+#include "core/network/HttpClient.h"
+
+#include <QCoroNetworkReply>
+#include <QDebug>
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+QString TransportError::timeoutName() const {
+    switch (kind) {
+    case TransportErrorKind::ConnectTimeout: return QStringLiteral("connectTimeout");
+    case TransportErrorKind::SendTimeout: return QStringLiteral("sendTimeout");
+    case TransportErrorKind::ReceiveTimeout: return QStringLiteral("receiveTimeout");
+    default: return {};
+    }
+}
+
+std::shared_ptr<HttpClient> HttpClient::create(const QString& baseUrl, int connectTimeoutMs, int receiveTimeoutMs) {
+    return std::shared_ptr<HttpClient>(new HttpClient(baseUrl, connectTimeoutMs, receiveTimeoutMs),
+                                       [](HttpClient* c) { c->deleteLater(); });
+}
+
+HttpClient::HttpClient(QString baseUrl, int connectTimeoutMs, int receiveTimeoutMs)
+    : _baseUrl(std::move(baseUrl)), _connectTimeoutMs(connectTimeoutMs), _receiveTimeoutMs(receiveTimeoutMs) {
+    _manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QString HttpClient::urlFor(const QString& path) const {
+    QString url = _baseUrl + path;
+    const int schemeEnd = url.indexOf(QStringLiteral("://"));
+    const int from = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    QString rest = url.mid(from);
+    while (rest.contains(QStringLiteral("//"))) rest.replace(QStringLiteral("//"), QStringLiteral("/"));
+    return url.left(from) + rest;
+}
+
+bool HttpClient::isAllowedTarget(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    if (scheme != QLatin1String("http")) return false;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    return QHostAddress(url.host()).isLoopback();
+}
+
+QCoro::Task<HttpOutcome> HttpClient::post(QString path, QByteArray body, OrderedTextMap headers,
+                                          QByteArray contentType) {
+    const QUrl url(urlFor(path), QUrl::StrictMode);
+    if (!isAllowedTarget(url)) {
+        qWarning() << "request refused: the API host must be https (plain http only on loopback)";
+        co_return TransportError{TransportErrorKind::Other, QStringLiteral("refused host")};
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : headers.entries()) request.setRawHeader(name.toUtf8(), value.toUtf8());
+    request.setRawHeader("Content-Type", contentType);
+
+    QNetworkReply* reply = _manager.post(request, body);
+    auto timedOut = std::make_shared<std::optional<TransportErrorKind>>();
+    _armTimeouts(reply, timedOut);
+    co_await reply;
+    HttpOutcome outcome = _outcomeOf(reply, *timedOut);
+    // We may be running inside the reply's finished() signal.
+    reply->deleteLater();
+    co_return outcome;
+}
+
+// The connect timer runs until the request is on the wire; from then the
+// receive timer runs and restarts whenever answer bytes arrive.
+void HttpClient::_armTimeouts(QNetworkReply* reply, std::shared_ptr<std::optional<TransportErrorKind>> timedOut) const {
+    auto* connectTimer = new QTimer(reply);
+    auto* receiveTimer = new QTimer(reply);
+    connectTimer->setSingleShot(true);
+    receiveTimer->setSingleShot(true);
+    auto expire = [reply, timedOut](TransportErrorKind kind) {
+        if (reply->isFinished()) return;
+        *timedOut = kind;
+        reply->abort();
+    };
+    QObject::connect(connectTimer, &QTimer::timeout, reply, [expire] { expire(TransportErrorKind::ConnectTimeout); });
+    QObject::connect(receiveTimer, &QTimer::timeout, reply, [expire] { expire(TransportErrorKind::ReceiveTimeout); });
+    const int receiveMs = _receiveTimeoutMs;
+    QObject::connect(reply, &QNetworkReply::requestSent, receiveTimer, [connectTimer, receiveTimer, receiveMs] {
+        connectTimer->stop();
+        receiveTimer->start(receiveMs);
+    });
+    auto restart = [connectTimer, receiveTimer, receiveMs] {
+        connectTimer->stop();
+        receiveTimer->start(receiveMs);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, restart);
+    QObject::connect(reply, &QNetworkReply::readyRead, receiveTimer, restart);
+    QObject::connect(reply, &QNetworkReply::finished, receiveTimer, [connectTimer, receiveTimer] {
+        connectTimer->stop();
+        receiveTimer->stop();
+    });
+    connectTimer->start(_connectTimeoutMs);
+}
+
+HttpOutcome HttpClient::_outcomeOf(QNetworkReply* reply, const std::optional<TransportErrorKind>& timedOut) {
+    if (timedOut) return TransportError{*timedOut, {}};
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (statusAttr.isValid()) {
+        const int status = statusAttr.toInt();
+        // A 2xx whose body broke off is no answer.
+        if (status >= 200 && status <= 299 && reply->error() == QNetworkReply::NoError)
+            return HttpAnswer{status, reply->readAll()};
+        if (status >= 200 && status <= 299) return TransportError{TransportErrorKind::Other, reply->errorString()};
+        return TransportError{TransportErrorKind::BadResponse,
+                              QStringLiteral("Http status error [%1]").arg(status)};
+    }
+    qDebug() << "request transport failure:" << reply->error();
+    return TransportError{TransportErrorKind::Other, reply->errorString()};
+}

@@ -19,7 +19,7 @@ QByteArray innerError(int code, const char* msg) {
 
 CommonRequest probe(std::shared_ptr<const IAnswerParser> parser = nullptr) {
     CommonRequest r;
-    r.path(QStringLiteral("probe"), QStringLiteral("go"));
+    r.path(QStringLiteral("probe"), QStringLiteral("go")).param(QStringLiteral("k"), QStringLiteral("v"));
     r.parser = std::move(parser);
     return r;
 }

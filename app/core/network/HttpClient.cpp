@@ -66,8 +66,13 @@ QCoro::Task<HttpOutcome> HttpClient::post(QString path, QByteArray body, Ordered
     co_return outcome;
 }
 
-// The connect timer runs until the request is on the wire; from then the
-// receive timer runs and restarts whenever answer bytes arrive.
+// The connect timer runs until the connection shows signs of life; from then
+// the receive timer runs and restarts whenever something arrives. Qt 6.4
+// reports no "connected" event of its own (requestSent is not emitted for
+// HTTP/1), so the signs are: the TLS handshake done, body bytes written, the
+// answer's headers or bytes. A request with an empty body over plain http
+// shows none until the answer starts, so a silent peer counts as a connect
+// time-out there.
 void HttpClient::_armTimeouts(QNetworkReply* reply, std::shared_ptr<std::optional<TransportErrorKind>> timedOut) const {
     auto* connectTimer = new QTimer(reply);
     auto* receiveTimer = new QTimer(reply);
@@ -81,16 +86,17 @@ void HttpClient::_armTimeouts(QNetworkReply* reply, std::shared_ptr<std::optiona
     QObject::connect(connectTimer, &QTimer::timeout, reply, [expire] { expire(TransportErrorKind::ConnectTimeout); });
     QObject::connect(receiveTimer, &QTimer::timeout, reply, [expire] { expire(TransportErrorKind::ReceiveTimeout); });
     const int receiveMs = _receiveTimeoutMs;
-    QObject::connect(reply, &QNetworkReply::requestSent, receiveTimer, [connectTimer, receiveTimer, receiveMs] {
-        connectTimer->stop();
-        receiveTimer->start(receiveMs);
-    });
-    auto restart = [connectTimer, receiveTimer, receiveMs] {
+    auto alive = [connectTimer, receiveTimer, receiveMs] {
         connectTimer->stop();
         receiveTimer->start(receiveMs);
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, restart);
-    QObject::connect(reply, &QNetworkReply::readyRead, receiveTimer, restart);
+    QObject::connect(reply, &QNetworkReply::requestSent, receiveTimer, alive);
+    QObject::connect(reply, &QNetworkReply::encrypted, receiveTimer, alive);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, receiveTimer, [alive](qint64 sent, qint64) {
+        if (sent > 0) alive();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, alive);
+    QObject::connect(reply, &QNetworkReply::readyRead, receiveTimer, alive);
     QObject::connect(reply, &QNetworkReply::finished, receiveTimer, [connectTimer, receiveTimer] {
         connectTimer->stop();
         receiveTimer->stop();

@@ -33,7 +33,6 @@ using HttpOutcome = std::variant<HttpAnswer, TransportError>;
 // coroutine resumes inside a reply's finished() signal, so neither the reply
 // nor its manager may be deleted synchronously from there.
 class HttpClient : public QObject {
-    Q_OBJECT
 public:
     static std::shared_ptr<HttpClient> create(const QString& baseUrl, int connectTimeoutMs, int receiveTimeoutMs);
 

@@ -1,13 +1,13 @@
 #include "network_fixture.h"
 
-#include "core/network/request_environment.h"
-
-namespace {
-QString g_host;
-}
+#include "account/AccountManager.h"
+#include "core/EventBus.h"
+#include "core/HostConfig.h"
 
 void NetworkTest::SetUp() {
     AppTestBase::SetUp();
+    AccountManager::resetForTests();
+    HostConfig::resetForTests();
     Platform::registerPackageInfo(std::make_shared<FakePackageInfo>());
     Platform::registerDeviceInfo(std::make_shared<FakeDeviceInfo>());
     Platform::registerScreenInfo(std::make_shared<FakeScreenInfo>());
@@ -17,23 +17,22 @@ void NetworkTest::SetUp() {
     toasts = std::make_unique<ToastRecorder>();
     useHost(server->baseUrl());
     auto logouts = _logouts;
-    request_environment::setLogoutHookForNow([logouts] { ++*logouts; });
+    EventBus::eventBus().addListener("account.change", EventBus::makeHandler([logouts](const EventPayload& p) {
+        if (!std::any_cast<bool>(p)) ++*logouts;
+    }));
 }
 
 void NetworkTest::TearDown() {
     AbsRequest::dropCachedClient();
-    request_environment::setHostHookForNow({});
-    request_environment::setLogoutHookForNow({});
     pumpEvents(10);  // deferred deletions of replies and clients
     toasts.reset();
     server.reset();
+    AccountManager::resetForTests();
+    HostConfig::resetForTests();
     AppTestBase::TearDown();
 }
 
-void NetworkTest::useHost(const QString& baseUrl) {
-    g_host = baseUrl;
-    request_environment::setHostHookForNow([] { return g_host; });
-}
+void NetworkTest::useHost(const QString& baseUrl) { HostConfig::updateConfigHost(baseUrl); }
 
 APIResult NetworkTest::send(const AbsRequest& request, int timeOutInSec, int waitMs) {
     std::optional<APIResult> result = runTask(request.post(timeOutInSec), waitMs);
@@ -41,4 +40,8 @@ APIResult NetworkTest::send(const AbsRequest& request, int timeOutInSec, int wai
     return result.value_or(APIResult());
 }
 
-void NetworkTest::signIn(const QString&, const QString&) {}
+void NetworkTest::signIn(const QString& userId, const QString& token) {
+    User user;
+    user.id = userId;
+    ASSERT_TRUE(AccountManager::onPreLogin(user, token));
+}

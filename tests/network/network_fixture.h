@@ -50,7 +50,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Points the request layer's API host at a base URL.
+    // Makes a base URL the configured API host (clients already built keep
+    // theirs).
     void useHost(const QString& baseUrl);
     APIResult send(const AbsRequest& request, int timeOutInSec = 0, int waitMs = 10000);
     // Signs a user in with the token.

@@ -72,30 +72,26 @@ TEST_F(NetworkTest, RedirectsAreNotFollowed) {
     EXPECT_TRUE(elsewhere.requests().empty());
 }
 
-TEST_F(NetworkTest, UnreachableAndRefusedHostsGiveTheNetworkToast) {
-    struct Case {
-        const char* name;
-        QString host;
-    };
+TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
     quint16 closedPort = 0;
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         closedPort = probe.serverPort();
     }
-    const std::vector<Case> cases = {
-        {"refused connection", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)},
-        {"plain http off loopback", QStringLiteral("http://192.0.2.1/")},
-        {"no host", QString()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        toasts->clear();
-        AbsRequest::dropCachedClient();
-        useHost(c.host);
-        EXPECT_EQ(send(emptyOperation()).ec, -1);
-        EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
-    }
+    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    EXPECT_EQ(send(emptyOperation()).ec, -1);
+    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+}
+
+TEST_F(NetworkTest, PlainHttpOffLoopbackIsNeverContacted) {
+    const auto client = HttpClient::create(QStringLiteral("http://192.0.2.1/"), 1000, 1000);
+    const std::optional<HttpOutcome> outcome =
+        runTask(client->post(QStringLiteral("a/b"), "k=v", OrderedTextMap(), "text/plain"));
+    ASSERT_TRUE(outcome);
+    const auto* error = std::get_if<TransportError>(&*outcome);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind, TransportErrorKind::Other);
 }
 
 TEST(HttpClientRules, TargetsAndUrls) {

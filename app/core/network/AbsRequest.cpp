@@ -54,7 +54,10 @@ std::shared_ptr<HttpClient> AbsRequest::_clientFor(int timeOutInSec) {
         return HttpClient::create(request_environment::apiHost(), ms, ms);
     }
     auto& client = sharedClient();
-    if (!client) client = HttpClient::create(request_environment::apiHost(), kDefaultTimeoutMs, kDefaultTimeoutMs);
+    if (!client) {
+        client = HttpClient::create(request_environment::apiHost(), kDefaultTimeoutMs, kDefaultTimeoutMs);
+        request_environment::watchRouteChanges(&AbsRequest::dropCachedClient);
+    }
     return client;
 }
 

@@ -53,7 +53,11 @@ QCoro::Task<HttpOutcome> HttpClient::post(QString path, QByteArray body, Ordered
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [name, value] : headers.entries()) request.setRawHeader(name.toUtf8(), value.toUtf8());
+    for (const auto& [name, value] : headers.entries()) {
+        // A null value would remove the header; an empty one is still sent.
+        const QByteArray bytes = value.isEmpty() ? QByteArray("") : value.toUtf8();
+        request.setRawHeader(name.toUtf8(), bytes);
+    }
     request.setRawHeader("Content-Type", contentType);
 
     QNetworkReply* reply = _manager.post(request, body);

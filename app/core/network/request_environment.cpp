@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "build_settings.h"
 #include "core/Configs.h"
+#include "core/HostConfig.h"
 #include "core/platform/PlatformServices.h"
 #include "utils/PackageUtils.h"
 
@@ -30,23 +31,23 @@ QString osVersionText() {
 }  // namespace
 
 std::optional<QString> signedInUserId() {
-    if (!AccountManager::isLogin()) return std::nullopt;
-    return AccountManager::userId();
+    const auto& user = AccountManager::user();
+    if (!user) return std::nullopt;
+    return user->id;
 }
 
 std::optional<QString> loginToken() { return AccountManager::token(); }
 
-namespace {
-std::function<QString()> g_host;
-std::function<void()> g_logout;
-}  // namespace
-void setHostHookForNow(std::function<QString()> host) { g_host = std::move(host); }
-void setLogoutHookForNow(std::function<void()> logout) { g_logout = std::move(logout); }
+QString apiHost() {
+    // A route the user picked comes back as stored; the path is joined to it.
+    const QString host = HostConfig::getAPIHost();
+    return host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
+}
 
-QString apiHost() { return g_host ? g_host() : QString(); }
+void watchRouteChanges(std::function<void()> dropClient) { HostConfig::setClientResetHook(std::move(dropClient)); }
 
 ClientIdentity clientIdentity() {
-    const PackageInfo package = Platform::packageInfo() ? Platform::packageInfo()->info() : PackageInfo{};
+    const PackageInfo package = PackageUtils::getPackageInfoCompat();
     ClientIdentity id;
     id.buildNumber = package.buildNumber;
     id.versionName = package.version;
@@ -56,13 +57,11 @@ ClientIdentity clientIdentity() {
     id.pkg = QString::fromUtf8(build_settings::kPackageId);
     id.deviceBrand = kLinuxDevice;
     id.deviceName = kLinuxDevice;
-    id.market = QString::fromUtf8(build_settings::kMarket);
+    id.market = PackageUtils::getMarket();
     id.resolution = physicalResolution();
     return id;
 }
 
-void logout() {
-    if (g_logout) g_logout();
-}
+void logout() { AccountManager::onLogout(); }
 
 }  // namespace request_environment

@@ -13,15 +13,12 @@ namespace request_environment {
 
 std::optional<QString> signedInUserId();
 std::optional<QString> loginToken();
-// The API base URL, ending with "/".
+// The API base URL, always ending with "/".
 QString apiHost();
+// Lets the host choice drop the shared client when the user picks a route.
+void watchRouteChanges(std::function<void()> dropClient);
 ClientIdentity clientIdentity();
 // The server no longer accepts the login.
 void logout();
-
-// TEMPORARY until HostConfig lands: the API host and the logout are set
-// from outside.
-void setHostHookForNow(std::function<QString()> host);
-void setLogoutHookForNow(std::function<void()> logout);
 
 }  // namespace request_environment

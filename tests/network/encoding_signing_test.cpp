@@ -5,27 +5,8 @@
 #include "core/network/form_encoding.h"
 #include "core/network/request_headers.h"
 #include "core/network/security.h"
-#include "support/TestSupport.h"
+#include "network_fixture.h"
 
-#include <QCryptographicHash>
-
-namespace {
-
-QString md5(const QString& s) {
-    return QString::fromLatin1(QCryptographicHash::hash(s.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
-QString expectedRequestId(qint64 nowMs, int build, const QString& pkg, const QString& ctrl, const QString& act) {
-    const qint64 stamp = nowMs + build + QByteArray(build_settings::kSignClockAddend).toLongLong();
-    return md5(pkg + QString::number(stamp) + ctrl + act + QString::fromUtf8(build_settings::kSignRequestIdSalt));
-}
-
-QString expectedToken(const QString& reqId, const QString& ctrl, const QString& act) {
-    const QString enc = md5(reqId + QString::fromUtf8(build_settings::kSignEncodeSalt));
-    return md5(reqId + QString::fromUtf8(build_settings::kSignTokenSalt) + ctrl + enc + act);
-}
-
-}  // namespace
 
 TEST(FormEncoding, ComponentsAndBodies) {
     struct Case {
@@ -92,8 +73,8 @@ TEST(RequestSigning, DigestsFollowClockIdentityAndSalts) {
     const QString id = security::buildRequestId(751, pkg, QStringLiteral("bill"), QStringLiteral("syncall"));
     EXPECT_EQ(id, expectedRequestId(clock.now(), 751, pkg, QStringLiteral("bill"), QStringLiteral("syncall")));
     EXPECT_EQ(security::buildRequestToken(id, QStringLiteral("bill"), QStringLiteral("syncall")),
-              expectedToken(id, QStringLiteral("bill"), QStringLiteral("syncall")));
-    EXPECT_EQ(security::_encreqid(id), md5(id + QString::fromUtf8(build_settings::kSignEncodeSalt)));
+              expectedRequestToken(id, QStringLiteral("bill"), QStringLiteral("syncall")));
+    EXPECT_EQ(security::_encreqid(id), md5Hex(id + QString::fromUtf8(build_settings::kSignEncodeSalt)));
 
     // Same millisecond: same id; one millisecond later: another one.
     EXPECT_EQ(security::buildRequestId(751, pkg, QStringLiteral("bill"), QStringLiteral("syncall")), id);

@@ -1,8 +1,31 @@
 #include "network_fixture.h"
 
 #include "account/AccountManager.h"
+#include "build_settings.h"
 #include "core/EventBus.h"
 #include "core/HostConfig.h"
+
+#include <QCryptographicHash>
+
+CommonRequest pingRequest() {
+    CommonRequest r;
+    r.path(QStringLiteral("client"), QStringLiteral("ping"));
+    return r;
+}
+
+QString md5Hex(const QString& text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString expectedRequestId(qint64 nowMs, int build, const QString& pkg, const QString& ctrl, const QString& act) {
+    const qint64 stamp = nowMs + build + QByteArray(build_settings::kSignClockAddend).toLongLong();
+    return md5Hex(pkg + QString::number(stamp) + ctrl + act + QString::fromUtf8(build_settings::kSignRequestIdSalt));
+}
+
+QString expectedRequestToken(const QString& requestId, const QString& ctrl, const QString& act) {
+    const QString encoded = md5Hex(requestId + QString::fromUtf8(build_settings::kSignEncodeSalt));
+    return md5Hex(requestId + QString::fromUtf8(build_settings::kSignTokenSalt) + ctrl + encoded + act);
+}
 
 void NetworkTest::SetUp() {
     AppTestBase::SetUp();

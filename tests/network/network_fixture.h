@@ -34,6 +34,14 @@ public:
     double devicePixelRatio() const override { return 1.5; }
 };
 
+// The operation most tests send: no parameters of its own.
+CommonRequest pingRequest();
+
+// The signature the server recomputes, from the clock value and the salts.
+QString expectedRequestId(qint64 nowMs, int build, const QString& pkg, const QString& ctrl, const QString& act);
+QString expectedRequestToken(const QString& requestId, const QString& ctrl, const QString& act);
+QString md5Hex(const QString& text);
+
 // Echoes the parser's input so tests see what the answer handling gave it.
 class EchoParser : public AbsParser<Json> {
 public:

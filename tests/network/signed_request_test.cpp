@@ -4,22 +4,6 @@
 #include "core/HostConfig.h"
 #include "network_fixture.h"
 
-#include <QCryptographicHash>
-
-namespace {
-
-QString md5(const QString& s) {
-    return QString::fromLatin1(QCryptographicHash::hash(s.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
-CommonRequest ping() {
-    CommonRequest r;
-    r.path(QStringLiteral("client"), QStringLiteral("ping"));
-    return r;
-}
-
-}  // namespace
-
 TEST_F(NetworkTest, SignedInRequestIsOneSignedFormPost) {
     FakeClock clock(1700000000123);
     signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
@@ -42,11 +26,8 @@ TEST_F(NetworkTest, SignedInRequestIsOneSignedFormPost) {
     EXPECT_EQ(seen.header("Content-Type"), QByteArray("application/x-www-form-urlencoded;charset=utf-8"));
 
     const QString pkg = QString::fromUtf8(build_settings::kPackageId);
-    const qint64 stamp = clock.now() + 751 + QByteArray(build_settings::kSignClockAddend).toLongLong();
-    const QString reqId = md5(pkg + QString::number(stamp) + "bill" + "list" +
-                              QString::fromUtf8(build_settings::kSignRequestIdSalt));
-    const QString encoded = md5(reqId + QString::fromUtf8(build_settings::kSignEncodeSalt));
-    const QString token = md5(reqId + QString::fromUtf8(build_settings::kSignTokenSalt) + "bill" + encoded + "list");
+    const QString reqId = expectedRequestId(clock.now(), 751, pkg, QStringLiteral("bill"), QStringLiteral("list"));
+    const QString token = expectedRequestToken(reqId, QStringLiteral("bill"), QStringLiteral("list"));
 
     const std::vector<std::pair<QByteArray, QByteArray>> expected = {
         {"Accept", "application/json"},
@@ -84,10 +65,10 @@ TEST_F(NetworkTest, SignedInRequestIsOneSignedFormPost) {
 TEST_F(NetworkTest, FrAndTokenEdgeCases) {
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
     signIn(QStringLiteral("u1"), QString());
-    CommonRequest own = ping();
+    CommonRequest own = pingRequest();
     own.param(QStringLiteral("fr"), QStringLiteral("operation"));
     EXPECT_EQ(send(own).ec, 200);
-    EXPECT_EQ(send(ping()).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
 
     const auto seen = server->requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -106,7 +87,7 @@ TEST_F(NetworkTest, ForcedLogoutSignsTheUserOutOnce) {
     signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
     const Json inner = {{"code", 40005}, {"msg", "登录已失效"}};
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 8888}, {"em", jsonutil::dump(inner)}});
-    EXPECT_EQ(send(ping()).ec, 8888);
+    EXPECT_EQ(send(pingRequest()).ec, 8888);
     EXPECT_EQ(logouts(), 1);
     EXPECT_FALSE(AccountManager::isLogin());
     EXPECT_FALSE(AccountManager::token().has_value());
@@ -119,9 +100,9 @@ TEST_F(NetworkTest, ChosenRouteMovesTheSharedClientConfiguredHostDoesNot) {
     for (FakeServer* s : {server.get(), &second, &third})
         s->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
 
-    EXPECT_EQ(send(ping()).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
     useHost(second.baseUrl());  // the host file names another host
-    EXPECT_EQ(send(ping()).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
     EXPECT_EQ(server->requests().size(), 2u);
     EXPECT_TRUE(second.requests().empty());
 
@@ -129,12 +110,12 @@ TEST_F(NetworkTest, ChosenRouteMovesTheSharedClientConfiguredHostDoesNot) {
     QString route = third.baseUrl();
     route.chop(1);
     HostConfig::updateBackupHost(route);
-    EXPECT_EQ(send(ping()).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
     ASSERT_EQ(third.requests().size(), 1u);
     EXPECT_EQ(third.requests().front().path, QStringLiteral("/client/ping"));
 
     HostConfig::updateBackupHost(QString());  // back to the default route
-    EXPECT_EQ(send(ping()).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
     EXPECT_EQ(second.requests().size(), 1u);
     EXPECT_EQ(server->requests().size(), 2u);
 }

@@ -1,24 +1,11 @@
-#include "build_settings.h"
 #include "core/network/HttpClient.h"
 #include "network_fixture.h"
 
-#include <QCryptographicHash>
-
-namespace {
-
-CommonRequest emptyOperation() {
-    CommonRequest r;
-    r.path(QStringLiteral("client"), QStringLiteral("ping"));
-    return r;
-}
-
-}  // namespace
-
 TEST_F(NetworkTest, LoggedOutRequestSendsItsOwnParametersOnly) {
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
-    EXPECT_EQ(send(emptyOperation()).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
 
-    CommonRequest r = emptyOperation();
+    CommonRequest r = pingRequest();
     r.param(QStringLiteral("q"), QStringLiteral("a b&中")).param(QStringLiteral("fr"), QStringLiteral("x"));
     EXPECT_EQ(send(r).ec, 200);
 
@@ -35,17 +22,17 @@ TEST_F(NetworkTest, OwnTimeoutUsesAClientOfItsOwnOnTheHostOfTheMoment) {
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
     other.replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
 
-    EXPECT_EQ(send(emptyOperation()).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
     const std::shared_ptr<HttpClient> cached = AbsRequest::cachedClient();
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->connectTimeoutMs(), 15000);
     EXPECT_EQ(cached->receiveTimeoutMs(), 15000);
 
     useHost(other.baseUrl());
-    EXPECT_EQ(send(emptyOperation(), 60).ec, 200);  // own client, today's host
+    EXPECT_EQ(send(pingRequest(), 60).ec, 200);  // own client, today's host
     EXPECT_EQ(AbsRequest::cachedClient(), cached);
-    EXPECT_EQ(send(emptyOperation(), 0).ec, 200);   // shared client, its old host
-    EXPECT_EQ(send(emptyOperation(), -3).ec, 200);
+    EXPECT_EQ(send(pingRequest(), 0).ec, 200);   // shared client, its old host
+    EXPECT_EQ(send(pingRequest(), -3).ec, 200);
 
     EXPECT_EQ(server->requests().size(), 3u);
     EXPECT_EQ(other.requests().size(), 1u);
@@ -67,7 +54,7 @@ TEST_F(NetworkTest, RedirectsAreNotFollowed) {
     moved.headers = {{"Location", (elsewhere.baseUrl() + QStringLiteral("client/ping")).toUtf8()}};
     server->reply(QStringLiteral("/client/ping"), moved);
 
-    EXPECT_EQ(send(emptyOperation()).ec, -1);
+    EXPECT_EQ(send(pingRequest()).ec, -1);
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败: (type=Http status error [302])")});
     EXPECT_TRUE(elsewhere.requests().empty());
 }
@@ -80,7 +67,7 @@ TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
         closedPort = probe.serverPort();
     }
     useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
-    EXPECT_EQ(send(emptyOperation()).ec, -1);
+    EXPECT_EQ(send(pingRequest()).ec, -1);
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
 }
 
@@ -94,20 +81,8 @@ TEST_F(NetworkTest, PlainHttpOffLoopbackIsNeverContacted) {
     EXPECT_EQ(error->kind, TransportErrorKind::Other);
 }
 
-TEST(HttpClientRules, TargetsAndUrls) {
-    struct Case {
-        const char* url;
-        bool allowed;
-    };
-    const std::vector<Case> cases = {
-        {"https://api.example.com/", true},   {"http://127.0.0.1:8080/", true}, {"http://[::1]:80/", true},
-        {"http://localhost/", true},          {"http://api.example.com/", false}, {"ftp://127.0.0.1/", false},
-        {"http://127.0.0.1.example.com/", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        EXPECT_EQ(HttpClient::isAllowedTarget(QUrl(QString::fromLatin1(c.url))), c.allowed);
-    }
+TEST(HttpClientRules, PathsJoinTheBaseUrlWithSingleSlashes) {
     const auto client = HttpClient::create(QStringLiteral("https://api.example.com//v2/"), 1, 1);
     EXPECT_EQ(client->urlFor(QStringLiteral("/bill/list")), QStringLiteral("https://api.example.com/v2/bill/list"));
+    EXPECT_EQ(client->urlFor(QStringLiteral("bill/list")), QStringLiteral("https://api.example.com/v2/bill/list"));
 }

@@ -1,8 +1,9 @@
 #include "core/network/HttpClient.h"
 
+#include "core/HostConfig.h"
+
 #include <QCoroNetworkReply>
 #include <QDebug>
-#include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -35,19 +36,12 @@ QString HttpClient::urlFor(const QString& path) const {
     return url.left(from) + rest;
 }
 
-bool HttpClient::isAllowedTarget(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) return true;
-    if (scheme != QLatin1String("http")) return false;
-    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    return QHostAddress(url.host()).isLoopback();
-}
-
 QCoro::Task<HttpOutcome> HttpClient::post(QString path, QByteArray body, OrderedTextMap headers,
                                           QByteArray contentType) {
     const QUrl url(urlFor(path), QUrl::StrictMode);
-    if (!isAllowedTarget(url)) {
+    // The host choice already refuses such hosts; checked again here because
+    // the login token and the signature ride on every request.
+    if (!HostConfig::isAcceptableHost(url.toString())) {
         qWarning() << "request refused: the API host must be https (plain http only on loopback)";
         co_return TransportError{TransportErrorKind::Other, QStringLiteral("refused host")};
     }

@@ -48,9 +48,6 @@ public:
     // a failure comes back as a TransportError.
     QCoro::Task<HttpOutcome> post(QString path, QByteArray body, OrderedTextMap headers, QByteArray contentType);
 
-    // Whether the URL may carry a request: https anywhere, http on loopback.
-    static bool isAllowedTarget(const QUrl& url);
-
 private:
     HttpClient(QString baseUrl, int connectTimeoutMs, int receiveTimeoutMs);
     void _armTimeouts(QNetworkReply* reply, std::shared_ptr<std::optional<TransportErrorKind>> timedOut) const;

@@ -34,3 +34,11 @@ set(VELMORA_SHAREBOOK_GUIDE_URL "https://docs.velmora.app/guide/share-book.html"
 set(VELMORA_PUBLIC_IMAGE_HOST "https://pub.velmora.app/" CACHE STRING "Public image host (book covers)")
 set(VELMORA_DEFAULT_HEADER_IMAGE "https://pub.velmora.app/cover/default_header.png" CACHE STRING "Default book cover image")
 set(VELMORA_PROFILE_LINK "https://velmora.app/profile" CACHE STRING "Maker profile page (opened as a web link)")
+
+# Request signing values shared with the server. The defaults only suit test
+# builds; release builds set the server's values here. Keep '"', '\', ';',
+# '$' and '@' out of the texts: they land in C string literals.
+set(VELMORA_SIGN_CLOCK_ADDEND "31415926" CACHE STRING "Request-id clock addend (8 decimal digits)")
+set(VELMORA_SIGN_REQID_SALT "Vq7#kR2!mZ9.xP4*tL6~" CACHE STRING "Request-id salt (20 ASCII characters)")
+set(VELMORA_SIGN_ENCODE_SALT "qmvzkrtplehsdw" CACHE STRING "Encoded request-id salt (14 lower-case letters)")
+set(VELMORA_SIGN_TOKEN_SALT "2718281" CACHE STRING "Request-token salt (7 decimal digits)")

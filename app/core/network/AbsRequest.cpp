@@ -1,0 +1,203 @@
+#include "core/network/AbsRequest.h"
+
+#include "bean/json_helpers.h"
+#include "core/network/ResponseFormatError.h"
+#include "core/network/form_encoding.h"
+#include "core/network/request_environment.h"
+#include "core/network/request_headers.h"
+#include "core/network/request_messages.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+#include <limits>
+
+namespace {
+const QByteArray kFormContentType = "application/x-www-form-urlencoded;charset=utf-8";
+constexpr int kSuccess = 200;
+constexpr int kInnerJsonError = 8888;
+constexpr int kLoginInvalid = 40005;
+
+std::shared_ptr<HttpClient>& sharedClient() {
+    static std::shared_ptr<HttpClient> client;
+    return client;
+}
+}  // namespace
+
+AbsRequest& AbsRequest::path(const QString& ctrl, const QString& act) {
+    _ctrl = ctrl;
+    _act = act;
+    _path = ctrl + QLatin1Char('/') + act;
+    return *this;
+}
+
+AbsRequest& AbsRequest::param(const QString& key, const QString& value) {
+    if (!key.isEmpty()) _params.addIfAbsent(key, value);
+    return *this;
+}
+
+AbsRequest& AbsRequest::param(const QString& key, bool value) {
+    return param(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+AbsRequest& AbsRequest::header(qint64 seconds) {
+    _headers.addIfAbsent(QStringLiteral("timezoneoffset"), QString::number(seconds));
+    return *this;
+}
+
+std::shared_ptr<HttpClient> AbsRequest::cachedClient() { return sharedClient(); }
+
+void AbsRequest::dropCachedClient() { sharedClient().reset(); }
+
+std::shared_ptr<HttpClient> AbsRequest::_clientFor(int timeOutInSec) {
+    if (timeOutInSec > 0) {
+        const int ms = timeOutInSec * 1000;
+        return HttpClient::create(request_environment::apiHost(), ms, ms);
+    }
+    auto& client = sharedClient();
+    if (!client) {
+        client = HttpClient::create(request_environment::apiHost(), kDefaultTimeoutMs, kDefaultTimeoutMs);
+        request_environment::watchRouteChanges(&AbsRequest::dropCachedClient);
+    }
+    return client;
+}
+
+void AbsRequest::_beforeRequest() {
+    if (auto uid = request_environment::signedInUserId()) param(QStringLiteral("fr"), *uid);
+}
+
+OrderedTextMap AbsRequest::_buildHeader() const {
+    return request_headers::build(request_environment::clientIdentity(), _ctrl, _act,
+                                  request_environment::loginToken(), _headers);
+}
+
+QCoro::Task<APIResult> AbsRequest::post(int timeOutInSec) const { return _doPost(*this, timeOutInSec); }
+
+// The request travels by value: the caller's object may be gone when the
+// answer arrives.
+QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec) {
+    std::exception_ptr failure;
+    try {
+        request._beforeRequest();
+        const std::shared_ptr<HttpClient> client = _clientFor(timeOutInSec);
+        const QByteArray body = form_encoding::encodeFormBody(request._params);
+        HttpOutcome outcome = co_await client->post(request._path, body, request._buildHeader(), kFormContentType);
+        if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
+        co_return request._parseAPIResponse(std::get<HttpAnswer>(outcome));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _onRequestError(failure);
+    co_return APIResult::failure();
+}
+
+APIResult AbsRequest::_parseAPIResponse(const HttpAnswer& answer) const {
+    const Json parsed = Json::parse(answer.body.constData(), answer.body.constData() + answer.body.size());
+    if (!parsed.is_object()) throw ResponseFormatError("the answer is not a JSON object");
+    std::optional<int> ec;
+    if (const auto it = parsed.find("ec"); it != parsed.end() && !it->is_null()) {
+        if (!it->is_number_integer()) throw ResponseFormatError("\"ec\" is not a whole number");
+        const qint64 code = it->get<qint64>();
+        if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
+            throw ResponseFormatError("\"ec\" is out of range");
+        ec = static_cast<int>(code);
+    }
+    std::optional<QString> em;
+    if (const auto it = parsed.find("em"); it != parsed.end() && it->is_string())
+        em = QString::fromStdString(it->get<std::string>());
+
+    if (ec == kSuccess) return _handleSuccess(parsed, em);
+    return _handleErrorAnswer(ec, em);
+}
+
+APIResult AbsRequest::_handleSuccess(const Json& answer, const std::optional<QString>& em) const {
+    // The server may send a notice along with a successful answer.
+    if (em && !em->isEmpty()) functions::toast(*em);
+    std::optional<Json> data;
+    if (const auto it = answer.find("data"); it != answer.end() && it->is_object()) data = *it;
+    std::any record;
+    if (parser) {
+        std::optional<Json> input = data;
+        const std::optional<QString> key = parser->dataKey();
+        if (data && key && !key->isEmpty()) {
+            const auto it = data->find(key->toStdString());
+            input = (it != data->end() && it->is_object()) ? std::optional<Json>(*it) : std::nullopt;
+        }
+        record = parser->parseAny(input);
+    }
+    return APIResult(std::move(record), kSuccess, std::move(data));
+}
+
+APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const {
+    if (onError && onError(ec, em)) return APIResult(Json::object(), ec);
+    if (ec == kInnerJsonError) {
+        _handleInnerError(em);
+    } else {
+        functions::toast(em && !em->isEmpty() ? *em : request_messages::requestFailedRetryLater());
+    }
+    return APIResult(Json::object(), ec);
+}
+
+// Code 8888 carries {"code", "msg"} as JSON text in "em"; inner code 40005
+// means the server no longer accepts the login.
+void AbsRequest::_handleInnerError(const std::optional<QString>& em) {
+    if (!em) throw ResponseFormatError("code 8888 without \"em\"");
+    const Json inner = Json::parse(em->toStdString());
+    if (!inner.is_object()) throw ResponseFormatError("\"em\" of code 8888 is not a JSON object");
+    if (const auto code = inner.find("code"); code != inner.end() && code->is_number_integer() &&
+                                               code->get<qint64>() == kLoginInvalid) {
+        request_environment::logout();
+    }
+    const auto msg = inner.find("msg");
+    const bool hasMsg = msg != inner.end() && msg->is_string();
+    functions::toast(hasMsg ? QString::fromStdString(msg->get<std::string>())
+                            : request_messages::requestFailedRetryLater());
+}
+
+void AbsRequest::_onRequestError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError& e) {
+        if (e.isTimeout()) {
+            functions::toast(request_messages::requestFailedTimeout(e.timeoutName()));
+        } else if (e.kind == TransportErrorKind::BadResponse) {
+            functions::toast(request_messages::requestFailedBadResponse(e.message));
+        } else {
+            functions::toast(request_messages::requestFailedCheckNetwork());
+        }
+        qDebug() << "request failed:" << e.message;
+        return;
+    } catch (...) {
+    }
+    const QString format = _formatErrorMessage(error);
+    if (!format.isEmpty()) {
+        functions::toast(request_messages::requestFailedFormat(format));
+        qDebug() << "request answer unreadable:" << format;
+        return;
+    }
+    functions::toast(request_messages::requestFailedCheckNetwork());
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qDebug() << "request failed:" << e.what();
+    } catch (...) {
+        qDebug() << "request failed: unknown error";
+    }
+}
+
+// The message of a format error, empty for any other exception. A JSON syntax
+// error is described by its position only: its own text quotes the answer.
+QString AbsRequest::_formatErrorMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Json::parse_error& e) {
+        return QStringLiteral("Unexpected character (at byte %1)").arg(e.byte);
+    } catch (const Json::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const ResponseFormatError& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const BeanFormatError& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return {};
+}

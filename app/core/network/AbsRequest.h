@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/network/HttpClient.h"
+#include "core/network/api/APIResult.h"
+#include "core/network/ordered_text_map.h"
+#include "core/network/parser/AbsParser.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <concepts>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Takes over an error answer: given the answer's ec and em, true when it has
+// handled the error (then nothing is shown).
+using OnRequestError = std::function<bool(std::optional<int> ec, const std::optional<QString>& em)>;
+
+// One server request under construction: the operation's path, its form
+// parameters, an optional extra header, the answer parser and error hook.
+// post() sends it once as a signed, form-encoded POST and yields an
+// APIResult; it never throws.
+class AbsRequest {
+public:
+    AbsRequest& path(const QString& ctrl, const QString& act);
+
+    // Adds a form parameter. An empty key or a missing value changes
+    // nothing; the first value given for a key stays.
+    AbsRequest& param(const QString& key, const QString& value);
+    AbsRequest& param(const QString& key, const char* value) { return param(key, QString::fromUtf8(value)); }
+    AbsRequest& param(const QString& key, bool value);
+    template <std::integral T>
+    AbsRequest& param(const QString& key, T value) {
+        return param(key, QString::number(static_cast<qint64>(value)));
+    }
+    // A list of ids, written as "[12, 13]".
+    template <std::integral T>
+    AbsRequest& param(const QString& key, const std::vector<T>& ids) {
+        QStringList parts;
+        for (const T id : ids) parts << QString::number(static_cast<qint64>(id));
+        return param(key, QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    }
+    template <typename T>
+    AbsRequest& param(const QString& key, const std::optional<T>& value) {
+        return value ? param(key, *value) : *this;
+    }
+    // Real numbers are never parameters of their own; callers format them.
+    AbsRequest& param(const QString& key, double value) = delete;
+
+    // The "timezoneoffset" header in seconds; the first value stays.
+    AbsRequest& header(qint64 seconds);
+
+    // Sends the request: with timeOutInSec > 0 on a client of its own with
+    // that connect and receive time-out, otherwise on the shared client.
+    QCoro::Task<APIResult> post(int timeOutInSec = 0) const;
+
+    const QString& requestPath() const { return _path; }
+    const QString& ctrl() const { return _ctrl; }
+    const QString& act() const { return _act; }
+    const OrderedTextMap& params() const { return _params; }
+    const OrderedTextMap& extraHeaders() const { return _headers; }
+
+    std::shared_ptr<const IAnswerParser> parser;
+    OnRequestError onError;
+
+    // The shared client (empty until a request needed it).
+    static std::shared_ptr<HttpClient> cachedClient();
+    // Forgets the shared client; the next request builds one with the host of
+    // that moment. Requests in flight finish on the old one.
+    static void dropCachedClient();
+
+    static constexpr int kDefaultTimeoutMs = 15000;
+    // The client a request with this time-out uses: a new one with
+    // timeOutInSec seconds when > 0, else the shared one (built when missing).
+    static std::shared_ptr<HttpClient> _clientFor(int timeOutInSec);
+
+    // The answer handling: an APIResult from a 2xx answer, or an exception
+    // for an answer that is not JSON or of the wrong shape.
+    APIResult _parseAPIResponse(const HttpAnswer& answer) const;
+    // One toast for the exception that ended a request.
+    static void _onRequestError(std::exception_ptr error);
+
+private:
+    static QCoro::Task<APIResult> _doPost(AbsRequest request, int timeOutInSec);
+    void _beforeRequest();
+    OrderedTextMap _buildHeader() const;
+    APIResult _handleSuccess(const Json& answer, const std::optional<QString>& em) const;
+    APIResult _handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const;
+    static void _handleInnerError(const std::optional<QString>& em);
+    static QString _formatErrorMessage(std::exception_ptr error);
+
+    QString _path;
+    QString _ctrl;
+    QString _act;
+    OrderedTextMap _params;
+    OrderedTextMap _headers;
+};

@@ -1,0 +1,121 @@
+#include "account/AccountManager.h"
+#include "build_settings.h"
+#include "core/Configs.h"
+#include "core/HostConfig.h"
+#include "network_fixture.h"
+
+TEST_F(NetworkTest, SignedInRequestIsOneSignedFormPost) {
+    FakeClock clock(1700000000123);
+    signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
+    server->replyJson(QStringLiteral("/bill/list"), Json{{"ec", 200}, {"data", Json::object()}});
+
+    CommonRequest r;
+    r.path(QStringLiteral("bill"), QStringLiteral("list"))
+        .userId(QStringLiteral("u1"))
+        .param(QStringLiteral("name"), QStringLiteral("a b&中"))
+        .bookId(5)
+        .header(28800);
+    EXPECT_EQ(send(r).ec, 200);
+
+    ASSERT_EQ(server->requests().size(), 1u);
+    const FakeServer::Request& seen = server->requests().front();
+    EXPECT_EQ(seen.method, QStringLiteral("POST"));
+    EXPECT_EQ(seen.path, QStringLiteral("/bill/list"));
+    EXPECT_EQ(seen.body, QByteArray("uid=u1&name=a+b%26%E4%B8%AD&bookid=5&fr=u1"));
+    EXPECT_EQ(seen.fieldNames(), (std::vector<QString>{"uid", "name", "bookid", "fr"}));
+    EXPECT_EQ(seen.header("Content-Type"), QByteArray("application/x-www-form-urlencoded;charset=utf-8"));
+
+    const QString pkg = QString::fromUtf8(build_settings::kPackageId);
+    const QString reqId = expectedRequestId(clock.now(), 751, pkg, QStringLiteral("bill"), QStringLiteral("list"));
+    const QString token = expectedRequestToken(reqId, QStringLiteral("bill"), QStringLiteral("list"));
+
+    const std::vector<std::pair<QByteArray, QByteArray>> expected = {
+        {"Accept", "application/json"},
+        {"VS", "751"},
+        {"VSN", "3.1.0%20beta"},
+        {"os", "8"},
+        {"devid", Configs::getDeviceID().value_or(QString()).toUtf8()},
+        {"osvs", "6.1.0-13%20(x86%2F64)"},
+        {"Pkg", pkg.toUtf8()},
+        {"Devbrand", "Linux"},
+        {"Devname", "Linux"},
+        {"Mk", "fltlinux"},
+        {"Reso", "1200,900"},
+        {"Ctrl", "bill"},
+        {"Act", "list"},
+        {"Reqidv2", reqId.toUtf8()},
+        {"Tok", token.toUtf8()},
+        {"utoken", "tok-1"},
+        {"timezoneoffset", "28800"},
+    };
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(seen.header(name), value);
+    }
+    // Our headers reach the wire in their order.
+    std::vector<QByteArray> wireOrder;
+    for (const auto& [name, value] : seen.headers)
+        for (const auto& e : expected)
+            if (name.compare(e.first, Qt::CaseInsensitive) == 0) wireOrder.push_back(e.first);
+    std::vector<QByteArray> expectedOrder;
+    for (const auto& e : expected) expectedOrder.push_back(e.first);
+    EXPECT_EQ(wireOrder, expectedOrder);
+}
+
+TEST_F(NetworkTest, FrAndTokenEdgeCases) {
+    server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+    signIn(QStringLiteral("u1"), QString());
+    CommonRequest own = pingRequest();
+    own.param(QStringLiteral("fr"), QStringLiteral("operation"));
+    EXPECT_EQ(send(own).ec, 200);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
+
+    const auto seen = server->requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].body, QByteArray("fr=operation"));
+    EXPECT_EQ(seen[1].body, QByteArray("fr=u1"));
+    // An empty token is still a token: the header is sent, empty.
+    const auto& headers = seen[1].headers;
+    const auto utoken = std::find_if(headers.begin(), headers.end(), [](const auto& h) {
+        return h.first.compare("utoken", Qt::CaseInsensitive) == 0;
+    });
+    ASSERT_NE(utoken, headers.end());
+    EXPECT_TRUE(utoken->second.isEmpty());
+}
+
+TEST_F(NetworkTest, ForcedLogoutSignsTheUserOutOnce) {
+    signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
+    const Json inner = {{"code", 40005}, {"msg", "登录已失效"}};
+    server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 8888}, {"em", jsonutil::dump(inner)}});
+    EXPECT_EQ(send(pingRequest()).ec, 8888);
+    EXPECT_EQ(logouts(), 1);
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_FALSE(AccountManager::token().has_value());
+    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("登录已失效")});
+}
+
+TEST_F(NetworkTest, ChosenRouteMovesTheSharedClientConfiguredHostDoesNot) {
+    FakeServer second;
+    FakeServer third;
+    for (FakeServer* s : {server.get(), &second, &third})
+        s->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+
+    EXPECT_EQ(send(pingRequest()).ec, 200);
+    useHost(second.baseUrl());  // the host file names another host
+    EXPECT_EQ(send(pingRequest()).ec, 200);
+    EXPECT_EQ(server->requests().size(), 2u);
+    EXPECT_TRUE(second.requests().empty());
+
+    // A route picked by the user, stored without its final "/".
+    QString route = third.baseUrl();
+    route.chop(1);
+    HostConfig::updateBackupHost(route);
+    EXPECT_EQ(send(pingRequest()).ec, 200);
+    ASSERT_EQ(third.requests().size(), 1u);
+    EXPECT_EQ(third.requests().front().path, QStringLiteral("/client/ping"));
+
+    HostConfig::updateBackupHost(QString());  // back to the default route
+    EXPECT_EQ(send(pingRequest()).ec, 200);
+    EXPECT_EQ(second.requests().size(), 1u);
+    EXPECT_EQ(server->requests().size(), 2u);
+}

@@ -1,0 +1,88 @@
+#include "core/network/HttpClient.h"
+#include "network_fixture.h"
+
+TEST_F(NetworkTest, LoggedOutRequestSendsItsOwnParametersOnly) {
+    server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+    EXPECT_EQ(send(pingRequest()).ec, 200);
+
+    CommonRequest r = pingRequest();
+    r.param(QStringLiteral("q"), QStringLiteral("a b&中")).param(QStringLiteral("fr"), QStringLiteral("x"));
+    EXPECT_EQ(send(r).ec, 200);
+
+    const auto seen = server->requestsTo(QStringLiteral("/client/ping"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, QStringLiteral("POST"));
+    EXPECT_TRUE(seen[0].body.isEmpty());
+    EXPECT_TRUE(seen[0].header("utoken").isNull());  // no token while logged out
+    EXPECT_EQ(seen[1].body, QByteArray("q=a+b%26%E4%B8%AD&fr=x"));
+}
+
+TEST_F(NetworkTest, OwnTimeoutUsesAClientOfItsOwnOnTheHostOfTheMoment) {
+    FakeServer other;
+    server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+    other.replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+
+    EXPECT_EQ(send(pingRequest()).ec, 200);
+    const std::shared_ptr<HttpClient> cached = AbsRequest::cachedClient();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->connectTimeoutMs(), 15000);
+    EXPECT_EQ(cached->receiveTimeoutMs(), 15000);
+
+    useHost(other.baseUrl());
+    EXPECT_EQ(send(pingRequest(), 60).ec, 200);  // own client, today's host
+    EXPECT_EQ(AbsRequest::cachedClient(), cached);
+    EXPECT_EQ(send(pingRequest(), 0).ec, 200);   // shared client, its old host
+    EXPECT_EQ(send(pingRequest(), -3).ec, 200);
+
+    EXPECT_EQ(server->requests().size(), 3u);
+    EXPECT_EQ(other.requests().size(), 1u);
+
+    const auto own = AbsRequest::_clientFor(60);
+    EXPECT_NE(own, cached);
+    EXPECT_EQ(own->connectTimeoutMs(), 60000);
+    EXPECT_EQ(own->receiveTimeoutMs(), 60000);
+    EXPECT_EQ(own->baseUrl(), other.baseUrl());
+    EXPECT_EQ(AbsRequest::_clientFor(0), cached);
+}
+
+TEST_F(NetworkTest, RedirectsAreNotFollowed) {
+    FakeServer elsewhere;
+    elsewhere.replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+    FakeServer::Reply moved;
+    moved.status = 302;
+    moved.contentType = "text/plain";
+    moved.headers = {{"Location", (elsewhere.baseUrl() + QStringLiteral("client/ping")).toUtf8()}};
+    server->reply(QStringLiteral("/client/ping"), moved);
+
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败: (type=Http status error [302])")});
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+}
+
+TEST_F(NetworkTest, PlainHttpOffLoopbackIsNeverContacted) {
+    const auto client = HttpClient::create(QStringLiteral("http://192.0.2.1/"), 1000, 1000);
+    const std::optional<HttpOutcome> outcome =
+        runTask(client->post(QStringLiteral("a/b"), "k=v", OrderedTextMap(), "text/plain"));
+    ASSERT_TRUE(outcome);
+    const auto* error = std::get_if<TransportError>(&*outcome);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind, TransportErrorKind::Other);
+}
+
+TEST(HttpClientRules, PathsJoinTheBaseUrlWithSingleSlashes) {
+    const auto client = HttpClient::create(QStringLiteral("https://api.example.com//v2/"), 1, 1);
+    EXPECT_EQ(client->urlFor(QStringLiteral("/bill/list")), QStringLiteral("https://api.example.com/v2/bill/list"));
+    EXPECT_EQ(client->urlFor(QStringLiteral("bill/list")), QStringLiteral("https://api.example.com/v2/bill/list"));
+}

@@ -6,6 +6,7 @@
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
 #include "ui/root/MainAppWidget.h"
+#include "utils/crash/catcher.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -60,6 +61,11 @@ void AppEngine::main() {
     BookManager::init();
     initWindow();
 
+    // Last: the root screen runs under the crash handler.
+    initCatcher(&AppEngine::startRoot);
+}
+
+void AppEngine::startRoot() {
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));
     if (auto* wm = Platform::windowManager()) {

@@ -1,7 +1,7 @@
 #include "upgradekit/UpgradeKit.h"
 
 #include "build_settings.h"
-#include "utils/core_services_hooks.h"
+#include "utils/PackageUtils.h"
 #include "utils/crash/appcenter/AppCenterUploadHttp.h"
 #include "utils/functions.h"
 
@@ -92,7 +92,7 @@ std::optional<UpgradeVersionInfo> UpgradeKit::_decide(const QByteArray& body) {
         auto info = _FromJson(feed);
         if (!info) return std::nullopt;
         bool ok = false;
-        const qint64 build = packageInfoNow().buildNumber.toLongLong(&ok);
+        const qint64 build = PackageUtils::getPackageInfoCompat().buildNumber.toLongLong(&ok);
         if (!ok) throw std::runtime_error("the build number is not a decimal integer");
         if (!info->offersTo(build)) return std::nullopt;
         return info;

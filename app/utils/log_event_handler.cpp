@@ -2,7 +2,7 @@
 
 #include "core/platform/PlatformServices.h"
 #include "utils/AppChannel.h"
-#include "utils/core_services_hooks.h"
+#include "utils/PackageUtils.h"
 #include "utils/device_facts.h"
 
 #include <QDebug>
@@ -41,7 +41,7 @@ void addOsFields(Json& params, AppPlatform platform) {
 }  // namespace
 
 Json _getDefaultParams(AppPlatform platform) {
-    const PackageInfo package = packageInfoNow();
+    const PackageInfo package = PackageUtils::getPackageInfoCompat();
     Json params = Json::object();
     params["app_version_name"] = package.version.toStdString();
     params["app_version"] = package.buildNumber.toStdString();

@@ -1,6 +1,7 @@
 #include "crash_test_support.h"
 #include "support/FakeServer.h"
 #include "support/TestSupport.h"
+#include "core/ApiConfigs.h"
 #include "core/Configs.h"
 #include "core/KV.h"
 #include "utils/AppChannel.h"
@@ -309,6 +310,13 @@ TEST_F(ReportRoadTest, SameErrorIsUploadedOncePerWindow) {
     const Json exception = sentLog(1)["exception"];
     EXPECT_EQ(exception["type"], "phone failure");
     EXPECT_FALSE(exception["frames"].empty());
+}
+
+TEST_F(ReportRoadTest, SwitchedOffUploaderSendsNothing) {
+    ASSERT_TRUE(ApiConfigs::save(QStringLiteral("appcenter_uploader"), 0));
+    start();
+    raise("not sent");
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(ReportRoadTest, LayoutNoiseIsNotUploaded) {

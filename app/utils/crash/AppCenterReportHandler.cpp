@@ -1,6 +1,6 @@
 #include "utils/crash/AppCenterReportHandler.h"
 
-#include "utils/core_services_hooks.h"
+#include "core/ApiConfigs.h"
 #include "utils/crash/AppErrorWhiteList.h"
 #include "utils/crash/appcenter/AppCenterErrorUploader.h"
 #include "utils/crash/unawaited.h"
@@ -19,7 +19,7 @@ QCoro::Task<bool> AppCenterReportHandler::handle(CrashReport report) {
     const QString text = AppErrorWhiteList::filterErrorMsg(report.error);
     qDebug().noquote() << "crash report:" << text << "\n" << report.stackTrace.value_or(QStringLiteral("null"));
     auto frames = parseStackTraceToAppCenterFrames(report.stackTrace);
-    if (crashUploadSwitchOn()) {
+    if (ApiConfigs::isCrashUploadOn()) {
         unawaited(AppCenterErrorUploader::onReport(text, std::move(frames), report.platform));
     } else {
         qDebug() << "crash report: the uploader is disabled";

@@ -6,9 +6,9 @@
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
 #include "utils/AppChannel.h"
+#include "utils/PackageUtils.h"
 #include "utils/crash/appcenter/AppCenterUploadHttp.h"
 #include "utils/device_facts.h"
-#include "utils/core_services_hooks.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -59,7 +59,7 @@ QCoro::Task<QString> AppCenterErrorUploader::_getInstallID() {
 }
 
 QCoro::Task<std::optional<AppCenterLogDevice>> AppCenterErrorUploader::_getDeviceInfo(AppPlatform platform) {
-    const PackageInfo package = packageInfoNow();
+    const PackageInfo package = PackageUtils::getPackageInfoCompat();
     AppCenterLogDevice device;
     device.appVersion = package.version;
     device.appBuild = package.buildNumber;

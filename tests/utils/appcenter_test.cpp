@@ -17,12 +17,6 @@
 
 namespace {
 
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) keys.push_back(item.key());
-    return keys;
-}
-
 QString frameText(const AppCenterExceptionFrame& f) {
     return QStringLiteral("%1|%2|%3").arg(f.className.value_or("-"), f.methodName.value_or("-"),
                                            f.fileName.value_or("-"));

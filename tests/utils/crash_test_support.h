@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/json.h"
 #include "core/platform/PlatformServices.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QtGlobal>
+#include <string>
+#include <vector>
 
 // Package facts of the crash and event tests.
 class FakePackageInfo : public IPackageInfo {
@@ -35,3 +38,10 @@ private:
     static QLoggingCategory::CategoryFilter _chained;
     static void _filter(QLoggingCategory* category);
 };
+
+// The keys of a JSON object in their order.
+inline std::vector<std::string> keysOf(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+}

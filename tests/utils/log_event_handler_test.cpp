@@ -5,12 +5,6 @@
 
 namespace {
 
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) keys.push_back(item.key());
-    return keys;
-}
-
 class LogEventTest : public AppTestBase {
 protected:
     void SetUp() override {

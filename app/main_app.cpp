@@ -7,6 +7,7 @@
 #include "core/platform/PlatformServices.h"
 #include "generated/LocalizationScope.h"
 #include "ui/root/MainAppWidget.h"
+#include "utils/crash/catcher.h"
 #include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
@@ -64,6 +65,11 @@ void AppEngine::main() {
     BookManager::init();
     initWindow();
 
+    // Last: the root screen runs under the crash handler.
+    initCatcher(&AppEngine::startRoot);
+}
+
+void AppEngine::startRoot() {
     // The texts of every screen come from the catalogue of the device's
     // language, so it is installed before the root screen is built.
     LocalizationScope::setUpFromDevice();

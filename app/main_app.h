@@ -17,4 +17,6 @@ public:
     static void _init();
     static void initWindow();
     static void main();
+    // Creates the root screen and puts it into the window.
+    static void startRoot();
 };

@@ -42,3 +42,14 @@ set(VELMORA_SIGN_CLOCK_ADDEND "31415926" CACHE STRING "Request-id clock addend (
 set(VELMORA_SIGN_REQID_SALT "Vq7#kR2!mZ9.xP4*tL6~" CACHE STRING "Request-id salt (20 ASCII characters)")
 set(VELMORA_SIGN_ENCODE_SALT "qmvzkrtplehsdw" CACHE STRING "Encoded request-id salt (14 lower-case letters)")
 set(VELMORA_SIGN_TOKEN_SALT "2718281" CACHE STRING "Request-token salt (7 decimal digits)")
+# Crash-log upload: the log ingestion base address of the crash-reporting
+# service and its application secret per platform (36-character GUID texts,
+# supplied by the packager; never printed).
+set(VELMORA_APPCENTER_INGESTION_URL "https://in.appcenter.ms/" CACHE STRING "Crash-log ingestion base address")
+set(VELMORA_APPCENTER_SECRET_ANDROID "00000000-0000-0000-0000-000000000000" CACHE STRING "Crash-service secret, Android")
+set(VELMORA_APPCENTER_SECRET_IOS "00000000-0000-0000-0000-000000000000" CACHE STRING "Crash-service secret, iOS")
+set(VELMORA_APPCENTER_SECRET_MACOS "00000000-0000-0000-0000-000000000000" CACHE STRING "Crash-service secret, macOS")
+set(VELMORA_APPCENTER_SECRET_WINDOWS "00000000-0000-0000-0000-000000000000" CACHE STRING "Crash-service secret, Windows")
+# Base address of the per-platform upgrade feeds ("upgrade-<platform>.txt"),
+# ending in "/".
+set(VELMORA_UPGRADE_FEED_BASE "https://raw.githubusercontent.com/corvantech/velmora-config/main/" CACHE STRING "Upgrade feed base address")

@@ -3,10 +3,13 @@
 #include "AppDelegate.h"
 #include "MainWindow.h"
 
+#include "utils/crash/GuardedApplication.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // Errors escaping event handlers reach the crash handler.
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
 
     AppDelegate delegate(&app);

@@ -80,6 +80,7 @@ bool FakeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
                  : m == QHttpServerRequest::Method::Get ? QStringLiteral("GET")
                                                         : QStringLiteral("OTHER");
     rec.path = request.url().path();
+    rec.query = request.url().query();
     rec.headers = request.headers();
     rec.body = request.body();
     if (rec.header("Content-Type").startsWith("application/x-www-form-urlencoded")) rec.form = decodeForm(rec.body);

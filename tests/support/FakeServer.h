@@ -22,6 +22,7 @@ public:
     struct Request {
         QString method;
         QString path;
+        QString query;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         std::vector<std::pair<QString, QString>> form;

@@ -1,6 +1,6 @@
 #include "bean/Asset.h"
 
-#include "bean/record_context.h"
+#include "core/UserApiConfigs.h"
 #include "utils/money/Decimal.h"
 
 #include <QDateTime>
@@ -78,9 +78,9 @@ Json Asset::write(bool forDb) const {
     return j;
 }
 
-QString Asset::getCurrency() const { return currency ? *currency : record_context::baseCurrency(); }
+QString Asset::getCurrency() const { return currency ? *currency : UserApiConfigs::getBaseCurrency(); }
 
-bool Asset::isBaseCurrency() const { return getCurrency() == record_context::baseCurrency(); }
+bool Asset::isBaseCurrency() const { return getCurrency() == UserApiConfigs::getBaseCurrency(); }
 
 void Asset::addMoney(double amount) { money = Decimal::add(money, amount); }
 

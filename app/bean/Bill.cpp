@@ -2,14 +2,13 @@
 
 #include "account/AccountManager.h"
 #include "bean/Asset.h"
-#include "bean/record_context.h"
 #include "bean/record_readers.h"
 #include "core/Clock.h"
+#include "core/HostConfig.h"
+#include "core/UserApiConfigs.h"
 #include "utils/functions.h"
 #include "utils/money/Decimal.h"
 
-#include <QHostAddress>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -232,7 +231,7 @@ double Bill::getMoneyInBase() const {
     if (!extra || !extra->curr || !extra->curr->bs) return money;
     const CurrencyExtra& c = *extra->curr;
     if (!c.bv || *c.bv <= 0) return money;
-    if (*c.bs != record_context::baseCurrency()) return money;
+    if (*c.bs != UserApiConfigs::getBaseCurrency()) return money;
     return *c.bv;
 }
 
@@ -262,25 +261,14 @@ std::optional<double> Bill::getBillTotalMoney() const {
     return money;
 }
 
-namespace {
-
-// Plain http is trusted only on this machine (test servers); other hosts must
-// use https.
-bool isSafeImageAddress(const QString& address) {
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    if (url.scheme() != QLatin1String("http")) return false;
-    const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-}  // namespace
-
 QString Bill::getImageUrls(const std::optional<QString>& name, bool small) {
     const QString key = name.value_or(QString());
-    if (key.startsWith(QLatin1String("http"))) return isSafeImageAddress(key) ? key : QString();
-    return record_context::imageHost() + key +
+    if (key.startsWith(QLatin1String("http"))) {
+        // A full address is shown only over https (plain http on loopback for
+        // test servers); anything else counts as a broken picture.
+        return HostConfig::isAcceptableHost(key) ? key : QString();
+    }
+    return HostConfig::getImageHost() + key +
            (small ? QStringLiteral("!webpsmall240") : QStringLiteral("!webporigin"));
 }
 

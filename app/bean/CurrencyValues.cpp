@@ -2,7 +2,7 @@
 
 #include "bean/Asset.h"
 #include "bean/Bill.h"
-#include "bean/record_context.h"
+#include "core/UserApiConfigs.h"
 #include "utils/money/Decimal.h"
 
 namespace {
@@ -41,7 +41,7 @@ double CurrencyValues::feeOrCoupon(double fee, double coupon) {
 
 CurrencyValues CurrencyValues::fromNonTransfer(const std::optional<QString>& srcSymbol, const Asset* asset,
                                                double amount, double fee, double coupon) {
-    const QString base = record_context::baseCurrency();
+    const QString base = UserApiConfigs::getBaseCurrency();
     CurrencyValues v;
     v.srcFeeOrCoupon = feeOrCoupon(fee, coupon);
     v.srcSymbol = srcSymbol;
@@ -61,7 +61,7 @@ CurrencyValues CurrencyValues::fromTransfer(const Asset& from, const Asset& to, 
     v.srcValue = amount;
     v.targetSymbol = to.getCurrency();
     v.targetValue = 0.0;
-    v.baseSymbol = record_context::baseCurrency();
+    v.baseSymbol = UserApiConfigs::getBaseCurrency();
     v.baseValue = 0.0;
     return v;
 }
@@ -89,7 +89,7 @@ bool CurrencyValues::needConvertTransfer(const QString& base, const Asset* from,
 }
 
 bool CurrencyValues::needConvert(qint64 billType, const Asset* from, const Asset* to, const CurrencyValues* values) {
-    const QString base = record_context::baseCurrency();
+    const QString base = UserApiConfigs::getBaseCurrency();
     if (Bill::isAllTransfer(billType)) return needConvertTransfer(base, from, to, values);
     return needConvertOneAccount(base, from, values);
 }

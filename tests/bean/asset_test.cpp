@@ -1,11 +1,21 @@
 #include "bean/Asset.h"
 #include "bean_test_util.h"
+#include "core/UserApiConfigs.h"
 #include "support/TestSupport.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Clean settings per test: the base currency is the default CNY.
+class AssetTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        UserApiConfigs::resetForTests();
+    }
+};
 
 const char* kFullServerAsset =
     R"({"id":7,"userid":"u1","name":"Visa","icon":"visa","color":"#ff0000","money":-120.5,"incount":1,"type":2,)"
@@ -54,7 +64,7 @@ Installment plan(std::optional<qint64> inCount, std::optional<qint64> status, do
     return p;
 }
 
-TEST(AssetTest, ServerAndRowFormsRoundTrip) {
+TEST_F(AssetTest, ServerAndRowFormsRoundTrip) {
     for (const char* text : {kFullServerAsset, kBareServerAsset})
         EXPECT_EQ(jsonutil::dump(readAsset(text).toJson()), text);
     for (const char* text : {kFullRowAsset, kBareRowAsset})
@@ -64,7 +74,7 @@ TEST(AssetTest, ServerAndRowFormsRoundTrip) {
     EXPECT_EQ(bare.dbID(), 10);
 }
 
-TEST(AssetTest, RequiredKeysAndKinds) {
+TEST_F(AssetTest, RequiredKeysAndKinds) {
     EXPECT_EQ(readError([] { Asset::fromJson(fixture(R"({"id":1,"userid":"u","name":null,"incount":1})")); }),
               "Required keys are missing: icon, money.");
     const char* broken[] = {
@@ -90,16 +100,21 @@ TEST(AssetTest, RequiredKeysAndKinds) {
     EXPECT_FALSE(a.toJson().contains("installs"));
 }
 
-TEST(AssetTest, CurrencyDefaultsToBase) {
+TEST_F(AssetTest, CurrencyDefaultsToBase) {
     Asset a;
     EXPECT_EQ(a.getCurrency(), QStringLiteral("CNY"));
     EXPECT_TRUE(a.isBaseCurrency());
     EXPECT_EQ(a.toDbJson()["currency"], "CNY");
     a.currency = QStringLiteral("USD");
     EXPECT_FALSE(a.isBaseCurrency());
+    // Accounts without a code follow the user's base currency.
+    UserApiConfigs::updateBaseCurrency(QStringLiteral("USD"));
+    EXPECT_TRUE(a.isBaseCurrency());
+    Asset plain;
+    EXPECT_EQ(plain.getCurrency(), QStringLiteral("USD"));
 }
 
-TEST(AssetTest, InstallmentAmounts) {
+TEST_F(AssetTest, InstallmentAmounts) {
     Asset card;
     card.money = -1000.0;
     EXPECT_EQ(card.getInstallMoney(), 0.0);
@@ -110,7 +125,7 @@ TEST(AssetTest, InstallmentAmounts) {
     EXPECT_EQ(card.getMoneyWithInstalment(), -1100.4);
 }
 
-TEST(AssetTest, DebtLoanMoneyAndBalances) {
+TEST_F(AssetTest, DebtLoanMoneyAndBalances) {
     const struct {
         qint64 stype;
         double money;
@@ -128,7 +143,7 @@ TEST(AssetTest, DebtLoanMoneyAndBalances) {
     EXPECT_EQ(a.money, 0.3);
 }
 
-TEST(AssetTest, IsHasPay) {
+TEST_F(AssetTest, IsHasPay) {
     ScopedTimeZone zone("Asia/Shanghai");
     const QTimeZone tz("Asia/Shanghai");
     auto at = [&](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0), tz).toSecsSinceEpoch(); };
@@ -145,7 +160,7 @@ TEST(AssetTest, IsHasPay) {
     for (const auto& c : cases) EXPECT_EQ(Asset::isHasPay(c.payDay, c.lastPay, c.month), c.expected) << c.lastPay;
 }
 
-TEST(AssetTest, SortOrder) {
+TEST_F(AssetTest, SortOrder) {
     QList<Asset> list{asset(1, 10), asset(2, 10), asset(5, 100), asset(5, 200), asset(3, 10)};
     Asset::sortAssetByType(list);
     QList<qint64> ids;
@@ -160,7 +175,7 @@ TEST(AssetTest, SortOrder) {
     EXPECT_EQ(ids, (QList<qint64>{1040, 1010, 1020, 1030, 4001}));
 }
 
-TEST(AssetTest, ToggleVisible) {
+TEST_F(AssetTest, ToggleVisible) {
     const struct {
         qint64 type;
         qint64 status;

@@ -2,12 +2,22 @@
 #include "bean/Bill.h"
 #include "bean/ImportPack.h"
 #include "bean_test_util.h"
+#include "core/UserApiConfigs.h"
 #include "core/Clock.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Clean settings per test: the base currency is the default CNY.
+class BillTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        UserApiConfigs::resetForTests();
+    }
+};
 
 // Server form with every optional part present.
 const char* kFullServerBill =
@@ -52,14 +62,14 @@ Asset account(qint64 id, const QString& name) {
     return a;
 }
 
-TEST(BillTest, ServerAndRowFormsRoundTrip) {
+TEST_F(BillTest, ServerAndRowFormsRoundTrip) {
     for (const char* text : {kFullServerBill, kBareServerBill})
         EXPECT_EQ(jsonutil::dump(readBill(text).toJson()), text);
     for (const char* text : {kFullRowBill, kBareRowBill})
         EXPECT_EQ(jsonutil::dump(readBill(text).toDbJson()), text);
 }
 
-TEST(BillTest, RowFormDropsCategoryAndEncodesNestedParts) {
+TEST_F(BillTest, RowFormDropsCategoryAndEncodesNestedParts) {
     const Bill bill = readBill(kFullServerBill);
     const Json row = bill.toDbJson();
     EXPECT_FALSE(row.contains("category"));
@@ -73,7 +83,7 @@ TEST(BillTest, RowFormDropsCategoryAndEncodesNestedParts) {
     EXPECT_EQ(back.toJson(), server);
 }
 
-TEST(BillTest, ReaderDefaultsAndLenientKeys) {
+TEST_F(BillTest, ReaderDefaultsAndLenientKeys) {
     Bill bill = readBill(R"({"id":1,"userid":"u","bookid":"12","type":0,"money":3,"status":1,"time":9,
                              "createtime":"15","extra":"null","images":[]})");
     EXPECT_EQ(bill.bookId, 12);
@@ -97,7 +107,7 @@ TEST(BillTest, ReaderDefaultsAndLenientKeys) {
     EXPECT_FALSE(Bill::fromJson(Json()).has_value());
 }
 
-TEST(BillTest, StrictReaderFailsAsAWhole) {
+TEST_F(BillTest, StrictReaderFailsAsAWhole) {
     const std::string base = R"("userid":"u","type":0,"money":1.0,"status":1,"time":9)";
     const char* broken[] = {
         R"({"userid":"u","type":0,"money":1.0,"status":1,"time":9})",          // no id
@@ -114,7 +124,7 @@ TEST(BillTest, StrictReaderFailsAsAWhole) {
         EXPECT_THROW(Bill::fromJson(fixture(text)), BeanFormatError) << text;
 }
 
-TEST(BillTest, Titles) {
+TEST_F(BillTest, Titles) {
     Category food(QStringLiteral("Food"), 0);
     const struct {
         qint64 type;
@@ -142,7 +152,7 @@ TEST(BillTest, Titles) {
     EXPECT_EQ(bill.getTitle(false), QStringLiteral("报销"));
 }
 
-TEST(BillTest, AccountRolesOfDebtBills) {
+TEST_F(BillTest, AccountRolesOfDebtBills) {
     const struct {
         qint64 type;
         qint64 current;  // expected debt record id
@@ -169,7 +179,7 @@ TEST(BillTest, AccountRolesOfDebtBills) {
     }
 }
 
-TEST(BillTest, SetAssetAndTransfer) {
+TEST_F(BillTest, SetAssetAndTransfer) {
     Bill bill;
     const Asset cash = account(1, "Cash");
     const Asset card = account(2, "Card");
@@ -184,7 +194,7 @@ TEST(BillTest, SetAssetAndTransfer) {
     EXPECT_EQ(bill.descinfo, QStringLiteral("Cash->Card"));
 }
 
-TEST(BillTest, ReimbursementMarks) {
+TEST_F(BillTest, ReimbursementMarks) {
     FakeClock clock(1700000000500);
     Bill bill;
     bill.type = 5;
@@ -223,7 +233,7 @@ TEST(BillTest, ReimbursementMarks) {
     EXPECT_EQ(spend.targetid, -1);
 }
 
-TEST(BillTest, FlagsFeeAndCurrencyAttachExtra) {
+TEST_F(BillTest, FlagsFeeAndCurrencyAttachExtra) {
     Bill bill;
     EXPECT_FALSE(bill.isNotCount());
     bill.setFlag(3);
@@ -246,7 +256,7 @@ TEST(BillTest, FlagsFeeAndCurrencyAttachExtra) {
     EXPECT_EQ(plain.extra->transfee, -5.0);
 }
 
-TEST(BillTest, TotalMoneyWithFeeOrCoupon) {
+TEST_F(BillTest, TotalMoneyWithFeeOrCoupon) {
     const struct {
         double money;
         std::optional<double> transfee;
@@ -276,7 +286,7 @@ TEST(BillTest, TotalMoneyWithFeeOrCoupon) {
     EXPECT_EQ(noSource.getBillTotalMoney(), std::nullopt);
 }
 
-TEST(BillTest, StatisticAmountsInBaseCurrency) {
+TEST_F(BillTest, StatisticAmountsInBaseCurrency) {
     Bill bill;
     bill.money = 10.0;
     EXPECT_EQ(bill.getMoneyInBase(), 10.0);
@@ -300,6 +310,9 @@ TEST(BillTest, StatisticAmountsInBaseCurrency) {
 
     bill.extra->curr->bs = QStringLiteral("EUR");  // recorded under another base currency
     EXPECT_EQ(bill.getMoneyInBase(), 10.0);
+    UserApiConfigs::updateBaseCurrency(QStringLiteral("EUR"));
+    EXPECT_EQ(bill.getMoneyInBase(), 71.5);
+    UserApiConfigs::updateBaseCurrency(QStringLiteral("CNY"));
     bill.extra->curr->bs = QStringLiteral("CNY");
     bill.extra->curr->bv = 0.0;
     EXPECT_EQ(bill.getMoneyInBase(), 10.0);
@@ -308,7 +321,7 @@ TEST(BillTest, StatisticAmountsInBaseCurrency) {
     EXPECT_EQ(bill.getTotalRefundMoneyForStat(), 3.0);
 }
 
-TEST(BillTest, RefundTotals) {
+TEST_F(BillTest, RefundTotals) {
     Bill bill;
     EXPECT_FALSE(bill.hasRefunded());
     EXPECT_EQ(bill.getTotalRefundMoney(), 0.0);
@@ -318,7 +331,7 @@ TEST(BillTest, RefundTotals) {
     EXPECT_EQ(bill.getTotalRefundMoney(), 7.5);
 }
 
-TEST(BillTest, ImageAddresses) {
+TEST_F(BillTest, ImageAddresses) {
     const QString host = Bill::getImageUrls(QString(), false).chopped(QStringLiteral("!webporigin").size());
     EXPECT_FALSE(host.isEmpty());
     const struct {
@@ -341,7 +354,7 @@ TEST(BillTest, ImageAddresses) {
         EXPECT_EQ(Bill::getImageUrls(c.name, c.small), c.expected) << c.name.value_or("none").toStdString();
 }
 
-TEST(BillTest, NewInstance) {
+TEST_F(BillTest, NewInstance) {
     FakeClock clock(1700000000999);
     const Bill bill = Bill::newInstance("u1", 1, QStringLiteral("pay"), 8.5, 1690000000, QStringList{"a"});
     EXPECT_EQ(bill.status, 2);
@@ -353,7 +366,7 @@ TEST(BillTest, NewInstance) {
     EXPECT_TRUE(bill.hasImages());
 }
 
-TEST(BillTest, TypeSetsSortingAndEquality) {
+TEST_F(BillTest, TypeSetsSortingAndEquality) {
     Bill a, b, c;
     a.id = 1, a.money = 5.0, a.time = 10;
     b.id = 2, b.money = 5.0, b.time = 20;
@@ -380,7 +393,7 @@ TEST(BillTest, TypeSetsSortingAndEquality) {
     EXPECT_FALSE(a.isAllSpend());
 }
 
-TEST(BillTest, OtherUserBillWhenLoggedOut) {
+TEST_F(BillTest, OtherUserBillWhenLoggedOut) {
     Bill bill;
     bill.userid = QStringLiteral("someone");
     EXPECT_FALSE(Bill::isOtherUserBill(nullptr));

@@ -2,10 +2,21 @@
 #include "bean/Bill.h"
 #include "bean/CurrencyValues.h"
 #include "bean_test_util.h"
+#include "core/UserApiConfigs.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Clean settings per test: the base currency is the default CNY.
+class CurrencyValuesTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        UserApiConfigs::resetForTests();
+    }
+};
 
 // The base currency of these cases is the default one, CNY.
 const QString kBase = QStringLiteral("CNY");
@@ -29,7 +40,7 @@ CurrencyValues values(std::optional<QString> src, std::optional<double> srcValue
     return v;
 }
 
-TEST(CurrencyValuesTest, Builders) {
+TEST_F(CurrencyValuesTest, Builders) {
     const Asset usd = accountIn(QStringLiteral("USD"));
     const Asset plain = accountIn(std::nullopt);
     CurrencyValues v = CurrencyValues::fromNonTransfer(QStringLiteral("EUR"), &usd, 10.0, 0.0, 2.0);
@@ -47,7 +58,7 @@ TEST(CurrencyValuesTest, Builders) {
     EXPECT_EQ(CurrencyValues::copy(&v)->toString(), v.toString());
 }
 
-TEST(CurrencyValuesTest, FromBill) {
+TEST_F(CurrencyValuesTest, FromBill) {
     Bill bill;
     EXPECT_FALSE(CurrencyValues::fromBill(bill).has_value());
     bill.setFeeOrCoupon(-1.0);
@@ -64,7 +75,7 @@ TEST(CurrencyValuesTest, FromBill) {
     EXPECT_EQ(jsonutil::dump(v->toJson()), jsonutil::dump(curr.toJson()));
 }
 
-TEST(CurrencyValuesTest, NeedConvert) {
+TEST_F(CurrencyValuesTest, NeedConvert) {
     const Asset base = accountIn(std::nullopt);
     const Asset usd = accountIn(QStringLiteral("USD"));
     const CurrencyValues inBase = values(kBase, 10.0, kBase, 0.0, kBase, 0.0);
@@ -101,7 +112,7 @@ TEST(CurrencyValuesTest, NeedConvert) {
         EXPECT_EQ(CurrencyValues::needConvert(c.type, c.from, c.to, c.values), c.expected) << c.what;
 }
 
-TEST(CurrencyValuesTest, CurrencyExtraToStore) {
+TEST_F(CurrencyValuesTest, CurrencyExtraToStore) {
     const Asset base = accountIn(std::nullopt);
     const Asset usd = accountIn(QStringLiteral("USD"));
     const CurrencyValues inBase = values(kBase, 10.0, kBase, 0.0, kBase, 0.0);
@@ -122,7 +133,7 @@ TEST(CurrencyValuesTest, CurrencyExtraToStore) {
     EXPECT_EQ(jsonutil::dump(spend->toJson()), R"({"ss":"USD","sv":10.0,"ts":"USD","tv":10.0,"bs":"CNY","bv":71.5})");
 }
 
-TEST(CurrencyValuesTest, SourceAccountChange) {
+TEST_F(CurrencyValuesTest, SourceAccountChange) {
     const Asset usd = accountIn(QStringLiteral("USD"));
     EXPECT_FALSE(CurrencyValues::onSrcAssetChange(&usd, nullptr));
 
@@ -138,7 +149,7 @@ TEST(CurrencyValuesTest, SourceAccountChange) {
     EXPECT_FALSE(v.srcSymbol.has_value());
 }
 
-TEST(CurrencyValuesTest, SourceValueChange) {
+TEST_F(CurrencyValuesTest, SourceValueChange) {
     CurrencyValues v = values("USD", 100.0, kBase, 700.0);
     EXPECT_TRUE(CurrencyValues::onSrcValueChange(&v, 150));
     EXPECT_EQ(v.targetValue, 1050.0);
@@ -172,7 +183,7 @@ TEST(CurrencyValuesTest, SourceValueChange) {
     EXPECT_EQ(v.targetValue, 5.0);
 }
 
-TEST(CurrencyValuesTest, ToCurrencyExtraLeavesFeeOut) {
+TEST_F(CurrencyValuesTest, ToCurrencyExtraLeavesFeeOut) {
     EXPECT_FALSE(CurrencyValues::toCurrencyExtra(nullptr).has_value());
     CurrencyValues v = values("USD", 1.0, std::nullopt, std::nullopt, kBase, 7.0);
     v.srcFeeOrCoupon = 3.0;

@@ -106,7 +106,7 @@ TEST(RepeatTaskTest, ServerAndRowFormsRoundTrip) {
 
     const char* bareTemplate =
         R"({"start":null,"end":null,"repeat":{"type":"day","value":[]},"cateid":null,"fromid":null,)"
-        R"("targetid":null,"remark":null,"images":null,"bookid":null,"money":0.0,"fee":0.0,"time":null,)"
+        R"("targetid":null,"remark":null,"images":[],"bookid":null,"money":0.0,"fee":0.0,"time":null,)"
         R"("category":null,"billflag":0})";
     EXPECT_EQ(jsonutil::dump(RepeatTaskData::fromJson(fixture(bareTemplate))->toJson()), bareTemplate);
 }

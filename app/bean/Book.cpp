@@ -1,6 +1,10 @@
 #include "bean/Book.h"
 
 #include "account/AccountManager.h"
+#include "build_settings.h"
+#include "core/ApiConfigs.h"
+#include "core/UserApiConfigs.h"
+#include "utils/DeviceUtils.h"
 
 Book::Book(qint64 bookId_, QString userid_) : bookId(bookId_), userid(std::move(userid_)) {}
 
@@ -77,4 +81,23 @@ bool Book::isOwner() const { return AccountManager::userId() == userid; }
 bool Book::isMember() const {
     if (isOwner()) return false;
     return memberId && *memberId == AccountManager::userId();
+}
+
+QString Book::getCover() const {
+    if (cover && !cover->isEmpty()) return *cover;
+    return QString::fromUtf8(build_settings::kDefaultHeaderImage);
+}
+
+bool Book::isPureCover() const {
+    const QString c = getCover();
+    return c == QLatin1String("--") || c == QLatin1String("-");
+}
+
+QString Book::buildCoverImageUrl(const QString& coverName) {
+    return ApiConfigs::getCoverImageHost() + coverName + QStringLiteral("!headimages");
+}
+
+double Book::getBookRatio(const QSize& screen, int columnCount) {
+    if (columnCount != 1) return 2.0;
+    return DeviceUtils::isLandscapeScreen(screen) ? 4.0 : 2.4785714285714286;
 }

@@ -4,6 +4,7 @@
 #include "bean/BookMember.h"
 #include "bean/IBean.h"
 
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -46,4 +47,17 @@ public:
     bool isBookOwner(const QString& userId) const { return userid == userId; }
     bool isOwner() const;
     bool isMember() const;
+
+    // The local default book: the signed-in user's (or nobody's), with the
+    // configured default cover. With a context the name and type come from
+    // the message catalogue; without one (start-up) the name is fixed.
+    static Book newDefaultBook(const QWidget* context = nullptr);
+    // The cover to show: the book's own, else the built-in default cover.
+    QString getCover() const;
+    // "-" and "--" are plain covers without image.
+    bool isPureCover() const;
+    // Address of an uploaded cover image on the public image host.
+    static QString buildCoverImageUrl(const QString& coverName);
+    // Width-to-height ratio of a cover tile on a screen of that size.
+    static double getBookRatio(const QSize& screen, int columnCount);
 };

@@ -1,6 +1,7 @@
 #include "bean/BookMember.h"
 
 #include "account/AccountManager.h"
+#include "bean/User.h"
 
 BookMember::BookMember(QString id_, qint64 bookId_, std::optional<QString> name_, std::optional<QString> avatar_)
     : primaryKey(makePrimaryKey(bookId_, id_)),
@@ -23,6 +24,8 @@ Json BookMember::toJson() const {
     return Json{{"pkey", qstr(primaryKey)}, {"bookid", bookId}, {"id", qstr(id)}, {"name", optToJson(name)},
                 {"avatar", optToJson(avatar)}};
 }
+
+BookMember BookMember::fromUser(const User& user) { return BookMember(user.id, -1, user.name, user.avatar); }
 
 bool BookMember::canQuitBook(const QString& ownerId, const QString& memberId) {
     return AccountManager::userId() == memberId && memberId != ownerId;

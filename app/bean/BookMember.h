@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class User;
+
 // One member of a shared book. The row key joins the book id and the member
 // id so that one user can be a member of several books.
 class BookMember : public IBean {
@@ -23,6 +25,10 @@ public:
     static std::optional<BookMember> fromJson(const Json& map);
     Json toJson() const override;
     Json dbID() const override { return qstr(primaryKey); }
+
+    // The signed-in user as a member of no particular book (book -1); the
+    // member filter starts with it.
+    static BookMember fromUser(const User& user);
 
     // The quit action: the signed-in user is that member and not the owner.
     static bool canQuitBook(const QString& ownerId, const QString& memberId);

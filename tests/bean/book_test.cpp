@@ -195,3 +195,86 @@ TEST(BookTypeTest, ReadsOnlyWithType) {
 }
 
 }  // namespace
+
+#include "account/AccountManager.h"
+#include "bean/User.h"
+#include "build_settings.h"
+#include "core/ApiConfigs.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class BookOwnershipTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        AccountManager::resetForTests();
+    }
+    void TearDown() override {
+        AccountManager::resetForTests();
+        AppTestBase::TearDown();
+    }
+    void signIn(const QString& id) {
+        User u;
+        u.id = id;
+        u.name = QStringLiteral("Ann");
+        u.avatar = QStringLiteral("a.png");
+        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("t")));
+    }
+};
+
+TEST_F(BookOwnershipTest, OwnerAndMemberOfTheSignedInUser) {
+    Book book(12, "owner");
+    book.memberId = "owner";
+    signIn("owner");
+    EXPECT_TRUE(book.isOwner());
+    // The owner is never a member of their own book.
+    EXPECT_FALSE(book.isMember());
+
+    signIn("u3");
+    EXPECT_FALSE(book.isOwner());
+    EXPECT_FALSE(book.isMember());
+    book.memberId = "u3";
+    EXPECT_TRUE(book.isMember());
+}
+
+TEST_F(BookOwnershipTest, MemberActions) {
+    signIn("owner");
+    EXPECT_TRUE(BookMember::canRemoveMember("owner", "u3"));
+    EXPECT_FALSE(BookMember::canRemoveMember("owner", "owner"));
+    EXPECT_FALSE(BookMember::canQuitBook("owner", "owner"));
+    signIn("u3");
+    EXPECT_TRUE(BookMember::canQuitBook("owner", "u3"));
+    EXPECT_FALSE(BookMember::canQuitBook("owner", "u4"));
+    EXPECT_FALSE(BookMember::canRemoveMember("owner", "u4"));
+
+    User u;
+    u.id = "u9";
+    u.name = "Bo";
+    const BookMember m = BookMember::fromUser(u);
+    EXPECT_EQ(m.primaryKey, "-1u9");
+    EXPECT_EQ(m.name, "Bo");
+    EXPECT_EQ(m.avatar, std::nullopt);
+}
+
+TEST_F(BookOwnershipTest, CoversAndTileRatio) {
+    Book book(1, "u");
+    EXPECT_EQ(book.getCover(), QString::fromUtf8(build_settings::kDefaultHeaderImage));
+    book.cover = "";
+    EXPECT_EQ(book.getCover(), QString::fromUtf8(build_settings::kDefaultHeaderImage));
+    EXPECT_FALSE(book.isPureCover());
+    for (const char* plain : {"-", "--"}) {
+        book.cover = plain;
+        EXPECT_TRUE(book.isPureCover());
+    }
+    book.cover = "https://img/x.png";
+    EXPECT_EQ(book.getCover(), "https://img/x.png");
+
+    EXPECT_EQ(Book::buildCoverImageUrl("abc.png"), ApiConfigs::getCoverImageHost() + "abc.png!headimages");
+    EXPECT_EQ(Book::getBookRatio(QSize(1200, 700), 2), 2.0);
+    EXPECT_EQ(Book::getBookRatio(QSize(400, 800), 3), 2.0);
+    EXPECT_EQ(Book::getBookRatio(QSize(1200, 700), 1), 4.0);
+    EXPECT_EQ(Book::getBookRatio(QSize(400, 800), 1), 2.4785714285714286);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "core/Configs.h"
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
+#include "generated/LocalizationScope.h"
 #include "ui/root/MainAppWidget.h"
 #include "utils/money/VLMoneyFormatter.h"
 
@@ -63,6 +64,9 @@ void AppEngine::main() {
     BookManager::init();
     initWindow();
 
+    // The texts of every screen come from the catalogue of the device's
+    // language, so it is installed before the root screen is built.
+    LocalizationScope::setUpFromDevice();
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));
     if (auto* wm = Platform::windowManager()) {

@@ -29,3 +29,8 @@ set(VELMORA_SHAREBOOK_GUIDE_URL "https://docs.velmora.app/guide/share-book.html"
 set(VELMORA_PUBLIC_IMAGE_HOST "https://pub.velmora.app/" CACHE STRING "Public image host (book covers)")
 set(VELMORA_DEFAULT_HEADER_IMAGE "https://pub.velmora.app/cover/default_header.png" CACHE STRING "Default book cover image")
 set(VELMORA_PROFILE_LINK "https://velmora.app/profile" CACHE STRING "Maker profile page (opened as a web link)")
+set(VELMORA_APPSTORE_IPHONE_URL_CN "https://apps.apple.com/cn/app/id0000000000" CACHE STRING "App Store page for iPhone, Chinese storefront")
+set(VELMORA_APPSTORE_IPHONE_URL "https://apps.apple.com/app/id0000000000" CACHE STRING "App Store page for iPhone, no storefront")
+set(VELMORA_APPSTORE_MAC_URL_CN "https://apps.apple.com/cn/app/id0000000000?mt=12" CACHE STRING "App Store page for Mac, Chinese storefront")
+set(VELMORA_APPSTORE_MAC_URL "https://apps.apple.com/app/id0000000000?mt=12" CACHE STRING "App Store page for Mac, no storefront")
+set(VELMORA_SUPPORT_WECHAT_ID "velmora_service" CACHE STRING "WeChat id of the support staff shown to users")

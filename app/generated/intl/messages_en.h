@@ -1,0 +1,10 @@
+// Generated from the message catalogue rows; do not edit by hand.
+#pragma once
+
+#include "generated/intl/MessageLookup.h"
+
+// The English catalogue.
+namespace messages_en {
+// Built on first use, then kept for the life of the process.
+const MessageLookup& messages();
+}  // namespace messages_en

@@ -4,6 +4,7 @@
 #include "build_settings.h"
 #include "core/ApiConfigs.h"
 #include "core/UserApiConfigs.h"
+#include "generated/l10n.h"
 #include "utils/DeviceUtils.h"
 
 Book::Book(qint64 bookId_, QString userid_) : bookId(bookId_), userid(std::move(userid_)) {}
@@ -100,4 +101,19 @@ QString Book::buildCoverImageUrl(const QString& coverName) {
 double Book::getBookRatio(const QSize& screen, int columnCount) {
     if (columnCount != 1) return 2.0;
     return DeviceUtils::isLandscapeScreen(screen) ? 4.0 : 2.4785714285714286;
+}
+
+Book Book::newDefaultBook(const QWidget* context) {
+    Book book(-1, AccountManager::userId());
+    book.visible = 1;
+    book.membercount = 1;
+    book.cover = UserApiConfigs::getDefaultHeaderImage();
+    if (context) {
+        const S s = S::of();
+        book.name = s.book_default_name();
+        book.typeName = s.book_type_richang();
+    } else {
+        book.name = QStringLiteral("默认账本");
+    }
+    return book;
 }

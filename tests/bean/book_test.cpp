@@ -200,6 +200,10 @@ TEST(BookTypeTest, ReadsOnlyWithType) {
 #include "bean/User.h"
 #include "build_settings.h"
 #include "core/ApiConfigs.h"
+#include "core/UserApiConfigs.h"
+#include "generated/l10n.h"
+
+#include <QWidget>
 #include "support/TestSupport.h"
 
 namespace {
@@ -275,6 +279,28 @@ TEST_F(BookOwnershipTest, CoversAndTileRatio) {
     EXPECT_EQ(Book::getBookRatio(QSize(400, 800), 3), 2.0);
     EXPECT_EQ(Book::getBookRatio(QSize(1200, 700), 1), 4.0);
     EXPECT_EQ(Book::getBookRatio(QSize(400, 800), 1), 2.4785714285714286);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BookOwnershipTest, DefaultBook) {
+    const Book nobody = Book::newDefaultBook();
+    EXPECT_EQ(nobody.bookId, -1);
+    EXPECT_EQ(nobody.userid, "");
+    EXPECT_EQ(nobody.name, "默认账本");
+    EXPECT_EQ(nobody.typeName, std::nullopt);
+    EXPECT_EQ(nobody.visible, 1);
+    EXPECT_EQ(nobody.membercount, 1);
+    EXPECT_EQ(nobody.cover, UserApiConfigs::getDefaultHeaderImage());
+
+    signIn("u7");
+    QWidget screen;
+    const Book mine = Book::newDefaultBook(&screen);
+    EXPECT_EQ(mine.userid, "u7");
+    EXPECT_EQ(mine.name, S::of().book_default_name());
+    EXPECT_EQ(mine.typeName, S::of().book_type_richang());
 }
 
 }  // namespace

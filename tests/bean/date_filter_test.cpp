@@ -186,6 +186,7 @@ TEST_F(DateFilterTest, LastTwoYearsIsOneRange) {
     EXPECT_TRUE(f.isLast2Year());
     EXPECT_EQ(f.getStartDayInSec(), local(2023, 1, 1));
     EXPECT_EQ(f.getEndDayInSec(), local(2024, 12, 31, 23, 59, 59));
+    EXPECT_EQ(DateFilter::getTitle(f), "2023-2024");
 
     // The same days set by hand are recognised as well.
     DateFilter byHand;
@@ -197,6 +198,46 @@ TEST_F(DateFilterTest, LastTwoYearsIsOneRange) {
     byHand.setTimeRangeFilter(localDt(2023, 1, 2), localDt(2024, 12, 31));
     EXPECT_FALSE(byHand.isLast2Year());
     EXPECT_FALSE(DateFilter::newYearFilter(2024).isLast2Year());
+}
+
+TEST_F(DateFilterTest, Titles) {
+    const auto month = [](int y, int m) {
+        DateFilter f;
+        f.setMonthFilter(y, m);
+        return f;
+    };
+    DateFilter custom;
+    custom.setTimeRangeFilter(localDt(2024, 3, 1), localDt(2024, 3, 31, 12));
+    DateFilter half;
+    half.start = localDt(2024, 1, 1);
+
+    struct Case {
+        DateFilter filter;
+        QString title;
+        QString statTitle;
+    } cases[] = {
+        {DateFilter(), "全部", "统计报表"},
+        {DateFilter::newYearFilter(2024), "今年", "2024"},
+        {DateFilter::newYearFilter(2023), "去年", "2023"},
+        {DateFilter::newYearFilter(2022), "2022 年", "2022"},
+        {month(2024, 3), "本月", "2024年03月"},
+        {month(2024, 2), "上月", "2024年02月"},
+        {month(2023, 7), "2023-07", "2023年07月"},
+        {half, "ErrorDate", "统计报表"},
+        {custom, "自定义日期", "2024-03-01 ~ 2024-03-31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateFilter::getTitle(c.filter), c.title);
+        EXPECT_EQ(DateFilter::getTitleForStat(c.filter), c.statTitle);
+    }
+
+    // On 31 March, February is last month.
+    FakeClock march31(local(2024, 3, 31, 20) * 1000);
+    EXPECT_EQ(DateFilter::getTitle(month(2024, 2)), "上月");
+    // In January, December of last year is.
+    FakeClock jan(local(2025, 1, 10) * 1000);
+    EXPECT_EQ(DateFilter::getTitle(month(2024, 12)), "上月");
+    EXPECT_EQ(DateFilter::getTitle(DateFilter::newYearFilter(2024)), "去年");
 }
 
 TEST_F(DateFilterTest, BuildFilterParamsKeepsFirstPositions) {

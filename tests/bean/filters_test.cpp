@@ -1,3 +1,4 @@
+#include "bean/filter/AssetsFilter.h"
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/BookMemberFilter.h"
 #include "bean/filter/MoneyFilter.h"
@@ -198,6 +199,25 @@ TEST(BuildFilterParamsTest, KeepsFirstPositionsAndSkipsAbsentEntries) {
     later.add(1);
     EXPECT_EQ(BaseFilter::buildFilterParams({&types, nullptr, &money, &later}),
               R"({"types":"1","moneyrange":"-1.0,-1.0"})");
+}
+
+Asset account(qint64 id) {
+    Asset a;
+    a.assetId = id;
+    return a;
+}
+
+TEST(AssetsFilterTest, ChoosingAnAccountReplacesTheChoice) {
+    AssetsFilter f(false);
+    EXPECT_TRUE(f.isAll());
+    EXPECT_EQ(f.getValue(), "");
+    EXPECT_EQ(f.getKey(), "assets");
+    EXPECT_TRUE(f.add(account(3)));
+    EXPECT_FALSE(f.add(account(3)));
+    EXPECT_EQ(f.getValue(), "3");
+    EXPECT_TRUE(f.add(account(7)));
+    EXPECT_EQ(f.getValue(), "7");
+    EXPECT_FALSE(f.isAll());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "bean/filter/DateFilter.h"
 
 #include "core/Clock.h"
+#include "generated/l10n.h"
 #include "utils/date_utils.h"
 
 using date_utils::dateTimeOf;
@@ -163,4 +164,36 @@ int DateFilter::getDayCountOfMonthFilter() const {
 int DateFilter::getMonthCountOfYearFilter() const {
     const QDate now = today();
     return year == now.year() ? now.month() : 12;
+}
+
+QString DateFilter::getTitle(const DateFilter& filter) {
+    const S s = S::of();
+    if (filter.isAll()) return s.all();
+    if (filter.isYearMode()) {
+        if (filter.isThisYear()) return s.date_filter_this_year();
+        if (filter.isLastYear()) return s.date_filter_last_year();
+        return QStringLiteral("%1 年").arg(filter.year);
+    }
+    if (filter.isMonthMode()) {
+        if (filter.isThisMonth()) return s.date_filter_this_month();
+        if (filter.isLastMonth()) return s.date_filter_last_month();
+        return QString::number(filter.year) + QLatin1Char('-') + date_utils::twoDigits(filter.month);
+    }
+    if (!filter.hasRange()) return QStringLiteral("ErrorDate");
+    if (filter.isLast2Year()) {
+        const int y = today().year();
+        return QStringLiteral("%1-%2").arg(y - 1).arg(y);
+    }
+    return s.date_title_custom();
+}
+
+QString DateFilter::getTitleForStat(const DateFilter& filter) {
+    const S s = S::of();
+    if (filter.isYearMode()) return QString::number(filter.year) + s.common_year();
+    if (filter.isMonthMode())
+        return QString::number(filter.year) + s.date_year_suffix() + date_utils::twoDigits(filter.month) +
+               s.date_month_suffix();
+    if (!filter.hasRange()) return s.statistics_title();
+    return date_utils::time2Date(filter.getStartDayInSec()) + QStringLiteral(" ~ ") +
+           date_utils::time2Date(filter.getEndDayInSec());
 }

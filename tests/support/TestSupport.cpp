@@ -4,6 +4,7 @@
 #include "core/Configs.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,7 @@ void FakeWindowManager::setSize(QSize s) {
 void AppTestBase::SetUp() {
     _dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(_dir->isValid());
+    DBProvider::resetForTests();
     Platform::reset();
     windowManager = std::make_shared<FakeWindowManager>();
     urlLauncher = std::make_shared<FakeUrlLauncher>();
@@ -71,6 +73,8 @@ void AppTestBase::SetUp() {
 }
 
 void AppTestBase::TearDown() {
+    // The database lives in this test's folder: close it before the folder goes.
+    DBProvider::resetForTests();
     EventBus::eventBus().clear();
     KV::resetForTests();
     KV::setUserIdProvider({});

@@ -4,6 +4,7 @@
 #include "core/platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -92,6 +93,7 @@ BENCHMARK(BM_OpenWithCApi)->Unit(benchmark::kMicrosecond);
 // Prints the usual table and keeps each benchmark's time per iteration.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    Collector() : ConsoleReporter(OO_None) {}
     std::map<std::string, double> micros;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -103,6 +105,7 @@ public:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));  // one trace line per open otherwise
     QTemporaryDir dir;
     Platform::registerPaths(std::make_shared<BenchPaths>(dir.path()));
     g_path = DBProvider::databasePath();

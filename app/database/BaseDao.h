@@ -3,6 +3,7 @@
 #include "database/RowDao.h"
 
 #include <QDebug>
+#include <QList>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -40,15 +41,15 @@ public:
     }
 
     // The matching records; empty when there are none or the query failed.
-    std::vector<T> listAll(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
-                           const std::vector<OrderByCol>& orderCols = {}, bool whereEquals = true) const {
+    QList<T> listAll(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
+                     const std::vector<OrderByCol>& orderCols = {}, bool whereEquals = true) const {
         const auto rows = listRows(wheres, whereArgs, orderCols, whereEquals);
-        return rows ? parseDB(*rows) : std::vector<T>();
+        return rows ? parseDB(*rows) : QList<T>();
     }
 
     // Records of the rows in order; rows that make no record are dropped.
-    std::vector<T> parseDB(const std::vector<Json>& rows) const {
-        std::vector<T> out;
+    QList<T> parseDB(const std::vector<Json>& rows) const {
+        QList<T> out;
         out.reserve(rows.size());
         for (const auto& r : rows) {
             if (auto item = parseFromDB(r)) out.push_back(std::move(*item));
@@ -62,15 +63,15 @@ public:
     bool insertOrReplace(const T& item) const { return exist(item.dbID()) ? update(item) : insert(item); }
 
     // Saves every item in one transaction; false (nothing saved) on failure.
-    bool saveAll(const std::vector<T>& items) const { return saveRows(toRows(items)); }
+    bool saveAll(const QList<T>& items) const { return saveRows(toRows(items)); }
     // Deletes the matching rows and saves the items in one transaction; on
     // failure the old rows stay.
-    bool replaceAll(const std::vector<T>& items, const std::optional<QStringList>& wheres,
+    bool replaceAll(const QList<T>& items, const std::optional<QStringList>& wheres,
                     const QVariantList& whereArgs, bool whereEquals = true) const {
         return replaceRows(toRows(items), wheres, whereArgs, whereEquals);
     }
 
-    static std::vector<RowToSave> toRows(const std::vector<T>& items) {
+    static std::vector<RowToSave> toRows(const QList<T>& items) {
         std::vector<RowToSave> rows;
         rows.reserve(items.size());
         for (const auto& item : items) rows.push_back({item.dbID(), item.toDbJson()});

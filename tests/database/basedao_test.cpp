@@ -100,7 +100,7 @@ Cate cate(std::optional<qint64> id, const QString& name, qint64 type = 0, qint64
     return c;
 }
 
-QStringList names(const std::vector<Cate>& list) {
+QStringList names(const QList<Cate>& list) {
     QStringList out;
     for (const auto& c : list) out << c.name;
     return out;
@@ -109,7 +109,7 @@ QStringList names(const std::vector<Cate>& list) {
 class BaseDaoTest : public DbTest {
 protected:
     CateDao dao;
-    std::vector<Cate> all() const { return dao.listAll(std::nullopt, {}, {{"id", true}}); }
+    QList<Cate> all() const { return dao.listAll(std::nullopt, {}, {{"id", true}}); }
 };
 
 TEST_F(BaseDaoTest, SaveAllUpdatesStoredKeysAndInsertsTheRest) {

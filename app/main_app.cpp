@@ -6,6 +6,7 @@
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
 #include "ui/root/MainAppWidget.h"
+#include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -34,6 +35,8 @@ void AppEngine::start() {
 
 void AppEngine::_init() {
     Configs::init();
+    // Number marks of money texts, before anything formats an amount.
+    VLMoneyFormatter::initFromNative();
     if (auto* sqlite = Platform::sqlite()) sqlite->selectBackend();
 }
 

@@ -62,7 +62,8 @@ bool RowDao::exist(const Json& key) const { return findItemById(key).has_value()
 
 std::optional<std::vector<Json>> RowDao::listRows(const std::optional<QStringList>& wheres,
                                                   const QVariantList& whereArgs,
-                                                  const std::vector<OrderByCol>& orderCols, bool whereEquals) const {
+                                                  const std::vector<OrderByCol>& orderCols, bool whereEquals,
+                                                  int limit) const {
     const auto where = generateWhereAndSQL(wheres, whereEquals);
     const auto order = _buildOrderSQL(orderCols);
     qDebug().noquote() << "====listAll  " + getTableName() << "where=" << (wheres ? wheres->join(", ") : "null")
@@ -72,6 +73,7 @@ std::optional<std::vector<Json>> RowDao::listRows(const std::optional<QStringLis
     QString sql = QStringLiteral("SELECT * FROM ") + quoteName(getTableName());
     if (where) sql += QStringLiteral(" WHERE") + *where;
     if (order) sql += QStringLiteral(" ORDER BY") + *order;
+    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
     return sqlexec::select(*db, sql, whereArgs);
 }
 

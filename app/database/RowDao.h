@@ -32,10 +32,11 @@ public:
     // The stored row with this key, or nothing (also for a null key).
     std::optional<Json> findItemById(const Json& key) const;
     bool exist(const Json& key) const;
-    // Matching rows in the given order; nothing when the query failed.
+    // Matching rows in the given order (at most `limit` when above 0);
+    // nothing when the query failed.
     std::optional<std::vector<Json>> listRows(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
-                                              const std::vector<OrderByCol>& orderCols = {},
-                                              bool whereEquals = true) const;
+                                              const std::vector<OrderByCol>& orderCols = {}, bool whereEquals = true,
+                                              int limit = 0) const;
     // Deletes matching rows (all rows without terms); the number deleted, or
     // nothing on failure.
     std::optional<int> deleteAll(const std::optional<QStringList>& wheres = std::nullopt,

@@ -28,4 +28,4 @@ set(VELMORA_INSTALLMENT_GUIDE_URL "https://docs.velmora.app/guide/installment.ht
 set(VELMORA_SHAREBOOK_GUIDE_URL "https://docs.velmora.app/guide/share-book.html" CACHE STRING "Shared-book guide page")
 set(VELMORA_PUBLIC_IMAGE_HOST "https://pub.velmora.app/" CACHE STRING "Public image host (book covers)")
 set(VELMORA_DEFAULT_HEADER_IMAGE "https://pub.velmora.app/cover/default_header.png" CACHE STRING "Default book cover image")
-set(VELMORA_PROFILE_LINK "xhsdiscover://user/velmora" CACHE STRING "Maker profile deep link")
+set(VELMORA_PROFILE_LINK "https://velmora.app/profile" CACHE STRING "Maker profile page (opened as a web link)")

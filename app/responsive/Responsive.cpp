@@ -13,12 +13,6 @@ QStackedLayout* stackOf(QWidget* owner, std::initializer_list<QWidget*> views) {
     return stack;
 }
 
-// Size changes of the window reach this widget as its own resize (it fills
-// its part of the window) or as a show; both call for a new choice.
-bool needsChoice(const QEvent* e) {
-    return e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::ParentChange;
-}
-
 QWidget* blankBox(int height) {
     auto* box = new QWidget();
     box->setFixedHeight(height);
@@ -27,8 +21,28 @@ QWidget* blankBox(int height) {
 
 }  // namespace
 
+bool WindowSizeFollower::event(QEvent* e) {
+    const auto type = e->type();
+    if (type == QEvent::Show || type == QEvent::ParentChange) _watchWindow();
+    if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::ParentChange) windowSizeChanged();
+    return QWidget::event(e);
+}
+
+bool WindowSizeFollower::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == _window && e->type() == QEvent::Resize) windowSizeChanged();
+    return QWidget::eventFilter(watched, e);
+}
+
+void WindowSizeFollower::_watchWindow() {
+    QWidget* w = window();
+    if (w == _window) return;
+    if (_window) _window->removeEventFilter(this);
+    _window = w == this ? nullptr : w;
+    if (_window) _window->installEventFilter(this);
+}
+
 Responsive::Responsive(QWidget* phone, QWidget* tablet, QWidget* desktop, QWidget* parent)
-    : QWidget(parent), _phone(phone), _tablet(tablet), _desktop(desktop) {
+    : WindowSizeFollower(parent), _phone(phone), _tablet(tablet), _desktop(desktop) {
     Q_ASSERT(phone && tablet && desktop);
     _stack = stackOf(this, {phone, tablet, desktop});
     _choose();
@@ -48,11 +62,6 @@ double Responsive::devicePixelRatio(const QWidget* context) {
 
 QWidget* Responsive::currentView() const { return _stack->currentWidget(); }
 
-bool Responsive::event(QEvent* e) {
-    if (needsChoice(e)) _choose();
-    return QWidget::event(e);
-}
-
 void Responsive::_choose() {
     switch (size_class::layoutFor(windowSize(this))) {
     case size_class::Layout::Desktop:
@@ -68,17 +77,12 @@ void Responsive::_choose() {
 }
 
 ResponsiveSimple::ResponsiveSimple(QWidget* small, QWidget* large, QWidget* parent)
-    : QWidget(parent), _small(small), _large(large) {
+    : WindowSizeFollower(parent), _small(small), _large(large) {
     _stack = stackOf(this, {small, large});
     _choose();
 }
 
 QWidget* ResponsiveSimple::currentView() const { return _stack->currentWidget(); }
-
-bool ResponsiveSimple::event(QEvent* e) {
-    if (needsChoice(e)) _choose();
-    return QWidget::event(e);
-}
 
 void ResponsiveSimple::_choose() {
     const QSizeF size = Responsive::windowSize(this);

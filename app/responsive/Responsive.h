@@ -7,10 +7,27 @@
 
 class QStackedLayout;
 
+// A widget that hears when the window holding it changes size, also when its
+// own size stays the same (a fixed-height footer, a fixed side panel).
+class WindowSizeFollower : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    virtual void windowSizeChanged() = 0;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void _watchWindow();
+    QPointer<QWidget> _window;
+};
+
 // Chooses between layouts by the size of the window that holds it, at every
 // resize, so resizing a desktop window switches layouts live. The static
 // members answer the size-class questions for any widget's window.
-class Responsive : public QWidget {
+class Responsive : public WindowSizeFollower {
     Q_OBJECT
 public:
     // Takes ownership of the three views.
@@ -33,7 +50,7 @@ public:
     QWidget* currentView() const;
 
 protected:
-    bool event(QEvent* e) override;
+    void windowSizeChanged() override { _choose(); }
 
 private:
     void _choose();
@@ -46,14 +63,14 @@ private:
 };
 
 // Two layouts: small windows (width below 500) and large ones.
-class ResponsiveSimple : public QWidget {
+class ResponsiveSimple : public WindowSizeFollower {
     Q_OBJECT
 public:
     ResponsiveSimple(QWidget* small, QWidget* large, QWidget* parent = nullptr);
     QWidget* currentView() const;
 
 protected:
-    bool event(QEvent* e) override;
+    void windowSizeChanged() override { _choose(); }
     // Called after each choice with the view shown.
     virtual void viewChosen(QWidget*) {}
 

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "build_settings.h"
 #include "core/Clock.h"
+#include "core/platform/linux/LinuxPlatform.h"
 #include "utils/functions.h"
 
 QString PackageUtils::getMarket() { return QString::fromUtf8(build_settings::kMarket); }
@@ -11,12 +12,8 @@ QString PackageUtils::getAppOS() { return QString::fromUtf8(build_settings::kOsC
 
 PackageInfo PackageUtils::getPackageInfoCompat() {
     if (auto* service = Platform::packageInfo()) return service->info();
-    PackageInfo p;
-    p.appName = QStringLiteral("Velmora");
-    p.packageName = QString::fromUtf8(build_settings::kPackageId);
-    p.version = QString::fromUtf8(build_settings::kVersionName);
-    p.buildNumber = QString::number(build_settings::kBuildNumber);
-    return p;
+    // Without a registered service the build's own facts are the answer.
+    return LinuxPackageInfo().info();
 }
 
 QString PackageUtils::beautyWebUrl(const QString& url) {

@@ -31,8 +31,8 @@ QDateTime dateTimeOf(int year, int month, int day, int hour, int minute, int sec
 
     const QDate date = QDate(y, m, 1).addDays(qint64(day) - 1 + dayCarry);
     const QTime time = QTime(0, 0).addSecs(secsOfDay);
-    // A clock time inside a daylight-saving gap does not exist; such a time
-    // is taken as the first moment after the gap.
+    // A clock time inside a daylight-saving gap does not exist; it is taken
+    // one hour later, where the clocks that skipped it point.
     QDateTime result(date, time, Qt::LocalTime);
     if (!result.isValid()) result = QDateTime(date, time.addSecs(3600), Qt::LocalTime);
     return result;

@@ -63,7 +63,15 @@ TEST_F(AccountManagerTest, StartsLoggedOutWithNothingStored) {
 }
 
 TEST_F(AccountManagerTest, LoginIsStoredAndRestoredAtStartUp) {
-    login(userWithId("u1"), "secret-token");
+    bool storedWhenAnnounced = false;
+    EventBus::eventBus().addListener("account.change", EventBus::makeHandler([&](const EventPayload&) {
+        storedWhenAnnounced = KV::containsKey("u_account_data") && KV::containsKey("u_actok_u1");
+    }));
+    ASSERT_TRUE(AccountManager::onPreLogin(userWithId("u1"), QStringLiteral("secret-token")));
+    EXPECT_FALSE(KV::containsKey("u_account_data"));  // nothing stored before the commit
+    EXPECT_TRUE(changes->empty());
+    ASSERT_TRUE(runTask(AccountManager::afterLogin()));
+    EXPECT_TRUE(storedWhenAnnounced);
     EXPECT_EQ(*changes, std::vector<bool>{true});
     EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("secret-token"));
     EXPECT_EQ(KV::userKey("k"), "u1_k");

@@ -64,9 +64,7 @@ TEST(ResponsiveViewTest, ListFooterHeights) {
     window.show();
     pumpEvents();
     EXPECT_EQ(tall->height(), 64);
-    window.resize(800, 800);
-    tall->resize(800, 64);
-    flat->resize(800, 64);
+    window.resize(800, 800);  // the footers themselves keep their size
     pumpEvents();
     EXPECT_EQ(tall->height(), 150);
     EXPECT_EQ(flat->height(), 64);

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "bean/BillExtra.h"
+#include "bean/Category.h"
+#include "bean/IBean.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+class Asset;
+
+// One bill of an account book.
+//
+// Types: 0 spending, 1 income, 2 transfer, 3 credit-card repayment,
+// 4 debt collection, 5 reimbursable spending, 6 borrowing in, 7 lending out,
+// 9 debt repayment, 10 interest expense, 11 interest income, 20 refund.
+// Status: 0 deleted here and not yet synchronised, 1 synchronised,
+// 2 new or changed here.
+class Bill : public IBean {
+public:
+    static constexpr qint64 TYPE_SPEND = 0;
+    static constexpr qint64 TYPE_INCOME = 1;
+    static constexpr qint64 TYPE_TRANSFER = 2;
+    static constexpr qint64 TYPE_REPAY = 3;
+    static constexpr qint64 TYPE_DEBT_COLLECT = 4;
+    static constexpr qint64 TYPE_BAOXIAO = 5;
+    static constexpr qint64 TYPE_BORROW_IN = 6;
+    static constexpr qint64 TYPE_LEND_OUT = 7;
+    static constexpr qint64 TYPE_DEBT_REPAY = 9;
+    static constexpr qint64 TYPE_INTEREST_EXPENSE = 10;
+    static constexpr qint64 TYPE_INTEREST_INCOME = 11;
+    static constexpr qint64 TYPE_REFUND = 20;
+
+    static constexpr qint64 STATUS_DELETED = 0;
+    static constexpr qint64 STATUS_SYNCED = 1;
+    static constexpr qint64 STATUS_CHANGED = 2;
+
+    qint64 id = -1;
+    QString userid;
+    // -1: the local default book.
+    qint64 bookId = -1;
+    qint64 type = TYPE_SPEND;
+    std::optional<QString> remark;
+    double money = 0.0;
+    qint64 status = STATUS_CHANGED;
+    std::optional<qint64> cateid;
+    // Seconds since the epoch.
+    qint64 time = 0;
+    qint64 createtime = 0;
+    qint64 updatetime = 0;
+    // Account ids (-1 none); their roles depend on the type.
+    qint64 assetid = -1;
+    qint64 fromid = -1;
+    qint64 targetid = -1;
+    // Account text shown with the bill ("from->to" for a transfer).
+    std::optional<QString> descinfo;
+    // Attached for display; not part of the row.
+    std::optional<Category> category;
+    std::optional<BillExtra> extra;
+    // Set by the bill lists on the last bill of each group.
+    bool lastInGroup = false;
+    std::optional<QString> fromact;
+    std::optional<QString> targetact;
+    // Batch the bill was made in (import, installment, recurring task); -1 none.
+    qint64 packId = -1;
+    std::optional<QStringList> images;
+    // Origin: 0 by hand, 120 a recurring task, 121 an installment plan.
+    qint64 platform = 0;
+    std::optional<QString> userName;
+    std::optional<QString> bookName;
+
+    // Nothing for no object.
+    static std::optional<Bill> fromJson(const Json& json);
+    Json toJson() const override { return write(false); }
+    Json toDbJson() const override { return write(true); }
+    Json dbID() const override { return Json(static_cast<std::int64_t>(id)); }
+
+    // A new bill made on this device: a local id, status 2, created now.
+    static Bill newInstance(const QString& userId, qint64 type, const std::optional<QString>& remark, double money,
+                            qint64 timeSec, const std::optional<QStringList>& images);
+
+    bool hasImages() const { return images && !images->isEmpty(); }
+
+    bool isAllSpend() const { return type == TYPE_SPEND || type == TYPE_INTEREST_EXPENSE; }
+    bool isAllIncome() const { return type == TYPE_INCOME || type == TYPE_INTEREST_INCOME; }
+    static bool isAllTransfer(qint64 type) { return type == TYPE_TRANSFER || type == TYPE_REPAY; }
+
+    static QString getBillTitle(qint64 type, bool withCategory, const std::optional<Category>& category = std::nullopt);
+    QString getTitle(bool withCategory = true) const { return getBillTitle(type, withCategory, category); }
+
+    void setAsset(const Asset* asset);
+    void setTransfer(const Asset& from, const Asset& to);
+    // The debt record (the debt or loan account) and the money account of a
+    // debt bill; -1 for other types.
+    qint64 getDebtCurrentAssetId() const;
+    qint64 getDebtAboutAssetId() const;
+    void setDebtCurrentAsset(const Asset* asset);
+    void setDebtAboutAsset(const Asset* asset);
+
+    bool hasBaoxiaoed() const;
+    bool hasCustomeBaoxiaoMoney() const;
+    double getBaoXiaoedMoney() const;
+    qint64 getBaoxiaoAssetId() const;
+    void markBaoxiao(const Asset* account, const std::optional<QDateTime>& when, std::optional<double> amount);
+    void markUnBaoxiao();
+
+    bool isNotCount() const { return extra && extra->isHasFlag(BillExtra::FLAG_NOT_COUNT); }
+    bool isNotBudget() const { return extra && extra->isHasFlag(BillExtra::FLAG_NOT_BUDGET); }
+    void setFlag(qint64 flag);
+    void setFeeOrCoupon(double amount);
+    void setCurrencyExtra(const std::optional<CurrencyExtra>& curr);
+    bool hasRefunded() const { return extra && extra->hasRefunded(); }
+    double getTotalRefundMoney() const { return extra ? extra->getTotalRefundMoney() : 0.0; }
+
+    // Amounts as the statistics count them, in the base currency.
+    double getMoneyInBase() const;
+    double getTransFeeForStat() const;
+    double getTotalRefundMoneyForStat() const;
+    // The amount shown as the bill's total (none: a currency record without
+    // a source amount).
+    std::optional<double> getBillTotalMoney() const;
+
+    // Address of a bill image; small selects the preview size. An empty
+    // address stands for a picture that cannot be shown.
+    static QString getImageUrls(const std::optional<QString>& name, bool small);
+
+    static bool isOtherUserBill(const Bill* bill);
+    // Latest first.
+    static void sortByTime(QList<Bill>& bills);
+    // Largest first; equal amounts latest first.
+    static void sortByMoney(QList<Bill>& bills);
+
+    // Bills are the same bill when their ids match.
+    bool operator==(const Bill& other) const { return id == other.id; }
+
+private:
+    Json write(bool forDb) const;
+    BillExtra& ensureExtra();
+    // Ratio of the base amount to the source amount of the currency record,
+    // or nothing when the source amount cannot carry one.
+    std::optional<double> baseRatio() const;
+};

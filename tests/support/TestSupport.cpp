@@ -4,6 +4,7 @@
 #include "core/Configs.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
 #include "generated/LocalizationScope.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ void FakeWindowManager::setSize(QSize s) {
 void AppTestBase::SetUp() {
     _dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(_dir->isValid());
+    DBProvider::resetForTests();
     Platform::reset();
     windowManager = std::make_shared<FakeWindowManager>();
     urlLauncher = std::make_shared<FakeUrlLauncher>();
@@ -74,6 +76,8 @@ void AppTestBase::SetUp() {
 }
 
 void AppTestBase::TearDown() {
+    // The database lives in this test's folder: close it before the folder goes.
+    DBProvider::resetForTests();
     EventBus::eventBus().clear();
     KV::resetForTests();
     KV::setUserIdProvider({});

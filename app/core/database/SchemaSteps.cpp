@@ -1,0 +1,61 @@
+#include "core/database/SchemaSteps.h"
+
+#include "core/database/DbSchema.h"
+#include "core/database/SqlExec.h"
+
+#include <QDebug>
+
+namespace schemasteps {
+
+namespace {
+
+bool hasColumn(QSqlDatabase& db, const QString& table, const QString& column) {
+    // table_info takes no bound argument; table names come from the schema.
+    const auto rows = sqlexec::select(db, QStringLiteral("PRAGMA table_info(%1)").arg(sqlexec::quoteName(table)));
+    if (!rows) return false;
+    for (const auto& r : *rows) {
+        if (QString::fromStdString(r.value("name", std::string())) == column) return true;
+    }
+    return false;
+}
+
+bool runStatement(QSqlDatabase& db, const dbschema::UpgradeStatement& s, QString* error) {
+    if (s.kind == dbschema::UpgradeStatement::Create) return _execute_sql(db, dbschema::createSql(s.table), error);
+    if (hasColumn(db, s.table, s.column)) {
+        // The table was created whole by an earlier step of this run.
+        qDebug().noquote() << "duplicate column" << s.table + QLatin1Char('.') + s.column << "- skipped";
+        return true;
+    }
+    return _execute_sql(db, dbschema::_buildAppendColumn(s.table, s.column, s.type, s.defaultValue), error);
+}
+
+}  // namespace
+
+bool _execute_sql(QSqlDatabase& db, const QString& sql, QString* error) {
+    qDebug().noquote() << "=======SQL========== " + sql;
+    QString e;
+    if (sqlexec::exec(db, sql, {}, &e)) return true;
+    if (error) *error = sql + QStringLiteral(" -> ") + e;
+    return false;
+}
+
+bool onCreate(QSqlDatabase& db, int version, QString* error) {
+    qDebug() << "创建数据库 version=" << version;
+    for (const auto& t : dbschema::tables()) {
+        if (!_execute_sql(db, t.createSql, error)) return false;
+    }
+    return true;
+}
+
+bool onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion, QString* error) {
+    qDebug() << "升级数据库 old=" << oldVersion << " new=" << newVersion;
+    for (const auto& step : dbschema::upgradeSteps()) {
+        if (oldVersion >= step.below) continue;
+        for (const auto& s : step.statements) {
+            if (!runStatement(db, s, error)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace schemasteps

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The create and upgrade callbacks of the open. Both run inside the open's
+// transaction and stop at the first failure (with *error set), so the caller
+// can undo everything.
+namespace schemasteps {
+
+// Creates every table of the current schema, in creation order.
+bool onCreate(QSqlDatabase& db, int version, QString* error);
+// Runs every upgrade step whose number is above the stored version, in order.
+// Adding a column that is already there (a table created whole earlier in the
+// same run) is the one failure passed over.
+bool onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion, QString* error);
+
+// "=======SQL==========" trace, then the statement; false on failure.
+bool _execute_sql(QSqlDatabase& db, const QString& sql, QString* error);
+
+}  // namespace schemasteps

@@ -1,0 +1,103 @@
+#include "database/AssetDao.h"
+
+#include "core/database/DBProvider.h"
+#include "core/database/DbTransaction.h"
+#include "database/InstallmentDao.h"
+
+#include <QDebug>
+
+bool AssetDao::beforeUpdate(const Json& stored, Json& columns) const {
+    const Json& kept = stored.contains("lastpaytime") ? stored["lastpaytime"] : Json();
+    const qint64 time = kept.is_number() ? kept.get<qint64>() : -1;
+    if (time > 0) {
+        qDebug() << "========== 更换 beforeUpdate lastPayTime=" << time;
+        columns["lastpaytime"] = time;
+    }
+    return true;
+}
+
+bool AssetDao::savePreviewList(const QString& userId, const QList<Asset>& assets, qint64 status) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    // The rows are deleted before the new ones are written, so beforeUpdate
+    // cannot keep the stored payment times: carry them over first.
+    QList<Asset> list = assets;
+    for (auto& a : list) {
+        if (a.type != Asset::TYPE_CREDIT) continue;
+        if (const auto stored = findItemById(a.dbID())) {
+            const Json& t = stored->contains("lastpaytime") ? (*stored)["lastpaytime"] : Json();
+            a.lastPayTime = t.is_number() ? t.get<qint64>() : -1;
+        }
+    }
+    const auto deleted = deleteAll(QStringList{QStringLiteral("userid"), QStringLiteral("status")}, {userId, status});
+    if (!deleted) return false;
+    qDebug() << "=========删除Asset " << *deleted;
+    QList<Installment> plans;
+    for (const auto& a : list) {
+        if (a.installmentList) plans.append(*a.installmentList);
+    }
+    if (!saveAll(list)) return false;
+    if (!plans.isEmpty() && !InstallmentDao().saveAll(plans)) return false;
+    return tx.commit();
+}
+
+void AssetDao::_attachInstallments(Asset& asset) const {
+    asset.installmentList = InstallmentDao().listByAsset(asset.userid, asset.assetId);
+}
+
+QList<Asset> AssetDao::listAllAssets(const QString& userId, qint64 status, bool includeDebtLoan) const {
+    QStringList terms{QStringLiteral("userid")};
+    QVariantList args{userId};
+    if (!includeDebtLoan) {
+        terms << QStringLiteral("type!");
+        args << Asset::TYPE_DEBT;
+    }
+    if (status >= 0) {
+        terms << QStringLiteral("status");
+        args << status;
+    }
+    auto list = listAll(terms, args, {{QStringLiteral("type")}});
+    for (auto& a : list) {
+        if (a.type == Asset::TYPE_CREDIT) a.installmentList = InstallmentDao().listByAsset(userId, a.assetId);
+    }
+    return list;
+}
+
+QList<Asset> AssetDao::listDebtLoan(const QString& userId, bool debts, bool finished) const {
+    return listAll(QStringList{QStringLiteral("userid"), QStringLiteral("type"), QStringLiteral("stype"),
+                               QStringLiteral("status")},
+                   {userId, Asset::TYPE_DEBT, debts ? Asset::STYPE_BORROWED : Asset::STYPE_LENT,
+                    finished ? Asset::STATUS_FINISHED : Asset::STATUS_SHOWN},
+                   {{QStringLiteral("sort")}, {QStringLiteral("createtime"), false}});
+}
+
+std::optional<Asset> AssetDao::findById(const Json& id) const {
+    if (!id.is_number() || id.get<qint64>() < 1) return std::nullopt;
+    auto asset = BaseDao<Asset>::findById(id);
+    if (asset && asset->type == Asset::TYPE_CREDIT) _attachInstallments(*asset);
+    return asset;
+}
+
+bool AssetDao::reOrder(const QList<Asset>& assets) const {
+    QList<Asset> list = assets;
+    for (qsizetype i = 0; i < list.size(); ++i) list[i].sort = i;
+    return saveAll(list);
+}
+
+QList<Asset> AssetDao::listBySType(const QString& userId, qint64 stype) const {
+    return listAll(QStringList{QStringLiteral("userid"), QStringLiteral("stype")}, {userId, stype});
+}
+
+QList<Bank> BankDao::search(const QString& text) const {
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    return listAll(QStringList{QStringLiteral("name LIKE ? OR name2 LIKE ? OR name3 LIKE ?")},
+                   {pattern, pattern, pattern}, {}, false);
+}
+
+bool CardDao::reOrder(const QList<Card>& cards) const {
+    QList<Card> list = cards;
+    for (qsizetype i = 0; i < list.size(); ++i) list[i].sort = i;
+    return saveAll(list);
+}

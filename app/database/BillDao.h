@@ -1,0 +1,78 @@
+#pragma once
+
+#include "bean/Bill.h"
+#include "bean/SyncDataAll.h"
+#include "database/BaseDao.h"
+
+#include <QHash>
+#include <functional>
+
+class Asset;
+
+// The bill table. The local default book (-1) is private, so its queries
+// also match the user; any other book is shared and matched by its id alone.
+// Lists leave out bills deleted locally (status 0).
+//
+// A bill with unsent local changes (status 0 or 2) is never overwritten by a
+// server copy (status 1): the local change stays until it has been sent.
+class BillDao : public BaseDao<Bill> {
+public:
+    static constexpr qint64 DEFAULT_BOOK_ID = -1;
+
+    QString getTableName() const override { return QStringLiteral("user_bill"); }
+    bool beforeUpdate(const Json& stored, Json& columns) const override;
+
+    // Saves the bills in one transaction together with the categories they
+    // carry (the first one met per id). False, nothing saved, on failure.
+    bool saveAll(const QList<Bill>& bills) const;
+
+    // The bills of one book in [start, end] (both ends included), newest
+    // first unless `order` says otherwise; `memberId` narrows a shared book
+    // to one member's bills.
+    QList<Bill> listByRange(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                            const std::function<bool(const Bill&)>& filter = {}, bool loadCategory = true,
+                            const std::optional<QString>& memberId = std::nullopt,
+                            const std::vector<OrderByCol>& order = {}) const;
+    QList<Bill> listByAsset(const QString& userId, qint64 assetId) const;
+    QList<Bill> listByPackId(const QString& userId, qint64 packId) const;
+    // Everything not yet synchronised (also bills made while signed out).
+    QList<Bill> listUnSync(const QString& userId) const;
+    // The synchronised reimbursable bills of a book, reimbursed or not.
+    QList<Bill> loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const;
+
+    std::optional<Bill> findById(const Json& id, bool withCategory = false) const;
+    // The account of the user's latest synchronised bill of the category up
+    // to now, or -1.
+    qint64 findLastBillByCategory(const QString& userId, const Category& category) const;
+    // The latest synchronised bill of the book in [dayStart, dayStart + 86400).
+    std::optional<Bill> findLastBillOfDay(const QString& userId, qint64 bookId, qint64 dayStart) const;
+
+    // Replaces the synchronised bills of a book's range by the server's list
+    // in one transaction; local changes not yet sent stay. False on failure.
+    bool saveRangeBillList(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                           const QList<Bill>& bills) const;
+    bool clearRange(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
+    // Applies the server's acknowledgement: new and updated ids that are
+    // stored become synchronised, deleted ids are removed. One transaction.
+    bool saveSyncResult(const std::optional<SyncDataSet>& set) const;
+    // Replaces the stored synchronised reimbursed (or not yet reimbursed)
+    // bills of a book by the given list, in one transaction.
+    bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed) const;
+    bool markBaoxiao(bool reimburse, const Asset* account, const QList<Bill>& bills,
+                     const std::optional<QHash<qint64, double>>& amounts,
+                     const std::optional<QDateTime>& bxDate = std::nullopt) const;
+    // Every bill of the user's book in [start, end], whatever its status.
+    std::optional<int> clearBook(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
+    // The bills of a deleted import pack; nothing for pack ids below 1.
+    bool deleteImportList(const QString& userId, qint64 packId) const;
+
+    // Rows as bills, each carrying its category when asked (looked up once
+    // per category id per call).
+    QList<Bill> _listFromDB(const std::vector<Json>& rows, bool loadCategory,
+                            const std::function<bool(const Bill&)>& filter = {}) const;
+
+private:
+    QList<Bill> _query(const QString& where, const QVariantList& args, bool loadCategory,
+                       const std::vector<OrderByCol>& order = {{QStringLiteral("time"), false}}, int limit = 0) const;
+    bool _clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
+};

@@ -1,0 +1,32 @@
+#include "database/BookDao.h"
+
+#include "core/database/SqlExec.h"
+
+std::optional<Book> BookDao::findByUserAndId(const Json& bookId, const QString& userId) const {
+    if (bookId.is_null()) return std::nullopt;
+    const auto rows = listRows(QStringList{QStringLiteral("bookid=? AND ( userid=? OR memberid=? )")},
+                               {sqlexec::toVariant(bookId), userId, userId}, {}, false, 1);
+    if (!rows || rows->empty()) return std::nullopt;
+    return parseFromDB(rows->front());
+}
+
+std::optional<int> BookDao::totalCount(const QString& userId, qint64 visible) const {
+    QStringList terms{QStringLiteral("(userid=? OR memberid=?)")};
+    QVariantList args{userId, userId};
+    if (visible != -1) {
+        terms << QStringLiteral("visible=?");
+        args << visible;
+    }
+    const auto rows = listRows(terms, args, {}, false);
+    if (!rows) return std::nullopt;
+    return static_cast<int>(rows->size());
+}
+
+bool BookMemberDao::saveAll(const QList<BookMember>& members, std::optional<qint64> bookId) const {
+    if (!bookId) return BaseDao<BookMember>::saveAll(members);
+    return replaceAll(members, QStringList{QStringLiteral("bookid")}, {*bookId});
+}
+
+QList<BookMember> BookMemberDao::listByBook(qint64 bookId) const {
+    return listAll(QStringList{QStringLiteral("bookid")}, {bookId});
+}

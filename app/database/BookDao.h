@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bean/Book.h"
+#include "bean/BookMember.h"
+#include "bean/BookType.h"
+#include "database/BaseDao.h"
+
+// Account books. A book belongs to a user who owns it (userid) or is its
+// member (memberid).
+class BookDao : public BaseDao<Book> {
+public:
+    QString getTableName() const override { return QStringLiteral("user_book2"); }
+    QString getPKName() const override { return QStringLiteral("bookid"); }
+
+    // The book with this id that the user owns or is a member of.
+    std::optional<Book> findByUserAndId(const Json& bookId, const QString& userId) const;
+    // The number of the user's books; visible -1 counts hidden ones too.
+    // Nothing when the query failed.
+    std::optional<int> totalCount(const QString& userId, qint64 visible) const;
+};
+
+// The catalogue of book types.
+class BookTypeDao : public BaseDao<BookType> {
+public:
+    QString getTableName() const override { return QStringLiteral("book_type"); }
+    QString getPKName() const override { return QStringLiteral("type"); }
+};
+
+// Members of shared books.
+class BookMemberDao : public BaseDao<BookMember> {
+public:
+    QString getTableName() const override { return QStringLiteral("book_member"); }
+    QString getPKName() const override { return QStringLiteral("pkey"); }
+
+    // Replaces the book's members by the list in one transaction (members of
+    // other books stay); without a book id the list is only saved. False,
+    // with the old members kept, on failure.
+    bool saveAll(const QList<BookMember>& members, std::optional<qint64> bookId) const;
+    QList<BookMember> listByBook(qint64 bookId) const;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "bean/Category.h"
+#include "bean/CategoryIcon.h"
+#include "database/BaseDao.h"
+
+// Categories of the books, read back as a two-level tree. The local default
+// book (-1) is private, so its queries also match the user; any other book
+// is shared and matched by its id alone.
+class CategoryDao : public BaseDao<Category> {
+public:
+    QString getTableName() const override { return QStringLiteral("category"); }
+
+    // The parents of a book and type (by level, sort, id), each with its
+    // children in subList. Rows of neither shape are left out.
+    QList<Category> getListByType(const QString& userId, qint64 bookId, qint64 type) const;
+    QList<qint64> getSubListIds(const QString& userId, qint64 parentId) const;
+    QList<Category> getSubList(const QString& userId, qint64 parentId) const;
+    // Saves the list, parents followed by their children. With `clear`, the
+    // book's categories of the type are replaced in the same transaction, so
+    // a failure keeps the old ones. False on failure.
+    bool saveNewList(const QString& userId, const QList<Category>& list, qint64 type, bool clear) const;
+    // The book's first category of the type that is not editable, or nothing.
+    std::optional<Category> findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const;
+
+private:
+    std::optional<std::vector<Json>> _children(const QString& userId, qint64 parentId) const;
+};
+
+// The icon catalogue the category editor offers; rows are numbered by the table.
+class CategoryIconDao : public BaseDao<CategoryIcon> {
+public:
+    QString getTableName() const override { return QStringLiteral("category_icon"); }
+
+    // Replaces the whole catalogue in one transaction; false (old catalogue
+    // kept) on failure.
+    bool saveNewList(const QList<CategoryIcon>& list) const;
+    QList<CategoryIcon> getAll() const;
+};

@@ -1,0 +1,26 @@
+#include "database/CurrencyDao.h"
+
+#include "core/database/DbTransaction.h"
+
+bool CurrencyDao::saveAll(const QList<Currency>& currencies) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    QList<Currency> list = currencies;
+    for (auto& c : list) {
+        const auto stored = findItemById(c.dbID());
+        if (!stored) continue;
+        const Json& choice = stored->contains("iscommon") ? (*stored)["iscommon"] : Json();
+        if (choice == 1 || choice == -1) c.iscommon = choice.get<qint64>();
+    }
+    if (!replaceAll(list, std::nullopt, {})) return false;
+    return tx.commit();
+}
+
+QList<Currency> CurrencyDao::listSelected() const { return listAll(QStringList{QStringLiteral("iscommon")}, {1}); }
+
+QList<Currency> CurrencyDao::search(const QString& text) const {
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    return listAll(QStringList{QStringLiteral("symbol LIKE ? OR name LIKE ?")}, {pattern, pattern}, {}, false);
+}

@@ -1,0 +1,108 @@
+#include "DbTestSupport.h"
+
+#include "database/BillDao.h"
+#include "database/CategoryDao.h"
+
+namespace {
+
+Bill bill(qint64 id, const char* user, qint64 book, qint64 time, qint64 status = 1, qint64 type = 0,
+          const char* remark = "") {
+    return *Bill::fromJson(Json{{"id", id}, {"userid", user}, {"bookid", book}, {"type", type}, {"money", 10},
+                                {"status", status}, {"time", time}, {"remark", remark}, {"cateid", 3}});
+}
+
+QList<qint64> ids(const QList<Bill>& list) {
+    QList<qint64> out;
+    for (const auto& b : list) out << b.id;
+    return out;
+}
+
+class BillDaoTest : public DbTest {
+protected:
+    BillDao dao;
+};
+
+TEST_F(BillDaoTest, ListsAreScopedByBookAndLeaveOutDeletedBills) {
+    ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100), bill(2, "B", -1, 110), bill(3, "A", 7, 120),
+                             bill(4, "B", 7, 130), bill(5, "A", -1, 140, 0), bill(6, "A", -1, 150, 2),
+                             bill(7, "A", 8, 160)}));
+    EXPECT_EQ(ids(dao.listByRange("A", -1, 0, 1000)), QList<qint64>({6, 1}));
+    EXPECT_EQ(ids(dao.listByRange("A", 7, 0, 1000)), QList<qint64>({4, 3}));
+    EXPECT_EQ(ids(dao.listByRange("A", 7, 0, 1000, {}, true, QString("B"))), QList<qint64>({4}));
+    // Both ends of a range belong to it.
+    EXPECT_EQ(ids(dao.listByRange("A", 7, 120, 130)), QList<qint64>({4, 3}));
+    EXPECT_EQ(ids(dao.listByRange("A", 7, 121, 129)), QList<qint64>());
+    EXPECT_EQ(ids(dao.listUnSync("A")), QList<qint64>({6, 5}));
+}
+
+TEST_F(BillDaoTest, ServerListKeepsUnsentLocalChanges) {
+    ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100, 1, 0, "old"), bill(2, "A", -1, 200, 2, 0, "edited here"),
+                             bill(3, "A", -1, 300, 0), bill(4, "A", -1, 301, 1), bill(5, "B", -1, 200, 1)}));
+    // The server's copy of the range: bill 1 changed, 2 and 3 in their old
+    // form, 4 gone (deleted on another device).
+    ASSERT_TRUE(dao.saveRangeBillList("A", -1, 100, 301,
+                                      {bill(1, "A", -1, 100, 1, 0, "server"), bill(2, "A", -1, 200, 1, 0, "stale"),
+                                       bill(3, "A", -1, 300, 1)}));
+    EXPECT_EQ(dao.findById(1)->remark, "server");
+    EXPECT_EQ(dao.findById(2)->remark, "edited here");
+    EXPECT_EQ(dao.findById(2)->status, 2);
+    EXPECT_EQ(dao.findById(3)->status, 0);
+    EXPECT_FALSE(dao.exist(4));
+    EXPECT_TRUE(dao.exist(5));  // another user's bill of the default book
+    // A local save still overwrites.
+    ASSERT_TRUE(dao.saveAll({bill(2, "A", -1, 200, 2, 0, "edited again")}));
+    EXPECT_EQ(dao.findById(2)->remark, "edited again");
+}
+
+TEST_F(BillDaoTest, SyncAnswerMarksAndDeletesExactlyWhatItNames) {
+    ASSERT_TRUE(dao.saveAll({bill(5, "A", -1, 1, 2), bill(7, "A", -1, 1, 2), bill(8, "A", -1, 1, 0),
+                             bill(9, "A", -1, 1, 2)}));
+    SyncDataSet set;
+    set.newIds = std::vector<Json>{5, 6};
+    set.updateIds = std::vector<Json>{7};
+    set.delIds = std::vector<Json>{8, 42};
+    ASSERT_TRUE(dao.saveSyncResult(set));
+    EXPECT_EQ(dao.findById(5)->status, 1);
+    EXPECT_FALSE(dao.exist(6));
+    EXPECT_EQ(dao.findById(7)->status, 1);
+    EXPECT_FALSE(dao.exist(8));
+    EXPECT_EQ(dao.findById(9)->status, 2);
+    EXPECT_TRUE(dao.saveSyncResult(std::nullopt));
+}
+
+TEST_F(BillDaoTest, CategoriesTravelWithTheBills) {
+    Bill a = bill(1, "A", -1, 1), b = bill(2, "A", -1, 2);
+    a.category = *Category::fromJson(Json{{"id", 3}, {"name", "first"}, {"type", 0}});
+    b.category = *Category::fromJson(Json{{"id", 3}, {"name", "second"}, {"type", 0}});
+    ASSERT_TRUE(dao.saveAll({a, b}));
+    EXPECT_EQ(CategoryDao().findById(3)->name, "first");
+    const auto list = dao.listByRange("A", -1, 0, 10);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].category->name, "first");
+    EXPECT_EQ(dao.findById(1, true)->category->name, "first");
+    EXPECT_FALSE(dao.findById(1)->category.has_value());
+}
+
+TEST_F(BillDaoTest, ReimbursementAndImportDeletes) {
+    Bill done = bill(1, "A", -1, 1, 1, 5), open = bill(2, "A", -1, 2, 1, 5), local = bill(3, "A", -1, 3, 2, 5);
+    done.markBaoxiao(nullptr, std::nullopt, std::nullopt);
+    local.markBaoxiao(nullptr, std::nullopt, std::nullopt);
+    ASSERT_TRUE(dao.saveAll({done, open, local}));
+    EXPECT_EQ(ids(dao.loadBaoxiao("A", -1, true)), QList<qint64>({1}));
+    EXPECT_EQ(ids(dao.loadBaoxiao("A", -1, false)), QList<qint64>({2}));
+    ASSERT_TRUE(dao.refreshBxList("A", -1, {}, true));
+    EXPECT_FALSE(dao.exist(1));
+    EXPECT_TRUE(dao.exist(2));
+    EXPECT_TRUE(dao.exist(3));
+
+    Bill packed = bill(10, "A", -1, 1);
+    packed.packId = 4;
+    ASSERT_TRUE(dao.saveAll({packed}));
+    EXPECT_TRUE(dao.deleteImportList("A", -1));
+    EXPECT_TRUE(dao.exist(10));
+    EXPECT_TRUE(dao.deleteImportList("A", 4));
+    EXPECT_FALSE(dao.exist(10));
+    EXPECT_EQ(dao.clearBook("A", -1, 0, 10), 2);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
 #include "ui/root/MainAppWidget.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/ToastOverlay.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -62,6 +64,9 @@ void AppEngine::main() {
 
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));
+    // The look (stored choice or the system's) and the toasts of the window.
+    ThemeManager::instance().attach(root);
+    ToastOverlay::install(root);
     if (auto* wm = Platform::windowManager()) {
         wm->setContent(root);
         if (auto* w = wm->window()) w->setWindowTitle(QStringLiteral("VelmoraHD"));

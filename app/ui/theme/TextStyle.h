@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// A text style as the screens use it: colour, size and weight, each optional
+// (an unset part is inherited from the widget it is applied to).
+struct TextStyle {
+    std::optional<QColor> color;
+    std::optional<qreal> size;  // logical pixels
+    std::optional<int> weight;  // QFont::Weight
+    QString family;             // empty: the platform's default
+
+    // The base font with the set parts of this style laid over it.
+    QFont font(const QFont& base) const;
+    // Sets font and text colour of a widget (label, button, field).
+    void applyTo(QWidget* widget) const;
+
+    TextStyle withColor(const QColor& c) const {
+        TextStyle s = *this;
+        s.color = c;
+        return s;
+    }
+    TextStyle withWeight(int w) const {
+        TextStyle s = *this;
+        s.weight = w;
+        return s;
+    }
+    TextStyle withSize(qreal px) const {
+        TextStyle s = *this;
+        s.size = px;
+        return s;
+    }
+};

@@ -6,8 +6,10 @@
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
 #include "ui/root/MainAppWidget.h"
+#include "ui/common/VLDialogReact.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ToastOverlay.h"
+#include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -36,6 +38,8 @@ void AppEngine::start() {
 
 void AppEngine::_init() {
     Configs::init();
+    // Number marks of money texts, before anything formats an amount.
+    VLMoneyFormatter::initFromNative();
     if (auto* sqlite = Platform::sqlite()) sqlite->selectBackend();
 }
 
@@ -67,6 +71,7 @@ void AppEngine::main() {
     // The look (stored choice or the system's) and the toasts of the window.
     ThemeManager::instance().attach(root);
     ToastOverlay::install(root);
+    installDialogReactHook();
     if (auto* wm = Platform::windowManager()) {
         wm->setContent(root);
         if (auto* w = wm->window()) w->setWindowTitle(QStringLiteral("VelmoraHD"));

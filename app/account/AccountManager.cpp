@@ -1,16 +1,127 @@
 #include "account/AccountManager.h"
 
+#include "book/BookManager.h"
+#include "core/EventBus.h"
 #include "core/KV.h"
+#include "core/UserApiConfigs.h"
+#include "core/auth/local_auth.h"
+#include "utils/functions.h"
+
+#include <QDebug>
 
 namespace {
-QString g_userId;
-std::optional<QString> g_token;
+const QString kUserKey = QStringLiteral("u_account_data");
+const QString kTokenPrefix = QStringLiteral("u_actok_");
 }  // namespace
 
-void AccountManager::init() {
-    KV::setUserIdProvider([] { return g_userId; });
+std::optional<User> AccountManager::init() {
+    KV::setUserIdProvider([] { return userId(); });
+    try {
+        const auto text = KV::getSysString(kUserKey);
+        if (!text || text->isEmpty()) return std::nullopt;
+        const Json json = Json::parse(text->toStdString());
+        if (json.is_null()) return std::nullopt;
+        if (!json.is_object()) throw std::runtime_error("the stored user is not a JSON object");
+        _user = User::fromJson(json);
+        _token = _readToken();
+    } catch (const std::exception& e) {
+        qDebug() << "Account init error:" << e.what();
+    }
+    return _user;
 }
 
-bool AccountManager::isLogin() { return !g_userId.isEmpty(); }
-QString AccountManager::userId() { return g_userId; }
-std::optional<QString> AccountManager::token() { return g_token; }
+bool AccountManager::onPreLogin(const std::optional<User>& user, const std::optional<QString>& token) {
+    if (!_beforeLogin) _beforeLogin = Identity{_user, _token};
+    _user = user;
+    _token = token;
+    // Switch caches read for the previous identity must not leak into this one.
+    UserApiConfigs::resetUserCaches();
+    if (user && token) return true;
+    abandonLogin();
+    return false;
+}
+
+void AccountManager::abandonLogin() {
+    if (!_beforeLogin) return;
+    _user = _beforeLogin->user;
+    _token = _beforeLogin->token;
+    _beforeLogin.reset();
+    UserApiConfigs::resetUserCaches();
+}
+
+QCoro::Task<> AccountManager::afterLogin() {
+    _beforeLogin.reset();
+    _saveUserInfo(_user);
+    _saveToken(_token);
+    BookManager::init();
+    notifyLogin();
+    co_return;
+}
+
+QCoro::Task<bool> AccountManager::updateInfo(const std::optional<User>& user, bool notify) {
+    if (!user) co_return false;
+    _user = user;
+    _saveUserInfo(_user);
+    if (notify) _notifyRefresh();
+    co_return true;
+}
+
+QCoro::Task<bool> AccountManager::refreshToken(const std::optional<QString>& token) {
+    _token = token;
+    _saveToken(_token);
+    co_return true;
+}
+
+bool AccountManager::checkLogin(const std::optional<QString>& toastMsg) {
+    if (_user) return true;
+    functions::toast(toastMsg.value_or(QStringLiteral("请先登录")));
+    return false;
+}
+
+bool AccountManager::onLogout() {
+    _beforeLogin.reset();
+    // The lock and token keys are the departing user's: the user stays set
+    // until these writes are done.
+    local_auth::saveSecurityType(-1);
+    UserApiConfigs::resetUserCaches();
+    _token.reset();
+    // The store writes synchronously, so the token key is gone here and
+    // listeners of "account.change" already read the logged-out store.
+    _saveToken(std::nullopt);
+    _finishLogout();
+    return true;
+}
+
+void AccountManager::_finishLogout() {
+    _user.reset();
+    BookManager::init();
+    _saveUserInfo(std::nullopt);
+    notifyLogin();
+}
+
+void AccountManager::notifyLogin() { EventBus::eventBus().sendEvent(QStringLiteral("account.change"), _user.has_value()); }
+
+void AccountManager::resetForTests() {
+    _user.reset();
+    _token.reset();
+    _beforeLogin.reset();
+}
+
+std::optional<QString> AccountManager::_readToken() {
+    if (!_user) return std::nullopt;
+    return KV::getSysString(kTokenPrefix + _user->id);
+}
+
+bool AccountManager::_saveToken(const std::optional<QString>& token) {
+    if (!_user) return false;
+    return KV::saveSysString(kTokenPrefix + _user->id, token);
+}
+
+bool AccountManager::_saveUserInfo(const std::optional<User>& user) {
+    if (!user) return KV::removeSys(kUserKey);
+    return KV::saveSysString(kUserKey, jsonutil::dumpQ(user->toJson()));
+}
+
+void AccountManager::_notifyRefresh() {
+    EventBus::eventBus().sendEvent(QStringLiteral("account.refresh"), _user.has_value());
+}

@@ -12,6 +12,8 @@ public:
     // The device id sent in request headers: a UUID made on first use and
     // kept under the global key "local_device_id".
     static std::optional<QString> getDeviceID();
+    // The device id if getDeviceID has run in this process, else nothing.
+    static const std::optional<QString>& cachedDeviceID() { return _deviceId; }
     static QString getWeChatAppID();
     static void resetForTests() {
         _appStartTime.reset();

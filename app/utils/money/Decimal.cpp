@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-double Decimal::round(double v, int digits) {
-    if (!std::isfinite(v) || std::fabs(v) >= 1e21) return v;
+std::string Decimal::toFixedMagnitude(double v, int digits) {
     // Write the value with many more digits than kept: glibc prints the exact
     // binary value correctly rounded at the last printed digit, and 30 extra
     // digits are far beyond where a double can hide a tie.
@@ -33,6 +32,11 @@ double Decimal::round(double v, int digits) {
     }
     std::string out = kept.substr(0, kept.size() - digits);
     if (digits > 0) out += "." + kept.substr(kept.size() - digits);
-    const double magnitude = std::strtod(out.c_str(), nullptr);
+    return out;
+}
+
+double Decimal::round(double v, int digits) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e21) return v;
+    const double magnitude = std::strtod(toFixedMagnitude(v, digits).c_str(), nullptr);
     return std::signbit(v) ? -magnitude : magnitude;
 }

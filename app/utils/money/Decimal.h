@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Money arithmetic that keeps amounts to cents. Each operation computes the
 // plain double result, then rounds the exact decimal value of that double to
 // 2 fraction digits (division: 8), halves away from zero. 0.1 + 0.2 gives
@@ -15,4 +17,9 @@ public:
     // The exact value of v rounded to `digits` fraction digits, halves away
     // from zero, read back as a double.
     static double round(double v, int digits);
+
+    // The exact value of |v| rounded to `digits` fraction digits, halves away
+    // from zero, as plain decimal text with exactly that many fraction digits
+    // ("1234.50"; no mark when digits is 0). Finite values only.
+    static std::string toFixedMagnitude(double v, int digits);
 };

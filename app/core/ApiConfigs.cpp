@@ -1,0 +1,44 @@
+#include "core/ApiConfigs.h"
+
+#include "build_settings.h"
+#include "core/KV.h"
+#include "core/switch_store.h"
+
+namespace {
+QString key(const QString& name) { return QStringLiteral("apiconfa_") + name; }
+}  // namespace
+
+void ApiConfigs::saveConfigs(const Json& map) {
+    if (!map.is_object()) return;
+    for (const auto& [k, value] : map.items()) save(QString::fromStdString(k), value);
+}
+
+bool ApiConfigs::save(const QString& name, const Json& value) {
+    return switch_store::storeValue(switch_store::Scope::Global, key(name), value);
+}
+
+QString ApiConfigs::getString(const QString& name, const QString& def) {
+    return KV::getSysString(key(name), def).value_or(def);
+}
+
+QString ApiConfigs::getRepeatTaskGuideUrl() {
+    return getString(QStringLiteral("repeattask_url"), QString::fromUtf8(build_settings::kRepeatTaskGuideUrl));
+}
+
+QString ApiConfigs::getInstallmentGuideUrl() {
+    return getString(QStringLiteral("instalment_url"), QString::fromUtf8(build_settings::kInstallmentGuideUrl));
+}
+
+QString ApiConfigs::getShareBookGuideUrl() {
+    return getString(QStringLiteral("sharebook_url"), QString::fromUtf8(build_settings::kShareBookGuideUrl));
+}
+
+QString ApiConfigs::getCoverImageHost() {
+    return getString(QStringLiteral("pub_image_host"), QString::fromUtf8(build_settings::kPublicImageHost));
+}
+
+QString ApiConfigs::getXHSEntry() {
+    return getString(QStringLiteral("xhs_profile"), QString::fromUtf8(build_settings::kProfileLink));
+}
+
+bool ApiConfigs::isCrashUploadOn() { return KV::getSysBool(key(QStringLiteral("appcenter_uploader")), true); }

@@ -1,0 +1,176 @@
+#include "account/AccountManager.h"
+#include "core/EventBus.h"
+#include "core/KV.h"
+#include "core/UserApiConfigs.h"
+#include "core/auth/local_auth.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+namespace {
+
+User userWithId(const QString& id) {
+    User u;
+    u.id = id;
+    u.name = QStringLiteral("name of ") + id;
+    return u;
+}
+
+class AccountManagerTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        AccountManager::resetForTests();
+        AccountManager::init();  // as at start-up: installs the user-key provider
+        UserApiConfigs::resetForTests();
+        auto& bus = EventBus::eventBus();
+        changes = std::make_shared<std::vector<bool>>();
+        refreshes = std::make_shared<std::vector<bool>>();
+        auto c = changes;
+        auto r = refreshes;
+        bus.addListener("account.change", EventBus::makeHandler([c](const EventPayload& p) {
+            c->push_back(std::any_cast<bool>(p));
+        }));
+        bus.addListener("account.refresh", EventBus::makeHandler([r](const EventPayload& p) {
+            r->push_back(std::any_cast<bool>(p));
+        }));
+    }
+    void TearDown() override {
+        AccountManager::resetForTests();
+        UserApiConfigs::resetForTests();
+        AppTestBase::TearDown();
+    }
+    void login(const User& u, const QString& token) {
+        ASSERT_TRUE(AccountManager::onPreLogin(u, token));
+        ASSERT_TRUE(runTask(AccountManager::afterLogin()));
+    }
+    // A restart: memory gone, the store read again from its file.
+    void restart() {
+        AccountManager::resetForTests();
+        reopenSettings();
+        AccountManager::init();
+    }
+
+    std::shared_ptr<std::vector<bool>> changes;
+    std::shared_ptr<std::vector<bool>> refreshes;
+};
+
+TEST_F(AccountManagerTest, StartsLoggedOutWithNothingStored) {
+    EXPECT_FALSE(AccountManager::init());
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_EQ(AccountManager::token(), std::nullopt);
+    EXPECT_EQ(KV::userKey("k"), "k");
+}
+
+TEST_F(AccountManagerTest, LoginIsStoredAndRestoredAtStartUp) {
+    login(userWithId("u1"), "secret-token");
+    EXPECT_EQ(*changes, std::vector<bool>{true});
+    EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("secret-token"));
+    EXPECT_EQ(KV::userKey("k"), "u1_k");
+    restart();
+    ASSERT_TRUE(AccountManager::user());
+    EXPECT_EQ(*AccountManager::user(), userWithId("u1"));
+    EXPECT_EQ(AccountManager::token(), QStringLiteral("secret-token"));
+    EXPECT_EQ(KV::userKey("k"), "u1_k");
+    // The store holding the token is readable by its owner only.
+    const auto perms = QFile::permissions(settingsPath());
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(AccountManagerTest, StoredUserWithoutTokenIsLoggedInWithoutToken) {
+    KV::saveSysString("u_account_data", R"({"id":"u2"})");
+    restart();
+    EXPECT_TRUE(AccountManager::isLogin());
+    EXPECT_EQ(AccountManager::token(), std::nullopt);
+    ASSERT_TRUE(runTask(AccountManager::refreshToken(QStringLiteral("new"))));
+    EXPECT_EQ(KV::getSysString("u_actok_u2"), QStringLiteral("new"));
+}
+
+TEST_F(AccountManagerTest, UnreadableStoredUserStartsLoggedOutAndIsKept) {
+    for (const char* stored : {"[1,2]", "not json {", R"({"id":5})", "null", ""}) {
+        KV::saveSysString("u_account_data", QString::fromUtf8(stored));
+        restart();
+        EXPECT_FALSE(AccountManager::isLogin()) << stored;
+        EXPECT_EQ(KV::getSysString("u_account_data"), QString::fromUtf8(stored));
+    }
+}
+
+TEST_F(AccountManagerTest, LogoutClearsTokenLockAndUserThenAnnounces) {
+    login(userWithId("u3"), "tok");
+    local_auth::saveSecurityType(2);
+    KV::saveUserString("securityPinCode", "1234");
+    KV::saveUserInt("keep", 1);
+    changes->clear();
+
+    std::vector<std::pair<bool, bool>> seenAtChange;  // token key present, user key present
+    EventBus::eventBus().addListener("account.change", EventBus::makeHandler([&](const EventPayload&) {
+        seenAtChange.emplace_back(KV::containsKey("u_actok_u3"), KV::containsKey("u_account_data"));
+    }));
+    EXPECT_TRUE(AccountManager::onLogout());
+    EXPECT_EQ(*changes, std::vector<bool>{false});
+    ASSERT_EQ(seenAtChange.size(), 1u);
+    EXPECT_EQ(seenAtChange[0], std::make_pair(false, false));
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_EQ(KV::userKey("k"), "k");
+    EXPECT_EQ(KV::getSysInt("u3_securityProtect"), -1);
+    EXPECT_FALSE(KV::containsKey("u3_securityPinCode"));
+    EXPECT_EQ(KV::getSysInt("u3_keep"), 1);  // the user's other data stay
+
+    login(userWithId("u3"), "tok2");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+}
+
+TEST_F(AccountManagerTest, AbandonedLoginRestoresThePreviousIdentity) {
+    login(userWithId("old"), "old-token");
+    ASSERT_TRUE(AccountManager::onPreLogin(userWithId("new"), QStringLiteral("new-token")));
+    EXPECT_EQ(AccountManager::userId(), "new");
+    EXPECT_EQ(KV::userKey("k"), "new_k");
+    AccountManager::abandonLogin();
+    EXPECT_EQ(AccountManager::userId(), "old");
+    EXPECT_EQ(AccountManager::token(), QStringLiteral("old-token"));
+    EXPECT_EQ(*changes, std::vector<bool>{true});  // nothing announced
+    restart();
+    EXPECT_EQ(AccountManager::userId(), "old");
+}
+
+TEST_F(AccountManagerTest, IncompletePreLoginIsRefusedAndChangesNothing) {
+    EXPECT_FALSE(AccountManager::onPreLogin(userWithId("x"), std::nullopt));
+    EXPECT_FALSE(AccountManager::isLogin());
+    login(userWithId("a"), "t");
+    EXPECT_FALSE(AccountManager::onPreLogin(std::nullopt, QStringLiteral("t2")));
+    EXPECT_EQ(AccountManager::userId(), "a");
+    EXPECT_EQ(AccountManager::token(), QStringLiteral("t"));
+}
+
+TEST_F(AccountManagerTest, AnAbandonedFirstLoginLeavesNobodyLoggedIn) {
+    ASSERT_TRUE(AccountManager::onPreLogin(userWithId("n"), QStringLiteral("t")));
+    AccountManager::abandonLogin();
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_EQ(AccountManager::token(), std::nullopt);
+    EXPECT_FALSE(KV::containsKey("u_account_data"));
+}
+
+TEST_F(AccountManagerTest, UpdateInfo) {
+    EXPECT_FALSE(*runTask(AccountManager::updateInfo(std::nullopt)));
+    EXPECT_TRUE(refreshes->empty());
+    login(userWithId("u5"), "t");
+    User changed = userWithId("u5");
+    changed.name = QStringLiteral("Renamed");
+    EXPECT_TRUE(*runTask(AccountManager::updateInfo(changed, false)));
+    EXPECT_TRUE(refreshes->empty());
+    EXPECT_TRUE(KV::getSysString("u_account_data")->contains("Renamed"));
+    EXPECT_TRUE(*runTask(AccountManager::updateInfo(changed)));
+    EXPECT_EQ(*refreshes, std::vector<bool>{true});
+}
+
+TEST_F(AccountManagerTest, CheckLoginToasts) {
+    ToastRecorder toasts;
+    EXPECT_FALSE(AccountManager::checkLogin());
+    EXPECT_FALSE(AccountManager::checkLogin(QStringLiteral("登录后可用")));
+    EXPECT_EQ(toasts.texts(), QStringList({"请先登录", "登录后可用"}));
+    login(userWithId("u6"), "t");
+    EXPECT_TRUE(AccountManager::checkLogin());
+    EXPECT_EQ(toasts.texts().size(), 2);
+}
+
+}  // namespace

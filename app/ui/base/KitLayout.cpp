@@ -1,13 +1,15 @@
 #include "ui/base/KitLayout.h"
 
+#include "responsive/Responsive.h"
+#include "utils/DeviceUtils.h"
+
 #include <QWidget>
 
 WindowTraits WindowTraits::of(const QWidget* context) {
     WindowTraits t;
-    const QWidget* win = context ? context->window() : nullptr;
-    t.size = win ? win->size() : QSize(1200, 700);
-    t.isPC = true;  // this build runs on desktops only
-    t.smallPhone = t.size.width() <= 375;
+    t.size = Responsive::windowSize(context).toSize();
+    t.isPC = DeviceUtils::isPCDevice();
+    t.smallPhone = Responsive::isSmallPhone(context);
     return t;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "responsive/size_class.h"
+
 #include <QMargins>
 #include <QSize>
 #include <climits>
@@ -13,9 +15,9 @@ struct WindowTraits {
     bool isPC = true;         // Windows, macOS, Linux, Fuchsia
     bool smallPhone = false;  // a narrow phone (width at most 375)
 
-    bool isDesktop() const { return size.width() >= 1100; }
-    bool isTablet() const { return size.width() >= 500 && size.width() < 1100; }
-    bool isMobile() const { return qMin(size.width(), size.height()) < 500; }
+    bool isDesktop() const { return size_class::isDesktop(size); }
+    bool isTablet() const { return size_class::isTablet(size); }
+    bool isMobile() const { return size_class::isMobile(size); }
     bool isLandscape() const { return size.width() > size.height(); }
 
     static WindowTraits of(const QWidget* context);

@@ -7,7 +7,7 @@
 #include "ui/common/VLDialogReact.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/theme/ThemeManager.h"
-#include "core/KV.h"
+#include "core/UserApiConfigs.h"
 #include "utils/functions.h"
 
 #include <QAbstractScrollArea>
@@ -171,7 +171,6 @@ OverlayRoute* showConfirmCodeDialog(QWidget* context, std::function<void()> conf
 }
 
 QColor getBillColor(int billType, bool isDark) {
-    const bool moneyColorFlag = KV::getUserBool(QStringLiteral("moneycolor"), true);
-    return billColorFor(billType, isDark, moneyColorFlag,
+    return billColorFor(billType, isDark, UserApiConfigs::getMoneyColorFlag(),
                         ThemeManager::instance().current().bodyLarge.color.value_or(Qt::black));
 }

@@ -146,12 +146,9 @@ QLabel* buildSheetTitle(QWidget* parent, const QString& title) {
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(16, 16, 16, 16);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The title sits on the sheet's card, so it takes the main text colour
-    // of the look rather than the app bar's.
-    TextStyle style = theme().appBarToolbarText;
-    style.color = theme().bodyLarge.color;
-    style.size = 16;
-    style.applyTo(label);
+    // The title sits on the sheet's card, so it takes the window's text
+    // colour rather than the app bar's.
+    theme().appBarToolbarText.withoutColor().withSize(16).applyTo(label);
     return label;
 }
 

@@ -28,15 +28,20 @@ DialogFrame::DialogFrame(Sizing sizing, QMargins contentPadding, std::optional<Q
       _contentPadding(contentPadding),
       _insetPadding(insetPadding) {
     setObjectName(QStringLiteral("dialogFrame"));
-    BoxDecoration bg = buildDialogBg();
-    bg.filled = true;
-    bg.color = ThemeManager::instance().current().dialogBackground;
-    setDecoration(bg);
+    _applyBackground();
+    connect(&ThemeManager::instance(), &ThemeManager::changed, this, &DialogFrame::_applyBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(contentPadding);
     _contentBox = new QWidget(this);
     _contentBox->setObjectName(QStringLiteral("dialogContent"));
     layout->addWidget(_contentBox);
+}
+
+void DialogFrame::_applyBackground() {
+    BoxDecoration bg = buildDialogBg();
+    bg.filled = true;
+    bg.color = ThemeManager::instance().current().dialogBackground;
+    setDecoration(bg);
 }
 
 QRect DialogFrame::frameRect(const QSize& area) const {

@@ -31,6 +31,8 @@ public:
     OverlayRoute* showIn(QWidget* context, bool barrierDismissible);
 
 private:
+    void _applyBackground();
+
     Sizing _sizing;
     QMargins _contentPadding;
     std::optional<QMargins> _insetPadding;

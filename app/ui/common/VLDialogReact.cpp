@@ -2,6 +2,7 @@
 
 #include "ui/base/KitTexts.h"
 #include "ui/theme/ThemeManager.h"
+#include "utils/platform_utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ VLDialogReact::VLDialogReact(DialogReactOptions o, QWidget* parent)
     auto* title = plainLabel(o.title.value_or(KitTexts::commonTips()), contentBox());
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setAlignment(Qt::AlignCenter);
-    theme.titleMedium.withWeight(QFont::Bold).applyTo(title);
+    theme.titleMedium.withWeight(QFont::Bold).withoutColor().applyTo(title);
     column->addWidget(title);
     column->addSpacing(12);
 
@@ -44,7 +45,7 @@ VLDialogReact::VLDialogReact(DialogReactOptions o, QWidget* parent)
     } else if (o.message) {
         auto* message = plainLabel(*o.message, contentBox());
         message->setObjectName(QStringLiteral("dialogMessage"));
-        theme.bodyMedium.applyTo(message);
+        theme.bodyMedium.withoutColor().applyTo(message);
         column->addWidget(message);
     }
     column->addSpacing(24);
@@ -76,4 +77,21 @@ QPushButton* VLDialogReact::buildCancelButton(QWidget* parent, const std::option
 
 OverlayRoute* showVLDialogReact(QWidget* context, DialogReactOptions options, bool barrierDismissible) {
     return (new VLDialogReact(std::move(options)))->showIn(context, barrierDismissible);
+}
+
+void installDialogReactHook() {
+    platform_utils::setDialogReactHook([](QWidget* context, const QString& title, const QString& message,
+                                          const platform_utils::DialogReactOptions& p) {
+        DialogReactOptions o;
+        o.title = title;
+        o.message = message;
+        o.messageWidget = p.messageWidget;
+        o.confirmText = p.confirmText;
+        o.cancelText = QStringLiteral("取消");
+        o.confirmColor = p.themeColor;
+        o.onConfirm = p.confirmCallback;
+        o.onCancel = p.cancelCallback;
+        o.withCancel = p.withCancel;
+        showVLDialogReact(context, std::move(o), p.barrierDismissible);
+    });
 }

@@ -43,3 +43,6 @@ public:
 
 // Shows a VLDialogReact over the context's window and returns at once.
 OverlayRoute* showVLDialogReact(QWidget* context, DialogReactOptions options, bool barrierDismissible = true);
+
+// Makes platform_utils::showDialogReact show a VLDialogReact (start-up).
+void installDialogReactHook();

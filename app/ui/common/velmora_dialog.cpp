@@ -54,7 +54,7 @@ OverlayRoute* showTextFieldAlertDialog(QWidget* context, const QString& title, c
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setWordWrap(true);
-    theme().titleMedium.withWeight(QFont::Bold).applyTo(titleLabel);
+    theme().titleMedium.withWeight(QFont::Bold).withoutColor().applyTo(titleLabel);
     column->addWidget(titleLabel);
     column->addSpacing(16);
 
@@ -63,7 +63,7 @@ OverlayRoute* showTextFieldAlertDialog(QWidget* context, const QString& title, c
         message->setObjectName(QStringLiteral("dialogMessage"));
         message->setTextFormat(Qt::PlainText);
         message->setWordWrap(true);
-        theme().bodyMedium.applyTo(message);
+        theme().bodyMedium.withoutColor().applyTo(message);
         column->addWidget(message);
         column->addSpacing(8);
     }

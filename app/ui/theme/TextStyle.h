@@ -30,6 +30,13 @@ struct TextStyle {
         s.weight = w;
         return s;
     }
+    // Font only: the text colour then comes from the window's palette and
+    // follows a theme switch.
+    TextStyle withoutColor() const {
+        TextStyle s = *this;
+        s.color.reset();
+        return s;
+    }
     TextStyle withSize(qreal px) const {
         TextStyle s = *this;
         s.size = px;

@@ -4,6 +4,7 @@
 #include "ui/base/base.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/common/velmora_dialog.h"
+#include "utils/platform_utils.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,23 @@ TEST_F(DialogTest, DefaultsAndVariants) {
     QTest::mouseClick(find<QPushButton>(route, "dialogCancel"), Qt::LeftButton);
     EXPECT_TRUE(route->isClosed());
     EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(DialogTest, SharedConfirmationShowsTheKitDialog) {
+    KitWindow w(QSize(1000, 800));
+    installDialogReactHook();
+    int confirmed = 0;
+    platform_utils::showDialogReact(w.home(), QStringLiteral("退出登录"), QStringLiteral("确定退出吗？"),
+                                    {.barrierDismissible = false, .confirmCallback = [&] { ++confirmed; }});
+    OverlayRoute* route = w.overlay()->topRoute();
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(find<QLabel>(route, "dialogTitle")->text(), QStringLiteral("退出登录"));
+    QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(route->isClosed());  // not dismissible by an outside click
+    QTest::mouseClick(find<QPushButton>(route, "dialogConfirm"), Qt::LeftButton);
+    EXPECT_TRUE(route->isClosed());
+    EXPECT_EQ(confirmed, 1);
+    platform_utils::setDialogReactHook({});
 }
 
 TEST_F(DialogTest, TextPromptPassesTheTextAndClosesUnlessKept) {

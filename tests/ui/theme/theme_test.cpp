@@ -1,4 +1,5 @@
 #include "core/KV.h"
+#include "core/UserApiConfigs.h"
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
 #include "ui/base/base.h"
@@ -125,6 +126,16 @@ TEST_F(ThemeTest, TransfersTakeTheMainTextColourOfTheLook) {
     ThemeManager::instance().choose(QStringLiteral("dblack"));
     EXPECT_EQ(getBillColor(2).rgba(), 0xFFE0E0E0);
     EXPECT_EQ(getBillColor(0).rgba(), 0xFFEB595E);  // amounts keep the normal shade
+}
+
+TEST_F(ThemeTest, TheUsersMoneyColourSwitchSwapsSpendingAndIncome) {
+    UserApiConfigs::resetForTests();
+    EXPECT_EQ(getBillColor(0).rgba(), 0xFFEB595E);
+    UserApiConfigs::save(QStringLiteral("moneycolor"), Json(0));
+    EXPECT_EQ(getBillColor(0).rgba(), 0xFF25B87A);
+    EXPECT_EQ(getBillColor(1).rgba(), 0xFFEB595E);
+    EXPECT_EQ(getBillColor(20).rgba(), 0xFF9E9E9E);
+    UserApiConfigs::resetForTests();
 }
 
 }  // namespace

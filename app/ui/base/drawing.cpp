@@ -13,9 +13,6 @@ namespace {
 
 const ThemeData& theme() { return ThemeManager::instance().current(); }
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 }  // namespace
 
@@ -136,7 +133,7 @@ QWidget* buildDefaultEmpty(QWidget* parent, std::optional<QMargins> padding, std
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     buildHintTextStyle().applyTo(label);
-    if (padding) label->setContentsMargins(*padding);
+    if (padding) setLabelPadding(label, *padding);
     return label;
 }
 
@@ -144,7 +141,7 @@ QLabel* buildSheetTitle(QWidget* parent, const QString& title) {
     auto* label = new QLabel(title, parent);
     label->setObjectName(QStringLiteral("sheetTitle"));
     label->setTextFormat(Qt::PlainText);
-    label->setContentsMargins(16, 16, 16, 16);
+    setLabelPadding(label, QMargins(16, 16, 16, 16));
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The title sits on the sheet's card, so it takes the window's text
     // colour rather than the app bar's.
@@ -154,6 +151,14 @@ QLabel* buildSheetTitle(QWidget* parent, const QString& title) {
 
 QWidget* buildLinearPercentView(QWidget* parent, double fraction, const QColor& color) {
     return new PercentBar(fraction, color, parent);
+}
+
+void setLabelPadding(QLabel* label, const QMargins& p) {
+    label->setStyleSheet(QStringLiteral("QLabel { padding: %1px %2px %3px %4px; }")
+                             .arg(p.top())
+                             .arg(p.right())
+                             .arg(p.bottom())
+                             .arg(p.left()));
 }
 
 namespace {
@@ -177,7 +182,7 @@ InputBorder buildPlainInputBorder(bool isError, bool isFocus) { return {false, 0
 
 QString inputBorderStyleSheet(InputBorder (*make)(bool isError, bool isFocus)) {
     auto rule = [](const QString& selector, const InputBorder& b) {
-        const QString side = QStringLiteral("%1px solid %2").arg(b.side.width).arg(css(b.side.color));
+        const QString side = QStringLiteral("%1px solid %2").arg(b.side.width).arg(cssColor(b.side.color));
         if (b.outline)
             return QStringLiteral("%1 { border: %2; border-radius: %3px; }\n").arg(selector, side).arg(b.radius);
         return QStringLiteral("%1 { border: none; border-bottom: %2; border-radius: 0px; }\n").arg(selector, side);

@@ -89,6 +89,10 @@ QLabel* buildSheetTitle(QWidget* parent, const QString& title);
 // A 4-high progress bar of the fraction over a faint track.
 QWidget* buildLinearPercentView(QWidget* parent, double fraction, const QColor& color);
 
+// Padding of a label; a style sheet padding holds where the window's style
+// sheet would reset plain contents margins.
+void setLabelPadding(QLabel* label, const QMargins& padding);
+
 // Input borders: outline (account fields, corners 8) or underline (plain).
 struct InputBorder {
     bool outline = false;

@@ -12,9 +12,6 @@
 namespace {
 constexpr int kMinFrameWidth = 280;
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 int heightFor(QWidget* w, int width) {
     const int h = w->heightForWidth(width);
@@ -90,7 +87,7 @@ QPushButton* _buildDialogButton(QWidget* parent, const QString& label, const QCo
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                          " padding: 6px 16px; min-height: 24px; }"
                                          "QPushButton:pressed { background: %3; }")
-                              .arg(css(background), css(labelColor), css(pressed.darker(115))));
+                              .arg(cssColor(background), cssColor(labelColor), cssColor(pressed.darker(115))));
     if (onTap) QObject::connect(button, &QPushButton::clicked, button, std::move(onTap));
     return button;
 }

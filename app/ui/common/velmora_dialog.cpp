@@ -143,7 +143,7 @@ VLSimpleDialogTitle::VLSimpleDialogTitle(const QString& title, QWidget* parent) 
     label->setObjectName(QStringLiteral("simpleDialogTitle"));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setContentsMargins(12, 16, 12, 16);
+    setLabelPadding(label, QMargins(12, 16, 12, 16));
     TextStyle{std::nullopt, 15, QFont::Bold}.applyTo(label);
     column->addWidget(divideWidget(label));
 }

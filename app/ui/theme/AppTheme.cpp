@@ -113,6 +113,9 @@ ThemeData ThemeBuilder::_buildThemeData(const ColorScheme& s, int number) {
         t.textButtonForeground = s.secondary;
         t.outlinedButtonForeground = s.secondary;
     } else {
+        // The toolkit's own raised button: the scheme's primary colour.
+        t.raisedButtonBackground = s.primary;
+        t.raisedButtonForeground = s.onPrimary;
         t.outlinedButtonOutline = withOpacity(s.primary, 0.54);
     }
     return t;

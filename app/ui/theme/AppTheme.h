@@ -52,7 +52,8 @@ struct ThemeData {
     QColor cursorColor, selectionColor;
     QColor inputUnderline, inputErrorUnderline;
 
-    // Raised buttons: coloured only in the light look (else Fusion's own).
+    // Raised buttons: the secondary colour in the light look, the scheme's
+    // primary (the toolkit's default) in the dark one.
     std::optional<QColor> raisedButtonBackground, raisedButtonForeground;
     std::optional<QColor> textButtonForeground;
     std::optional<QColor> outlinedButtonForeground, outlinedButtonOutline;

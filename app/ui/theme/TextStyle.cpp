@@ -22,3 +22,7 @@ void TextStyle::applyTo(QWidget* widget) const {
         widget->setPalette(p);
     }
 }
+
+QString cssColor(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}

@@ -43,3 +43,6 @@ struct TextStyle {
         return s;
     }
 };
+
+// A colour as style sheets write it: rgba(r,g,b,alpha 0-255).
+QString cssColor(const QColor& c);

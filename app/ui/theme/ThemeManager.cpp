@@ -5,14 +5,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace {
-
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-}  // namespace
-
 ThemeManager& ThemeManager::instance() {
     static ThemeManager* manager = new ThemeManager();
     return *manager;
@@ -120,20 +112,20 @@ QString ThemeManager::styleSheetFor(const ThemeData& t) {
     s += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit { background: transparent; border: none;"
                         " border-bottom: 1px solid %1; border-top-left-radius: 4px; border-top-right-radius: 4px;"
                         " padding: 12px; selection-background-color: %2; }\n")
-             .arg(css(t.inputUnderline), css(t.selectionColor));
-    s += QStringLiteral("QLineEdit[error=\"true\"] { border-bottom-color: %1; }\n").arg(css(t.inputErrorUnderline));
+             .arg(cssColor(t.inputUnderline), cssColor(t.selectionColor));
+    s += QStringLiteral("QLineEdit[error=\"true\"] { border-bottom-color: %1; }\n").arg(cssColor(t.inputErrorUnderline));
     s += QStringLiteral("QToolTip { color: %1; background: %2; border: 1px solid %3; }\n")
-             .arg(css(*t.bodyLarge.color), css(t.cardColor), css(t.dividerColor));
+             .arg(cssColor(*t.bodyLarge.color), cssColor(t.cardColor), cssColor(t.dividerColor));
     s += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
     if (t.raisedButtonBackground) {
         s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
                             " padding: 6px 16px; }\n"
                             "QPushButton:disabled { background: %3; }\n")
-                 .arg(css(*t.raisedButtonBackground), css(*t.raisedButtonForeground), css(t.disabledColor));
+                 .arg(cssColor(*t.raisedButtonBackground), cssColor(*t.raisedButtonForeground), cssColor(t.disabledColor));
     }
     if (t.textButtonForeground) {
         s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; }\n")
-                 .arg(css(*t.textButtonForeground));
+                 .arg(cssColor(*t.textButtonForeground));
     }
     return s;
 }

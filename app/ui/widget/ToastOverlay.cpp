@@ -1,12 +1,8 @@
 #include "ui/widget/ToastOverlay.h"
 
-#include <QEvent>
+#include "ui/theme/TextStyle.h"
 
-namespace {
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-}  // namespace
+#include <QEvent>
 
 ToastOverlay::ToastOverlay(QWidget* window) : QLabel(window) {
     setObjectName(QStringLiteral("toast"));
@@ -27,7 +23,7 @@ void ToastOverlay::present(const ToastRequest& r) {
     const QColor bg = r.background.isValid() ? r.background : QColor(0, 0, 0, 221);
     setStyleSheet(QStringLiteral("QLabel#toast { background: %1; color: white; border-radius: %2px;"
                                  " padding: %3px %4px %5px %6px; font-size: 14px; }")
-                      .arg(css(bg))
+                      .arg(cssColor(bg))
                       .arg(r.radius)
                       .arg(r.padding.top())
                       .arg(r.padding.right())
@@ -45,10 +41,13 @@ void ToastOverlay::_place() {
     auto* host = parentWidget();
     if (!host) return;
     const int maxW = qMax(80, host->width() * 4 / 5);
-    setMaximumWidth(maxW);
-    adjustSize();
-    const int w = qMin(width(), maxW);
-    const int h = heightForWidth(w) > 0 ? heightForWidth(w) : height();
+    // One line when it fits; a word-wrapped label would otherwise pick a
+    // narrow width of its own.
+    const int padding = width() - contentsRect().width();
+    const int textW = fontMetrics().horizontalAdvance(text()) + padding + 4;
+    const int w = qMin(textW, maxW);
+    const int hfw = heightForWidth(w);
+    const int h = hfw > 0 ? hfw : sizeHint().height();
     int y = (host->height() - h) / 2;
     if (_gravity == ToastGravity::Top) y = host->height() / 10;
     if (_gravity == ToastGravity::Bottom) y = host->height() - h - host->height() / 10;

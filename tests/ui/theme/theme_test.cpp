@@ -90,7 +90,7 @@ TEST(ThemeData, LooksDifferWhereTheyShould) {
     EXPECT_EQ(light.number, 0);
     EXPECT_EQ(dark.number, -1);
     EXPECT_EQ(light.raisedButtonBackground, QColor::fromRgba(0xFF3792FA));
-    EXPECT_FALSE(dark.raisedButtonBackground.has_value());
+    EXPECT_EQ(dark.raisedButtonBackground, dark.scheme.primary);
     EXPECT_EQ(dark.dialogBackground.rgba(), 0xFF212121);
     EXPECT_EQ(light.dialogBackground.rgba(), 0xFFFFFFFF);
     EXPECT_EQ(light.bodySmall.color, QColor::fromRgba(0xFF879099));

@@ -40,6 +40,8 @@ void ToastOverlay::present(const ToastRequest& r) {
 void ToastOverlay::_place() {
     auto* host = parentWidget();
     if (!host) return;
+    // The padding comes from the style sheet, which applies on polish.
+    ensurePolished();
     const int maxW = qMax(80, host->width() * 4 / 5);
     // One line when it fits; a word-wrapped label would otherwise pick a
     // narrow width of its own.

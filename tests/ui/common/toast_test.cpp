@@ -26,6 +26,9 @@ TEST_F(ToastTest, ShowsPlainTextOverTheWindowForItsDuration) {
     EXPECT_EQ(toast->textFormat(), Qt::PlainText);
     EXPECT_EQ(toast->text(), QStringLiteral("<b>服务器</b> 错误"));
     EXPECT_LE(std::abs(toast->geometry().center().x() - 400), 1);
+    // One line, with the padding around it.
+    EXPECT_GE(toast->height(), toast->fontMetrics().height() + 24);
+    EXPECT_GE(toast->width(), toast->fontMetrics().horizontalAdvance(toast->text()) + 24);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000));
 }
 

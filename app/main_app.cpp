@@ -8,6 +8,9 @@
 #include "generated/LocalizationScope.h"
 #include "ui/root/MainAppWidget.h"
 #include "utils/crash/catcher.h"
+#include "ui/common/VLDialogReact.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/ToastOverlay.h"
 #include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
@@ -75,6 +78,10 @@ void AppEngine::startRoot() {
     LocalizationScope::setUpFromDevice();
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));
+    // The look (stored choice or the system's) and the toasts of the window.
+    ThemeManager::instance().attach(root);
+    ToastOverlay::install(root);
+    installDialogReactHook();
     if (auto* wm = Platform::windowManager()) {
         wm->setContent(root);
         if (auto* w = wm->window()) w->setWindowTitle(QStringLiteral("VelmoraHD"));

@@ -3,6 +3,8 @@
 #include "core/Clock.h"
 #include "core/KV.h"
 #include "core/auth/local_auth.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/root/AppRoutes.h"
 
 #include <QGuiApplication>
@@ -37,6 +39,7 @@ MainAppWidget::MainAppWidget(QWidget* parent) : BasePage(parent) {
     _stack = new QStackedLayout(this);
     _stack->setStackingMode(QStackedLayout::StackAll);
     _stack->setContentsMargins(0, 0, 0, 0);
+    _overlay = new OverlayHost(this);
 }
 
 MainAppWidget::~MainAppWidget() {
@@ -89,9 +92,11 @@ void MainAppWidget::onLifecycle(Qt::ApplicationState state) {
 
 void MainAppWidget::_rebuild() {
     if (!_homePage) {
+        _navigator = new Navigator(this);
         auto& factory = AppRoutes::instance().homePage;
-        _homePage = factory ? factory(this) : placeholderHome(this);
-        _stack->addWidget(_homePage);
+        _homePage = factory ? factory(_navigator) : placeholderHome(_navigator);
+        _navigator->setHome(_homePage);
+        _stack->addWidget(_navigator);
     }
     const bool wantLock = _securityType != -1 && _needAuth();
     if (wantLock && !_lockPage) {
@@ -106,6 +111,6 @@ void MainAppWidget::_rebuild() {
         _lockPage->hide();
         _lockPage->deleteLater();
         _lockPage = nullptr;
-        _stack->setCurrentWidget(_homePage);
+        _stack->setCurrentWidget(_navigator);
     }
 }

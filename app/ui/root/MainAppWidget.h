@@ -4,11 +4,14 @@
 
 #include <QPointer>
 
+class Navigator;
+class OverlayHost;
 class QStackedLayout;
 
 // The root screen: always the home screen, with the lock screen laid over it
 // when an app lock is set and due (at cold start, and after more than 60 s in
-// the background).
+// the background). The home is the bottom of a navigator, so pages and
+// dialogs opened from it stay under the lock screen too.
 class MainAppWidget : public BasePage {
     Q_OBJECT
 public:
@@ -21,6 +24,8 @@ public:
     bool isLocked() const { return !_lockPage.isNull(); }
     QWidget* homePage() const { return _homePage; }
     QWidget* lockPage() const { return _lockPage; }
+    // The page stack under the lock screen, with the home at its bottom.
+    Navigator* navigator() const { return _navigator; }
 
     // Application lifecycle: Active is "resumed"; Inactive, Hidden and
     // Suspended count as "paused".
@@ -38,6 +43,9 @@ private:
     void _rebuild();
 
     QStackedLayout* _stack = nullptr;
+    Navigator* _navigator = nullptr;
+    // Dialogs of the lock screen, which lies above the navigator's own layer.
+    OverlayHost* _overlay = nullptr;
     QPointer<QWidget> _homePage;
     QPointer<QWidget> _lockPage;
     int _securityType = -1;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The few texts the kit's dialogs show.
+namespace KitTexts {
+QString commonTips();
+QString commonConfirm();
+QString commonCancel();
+QString commonWarning();
+QString clearBookConfirmMsg();
+QString errorConfirmCodeWrong();
+// Placeholder of an empty list or chart.
+QString noData();
+}  // namespace KitTexts

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class BasePage;
+class OverlayHost;
+class QStackedWidget;
+
+// The page stack of one main window: the home at index 0, pushed pages
+// above it, and the window's overlay layer (dialogs and sheets) over all.
+// Covered pages stay alive and keep their event handlers.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+
+    // The page at index 0; started when it is a BasePage not yet started.
+    void setHome(QWidget* home);
+    // Shows the page above the others and starts it.
+    void push(BasePage* page);
+    // Closes the top dialog or sheet first, else ends and removes the top
+    // page; the home is never popped. False when nothing was closed.
+    bool pop();
+    bool canPop() const;
+    int depth() const;
+    QWidget* home() const;
+    QWidget* currentPage() const;
+    OverlayHost* overlayHost() const { return _overlay; }
+
+    // The navigator of the window that holds the context.
+    static Navigator* of(const QWidget* context);
+
+signals:
+    void pageChanged(QWidget* page);
+
+private:
+    QStackedWidget* _stack;
+    OverlayHost* _overlay;
+};

@@ -1,0 +1,138 @@
+#include "ui/base/OverlayHost.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+OverlayRoute::OverlayRoute(Kind kind, QWidget* frame, Layout layout, bool barrierDismissible, OverlayHost* host)
+    : QWidget(host), _kind(kind), _frame(frame), _layout(std::move(layout)), _barrierDismissible(barrierDismissible) {
+    setObjectName(kind == Kind::Dialog ? QStringLiteral("dialogRoute") : QStringLiteral("sheetRoute"));
+    setFocusPolicy(Qt::StrongFocus);
+    _frame->setParent(this);
+    _frame->show();
+}
+
+OverlayRoute* OverlayRoute::of(const QWidget* context) {
+    for (auto* w = context; w; w = w->parentWidget()) {
+        if (auto* route = qobject_cast<OverlayRoute*>(const_cast<QWidget*>(w))) return route;
+    }
+    return nullptr;
+}
+
+void OverlayRoute::relayout() {
+    if (_layout) _frame->setGeometry(_layout(size(), _frame));
+}
+
+void OverlayRoute::close() {
+    if (_closed) return;
+    _closed = true;
+    hide();
+    if (auto* host = qobject_cast<OverlayHost*>(parentWidget())) host->_removed(this);
+    emit closed();
+    deleteLater();
+}
+
+void OverlayRoute::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), OverlayHost::kScrim);
+}
+
+// A click counts as outside when it starts and ends on the scrim.
+void OverlayRoute::mousePressEvent(QMouseEvent* e) {
+    _pressedOutside = !_frame->geometry().contains(e->position().toPoint());
+    e->accept();
+}
+
+void OverlayRoute::mouseReleaseEvent(QMouseEvent* e) {
+    const bool outside = !_frame->geometry().contains(e->position().toPoint());
+    if (_pressedOutside && outside && _barrierDismissible) close();
+    _pressedOutside = false;
+    e->accept();
+}
+
+void OverlayRoute::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && _barrierDismissible) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void OverlayRoute::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    relayout();
+}
+
+OverlayHost::OverlayHost(QWidget* covered) : QWidget(covered) {
+    setObjectName(QStringLiteral("overlayHost"));
+    hide();
+    if (covered) {
+        covered->installEventFilter(this);
+        setGeometry(covered->rect());
+    }
+}
+
+OverlayRoute* OverlayHost::push(OverlayRoute::Kind kind, QWidget* frame, OverlayRoute::Layout layout,
+                                bool barrierDismissible) {
+    auto* route = new OverlayRoute(kind, frame, std::move(layout), barrierDismissible, this);
+    _routes.append(route);
+    if (parentWidget()) setGeometry(parentWidget()->rect());
+    route->setGeometry(rect());
+    route->relayout();
+    show();
+    raise();
+    if (parentWidget()) {
+        for (auto* w : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->property("overlayAbove").toBool()) w->raise();
+    }
+    route->show();
+    route->raise();
+    route->setFocus();
+    return route;
+}
+
+bool OverlayHost::closeTop() {
+    auto* top = topRoute();
+    if (!top) return false;
+    top->close();
+    return true;
+}
+
+OverlayRoute* OverlayHost::topRoute() const {
+    for (auto it = _routes.crbegin(); it != _routes.crend(); ++it) {
+        if (*it && !(*it)->isClosed()) return *it;
+    }
+    return nullptr;
+}
+
+OverlayHost* OverlayHost::of(const QWidget* context) {
+    if (!context) return nullptr;
+    // The nearest layer: one the context lies in, or one laid over an
+    // ancestor of it (a lock screen has its own above the pages).
+    for (auto* w = context; w; w = w->parentWidget()) {
+        if (auto* host = qobject_cast<OverlayHost*>(const_cast<QWidget*>(w))) return host;
+        if (auto* host = w->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly)) return host;
+    }
+    return nullptr;
+}
+
+void OverlayHost::_removed(OverlayRoute* route) {
+    _routes.removeAll(route);
+    _routes.removeAll(nullptr);
+    if (auto* top = topRoute()) {
+        top->setFocus();
+    } else {
+        hide();
+    }
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        for (const auto& r : std::as_const(_routes)) {
+            if (r) r->setGeometry(rect());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

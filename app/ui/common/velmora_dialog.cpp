@@ -1,0 +1,192 @@
+#include "ui/common/velmora_dialog.h"
+
+#include "ui/base/KitTexts.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/common/DialogFrame.h"
+#include "ui/common/VLDialogReact.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/ActivityIndicator.h"
+#include "ui/widget/TapArea.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const ThemeData& theme() { return ThemeManager::instance().current(); }
+
+QLineEdit* makeField(QWidget* parent, const std::optional<QString>& initialText, const std::optional<QString>& hint,
+                     const TextFieldDialogOptions& o) {
+    auto* field = new QLineEdit(initialText.value_or(QString()), parent);
+    if (hint) field->setPlaceholderText(*hint);
+    field->setAlignment(Qt::AlignCenter);
+    // No content padding of its own: the dialog's column spaces it.
+    field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
+    field->setMinimumHeight(32);
+    if (o.validator) {
+        o.validator->setParent(field);
+        field->setValidator(o.validator);
+    }
+    if (o.numericKeyboard) field->setInputMethodHints(Qt::ImhDigitsOnly);
+    return field;
+}
+
+}  // namespace
+
+OverlayRoute* showTextFieldAlertDialog(QWidget* context, const QString& title, const std::optional<QString>& initialText,
+                                       const std::optional<QString>& hint,
+                                       std::function<void(const QString&)> onConfirm, TextFieldDialogOptions o) {
+    auto* frame = new DialogFrame(DialogFrame::Sizing::Intrinsic, QMargins(24, 20, 24, 20));
+    frame->setObjectName(QStringLiteral("textFieldDialog"));
+    QWidget* box = frame->contentBox();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* titleLabel = new QLabel(title, box);
+    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    theme().titleMedium.withWeight(QFont::Bold).withoutColor().applyTo(titleLabel);
+    column->addWidget(titleLabel);
+    column->addSpacing(16);
+
+    if (o.message) {
+        auto* message = new QLabel(*o.message, box);
+        message->setObjectName(QStringLiteral("dialogMessage"));
+        message->setTextFormat(Qt::PlainText);
+        message->setWordWrap(true);
+        theme().bodyMedium.withoutColor().applyTo(message);
+        column->addWidget(message);
+        column->addSpacing(8);
+    }
+
+    QLineEdit* field = o.textField ? o.textField : makeField(box, initialText, hint, o);
+    field->setParent(box);
+    field->setObjectName(QStringLiteral("dialogField"));
+    column->addWidget(field);
+    column->addSpacing(24);
+
+    const QColor hintColor = theme().hintColor;
+    QColor cancelBg = hintColor;
+    cancelBg.setAlphaF(0.15);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(12);
+    auto* cancel = _buildDialogButton(box, KitTexts::commonCancel(), cancelBg, hintColor, {});
+    cancel->setObjectName(QStringLiteral("dialogCancel"));
+    QObject::connect(cancel, &QPushButton::clicked, cancel, closeThen(cancel, {}));
+    auto* confirm = _buildDialogButton(box, KitTexts::commonConfirm(), o.confirmColor.value_or(theme().scheme.secondary),
+                                       theme().scheme.onSecondary, {});
+    confirm->setObjectName(QStringLiteral("dialogConfirm"));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(confirm, 1);
+    column->addLayout(buttons);
+
+    auto submit = [confirm, field, keep = o.keepDialogIfConfirm, onConfirm = std::move(onConfirm)] {
+        const QString text = field->text();
+        if (!keep) {
+            if (auto* route = OverlayRoute::of(confirm)) route->close();
+        }
+        if (onConfirm) onConfirm(text);
+    };
+    QObject::connect(confirm, &QPushButton::clicked, confirm, submit);
+    QObject::connect(field, &QLineEdit::returnPressed, confirm, submit);
+
+    auto* route = frame->showIn(context, true);
+    if (route) field->setFocus();
+    return route;
+}
+
+LoadingDialog::LoadingDialog(bool dismissible, std::function<void()> onDismiss, QWidget* parent)
+    : QWidget(parent), _dismissible(dismissible), _onDismiss(std::move(onDismiss)) {
+    setObjectName(QStringLiteral("loadingDialog"));
+    auto* layout = new QVBoxLayout(this);
+    auto* box = new DecoratedBox(buildCardBg({.bgColor = theme().cardColor}), this);
+    box->setFixedSize(100, 100);
+    auto* inner = new QVBoxLayout(box);
+    inner->addWidget(new ActivityIndicator(box), 0, Qt::AlignCenter);
+    layout->addWidget(box, 0, Qt::AlignCenter);
+}
+
+void LoadingDialog::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void LoadingDialog::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (!_dismissible) return;
+    if (auto* route = OverlayRoute::of(this)) route->close();
+    if (_onDismiss) _onDismiss();
+}
+
+OverlayRoute* showLoadingDialog(QWidget* context, bool dismissible, std::function<void()> onDismiss) {
+    auto* host = OverlayHost::of(context);
+    if (!host) {
+        qWarning() << "loading dialog: no overlay host for this window";
+        return nullptr;
+    }
+    auto* dialog = new LoadingDialog(dismissible, std::move(onDismiss));
+    auto fill = [](const QSize& area, QWidget*) { return QRect(QPoint(0, 0), area); };
+    return host->push(OverlayRoute::Kind::Dialog, dialog, fill, false);
+}
+
+VLSimpleDialogTitle::VLSimpleDialogTitle(const QString& title, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("simpleDialogTitle"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    setLabelPadding(label, QMargins(12, 16, 12, 16));
+    TextStyle{std::nullopt, 15, QFont::Bold}.applyTo(label);
+    column->addWidget(divideWidget(label));
+}
+
+VLSimpleDialogOption::VLSimpleDialogOption(const QString& text, std::function<void()> onPressed, bool withDivider,
+                                           std::optional<QColor> textColor, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new TapArea();
+    row->setObjectName(QStringLiteral("simpleDialogOption"));
+    auto* rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(12, 12, 12, 12);
+    auto* label = new QLabel(text, row);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    TextStyle{textColor.value_or(theme().scheme.secondary), 15}.applyTo(label);
+    rowLayout->addWidget(label);
+    row->setOnTap(std::move(onPressed));
+    column->addWidget(withDivider ? divideWidget(row) : row);
+}
+
+VLSimpleDialogOptionCancel::VLSimpleDialogOptionCancel(QWidget* parent)
+    : VLSimpleDialogOption(KitTexts::commonCancel(), {}, false, theme().bodySmall.color, parent) {
+    if (auto* row = findChild<TapArea*>()) {
+        row->setObjectName(QStringLiteral("simpleDialogCancel"));
+        row->setOnTap(closeThen(this, {}));
+    }
+}
+
+OverlayRoute* showSimpleOptionDialog(QWidget* context, const QString& title,
+                                     const std::vector<SimpleDialogOption>& options) {
+    auto* frame = new DialogFrame(DialogFrame::Sizing::Intrinsic, QMargins());
+    frame->setObjectName(QStringLiteral("simpleDialog"));
+    auto* column = new QVBoxLayout(frame->contentBox());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new VLSimpleDialogTitle(title));
+    for (const auto& option : options) {
+        auto* row = new VLSimpleDialogOption(option.text, {}, true, option.textColor);
+        if (auto* tap = row->findChild<TapArea*>()) tap->setOnTap(closeThen(row, option.onPressed));
+        column->addWidget(row);
+    }
+    column->addWidget(new VLSimpleDialogOptionCancel());
+    return frame->showIn(context, true);
+}

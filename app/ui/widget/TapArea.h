@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+// A plain container that reports a click (press and release inside it) with
+// the left button, for rows and surfaces that are not buttons.
+class TapArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit TapArea(QWidget* parent = nullptr);
+    void setOnTap(std::function<void()> onTap);
+
+signals:
+    void tapped();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool _pressed = false;
+};

@@ -1,0 +1,119 @@
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/base/BasePage.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/base/base.h"
+
+#include <QLabel>
+
+namespace {
+
+// A screen that records what it hears and when it started.
+class ProbePage : public BasePage {
+public:
+    ProbePage(QString id, std::vector<QString>* log, std::vector<QString> events = {"bill.add"})
+        : _id(std::move(id)), _log(log), _events(std::move(events)) {}
+    int mapCalls = 0;
+    std::vector<QString> extra;  // added to the map after the start
+
+protected:
+    EventMap initEventBus() override {
+        ++mapCalls;
+        if (_events.empty()) return {};
+        EventMap map;
+        for (const auto& name : _events) map.emplace_back(name, [this, name](const EventPayload&) { hear(name); });
+        for (const auto& name : extra) map.emplace_back(name, [this, name](const EventPayload&) { hear(name); });
+        return map;
+    }
+    void onStart() override {
+        // The handlers are in place before the page's own start-up runs.
+        _log->push_back(_id + ":start:" + QString::number(EventBus::eventBus().listenerCount("bill.add")));
+    }
+    void onEnd() override { _log->push_back(_id + ":end"); }
+
+private:
+    void hear(const QString& name) { _log->push_back(_id + ":" + name); }
+    QString _id;
+    std::vector<QString>* _log;
+    std::vector<QString> _events;
+};
+
+class BasePageTest : public AppTestBase {};
+
+TEST_F(BasePageTest, OpenPagesHearEventsInStartOrderAndClosingOneRemovesOnlyItsHandlers) {
+    KitWindow w;
+    std::vector<QString> log;
+    auto* first = new ProbePage("a", &log);
+    auto* second = new ProbePage("b", &log);  // the same screen opened twice would look alike
+    gotoPage(w.home(), first);
+    gotoPage(w.home(), second);
+    EXPECT_EQ(log, (std::vector<QString>{"a:start:1", "b:start:2"}));
+    EXPECT_EQ(w.navigator()->currentPage(), second);
+
+    log.clear();
+    // The covered page hears an event sent from the page that covers it.
+    EventBus::eventBus().sendEvent("bill.add");
+    EXPECT_EQ(log, (std::vector<QString>{"a:bill.add", "b:bill.add"}));
+
+    log.clear();
+    ASSERT_TRUE(w.navigator()->pop());
+    // The popped page stops listening at once, before it is deleted.
+    EXPECT_EQ(log, (std::vector<QString>{"b:end"}));
+    EXPECT_EQ(EventBus::eventBus().listenerCount("bill.add"), 1);
+    EventBus::eventBus().sendEvent("bill.add");
+    EXPECT_EQ(log, (std::vector<QString>{"b:end", "a:bill.add"}));
+    EXPECT_EQ(w.navigator()->currentPage(), first);
+}
+
+TEST_F(BasePageTest, APageWithoutEventsRegistersNothingAndLeavesTheBusAsItWas) {
+    std::vector<QString> log;
+    ProbePage other("x", &log);
+    other.start();
+    {
+        ProbePage silent("s", &log, {});
+        silent.start();
+        EXPECT_EQ(EventBus::eventBus().listenerCount("bill.add"), 1);
+    }
+    EXPECT_EQ(EventBus::eventBus().listenerCount("bill.add"), 1);
+    EXPECT_TRUE(EventBus::eventBus().sendEvent("bill.add"));
+}
+
+TEST_F(BasePageTest, TheMapIsReadOnceAndEventsAddedLaterAreNeverRegistered) {
+    std::vector<QString> log;
+    ProbePage page("p", &log);
+    page.start();
+    page.extra = {"book.switch"};
+    page.start();  // a second start (a rebuild) changes nothing
+    EXPECT_EQ(page.mapCalls, 1);
+    EXPECT_FALSE(EventBus::eventBus().sendEvent("book.switch"));
+}
+
+TEST_F(BasePageTest, DestroyingAPageThatWasNeverEndedStillRemovesItsHandlers) {
+    std::vector<QString> log;
+    {
+        ProbePage page("p", &log, {"bill.add", "bill.edit"});
+        page.start();
+        EXPECT_EQ(EventBus::eventBus().listenerCount("bill.edit"), 1);
+    }
+    EXPECT_EQ(EventBus::eventBus().listenerCount("bill.add"), 0);
+    EXPECT_EQ(EventBus::eventBus().listenerCount("bill.edit"), 0);
+}
+
+TEST_F(BasePageTest, PopClosesTheTopDialogBeforeThePageAndNeverPopsTheHome) {
+    KitWindow w;
+    std::vector<QString> log;
+    gotoPage(w.home(), new ProbePage("a", &log));
+    showSheet(w.home(), [](QWidget* ctx) { return new QLabel("sheet", ctx); });
+    ASSERT_EQ(w.overlay()->routeCount(), 1);
+
+    EXPECT_TRUE(w.navigator()->pop());
+    EXPECT_EQ(w.overlay()->routeCount(), 0);
+    EXPECT_EQ(w.navigator()->depth(), 2);
+    EXPECT_TRUE(w.navigator()->pop());
+    EXPECT_EQ(w.navigator()->depth(), 1);
+    EXPECT_FALSE(w.navigator()->pop());
+    EXPECT_EQ(w.navigator()->currentPage(), w.home());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/base/base.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class SheetTest : public AppTestBase {};
+
+// Sheet content that asks for more room than any sheet gives.
+QWidget* tallContent(QWidget* ctx) {
+    auto* label = new QLabel(QStringLiteral("rows"), ctx);
+    label->setObjectName("sheetContent");
+    label->setMinimumSize(900, 900);
+    return label;
+}
+
+TEST_F(SheetTest, DesktopWindowShowsABottomSheetOfAtMostHalfTheWindowEachWay) {
+    KitWindow w(QSize(1200, 700));
+    OverlayRoute* route = showSheet(w.home(), tallContent);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->kind(), OverlayRoute::Kind::Sheet);
+    const QRect panel = route->frame()->geometry();
+    EXPECT_LE(panel.width(), 600);
+    EXPECT_LE(panel.height(), 350);
+    EXPECT_EQ(panel.bottom(), 699);
+    EXPECT_EQ(panel.center().x(), 599);
+    // A click on the scrim closes a bottom sheet as well.
+    QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(route->isClosed());
+}
+
+TEST_F(SheetTest, CompatForPcShowsACentredDialogThatAnOutsideClickCloses) {
+    KitWindow w(QSize(1200, 700));
+    bool used = false;
+    OverlayRoute* route = showSheet(
+        w.home(),
+        [&used](QWidget* ctx) {
+            auto* button = new QPushButton(QStringLiteral("pick"), ctx);
+            button->setObjectName("pick");
+            // Using a row leaves closing to the caller's callback.
+            QObject::connect(button, &QPushButton::clicked, [&used] { used = true; });
+            return button;
+        },
+        {.compatForPC = true});
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->kind(), OverlayRoute::Kind::Dialog);
+    QWidget* content = route->findChild<QWidget*>("dialogContent");
+    ASSERT_NE(content, nullptr);
+    EXPECT_LE(content->width(), 480);  // 40 % of 1200
+    const QPoint centre = route->frame()->geometry().center();
+    EXPECT_LE(std::abs(centre.x() - 599), 1);
+    EXPECT_LE(std::abs(centre.y() - 349), 1);
+
+    QTest::mouseClick(route->findChild<QPushButton*>("pick"), Qt::LeftButton);
+    EXPECT_TRUE(used);
+    EXPECT_FALSE(route->isClosed());
+    QTest::mouseClick(route, Qt::LeftButton, {}, route->frame()->geometry().center());
+    EXPECT_FALSE(route->isClosed());
+    QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(route->isClosed());
+    EXPECT_EQ(w.overlay()->routeCount(), 0);
+}
+
+TEST_F(SheetTest, CompatForPcInAWindowNarrowerThanDesktopStaysABottomSheet) {
+    KitWindow w(QSize(1000, 700));
+    OverlayRoute* route = showSheet(w.home(), tallContent, {.compatForPC = true});
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->kind(), OverlayRoute::Kind::Sheet);
+    EXPECT_EQ(route->frame()->width(), 1000);
+    EXPECT_LE(route->frame()->height(), 700 * 9 / 16);
+}
+
+TEST_F(SheetTest, SheetContentClosesItsOwnRouteAndTheSheetFollowsWindowResizes) {
+    KitWindow w(QSize(1200, 700));
+    QWidget* inside = nullptr;
+    OverlayRoute* route = showSheet(w.home(), [&inside](QWidget* ctx) { return inside = tallContent(ctx); });
+    w.resize(QSize(1400, 800));
+    EXPECT_LE(route->frame()->height(), 400);
+    EXPECT_EQ(route->frame()->geometry().bottom(), 799);
+    closeRoute(inside);
+    EXPECT_TRUE(route->isClosed());
+    EXPECT_FALSE(w.overlay()->isVisible());
+}
+
+struct SheetCase {
+    QSize window;
+    bool isPC;
+    bool fullHeight;
+    BoxLimits expected;
+};
+
+TEST(KitLayoutRules, SheetLimitsByLayout) {
+    const SheetCase cases[] = {
+        {{1200, 700}, true, false, {0, 600, 0, 350}},
+        {{1200, 700}, false, true, {0, 600, 0, 350}},  // a wide tablet that is no PC
+        {{400, 800}, false, true, {0, 400, 320, 640}},
+        {{400, 800}, false, false, {0, 400, 0, 450}},
+    };
+    for (const auto& c : cases) {
+        const BoxLimits b = sheetLimits({c.window, c.isPC}, c.fullHeight);
+        EXPECT_EQ(b.maxWidth, c.expected.maxWidth) << c.window.width();
+        EXPECT_EQ(b.minHeight, c.expected.minHeight) << c.window.width();
+        EXPECT_EQ(b.maxHeight, c.expected.maxHeight) << c.window.width();
+    }
+}
+
+TEST(KitLayoutRules, DialogContentWidthByDevice) {
+    const QMargins pad(24, 20, 24, 20);
+    struct Case {
+        WindowTraits traits;
+        int width;
+    };
+    const Case cases[] = {
+        {{{1000, 800}, true, false}, 400},   // PC: 40 %
+        // Phone portrait: the frame spans the window less the inset padding
+        // (2 x 40, or 2 x 24 on a small phone); the content padding is inside.
+        {{{400, 800}, false, false}, 400 - 80 - 48},
+        {{{360, 640}, false, true}, 360 - 48 - 48},
+        {{{800, 400}, false, false}, 480},   // phone landscape: 60 %
+        {{{800, 1000}, false, false}, 320},  // tablet portrait: 40 %
+        {{{1000, 700}, false, false}, 300},  // tablet landscape: 30 %
+    };
+    for (const auto& c : cases) {
+        const BoxLimits b = dialogContentLimits(c.traits, dialogInsetPadding(c.traits), pad);
+        EXPECT_EQ(b.maxWidth, c.width) << c.traits.size.width() << "x" << c.traits.size.height();
+    }
+    const WindowTraits pc{{1000, 800}, true, false};
+    EXPECT_EQ(dialogContentLimits(pc, dialogInsetPadding(pc), pad).maxHeight, 560);
+}
+
+TEST(KitLayoutRules, ChartRatio) {
+    EXPECT_DOUBLE_EQ(getChartRatio(WindowTraits{{1200, 700}}), 4.0);
+    EXPECT_DOUBLE_EQ(getChartRatio(WindowTraits{{800, 1000}}), 3.2);
+    EXPECT_DOUBLE_EQ(getChartRatio(WindowTraits{{480, 300}}), 3.2);  // phone in landscape
+    EXPECT_DOUBLE_EQ(getChartRatio(WindowTraits{{390, 800}}), 16.0 / 9.0);
+}
+
+}  // namespace

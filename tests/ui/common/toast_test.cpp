@@ -1,0 +1,48 @@
+#include "support/TestSupport.h"
+#include "ui/widget/ToastOverlay.h"
+#include "utils/functions.h"
+
+#include <QTest>
+
+namespace {
+
+class ToastTest : public AppTestBase {
+protected:
+    void TearDown() override {
+        ToastSink::install({});
+        AppTestBase::TearDown();
+    }
+};
+
+TEST_F(ToastTest, ShowsPlainTextOverTheWindowForItsDuration) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ToastOverlay::install(&window);
+    functions::toast(QStringLiteral("<b>服务器</b> 错误"), 200);
+    auto* toast = window.findChild<ToastOverlay*>("toast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->textFormat(), Qt::PlainText);
+    EXPECT_EQ(toast->text(), QStringLiteral("<b>服务器</b> 错误"));
+    EXPECT_LE(std::abs(toast->geometry().center().x() - 400), 1);
+    // One line, with the padding around it.
+    EXPECT_GE(toast->height(), toast->fontMetrics().height() + 24);
+    EXPECT_GE(toast->width(), toast->fontMetrics().horizontalAdvance(toast->text()) + 24);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000));
+}
+
+TEST_F(ToastTest, GravityPlacesTheToast) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ToastOverlay::install(&window);
+    functions::toast(QStringLiteral("top"), 1000, ToastGravity::Top);
+    auto* toast = window.findChild<ToastOverlay*>("toast");
+    EXPECT_EQ(toast->y(), 60);
+    functions::toast(QStringLiteral("bottom"), 1000, ToastGravity::Bottom);
+    EXPECT_EQ(toast->geometry().bottom() + 1, 540);
+    EXPECT_EQ(toast->text(), QStringLiteral("bottom"));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "core/KV.h"
+#include "core/UserApiConfigs.h"
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/base/base.h"
+#include "ui/theme/FontConfigs.h"
+#include "ui/theme/ThemeManager.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+namespace {
+
+// Pretends the system switched to a dark look (Qt 6.4 tells it only through
+// the application palette) and restores the light one afterwards.
+class SystemLook {
+public:
+    SystemLook() : _saved(QGuiApplication::palette()) {}
+    ~SystemLook() { QApplication::setPalette(_saved); }
+    void setDark() {
+        QPalette dark = _saved;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
+    }
+
+private:
+    QPalette _saved;
+};
+
+class ThemeTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        ThemeManager::instance().resetForTests();
+    }
+    void TearDown() override {
+        ThemeManager::instance().resetForTests();
+        AppTestBase::TearDown();
+    }
+    static QRgb pageBackground(QWidget* w) { return w->palette().color(QPalette::Window).rgba(); }
+};
+
+TEST_F(ThemeTest, SwitchingNoneWhiteAndDarkStoresTheChoiceAndRestylesTheWindow) {
+    KitWindow w;
+    auto& theme = ThemeManager::instance();
+    QSignalSpy changed(&theme, &ThemeManager::changed);
+    EXPECT_EQ(pageBackground(w.window()), 0xFFF5F5F5);  // the system is light here
+
+    theme.choose(QStringLiteral("dblack"));
+    EXPECT_EQ(KV::getSysString("theme_id"), QStringLiteral("dblack"));
+    EXPECT_EQ(pageBackground(w.window()), 0xFF000000);
+    EXPECT_TRUE(isDarkTheme());
+    EXPECT_EQ(changed.count(), 1);
+
+    theme.choose(QStringLiteral("white"));
+    EXPECT_EQ(KV::getSysString("theme_id"), QStringLiteral("white"));
+    EXPECT_EQ(pageBackground(w.window()), 0xFFF5F5F5);
+
+    theme.choose(std::nullopt);
+    EXPECT_FALSE(KV::containsKey("theme_id"));
+    EXPECT_EQ(pageBackground(w.window()), 0xFFF5F5F5);
+    EXPECT_EQ(changed.count(), 2);  // "white" and none look the same here
+}
+
+TEST_F(ThemeTest, NoChoiceFollowsTheSystemAndWhiteStaysLight) {
+    SystemLook system;
+    KitWindow w;
+    system.setDark();
+    EXPECT_EQ(pageBackground(w.window()), 0xFF000000);
+    EXPECT_TRUE(isDarkTheme());
+
+    ThemeManager::instance().choose(QStringLiteral("white"));
+    EXPECT_EQ(pageBackground(w.window()), 0xFFF5F5F5);
+    ThemeManager::instance().choose(QStringLiteral("something-else"));  // treated as none
+    EXPECT_EQ(pageBackground(w.window()), 0xFF000000);
+}
+
+TEST_F(ThemeTest, TheStoredChoiceIsReadOnFirstUse) {
+    KV::saveSysString("theme_id", QStringLiteral("dblack"));
+    KitWindow w;
+    EXPECT_EQ(ThemeManager::instance().value(), QStringLiteral("dblack"));
+    EXPECT_EQ(pageBackground(w.window()), 0xFF000000);
+    EXPECT_EQ(w.window()->palette().color(QPalette::Base).rgba(), 0xFF121212);
+}
+
+TEST(ThemeData, LooksDifferWhereTheyShould) {
+    const ThemeData light = AppTheme::build();
+    const ThemeData dark = AppTheme::build(true);
+    EXPECT_EQ(light.number, 0);
+    EXPECT_EQ(dark.number, -1);
+    EXPECT_EQ(light.raisedButtonBackground, QColor::fromRgba(0xFF3792FA));
+    EXPECT_EQ(dark.raisedButtonBackground, dark.scheme.primary);
+    EXPECT_EQ(dark.dialogBackground.rgba(), 0xFF212121);
+    EXPECT_EQ(light.dialogBackground.rgba(), 0xFFFFFFFF);
+    EXPECT_EQ(light.bodySmall.color, QColor::fromRgba(0xFF879099));
+    EXPECT_EQ(dark.dividerColor.rgba(), 0xFF222222);
+    EXPECT_EQ(light.primarySwatch.at(500).rgba(), 0xFF3792FA);
+    EXPECT_TRUE(light.fontFamily.isEmpty());
+    EXPECT_EQ(FontConfigs::getImageOverlay(true).alpha(), 102);
+    const auto pair = ThemeHelper::getTheme(QStringLiteral("white"));
+    EXPECT_EQ(pair.second.number, 0);
+}
+
+TEST(BillColors, ByTypeSwitchAndShade) {
+    const QColor body = QColor::fromRgba(0xFF101214);
+    struct Case {
+        int type;
+        bool dark;
+        bool flag;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {0, false, true, 0xFFEB595E},  {0, false, false, 0xFF25B87A}, {1, false, false, 0xFFEB595E},
+        {7, true, true, 0xFF99393D},   {11, true, false, 0xFF99393D}, {6, false, true, 0xFF25B87A},
+        {5, false, false, 0xFF3792FA}, {5, true, true, 0xFF2B71C2},   {20, false, false, 0xFF9E9E9E},
+        {20, true, true, 0xFF757575},  {2, true, true, 0xFF101214},   {9, false, false, 0xFF101214},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(billColorFor(c.type, c.dark, c.flag, body).rgba(), c.expected) << c.type << c.dark << c.flag;
+}
+
+TEST_F(ThemeTest, TransfersTakeTheMainTextColourOfTheLook) {
+    KitWindow w;
+    EXPECT_EQ(getBillColor(2).rgba(), 0xFF101214);
+    ThemeManager::instance().choose(QStringLiteral("dblack"));
+    EXPECT_EQ(getBillColor(2).rgba(), 0xFFE0E0E0);
+    EXPECT_EQ(getBillColor(0).rgba(), 0xFFEB595E);  // amounts keep the normal shade
+}
+
+TEST_F(ThemeTest, TheUsersMoneyColourSwitchSwapsSpendingAndIncome) {
+    UserApiConfigs::resetForTests();
+    EXPECT_EQ(getBillColor(0).rgba(), 0xFFEB595E);
+    UserApiConfigs::save(QStringLiteral("moneycolor"), Json(0));
+    EXPECT_EQ(getBillColor(0).rgba(), 0xFF25B87A);
+    EXPECT_EQ(getBillColor(1).rgba(), 0xFFEB595E);
+    EXPECT_EQ(getBillColor(20).rgba(), 0xFF9E9E9E);
+    UserApiConfigs::resetForTests();
+}
+
+}  // namespace

@@ -1,11 +1,13 @@
 #include "ui/base/KitTexts.h"
 
+#include "generated/l10n.h"
+
 namespace KitTexts {
-QString commonTips() { return QStringLiteral("提示"); }
-QString commonConfirm() { return QStringLiteral("确定"); }
-QString commonCancel() { return QStringLiteral("取消"); }
-QString commonWarning() { return QStringLiteral("\uFE0F警告"); }
-QString clearBookConfirmMsg() { return QStringLiteral("这是一个危险操作，请在下方输入此确认码: "); }
-QString errorConfirmCodeWrong() { return QStringLiteral("确认码错误！"); }
-QString noData() { return QStringLiteral("暂无数据"); }
+QString commonTips() { return S::of().common_tips(); }
+QString commonConfirm() { return S::of().common_confirm(); }
+QString commonCancel() { return S::of().common_cancel(); }
+QString commonWarning() { return S::of().common_warning(); }
+QString clearBookConfirmMsg() { return S::of().clear_book_confirm_msg(); }
+QString errorConfirmCodeWrong() { return S::of().error_confirm_code_wrong(); }
+QString noData() { return S::of().common_no_data(); }
 }  // namespace KitTexts

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The few texts the kit's dialogs show.
+// The few texts the kit's dialogs show, from the message catalogue.
 namespace KitTexts {
 QString commonTips();
 QString commonConfirm();

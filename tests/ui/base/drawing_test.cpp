@@ -1,3 +1,4 @@
+#include "generated/LocalizationScope.h"
 #include "support/TestSupport.h"
 #include "ui/base/base.h"
 
@@ -43,6 +44,7 @@ TEST(Drawing, CardWithGradientAndColourPaintsTheGradient) {
 }
 
 TEST(Drawing, DefaultEmptyShowsThePlaceholderForAnEmptyText) {
+    LocalizationScope::setUp({QStringLiteral("zh-CN")});
     std::unique_ptr<QWidget> none(buildDefaultEmpty(nullptr, std::nullopt, QString()));
     EXPECT_EQ(static_cast<QLabel*>(none.get())->text(), QStringLiteral("暂无数据"));
     std::unique_ptr<QWidget> given(buildDefaultEmpty(nullptr, QMargins(8, 8, 8, 8), QStringLiteral("没有账单")));

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QValidator>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/network/ResponseFormatError.h"
 
 #include <QString>
 #include <any>
+#include <functional>
 #include <optional>
+#include <vector>
 
 // What the answer handling needs of a parser, without knowing its record
 // type: the optional data key and a parse that yields the record type-erased.
@@ -28,6 +31,22 @@ public:
     virtual std::optional<T> parseFromJson(const std::optional<Json>& json) const = 0;
 
     std::optional<QString> dataKey() const override { return _key; }
+
+    // Reads a JSON array element by element; none for a missing array. Results
+    // the reader gives none for are dropped; every element must be an object.
+    template <typename E>
+    static std::optional<std::vector<E>> parseList(const std::optional<Json>& array,
+                                                    const std::function<std::optional<E>(const Json&)>& reader) {
+        if (!array || array->is_null()) return std::nullopt;
+        if (!array->is_array()) throw ResponseFormatError("expected a list");
+        std::vector<E> out;
+        for (const Json& element : *array) {
+            if (!element.is_object()) throw ResponseFormatError("a list element is not an object");
+            if (std::optional<E> item = reader(element)) out.push_back(std::move(*item));
+        }
+        return out;
+    }
+
     std::any parseAny(const std::optional<Json>& input) const override {
         std::optional<T> record = parseFromJson(input);
         if (!record) return {};
@@ -36,4 +55,27 @@ public:
 
 private:
     std::optional<QString> _key;
+};
+
+// A parser of answers of the shape {"list": [...]}: each element goes to
+// parseItem, and elements that give none are dropped. An answer without
+// "list" is an empty list; one without data at all has the wrong shape.
+template <typename E>
+class AbsListParser : public AbsParser<std::vector<E>> {
+public:
+    using AbsParser<std::vector<E>>::AbsParser;
+
+    virtual std::optional<E> parseItem(const Json& element) const = 0;
+
+    std::optional<std::vector<E>> parseFromJson(const std::optional<Json>& json) const override {
+        if (!json || json->is_null()) throw ResponseFormatError("the answer has no data");
+        std::vector<E> out;
+        const auto list = json->find("list");
+        if (list == json->end()) return out;
+        if (!list->is_array()) throw ResponseFormatError("\"list\" is not a list");
+        for (const Json& element : *list) {
+            if (std::optional<E> item = parseItem(element)) out.push_back(std::move(*item));
+        }
+        return out;
+    }
 };

@@ -1,4 +1,5 @@
 #include "account/AccountManager.h"
+#include "bean/MonthBillList.h"
 #include "core/EventBus.h"
 #include "core/network/api/BillAPI.h"
 #include "core/sync/DataSyncer.h"
@@ -207,16 +208,29 @@ TEST_F(DataSyncerTest, MonthListAcknowledgementKeepsNewerEdits) {
     ASSERT_EQ(sent.deleteList.size(), 1);
     EXPECT_EQ(sent.deleteList.front().id, 5);
 
-    SyncDataAll ack = SyncDataAll::fromJson(Json{{"new_ids", {17, 20}}, {"del_ids", {5}}});
-    Bill edited = *dao.findById(17);
-    edited.updatetime = 2000;
-    ASSERT_TRUE(dao.saveAll({edited}));
-    ASSERT_TRUE(DataSyncer::applySyncResult(sent, ack));
+    const Json answer = ackBody(Json{{"year", 2024}, {"month", 3}, {"list", Json::array()},
+                                     {"sync_result", {{"bill", {{"new_ids", {17, 20}}, {"del_ids", {5}}}}}}});
+    server->replyWith("/bill/list", [this, answer](const FakeServer::Request&) {
+        Bill edited = *dao.findById(17);
+        edited.updatetime = 2000;
+        EXPECT_TRUE(dao.saveAll({edited}));
+        FakeServer::Reply r;
+        r.body = QByteArray::fromStdString(answer.dump());
+        return r;
+    });
+    const auto result =
+        runTask(BillAPI().list("u1", -1, 2024, 3, std::nullopt, sent.changeList, sent.deleteList, false));
+    ASSERT_TRUE(result && result->isSuccess());
+    const auto* month = result->dataAs<MonthBillList>();
+    ASSERT_TRUE(month);
+    ASSERT_TRUE(DataSyncer::applySyncResult(sent, month->syncResult));
     EXPECT_EQ(statusOf(17), 2);
     EXPECT_EQ(statusOf(5), std::nullopt);
+    EXPECT_EQ(syncEvents, 0);
 
+    // The next round sends the newer version, and its acknowledgement holds.
     const SyncSet<Bill> again = DataSyncer::dataSyncer().loadUnSyncData("u1");
-    ASSERT_TRUE(DataSyncer::applySyncResult(again, ack));
+    ASSERT_TRUE(DataSyncer::applySyncResult(again, month->syncResult));
     EXPECT_EQ(statusOf(17), 1);
     EXPECT_FALSE(DataSyncer::applySyncResult(again, std::nullopt));
     EXPECT_TRUE(DataSyncer::dataSyncer().loadUnSyncData("u1").isEmpty());

@@ -6,6 +6,7 @@
 #include "bean/filter/TypesFilter.h"
 #include "core/network/parser/BillListParser.h"
 #include "core/network/parser/IntListParser.h"
+#include "core/network/parser/MonthBillListParser.h"
 #include "core/network/parser/SyncResultParser.h"
 #include "utils/DeviceUtils.h"
 
@@ -81,6 +82,7 @@ QCoro::Task<APIResult> BillAPI::list(const QString& uid, qint64 bookId, int year
     if (withBudget) r.param(QStringLiteral("withbudget"), true);
     if (range && !range->isEmpty()) r.param(QStringLiteral("range"), *range);
     r.header(DeviceUtils::getTimeZoneOffsetInSec(year, month));
+    r.parser = std::make_shared<MonthBillListParser>();
     return r.post();
 }
 

@@ -24,8 +24,9 @@ class TypesFilter;
 // been shown. The class holds no state: create one where it is needed.
 class BillAPI {
 public:
-    // The month list of a book. It also carries the bills changed and deleted
-    // here (the answer's "sync_result" acknowledges them) and, when asked
+    // The month list of a book; data is a MonthBillList. It also carries the
+    // bills changed and deleted here (apply the answer's syncResult with
+    // DataSyncer::applySyncResult and the set that was sent) and, when asked
     // for, the month's budgets.
     QCoro::Task<APIResult> list(const QString& uid, qint64 bookId, int year, int month,
                                 const std::optional<QString>& range, const std::optional<QList<Bill>>& changed,

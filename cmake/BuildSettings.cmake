@@ -53,3 +53,5 @@ set(VELMORA_APPCENTER_SECRET_WINDOWS "00000000-0000-0000-0000-000000000000" CACH
 # Base address of the per-platform upgrade feeds ("upgrade-<platform>.txt"),
 # ending in "/".
 set(VELMORA_UPGRADE_FEED_BASE "https://raw.githubusercontent.com/corvantech/velmora-config/main/" CACHE STRING "Upgrade feed base address")
+# Object storage: the form-upload address of the bill-picture uploads, ending in "/".
+set(VELMORA_UPLOAD_HOST "https://upload.qiniup.com/" CACHE STRING "Object-storage form-upload address")

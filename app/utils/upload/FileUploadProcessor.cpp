@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/Clock.h"
 #include "core/HostConfig.h"
+#include "core/network/api/CommonAPI.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 
@@ -10,6 +11,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+
+namespace {
+
+// The token of the server's common area; nothing unless it answered 200.
+QCoro::Task<std::optional<QString>> tokenFromServer(QString uid, int kind) {
+    const APIResult result = co_await CommonAPI().getUploadToken(uid, kind);
+    if (!result.isSuccess()) co_return std::nullopt;
+    const QString* token = result.dataAs<QString>();
+    if (!token || token->isEmpty()) co_return std::nullopt;
+    co_return *token;
+}
+
+}  // namespace
 
 FileUploadProcessor& imageUploadProcessor() { return FileUploadProcessor::instance(); }
 
@@ -135,13 +149,14 @@ QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken() {
 }
 
 QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken() {
-    if (!_requester) {
-        qDebug() << "no upload-token source";
-        co_return std::nullopt;
-    }
     const QString uid = AccountManager::userId();
     const QString suffix = tokenSuffix();
-    std::optional<QString> token = co_await _requester(uid, kUploadKind);
+    std::optional<QString> token;
+    if (_requester) {
+        token = co_await _requester(uid, kUploadKind);
+    } else {
+        token = co_await tokenFromServer(uid, kUploadKind);
+    }
     if (!token) co_return std::nullopt;
     // Kept only while the same user is logged in.
     if (AccountManager::userId() == uid) {

@@ -56,7 +56,7 @@ public:
     // Forgets every kept token (account changes).
     void clearTokens();
 
-    // Where tokens come from; the server's common area in the application.
+    // Where tokens come from (tests); by default the server's common area.
     void setTokenRequester(UploadTokenRequester requester) { _requester = std::move(requester); }
     void setUploaderFactory(UploaderFactory factory) { _factory = std::move(factory); }
     int queueSize() const { return int(_queue.size()); }

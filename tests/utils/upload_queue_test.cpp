@@ -184,10 +184,17 @@ TEST_F(UploadQueueTest, TokenIsKeptForAnHourPerUserAndLocation) {
     EXPECT_FALSE(KV::getSysString(QStringLiteral("qiniu_upload_token_1xp")).has_value());
     EXPECT_FALSE(KV::getSysString(QStringLiteral("qiniu_upload_token_1")).has_value());
 
-    // An account change forgets the kept tokens.
+    // An account change forgets the kept tokens, and another user never
+    // gets the token kept for the one before.
     EventBus::eventBus().sendEvent(QStringLiteral("account.change"), false);
     runTask(q.getUploadToken());
     EXPECT_EQ(tokenCalls->size(), 4u);
+    User other;
+    other.id = QStringLiteral("u2");
+    ASSERT_TRUE(AccountManager::onPreLogin(other, QStringLiteral("t")));
+    runTask(q.getUploadToken());
+    EXPECT_EQ(tokenCalls->size(), 5u);
+    AccountManager::resetForTests();
 }
 
 }  // namespace

@@ -1,38 +1,16 @@
-#include "account/AccountManager.h"
-#include "book/BookManager.h"
-#include "support/TestSupport.h"
+#include "home_fixture.h"
 #include "ui/home/HomePageData.h"
 
 namespace {
 
-qint64 secAt(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0)).toSecsSinceEpoch(); }
-
-class HomePageDataTest : public AppTestBase {
+class HomePageDataTest : public HomeTestBase {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
-        AccountManager::resetForTests();
-        AccountManager::init();
-        BookManager::resetForTests();
+        HomeTestBase::SetUp();
         listener = ChangeNotifier::makeListener([this] { ++notified; });
         data.addListener(listener);
     }
-    void TearDown() override {
-        BookManager::resetForTests();
-        AccountManager::resetForTests();
-        AppTestBase::TearDown();
-    }
-    void useBook(std::optional<QString> range) {
-        if (!AccountManager::isLogin()) {
-            User u;
-            u.id = QStringLiteral("A");
-            ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
-        }
-        Book b(5, QStringLiteral("A"));
-        b.config = BookConfig(range);
-        BookManager& books = BookManager::bookManager();
-        ASSERT_TRUE(books.getCurrentBookId() == 5 ? books.updateCurrentBook(b) : books.switchBook(b, false));
-    }
+    void useBook(std::optional<QString> range) { HomeTestBase::useBook(5, range); }
     static Bill bill(qint64 id, qint64 time) {
         Bill b;
         b.id = id;
@@ -46,7 +24,6 @@ protected:
         notified = 0;
     }
 
-    ScopedTimeZone zone{"Asia/Shanghai"};
     HomePageData data;
     ChangeNotifier::Listener listener;
     int notified = 0;

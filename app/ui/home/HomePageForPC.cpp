@@ -1,0 +1,189 @@
+#include "ui/home/HomePageForPC.h"
+
+#include "account/AccountManager.h"
+#include "generated/l10n.h"
+#include "ui/base/base.h"
+#include "ui/home/HomeBar.h"
+#include "ui/home/HomeRoutes.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/DecoratedBox.h"
+#include "ui/widget/TapArea.h"
+#include "utils/crash/unawaited.h"
+#include "utils/vibrate.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The search field of the bar: a rounded card that opens the search page.
+QWidget* buildSearchField(QWidget* parent) {
+    const auto& t = themeProvider().current();
+    auto* holder = new QWidget(parent);
+    auto* outer = new QHBoxLayout(holder);
+    outer->setContentsMargins(0, 12, 16, 12);
+    auto* tap = new TapArea(holder);
+    tap->setObjectName(QStringLiteral("homeSearchField"));
+    auto* card = new DecoratedBox(buildCardBg({.bgColor = t.pageBackground}), tap);
+    auto* tapLayout = new QHBoxLayout(tap);
+    tapLayout->setContentsMargins(0, 0, 0, 0);
+    tapLayout->addWidget(card);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 0, 24, 0);
+    row->setSpacing(6);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(homeIcon(HomeIcon::Search, t.hintColor, 16).pixmap(16));
+    row->addWidget(icon);
+    auto* text = new QLabel(S::of().common_search(), card);
+    t.bodySmall.applyTo(text);
+    row->addWidget(text);
+    tap->setOnTap([tap] { gotoPage(tap, HomeRoutes::instance().search()); });
+    outer->addWidget(tap);
+    return holder;
+}
+
+}  // namespace
+
+HomePageForPC::HomePageForPC(QWidget* parent) : BasePage(parent) {
+    setObjectName(QStringLiteral("homePageForPC"));
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _bar = new HomeBar(this);
+    _bar->setOnTap([this] { _scrollToTop(); });
+    _layout->addWidget(_bar);
+    _fabs = new FloatingSlot(this, Qt::AlignRight);
+}
+
+BasePage::EventMap HomePageForPC::initEventBus() {
+    auto reload = [this](const EventPayload&) { _reload(false); };
+    auto resetMonth = [this](const EventPayload&) {
+        // Changing the home month reloads the month through its watchers.
+        if (auto& reset = HomeRoutes::instance().resetHomeMonth) reset();
+        _reload(false);
+    };
+    return {
+        {QStringLiteral("account.refresh"), [this](const EventPayload&) { _rebuild(); }},
+        {QStringLiteral("account.change"),
+         [this](const EventPayload& payload) {
+             _rebuild();
+             const auto* in = std::any_cast<bool>(&payload);
+             if (in && *in) _reload(false);
+         }},
+        {QStringLiteral("category.delete"), reload},
+        {QStringLiteral("category.update"), reload},
+        {QStringLiteral("bill.main_refresh_local"), reload},
+        {QStringLiteral("bill.main_refresh_force"), [this](const EventPayload&) { _reload(true); }},
+        {QStringLiteral("bill.on_sync_success"), reload},
+        {QStringLiteral("book.switch"), resetMonth},
+        {QStringLiteral("book.rangechanged"), resetMonth},
+    };
+}
+
+void HomePageForPC::onStart() {
+    _rebuild();
+    // After the first frame, like a first load.
+    QTimer::singleShot(0, this, [this] { _reload(false, true); });
+}
+
+void HomePageForPC::_rebuild() {
+    auto& r = HomeRoutes::instance();
+    const bool loggedIn = AccountManager::isLogin();
+
+    auto* title = new QWidget(_bar);
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(12, 0, 12, 0);
+    titleRow->addWidget(r.bookEntryForPC(title));
+    _bar->setTitle(title, false);
+
+    auto* stats = HomeBar::iconButton(
+        _bar, HomeIcon::Stats, S::of().statistics_title(),
+        [this] {
+            const auto [y, m] = HomeRoutes::instance().homeMonth();
+            gotoPage(this, HomeRoutes::instance().statPage(y, m));
+        },
+        QStringLiteral("homeStatsAction"));
+    auto* statsBox = new QWidget(_bar);
+    auto* statsRow = new QHBoxLayout(statsBox);
+    statsRow->setContentsMargins(0, 0, 16, 0);
+    statsRow->addWidget(stats);
+    _bar->setActions({statsBox, buildSearchField(_bar)});
+
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    if (!loggedIn) {
+        _body = r.loginTips(this);
+        _billList = nullptr;
+    } else {
+        auto* row = new QWidget(this);
+        row->setObjectName(QStringLiteral("homePCBody"));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(12, 0, 0, 0);
+        h->setSpacing(0);
+        h->addWidget(r.dashboard(row), 5, Qt::AlignTop);
+        _billList = r.monthBillListForPC(row);
+        h->addWidget(_billList, 3);
+        _body = row;
+    }
+    _layout->addWidget(_body, 1);
+
+    QList<QWidget*> buttons;
+    const bool showAdd = loggedIn || !r.desktopMonthEmpty();
+    _refreshFab = nullptr;
+    if (showAdd) {
+        if (loggedIn) {
+            // Pull-to-refresh is not offered on desktops: a button stands in.
+            _refreshFab = new HomeFab(HomeIcon::Refresh, QString(), _fabs);
+            _refreshFab->setObjectName(QStringLiteral("homeRefreshFab"));
+            connect(_refreshFab, &QToolButton::clicked, this, [this] {
+                vibrate::vibrate_click();
+                _reload(true);
+            });
+            buttons << _refreshFab;
+        }
+        auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), _fabs);
+        add->setObjectName(QStringLiteral("homeAddFab"));
+        connect(add, &QToolButton::clicked, this, [this, add] {
+            vibrate::vibrate_click();
+            HomeRoutes::instance().openBillEditor(add, 0, _presetBillTime());
+        });
+        buttons << add;
+    }
+    _fabs->setAlignment(loggedIn ? Qt::AlignRight : Qt::AlignHCenter);
+    _fabs->setButtons(buttons);
+}
+
+QDateTime HomePageForPC::_presetBillTime() const {
+    const auto [year, month] = HomeRoutes::instance().homeMonth();
+    int day = 0;
+    if (auto* list = dynamic_cast<IHomeListState*>(_billList.data())) day = list->selectedDay();
+    // A day the month does not have (the 31st after moving to a 30-day month)
+    // would fall into the next month: keep to the month's last day.
+    const int last = QDate(year, month, 1).daysInMonth();
+    day = qBound(1, day, last);
+    return QDateTime(QDate(year, month, day), QTime::currentTime());
+}
+
+void HomePageForPC::_reload(bool force, bool isInit) { unawaited(_autoRefresh(this, force, isInit)); }
+
+QCoro::Task<> HomePageForPC::_autoRefresh(QPointer<HomePageForPC> self, bool force, bool isInit) {
+    const auto refresh = HomeRoutes::instance().refreshDesktopMonth;
+    if (!refresh) co_return;
+    self->_setRefreshBusy(true);
+    co_await refresh(force, isInit);
+    if (self) self->_setRefreshBusy(false);
+}
+
+void HomePageForPC::_setRefreshBusy(bool busy) {
+    if (!_refreshFab) return;
+    _refreshFab->setEnabled(!busy);
+}
+
+void HomePageForPC::_scrollToTop() {
+    if (auto* list = dynamic_cast<IHomeListState*>(_billList.data())) list->scrollToTop();
+}

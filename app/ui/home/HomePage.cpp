@@ -4,7 +4,7 @@
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/base/drawing.h"
-#include "ui/home/HomeBar.h"
+#include "ui/home/home_buttons.h"
 #include "ui/home/HomePageForMobile.h"
 #include "ui/home/HomeStartup.h"
 #include "ui/home/MainLeftSide.h"

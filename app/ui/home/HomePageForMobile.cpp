@@ -3,10 +3,13 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
-#include "ui/home/HomeBar.h"
+#include "ui/home/home_state.h"
+#include "ui/home/home_switches.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/VLAppBar.h"
+#include "ui/widget/VLRefreshButton.h"
 #include "utils/DeviceUtils.h"
 #include "utils/crash/unawaited.h"
 #include "utils/vibrate.h"
@@ -64,13 +67,6 @@ HomePageForMobile::HomePageForMobile(QWidget* parent) : BasePage(parent) {
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    _bar = new HomeBar(this);
-    _bar->setOnTap([this] { _scrollToTop(); });
-    auto* drawerButton = HomeBar::iconButton(
-        _bar, HomeIcon::Drawer, tr("Open navigation menu"), [this] { _drawer->open(); },
-        QStringLiteral("homeDrawerButton"));
-    _bar->setLeading(drawerButton);
-    _layout->addWidget(_bar);
     _pages = new QStackedWidget(this);
     _layout->addWidget(_pages, 1);
     auto* column = new MainLeftSide([this](const QString& key) { _switchPage(key); });
@@ -86,11 +82,17 @@ BasePage::EventMap HomePageForMobile::initEventBus() {
 
 void HomePageForMobile::onStart() {
     _drawer->column()->start();
+    _monthWatch = std::make_unique<NotifierWatch>(home_page::homeTimeProvider(), [this] {
+        if (_pageIndex != 2) _rebuildBar();
+    });
+    auto assetSwitch = home_page::assetSwitchProvider().watch();
+    _assetWatch = std::make_unique<NotifierWatch>(*assetSwitch, [this] { rebuild(); }, assetSwitch);
     rebuild();
 }
 
 void HomePageForMobile::rebuild() {
-    const bool assetOn = HomeRoutes::instance().assetSwitch();
+    const auto assetSwitch = home_page::assetSwitchProvider().watch();
+    const bool assetOn = assetSwitch->value();
     if (!_bodyBuilt || assetOn != _assetOn) {
         _assetOn = assetOn;
         _rebuildBody();
@@ -125,53 +127,57 @@ void HomePageForMobile::_rebuildBody() {
 void HomePageForMobile::_rebuildBar() {
     auto& r = HomeRoutes::instance();
     const auto& t = themeProvider().current();
+    AppBarOptions o;
+    o.centerTitle = true;
+    o.leading = homeBarButton(nullptr, HomeIcon::Drawer, tr("Open navigation menu"), [this] { _drawer->open(); },
+                              QStringLiteral("homeDrawerButton"));
+    o.onTap = [this] { _scrollToTop(); };
     if (_pageIndex == 2) {
-        auto* title = new QLabel(S::of().asset_title(), _bar);
+        auto* title = new QLabel(S::of().asset_title());
         title->setObjectName(QStringLiteral("homeAssetTitle"));
-        t.appBarTitleText.withoutColor().applyTo(title);
-        _bar->setTitle(title, true);
+        t.appBarTitleText.applyTo(title);
+        o.titleWidget = title;
     } else {
-        const auto [year, month] = r.homeMonth();
-        _bar->setTitle(r.monthChooser(_bar, year, month, true,
-                                      [this](int y, int m) {
-                                          HomeRoutes::instance().setHomeMonth(y, m);
-                                          _rebuildBar();
-                                      }),
-                       true);
+        const auto [year, month] = homeYearMonth();
+        o.titleWidget = r.monthChooser(nullptr, year, month, true,
+                                       [](int y, int m) { home_page::homeTimeProvider().setMonthFilter(y, m); });
     }
-    QList<QWidget*> actions;
     if (!DeviceUtils::isRefreshIndicatorEnabled()) {
-        _refresh = new HomeRefreshButton(_bar);
-        connect(_refresh, &HomeRefreshButton::refreshRequested, this,
-                [this] { unawaited(_refreshByUser(this, _currentList())); });
-        actions << _refresh;
+        auto* refresh = new VLRefreshAppBarButton();
+        refresh->setObjectName(QStringLiteral("homeRefreshButton"));
+        refresh->setOnPressed([this, refresh] {
+            refresh->startRefresh();
+            unawaited(_refreshByUser(this, _currentList()));
+        });
+        _refresh = refresh;
+        o.actions << _refresh;
     }
     auto openAtHomeMonth = [this](auto factory) {
         return [this, factory] {
-            const auto [y, m] = HomeRoutes::instance().homeMonth();
+            const auto [y, m] = homeYearMonth();
             gotoPage(this, (HomeRoutes::instance().*factory)(y, m));
         };
     };
     if (_pageIndex == 0) {
-        actions << HomeBar::iconButton(_bar, HomeIcon::Calendar, S::of().calendar_hub_title(),
-                                       openAtHomeMonth(&HomeRoutes::calendarHub), QStringLiteral("homeCalendarAction"));
-        actions << HomeBar::iconButton(_bar, HomeIcon::Stats, S::of().statistics_title(),
-                                       openAtHomeMonth(&HomeRoutes::statPage), QStringLiteral("homeStatsAction"));
+        o.actions << homeBarButton(nullptr, HomeIcon::Calendar, S::of().calendar_hub_title(),
+                                   openAtHomeMonth(&HomeRoutes::calendarHub), QStringLiteral("homeCalendarAction"));
+        o.actions << homeBarButton(nullptr, HomeIcon::Stats, S::of().statistics_title(),
+                                   openAtHomeMonth(&HomeRoutes::statPage), QStringLiteral("homeStatsAction"));
     } else {
         if (AccountManager::isLogin()) {
-            actions << HomeBar::iconButton(
-                _bar, HomeIcon::EyeOff, S::of().asset_title_hide(),
+            o.actions << homeBarButton(
+                nullptr, HomeIcon::EyeOff, S::of().asset_title_hide(),
                 [this] { gotoPage(this, HomeRoutes::instance().hideAssetList()); },
                 QStringLiteral("homeHiddenAssetsAction"));
         }
-        actions << HomeBar::iconButton(
-            _bar, HomeIcon::Add, S::of().asset_add(),
+        o.actions << homeBarButton(
+            nullptr, HomeIcon::Add, S::of().asset_add(),
             [this] {
                 if (AccountManager::checkLogin()) HomeRoutes::instance().chooseAssetAddType(this);
             },
             QStringLiteral("homeAddAssetAction"));
     }
-    _bar->setActions(actions);
+    replaceHomeBar(_layout, _bar, new VLAppBar(QString(), o));
 }
 
 void HomePageForMobile::_rebuildBottom() {
@@ -228,7 +234,7 @@ void HomePageForMobile::_scrollToTop() {
 QCoro::Task<> HomePageForMobile::_refreshByUser(QPointer<HomePageForMobile> self, QPointer<QWidget> list) {
     // A page without a list state counts as refreshed.
     if (auto* state = dynamic_cast<IHomeListState*>(list.data())) co_await state->refreshByUser();
-    if (self && self->_refresh) self->_refresh->setBusy(false);
+    if (self && self->_refresh) self->_refresh->stopRefresh();
 }
 
 void HomePageForMobile::_switchPage(const QString& key) {
@@ -237,7 +243,7 @@ void HomePageForMobile::_switchPage(const QString& key) {
     if (key == QLatin1String("baoxiao")) {
         page = r.bxManage(0);
     } else if (key == QLatin1String("budgets")) {
-        const auto [y, m] = r.homeMonth();
+        const auto [y, m] = homeYearMonth();
         page = r.budgetManage(y, m);
     } else if (key == QLatin1String("search")) {
         page = r.search();

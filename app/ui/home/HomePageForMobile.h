@@ -1,13 +1,14 @@
 #pragma once
 
 #include "ui/base/BasePage.h"
-#include "ui/home/HomeBar.h"
+#include "ui/home/home_buttons.h"
+#include "ui/widget/VLRefreshButton.h"
 
 #include <QCoroTask>
 #include <QPointer>
+#include <memory>
 
 
-class HomeBar;
 
 class MainLeftSide;
 class QStackedWidget;
@@ -48,7 +49,8 @@ public:
     void _setCurrentPage(int index);
     void _switchPage(const QString& key);
     HomeDrawer* drawer() const { return _drawer; }
-    HomeRefreshButton* refreshButton() const { return _refresh; }
+    VLRefreshAppBarButton* refreshButton() const { return _refresh; }
+    QWidget* bar() const { return _bar; }
     QWidget* billList() const { return _billList; }
     QWidget* assetList() const { return _assetList; }
     FloatingSlot* floatingButtons() const { return _fabs; }
@@ -72,13 +74,15 @@ private:
     int _pageIndex = 0;
     bool _assetOn = false;
     bool _bodyBuilt = false;
-    HomeBar* _bar;
+    QPointer<QWidget> _bar;
     QVBoxLayout* _layout;
     QStackedWidget* _pages;
     QPointer<QWidget> _billList;
     QPointer<QWidget> _assetList;
     QPointer<QWidget> _tabBar;
-    QPointer<HomeRefreshButton> _refresh;
+    QPointer<VLRefreshAppBarButton> _refresh;
+    std::unique_ptr<NotifierWatch> _monthWatch;
+    std::unique_ptr<NotifierWatch> _assetWatch;
     HomeDrawer* _drawer;
     FloatingSlot* _fabs;
 };

@@ -3,11 +3,13 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
-#include "ui/home/HomeBar.h"
+#include "ui/home/home_state.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
+#include "ui/widget/VLAppBar.h"
+#include "ui/widget/VLRefreshButton.h"
 #include "utils/crash/unawaited.h"
 #include "utils/vibrate.h"
 
@@ -52,19 +54,13 @@ HomePageForPC::HomePageForPC(QWidget* parent) : BasePage(parent) {
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    _bar = new HomeBar(this);
-    _bar->setOnTap([this] { _scrollToTop(); });
-    _layout->addWidget(_bar);
     _fabs = new FloatingSlot(this, Qt::AlignRight);
 }
 
 BasePage::EventMap HomePageForPC::initEventBus() {
     auto reload = [this](const EventPayload&) { _reload(false); };
-    auto resetMonth = [this](const EventPayload&) {
-        // Changing the home month reloads the month through its watchers.
-        if (auto& reset = HomeRoutes::instance().resetHomeMonth) reset();
-        _reload(false);
-    };
+    // The home month from today again; its watcher below reloads.
+    auto resetMonth = [](const EventPayload&) { home_page::resetMonth(); };
     return {
         {QStringLiteral("account.refresh"), [this](const EventPayload&) { _rebuild(); }},
         {QStringLiteral("account.change"),
@@ -84,6 +80,7 @@ BasePage::EventMap HomePageForPC::initEventBus() {
 }
 
 void HomePageForPC::onStart() {
+    _monthWatch = std::make_unique<NotifierWatch>(home_page::homeTimeProvider(), [this] { _reload(false); });
     _rebuild();
     // After the first frame, like a first load.
     QTimer::singleShot(0, this, [this] { _reload(false, true); });
@@ -93,24 +90,27 @@ void HomePageForPC::_rebuild() {
     auto& r = HomeRoutes::instance();
     const bool loggedIn = AccountManager::isLogin();
 
-    auto* title = new QWidget(_bar);
+    AppBarOptions o;
+    o.automaticallyImplyLeading = false;
+    auto* title = new QWidget();
     auto* titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(12, 0, 12, 0);
-    titleRow->addWidget(r.bookEntryForPC(title));
-    _bar->setTitle(title, false);
-
-    auto* stats = HomeBar::iconButton(
-        _bar, HomeIcon::Stats, S::of().statistics_title(),
+    titleRow->addWidget(r.bookEntryForPC(title), 0, Qt::AlignLeft);
+    o.titleWidget = title;
+    auto* stats = homeBarButton(
+        nullptr, HomeIcon::Stats, S::of().statistics_title(),
         [this] {
-            const auto [y, m] = HomeRoutes::instance().homeMonth();
+            const auto [y, m] = homeYearMonth();
             gotoPage(this, HomeRoutes::instance().statPage(y, m));
         },
         QStringLiteral("homeStatsAction"));
-    auto* statsBox = new QWidget(_bar);
+    auto* statsBox = new QWidget();
     auto* statsRow = new QHBoxLayout(statsBox);
     statsRow->setContentsMargins(0, 0, 16, 0);
     statsRow->addWidget(stats);
-    _bar->setActions({statsBox, buildSearchField(_bar)});
+    o.actions = {statsBox, buildSearchField(nullptr)};
+    o.onTap = [this] { _scrollToTop(); };
+    replaceHomeBar(_layout, _bar, new VLAppBar(QString(), o));
 
     if (_body) {
         _body->hide();
@@ -138,12 +138,13 @@ void HomePageForPC::_rebuild() {
     if (showAdd) {
         if (loggedIn) {
             // Pull-to-refresh is not offered on desktops: a button stands in.
-            _refreshFab = new HomeFab(HomeIcon::Refresh, QString(), _fabs);
+            _refreshFab = new VLRefreshFloatingActionButton(
+                [this] {
+                    vibrate::vibrate_click();
+                    _reload(true);
+                },
+                _fabs);
             _refreshFab->setObjectName(QStringLiteral("homeRefreshFab"));
-            connect(_refreshFab, &QToolButton::clicked, this, [this] {
-                vibrate::vibrate_click();
-                _reload(true);
-            });
             buttons << _refreshFab;
         }
         auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), _fabs);
@@ -159,7 +160,7 @@ void HomePageForPC::_rebuild() {
 }
 
 QDateTime HomePageForPC::_presetBillTime() const {
-    const auto [year, month] = HomeRoutes::instance().homeMonth();
+    const auto [year, month] = homeYearMonth();
     int day = 0;
     if (auto* list = dynamic_cast<IHomeListState*>(_billList.data())) day = list->selectedDay();
     // A day the month does not have (the 31st after moving to a 30-day month)
@@ -180,8 +181,7 @@ QCoro::Task<> HomePageForPC::_autoRefresh(QPointer<HomePageForPC> self, bool for
 }
 
 void HomePageForPC::_setRefreshBusy(bool busy) {
-    if (!_refreshFab) return;
-    _refreshFab->setEnabled(!busy);
+    if (_refreshFab) _refreshFab->updateRefreshState(busy);
 }
 
 void HomePageForPC::_scrollToTop() {

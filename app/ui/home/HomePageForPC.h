@@ -1,15 +1,15 @@
 #pragma once
 
 #include "ui/base/BasePage.h"
-#include "ui/home/HomeBar.h"
+#include "ui/home/home_buttons.h"
+#include "ui/widget/VLRefreshButton.h"
 
 #include <QCoroTask>
 #include <QPointer>
+#include <memory>
 
-class FloatingSlot;
-class HomeBar;
-class HomeFab;
 class QVBoxLayout;
+class VLRefreshFloatingActionButton;
 
 // The bills pane of desktop-wide windows: the current book in the bar with
 // the statistics button and the search field, the month dashboards beside
@@ -20,7 +20,9 @@ class HomePageForPC : public BasePage {
 public:
     explicit HomePageForPC(QWidget* parent = nullptr);
 
+    QWidget* bar() const { return _bar; }
     QWidget* body() const { return _body; }
+    VLRefreshFloatingActionButton* refreshFab() const { return _refreshFab; }
     FloatingSlot* floatingButtons() const { return _fabs; }
     // The date the add button presets: the home month, the day chosen in the
     // month list (day 1 without one, the month's last day at most) and the
@@ -38,10 +40,11 @@ private:
     void _setRefreshBusy(bool busy);
     static QCoro::Task<> _autoRefresh(QPointer<HomePageForPC> self, bool force, bool isInit);
 
-    HomeBar* _bar;
+    QPointer<QWidget> _bar;
     QVBoxLayout* _layout;
     QPointer<QWidget> _body;
     QPointer<QWidget> _billList;
-    QPointer<HomeFab> _refreshFab;
+    QPointer<VLRefreshFloatingActionButton> _refreshFab;
+    std::unique_ptr<NotifierWatch> _monthWatch;
     FloatingSlot* _fabs;
 };

@@ -3,36 +3,20 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
-#include "ui/home/HomeBar.h"
 #include "ui/home/HomeRoutes.h"
+#include "ui/home/home_state.h"
+#include "ui/widget/VLAppBar.h"
 #include "utils/vibrate.h"
 
 #include <QVBoxLayout>
 
 HomePageForTablet::HomePageForTablet(QWidget* parent) : BasePage(parent) {
     setObjectName(QStringLiteral("homePageForTablet"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _bar = new HomeBar(this);
-    _bar->setOnTap([this] {
-        if (auto* list = dynamic_cast<IHomeListState*>(_billList.data())) list->scrollToTop();
-    });
-    auto openAtHomeMonth = [this](auto factory) {
-        return [this, factory] {
-            const auto [y, m] = HomeRoutes::instance().homeMonth();
-            gotoPage(this, (HomeRoutes::instance().*factory)(y, m));
-        };
-    };
-    _bar->setActions({
-        HomeBar::iconButton(_bar, HomeIcon::Calendar, S::of().calendar_hub_title(),
-                            openAtHomeMonth(&HomeRoutes::calendarHub), QStringLiteral("homeCalendarAction")),
-        HomeBar::iconButton(_bar, HomeIcon::Stats, S::of().statistics_title(), openAtHomeMonth(&HomeRoutes::statPage),
-                            QStringLiteral("homeStatsAction")),
-    });
-    layout->addWidget(_bar);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
     _billList = HomeRoutes::instance().monthBillListForMobile(this);
-    layout->addWidget(_billList, 1);
+    _layout->addWidget(_billList, 1);
     _fabs = new FloatingSlot(this, Qt::AlignHCenter);
 }
 
@@ -42,17 +26,36 @@ BasePage::EventMap HomePageForTablet::initEventBus() {
     return {{QStringLiteral("account.change"), chrome}, {QStringLiteral("account.refresh"), chrome}};
 }
 
-void HomePageForTablet::onStart() { refreshChrome(); }
+void HomePageForTablet::onStart() {
+    _monthWatch = std::make_unique<NotifierWatch>(home_page::homeTimeProvider(), [this] { refreshChrome(); });
+    refreshChrome();
+}
 
 void HomePageForTablet::refreshChrome() {
     auto& r = HomeRoutes::instance();
-    const auto [year, month] = r.homeMonth();
-    _bar->setTitle(r.monthChooser(_bar, year, month, true,
-                                  [this](int y, int m) {
-                                      HomeRoutes::instance().setHomeMonth(y, m);
-                                      refreshChrome();
-                                  }),
-                   true);
+    const auto [year, month] = homeYearMonth();
+    AppBarOptions o;
+    o.automaticallyImplyLeading = false;
+    o.centerTitle = true;
+    o.titleWidget = r.monthChooser(nullptr, year, month, true,
+                                   [](int y, int m) { home_page::homeTimeProvider().setMonthFilter(y, m); });
+    auto openAtHomeMonth = [this](auto factory) {
+        return [this, factory] {
+            const auto [y, m] = homeYearMonth();
+            gotoPage(this, (HomeRoutes::instance().*factory)(y, m));
+        };
+    };
+    o.actions = {
+        homeBarButton(nullptr, HomeIcon::Calendar, S::of().calendar_hub_title(),
+                      openAtHomeMonth(&HomeRoutes::calendarHub), QStringLiteral("homeCalendarAction")),
+        homeBarButton(nullptr, HomeIcon::Stats, S::of().statistics_title(), openAtHomeMonth(&HomeRoutes::statPage),
+                      QStringLiteral("homeStatsAction")),
+    };
+    o.onTap = [this] {
+        if (auto* list = dynamic_cast<IHomeListState*>(_billList.data())) list->scrollToTop();
+    };
+    replaceHomeBar(_layout, _bar, new VLAppBar(QString(), o));
+
     auto* list = dynamic_cast<IHomeListState*>(_billList.data());
     const bool noAdd = !AccountManager::isLogin() && (!list || list->isEmpty());
     QList<QWidget*> buttons;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "ui/base/BasePage.h"
+#include "ui/home/home_buttons.h"
 
 #include <QPointer>
+#include <memory>
 
-class FloatingSlot;
-class HomeBar;
+class QVBoxLayout;
 
 // The bills pane of portrait tablets and of phone-wide windows in
 // landscape: the month chooser with the calendar and statistics buttons in
@@ -15,6 +16,7 @@ class HomePageForTablet : public BasePage {
 public:
     explicit HomePageForTablet(QWidget* parent = nullptr);
 
+    QWidget* bar() const { return _bar; }
     QWidget* billList() const { return _billList; }
     FloatingSlot* floatingButtons() const { return _fabs; }
     // Shows the home month in the title again and decides on the add button.
@@ -25,7 +27,9 @@ protected:
     void onStart() override;
 
 private:
-    HomeBar* _bar;
+    QVBoxLayout* _layout;
+    QPointer<QWidget> _bar;
     QPointer<QWidget> _billList;
     FloatingSlot* _fabs;
+    std::unique_ptr<NotifierWatch> _monthWatch;
 };

@@ -1,21 +1,13 @@
 #include "ui/home/HomeRoutes.h"
 
-#include "core/UserApiConfigs.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/home/home_standins.h"
+#include "ui/home/home_state.h"
 
-#include <QDate>
 
 namespace {
-
-// The home month while no shared month holder is plugged in.
-std::pair<int, int>& standInMonth() {
-    static std::pair<int, int> month{0, 0};
-    if (month.first == 0) month = {QDate::currentDate().year(), QDate::currentDate().month()};
-    return month;
-}
 
 PlaceholderPage* page(const QString& route, const QString& title, QVariantMap args = {}) {
     return new PlaceholderPage(route, title, std::move(args));
@@ -75,11 +67,11 @@ HomeRoutes HomeRoutes::defaults() {
         return home_standins::tabBar(parent, current, std::move(onTab));
     };
 
-    r.homeMonth = [] { return standInMonth(); };
-    r.setHomeMonth = [](int y, int m) { standInMonth() = {y, m}; };
     r.desktopMonthEmpty = [] { return true; };
-    r.resetHomeMonth = [] { standInMonth() = {QDate::currentDate().year(), QDate::currentDate().month()}; };
-    r.assetSwitch = [] { return UserApiConfigs::isAssetOpen(); };
-    r.baoxiaoSwitch = [] { return UserApiConfigs::isBaoXiaoOpen(); };
     return r;
+}
+
+std::pair<int, int> homeYearMonth() {
+    const DateFilter& month = home_page::homeTimeProvider();
+    return {month.year, month.month};
 }

@@ -62,21 +62,16 @@ struct HomeRoutes {
     // The phone's bottom tab bar: current tab 0 (bills) or 2 (assets).
     std::function<QWidget*(QWidget* parent, int current, std::function<void(int tab)> onTab)> tabBar;
 
-    // The home month every home list shows, and its change.
-    std::function<std::pair<int, int>()> homeMonth;
-    std::function<void(int year, int month)> setHomeMonth;
     // Reloads the desktop home month (forced: also from the server); done
     // when the answer is shown. Unset: nothing to reload.
     std::function<QCoro::Task<>(bool force, bool isInitRefresh)> refreshDesktopMonth;
     // Whether the desktop home month holds no bills.
     std::function<bool()> desktopMonthEmpty;
-    // The home month from today again (after a book change).
-    std::function<void()> resetHomeMonth;
-    // The section switches: the asset module and the reimbursement module.
-    std::function<bool()> assetSwitch;
-    std::function<bool()> baoxiaoSwitch;
 
     static HomeRoutes& instance();
     // Every factory as a stand-in; tests reset to this.
     static HomeRoutes defaults();
 };
+
+// The home month every home list shows, as (year, month).
+std::pair<int, int> homeYearMonth();

@@ -5,9 +5,9 @@
 #include "core/HostConfig.h"
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
-#include "generated/l10n.h"
-#include "ui/common/VLDialogReact.h"
+#include "core/network/api/ClientAPI.h"
 #include "upgradekit/UpgradeKit.h"
+#include "upgradekit/UpgradeVersionDialog.h"
 #include "utils/PackageUtils.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
@@ -21,19 +21,6 @@ namespace {
 QCoro::Task<std::optional<UpgradeVersionInfo>> defaultCheckUpgrade() {
     UpgradeKit kit;
     co_return co_await kit.checkUpgrade();
-}
-
-void defaultUpgradeDialog(QWidget* context, const UpgradeVersionInfo& info) {
-    DialogReactOptions o;
-    o.title = info.title.isEmpty() ? S::of().upgrade_title() : info.title;
-    QStringList lines;
-    if (info.versionName) lines << *info.versionName;
-    if (info.changeLogs) lines << *info.changeLogs;
-    o.message = lines.join(QLatin1Char('\n'));
-    o.cancelText = S::of().upgrade_ignore();
-    o.confirmText = S::of().upgrade_download();
-    o.onConfirm = [info] { UpgradeKit::openDownload(info); };
-    showVLDialogReact(context, o, false);
 }
 
 QCoro::Task<> checkUpgradeAndOffer(QPointer<QWidget> context) {
@@ -73,7 +60,12 @@ HomeStartupHooks HomeStartupHooks::defaults() {
     h.refreshWidgetKit = [] { return WidgetKit::refreshWidgetKit(); };
     h.refreshApiHost = [] { return refresh_api_host(); };
     h.checkUpgrade = [] { return defaultCheckUpgrade(); };
-    h.showUpgradeDialog = defaultUpgradeDialog;
+    h.clientInit = [](QString userId, qint64 version, bool newInstall) {
+        return ClientAPI().init(userId, version, newInstall);
+    };
+    h.showUpgradeDialog = [](QWidget* context, const UpgradeVersionInfo& info) {
+        UpgradeVersionDialog::show(context, info);
+    };
     return h;
 }
 

@@ -11,9 +11,8 @@
 class QWidget;
 
 // The jobs the home screen starts one second after it opens, and the
-// services they call. Services that live elsewhere are hooks; the defaults
-// call what exists (widget data, host refresh, upgrade check) and leave out
-// what is not set up (the client-configuration request).
+// services they call, as hooks so tests can stand in for them. A job whose
+// hook is unset is left out.
 struct HomeStartupHooks {
     // Opens the change-log sheet over the context's window.
     std::function<void(QWidget* context)> showChangeLog;

@@ -1,11 +1,23 @@
 #include "ui/home/LoginTokenRefresher.h"
 
 #include "account/AccountManager.h"
+#include "core/network/api/AccountAPI.h"
 
 #include <QDebug>
 
+namespace {
+
+QCoro::Task<std::optional<QString>> requestTokenFromServer(QString userId) {
+    const APIResult result = co_await AccountAPI().refreshToken(userId);
+    if (!result.isSuccess()) co_return std::nullopt;
+    const QString* token = result.dataAs<QString>();
+    co_return token ? std::optional<QString>(*token) : std::nullopt;
+}
+
+}  // namespace
+
 LoginTokenRefresher::RequestToken& LoginTokenRefresher::requestHook() {
-    static RequestToken hook;
+    static RequestToken hook = [](QString userId) { return requestTokenFromServer(userId); };
     return hook;
 }
 

@@ -14,10 +14,10 @@ public:
     virtual void onRefreshFinished() = 0;
 };
 
-// Gets a new login token for a logged-in user whose stored token is empty.
-// The server call itself is a hook (the account area's token operation),
-// so the refresher runs without it: an unset hook counts as a refused
-// refresh, as a request that throws does.
+// Gets a new login token for a logged-in user whose stored token is empty,
+// through the account area's token operation (a hook, so tests can stand
+// in for the server). An unset hook, a refusal and a request that throws
+// all count as not refreshed.
 // Made with std::make_shared: a running refresh keeps its refresher alive.
 class LoginTokenRefresher : public std::enable_shared_from_this<LoginTokenRefresher> {
 public:

@@ -5,6 +5,8 @@
 #include "responsive/Responsive.h"
 #include "ui/base/base.h"
 #include "ui/home/HomeRoutes.h"
+#include "ui/home/home_buttons.h"
+#include "ui/home/home_switches.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -67,6 +69,8 @@ MainLeftSide::MainLeftSide(PaneSwitch onSwitch, QWidget* parent) : BasePage(pare
     connect(&themeProvider(), &ThemeManager::changed, this, &MainLeftSide::rebuild);
 }
 
+MainLeftSide::~MainLeftSide() = default;
+
 std::vector<NavEntry> MainLeftSide::entriesFor(const NavColumnContext& c) {
     const S s = S::of();
     const bool paneWide = !c.phoneMode || c.landscape;
@@ -102,7 +106,14 @@ BasePage::EventMap MainLeftSide::initEventBus() {
     };
 }
 
-void MainLeftSide::onStart() { rebuild(); }
+void MainLeftSide::onStart() {
+    // The column follows the section switches while it is shown.
+    auto assets = home_page::assetSwitchProvider().watch();
+    auto baoxiao = home_page::baoxiaoSwitchProvider().watch();
+    _switchWatches.push_back(std::make_unique<NotifierWatch>(*assets, [this] { rebuild(); }, assets));
+    _switchWatches.push_back(std::make_unique<NotifierWatch>(*baoxiao, [this] { rebuild(); }, baoxiao));
+    rebuild();
+}
 
 bool MainLeftSide::phoneMode() const { return Responsive::isMobile(this); }
 
@@ -113,8 +124,8 @@ NavColumnContext MainLeftSide::_context() const {
     c.landscape = size.width() > size.height();
     c.desktopWidth = size_class::isDesktop(size);
     c.loggedIn = AccountManager::isLogin();
-    c.assetOn = HomeRoutes::instance().assetSwitch();
-    c.baoxiaoOn = HomeRoutes::instance().baoxiaoSwitch();
+    c.assetOn = home_page::assetSwitchProvider().watch()->value();
+    c.baoxiaoOn = home_page::baoxiaoSwitchProvider().watch()->value();
     return c;
 }
 

@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class NotifierWatch;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -41,6 +43,7 @@ public:
     using PaneSwitch = std::function<void(const QString& key)>;
 
     explicit MainLeftSide(PaneSwitch onSwitch = {}, QWidget* parent = nullptr);
+    ~MainLeftSide() override;
 
     // The entries for the context, in their order.
     static std::vector<NavEntry> entriesFor(const NavColumnContext& context);
@@ -70,4 +73,5 @@ private:
     QWidget* _content = nullptr;
     QString _builtFor;  // the window facts the entries were built for
     QPointer<QWidget> _watchedWindow;
+    std::vector<std::unique_ptr<NotifierWatch>> _switchWatches;
 };

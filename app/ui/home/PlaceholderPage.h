@@ -4,8 +4,6 @@
 
 #include <QVariantMap>
 
-class QToolButton;
-
 // Stands in for a screen that is not built yet: a bar with the screen's
 // title (and a back button when it was pushed) over an empty page. The
 // route name and the arguments the caller passed are kept, so the screen
@@ -18,11 +16,7 @@ public:
     const QString& routeName() const { return _routeName; }
     const QVariantMap& args() const { return _args; }
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     QString _routeName;
     QVariantMap _args;
-    QToolButton* _back;
 };

@@ -4,7 +4,7 @@
 #include "book/BookManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
-#include "ui/home/HomeBar.h"
+#include "ui/home/home_buttons.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"

@@ -109,13 +109,13 @@ void HomePage::_arrange() {
     if (next == _arrangement && next != Arrangement::TokenRefresh) return;
     _arrangement = next;
     if (next != Arrangement::TokenRefresh && _refreshView) {
-        _refreshView->hide();
-        _refreshView->deleteLater();
+        discardLater(_refreshView);
+        _refreshView = nullptr;
     }
     if (next != Arrangement::Phone && _phoneHome) {
         // Built anew, with the bills page first, when the window is narrow again.
-        _phoneHome->hide();
-        _phoneHome->deleteLater();
+        discardLater(_phoneHome);
+        _phoneHome = nullptr;
     }
     switch (next) {
     case Arrangement::TokenRefresh:
@@ -159,8 +159,8 @@ void HomePage::_showRow(Arrangement a) {
 
 void HomePage::_buildRefreshTokenView() {
     if (_refreshView) {
-        _refreshView->hide();
-        _refreshView->deleteLater();
+        discardLater(_refreshView);
+        _refreshView = nullptr;
     }
     const auto& t = themeProvider().current();
     auto* view = new DecoratedBox(BoxDecoration{.color = t.cardColor}, this);

@@ -14,6 +14,8 @@
 #include "utils/crash/unawaited.h"
 #include "utils/vibrate.h"
 
+#include "ui/home/home_buttons.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -109,8 +111,7 @@ void HomePageForMobile::_rebuildBody() {
     while (_pages->count()) {
         QWidget* w = _pages->widget(0);
         _pages->removeWidget(w);
-        w->hide();
-        w->deleteLater();
+        discardLater(w);
     }
     auto& r = HomeRoutes::instance();
     _billList = r.monthBillListForMobile(_pages);
@@ -134,7 +135,6 @@ void HomePageForMobile::_rebuildBar() {
     o.onTap = [this] { _scrollToTop(); };
     if (_pageIndex == 2) {
         auto* title = new QLabel(S::of().asset_title());
-        title->setObjectName(QStringLiteral("homeAssetTitle"));
         t.appBarTitleText.applyTo(title);
         o.titleWidget = title;
     } else {
@@ -182,8 +182,8 @@ void HomePageForMobile::_rebuildBar() {
 
 void HomePageForMobile::_rebuildBottom() {
     if (_tabBar) {
-        _tabBar->hide();
-        _tabBar->deleteLater();
+        discardLater(_tabBar);
+        _tabBar = nullptr;
     }
     _tabBar = nullptr;
     if (!_assetOn) return;

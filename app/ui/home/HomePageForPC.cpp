@@ -13,6 +13,8 @@
 #include "utils/crash/unawaited.h"
 #include "utils/vibrate.h"
 
+#include "ui/home/home_buttons.h"
+
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,8 +115,8 @@ void HomePageForPC::_rebuild() {
     replaceHomeBar(_layout, _bar, new VLAppBar(QString(), o));
 
     if (_body) {
-        _body->hide();
-        _body->deleteLater();
+        discardLater(_body);
+        _body = nullptr;
     }
     if (!loggedIn) {
         _body = r.loginTips(this);

@@ -65,6 +65,8 @@ MainLeftSide::MainLeftSide(PaneSwitch onSwitch, QWidget* parent) : BasePage(pare
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column paints the card colour itself; the list shows it through.
+    _scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(_scroll);
     connect(&themeProvider(), &ThemeManager::changed, this, &MainLeftSide::rebuild);
 }
@@ -156,10 +158,10 @@ void MainLeftSide::rebuild() {
     column->addStretch(1);
     // The old entries may be handling the click that led here: delete them later.
     if (QWidget* old = _scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
+        discardLater(old);
     }
     _scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     _content = content;
     update();
 }

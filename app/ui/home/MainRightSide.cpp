@@ -3,6 +3,8 @@
 #include "ui/home/HomePageForPC.h"
 #include "ui/home/HomePageForTablet.h"
 
+#include "ui/home/home_buttons.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,8 +27,8 @@ void MainRightSide::windowSizeChanged() {
     _chosen = true;
     _kind = kind;
     if (_current) {
-        _current->hide();
-        _current->deleteLater();
+        discardLater(_current);
+        _current = nullptr;
     }
     QWidget* next = nullptr;
     switch (kind) {

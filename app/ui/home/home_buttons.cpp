@@ -13,6 +13,7 @@ QToolButton* homeBarButton(QWidget* parent, HomeIcon icon, const QString& toolti
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(24, 24));
     button->setIcon(homeIcon(icon, themeProvider().current().appBarIcons));
@@ -63,7 +64,7 @@ void FloatingSlot::setAlignment(Qt::Alignment alignment) {
 void FloatingSlot::setButtons(const QList<QWidget*>& buttons) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     while (auto* item = column->takeAt(0)) {
-        if (auto* w = item->widget(); w && !buttons.contains(w)) w->deleteLater();
+        if (auto* w = item->widget(); w && !buttons.contains(w)) discardLater(w);
         delete item;
     }
     for (QWidget* b : buttons) column->addWidget(b, 0, Qt::AlignHCenter);
@@ -88,10 +89,16 @@ void FloatingSlot::_place() {
     raise();
 }
 
+void discardLater(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void replaceHomeBar(QVBoxLayout* layout, QPointer<QWidget>& current, VLAppBar* bar) {
     if (current) {
-        current->hide();
-        current->deleteLater();
+        discardLater(current);
     }
     layout->insertWidget(0, bar);
     current = bar;

@@ -49,6 +49,11 @@ class ChangeNotifier;
 class QVBoxLayout;
 class VLAppBar;
 
+// Takes the widget out of the window at once and deletes it later, so
+// nothing finds or shows it meanwhile (it may be handling the click that
+// replaces it).
+void discardLater(QWidget* widget);
+
 // Puts the bar at the top of the layout in place
 // of the one shown before, which is deleted.
 void replaceHomeBar(QVBoxLayout* layout, QPointer<QWidget>& current, VLAppBar* bar);

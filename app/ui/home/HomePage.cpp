@@ -6,6 +6,7 @@
 #include "ui/base/drawing.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/HomePageForMobile.h"
+#include "ui/home/HomeRoutes.h"
 #include "ui/home/HomeStartup.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/home/MainRightContentDelegate.h"
@@ -222,5 +223,11 @@ void HomePage::_buildRefreshTokenView() {
 }
 
 void registerHomePage() {
-    AppRoutes::instance().homePage = [](QWidget* parent) -> QWidget* { return new HomePage(parent); };
+    // A route set before (a test, a build of its own) is kept.
+    auto& routes = AppRoutes::instance();
+    if (!routes.homePage) routes.homePage = [](QWidget* parent) -> QWidget* { return new HomePage(parent); };
+    // Quick open: a new spending bill right after start.
+    if (!routes.openBillEditor) {
+        routes.openBillEditor = [](QWidget* from) { HomeRoutes::instance().openBillEditor(from, 0, std::nullopt); };
+    }
 }

@@ -70,5 +70,6 @@ private:
     int _paneSwitches = 0;
 };
 
-// Makes the home screen the root screen's home (start-up).
+// Makes the home screen the root screen's home (start-up), unless a home
+// was registered before.
 void registerHomePage();

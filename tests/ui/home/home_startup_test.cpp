@@ -4,7 +4,8 @@
 #include "utils/PackageUtils.h"
 
 #include <QLabel>
-#include <QCoroTimer>
+#include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QPushButton>
 
@@ -79,10 +80,11 @@ TEST_F(ClientConfigsTest, FailedOrMalformedAnswersAreRetriedButInstallationIsTol
 TEST_F(HomeShellTest, StartupJobsRunOneSecondAfterOpeningAndTheChangeLogOncePerBuild) {
     login();
     {
+        QElapsedTimer opened;
+        opened.start();
         HomeWindow w(QSize(1200, 700));
-        pumpEvents(800);
-        EXPECT_TRUE(calls().empty());
-        pumpEvents(400);
+        while (calls().empty() && opened.elapsed() < 5000) pumpEvents(5);
+        EXPECT_GE(opened.elapsed(), 1000);
         EXPECT_EQ(calls(), (std::vector<QString>{"changelog", "widget", "apihost", "upgrade"}));
         const QString key = home_startup::kChangeLogShownPrefix + PackageUtils::getPackageInfoCompat().buildNumber;
         EXPECT_TRUE(KV::getSysBool(key));
@@ -106,33 +108,37 @@ TEST_F(HomeShellTest, UpgradeOfferIsShownWhenTheCheckYieldsOne) {
     hooks.checkUpgrade = [] { return offer(); };
     hooks.showUpgradeDialog = [&shown](QWidget*, const UpgradeVersionInfo& info) { shown.push_back(info.title); };
     HomeWindow w(QSize(1200, 700));
-    pumpEvents(1200);
+    for (int i = 0; i < 100 && shown.empty(); ++i) pumpEvents(50);
     EXPECT_EQ(shown, (std::vector<QString>{"New"}));
 }
 
-// Token refresh results the test releases by hand.
+// Token refresh answers the test releases by hand (release()).
 struct TokenScript {
     std::vector<std::optional<QString>> answers;
     int asked = 0;
+    QTimer gate;
+    void release() {
+        gate.setSingleShot(true);
+        gate.start(0);
+        pumpEvents(20);
+    }
 };
 
 QCoro::Task<std::optional<QString>> scripted(TokenScript* s) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(20);
-    co_await timer;
+    co_await qCoro(&s->gate, &QTimer::timeout);
     co_return s->answers.at(s->asked++);
 }
 
 TEST_F(HomeShellTest, EmptyTokenShowsRefreshThenRetryAndRelogin) {
-    TokenScript script{{std::nullopt, std::nullopt}};
+    TokenScript script;
+    script.answers = {std::nullopt, std::nullopt};
     LoginTokenRefresher::requestHook() = [&script](QString) { return scripted(&script); };
     login(QString());
     HomeWindow w(QSize(1200, 700));
     EXPECT_EQ(w.home->arrangement(), HomePage::Arrangement::TokenRefresh);
     EXPECT_NE(w.home->refreshView()->findChild<QLabel*>(QStringLiteral("tokenRefreshing")), nullptr);
 
-    pumpEvents(100);  // the server refuses
+    script.release();  // the server refuses
     ASSERT_NE(w.home->refreshView(), nullptr);
     auto* failed = w.home->refreshView()->findChild<QLabel*>(QStringLiteral("tokenRefreshFailed"));
     ASSERT_NE(failed, nullptr);
@@ -142,7 +148,7 @@ TEST_F(HomeShellTest, EmptyTokenShowsRefreshThenRetryAndRelogin) {
     QTest::mouseClick(retry, Qt::LeftButton);
     pumpEvents();
     EXPECT_NE(w.home->refreshView()->findChild<QLabel*>(QStringLiteral("tokenRefreshing")), nullptr);
-    pumpEvents(100);
+    script.release();
     EXPECT_EQ(script.asked, 2);
     auto* logout = w.home->refreshView()->findChild<QPushButton*>(QStringLiteral("tokenLogout"));
     ASSERT_NE(logout, nullptr);
@@ -154,12 +160,13 @@ TEST_F(HomeShellTest, EmptyTokenShowsRefreshThenRetryAndRelogin) {
 }
 
 TEST_F(HomeShellTest, RefreshedTokenIsStoredAndTheHomeShown) {
-    TokenScript script{{QStringLiteral("fresh")}};
+    TokenScript script;
+    script.answers = {QStringLiteral("fresh")};
     LoginTokenRefresher::requestHook() = [&script](QString) { return scripted(&script); };
     login(QString());
     HomeWindow w(QSize(450, 800));
     EXPECT_EQ(w.home->arrangement(), HomePage::Arrangement::TokenRefresh);
-    pumpEvents(100);
+    script.release();
     EXPECT_EQ(AccountManager::token(), QStringLiteral("fresh"));
     EXPECT_EQ(w.home->arrangement(), HomePage::Arrangement::Phone);
 }

@@ -48,6 +48,9 @@ HomePage::HomePage(QWidget* parent) : BasePage(parent) {
     _rowLayout->addWidget(_gap);
     _rowLayout->addWidget(_rightPane);
     _stack->addWidget(_row);
+    _windowWatch = new WindowResizeWatch(this, [this] {
+        if (isStarted()) _arrange();
+    });
 }
 
 HomePage::~HomePage() {
@@ -76,18 +79,8 @@ void HomePage::onStart() {
 
 void HomePage::showEvent(QShowEvent* e) {
     BasePage::showEvent(e);
-    QWidget* w = window();
-    if (w != _watchedWindow) {
-        if (_watchedWindow) _watchedWindow->removeEventFilter(this);
-        _watchedWindow = w;
-        if (w != this) w->installEventFilter(this);
-    }
+    _windowWatch->attach();
     if (isStarted()) _arrange();
-}
-
-bool HomePage::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == _watchedWindow && e->type() == QEvent::Resize && isStarted()) _arrange();
-    return BasePage::eventFilter(watched, e);
 }
 
 void HomePage::switchPage(const QString& key) {

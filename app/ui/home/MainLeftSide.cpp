@@ -69,6 +69,7 @@ MainLeftSide::MainLeftSide(PaneSwitch onSwitch, QWidget* parent) : BasePage(pare
     _scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(_scroll);
     connect(&themeProvider(), &ThemeManager::changed, this, &MainLeftSide::rebuild);
+    _windowWatch = new WindowResizeWatch(this, [this] { _onWindowResized(); });
 }
 
 MainLeftSide::~MainLeftSide() = default;
@@ -245,21 +246,14 @@ QWidget* MainLeftSide::_buildEntry(const NavEntry& entry, bool phone) {
 
 void MainLeftSide::showEvent(QShowEvent* e) {
     BasePage::showEvent(e);
-    QWidget* w = window();
-    if (w != _watchedWindow) {
-        if (_watchedWindow) _watchedWindow->removeEventFilter(this);
-        _watchedWindow = w;
-        w->installEventFilter(this);
-    }
+    _windowWatch->attach();
     if (isStarted()) rebuild();
 }
 
-bool MainLeftSide::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == _watchedWindow && e->type() == QEvent::Resize && isStarted()) {
-        const NavColumnContext c = _context();
-        if (QStringLiteral("%1%2%3").arg(c.phoneMode).arg(c.landscape).arg(c.desktopWidth) != _builtFor) rebuild();
-    }
-    return BasePage::eventFilter(watched, e);
+void MainLeftSide::_onWindowResized() {
+    if (!isStarted()) return;
+    const NavColumnContext c = _context();
+    if (QStringLiteral("%1%2%3").arg(c.phoneMode).arg(c.landscape).arg(c.desktopWidth) != _builtFor) rebuild();
 }
 
 void MainLeftSide::paintEvent(QPaintEvent*) {

@@ -152,17 +152,8 @@ void HomePageForMobile::_rebuildBar() {
         _refresh = refresh;
         o.actions << _refresh;
     }
-    auto openAtHomeMonth = [this](auto factory) {
-        return [this, factory] {
-            const auto [y, m] = homeYearMonth();
-            gotoPage(this, (HomeRoutes::instance().*factory)(y, m));
-        };
-    };
     if (_pageIndex == 0) {
-        o.actions << homeBarButton(nullptr, HomeIcon::Calendar, S::of().calendar_hub_title(),
-                                   openAtHomeMonth(&HomeRoutes::calendarHub), QStringLiteral("homeCalendarAction"));
-        o.actions << homeBarButton(nullptr, HomeIcon::Stats, S::of().statistics_title(),
-                                   openAtHomeMonth(&HomeRoutes::statPage), QStringLiteral("homeStatsAction"));
+        o.actions << homeCalendarAction(this) << homeStatsAction(this);
     } else {
         if (AccountManager::isLogin()) {
             o.actions << homeBarButton(
@@ -197,14 +188,7 @@ void HomePageForMobile::_rebuildFab() {
     // With the asset module the tab bar's centre button adds bills.
     const bool none = _assetOn || (!AccountManager::isLogin() && (!list || list->isEmpty()));
     if (!none) {
-        auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), _fabs);
-        add->setObjectName(QStringLiteral("homeAddFab"));
-        add->setAccessibleName(S::of().a11y_add_bill_btn());
-        connect(add, &QToolButton::clicked, this, [add] {
-            vibrate::vibrate_click();
-            HomeRoutes::instance().openBillEditor(add, 0, std::nullopt);
-        });
-        buttons << add;
+        buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
 }

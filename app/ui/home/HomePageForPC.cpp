@@ -95,13 +95,7 @@ void HomePageForPC::_rebuild() {
     titleRow->setContentsMargins(12, 0, 12, 0);
     titleRow->addWidget(r.bookEntryForPC(title), 0, Qt::AlignLeft);
     o.titleWidget = title;
-    auto* stats = homeBarButton(
-        nullptr, HomeIcon::Stats, S::of().statistics_title(),
-        [this] {
-            const auto [y, m] = homeYearMonth();
-            gotoPage(this, HomeRoutes::instance().statPage(y, m));
-        },
-        QStringLiteral("homeStatsAction"));
+    QWidget* stats = homeStatsAction(this);
     auto* statsBox = new QWidget();
     auto* statsRow = new QHBoxLayout(statsBox);
     statsRow->setContentsMargins(0, 0, 16, 0);
@@ -145,13 +139,10 @@ void HomePageForPC::_rebuild() {
             _refreshFab->setObjectName(QStringLiteral("homeRefreshFab"));
             buttons << _refreshFab;
         }
-        auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), _fabs);
-        add->setObjectName(QStringLiteral("homeAddFab"));
-        connect(add, &QToolButton::clicked, this, [this, add] {
-            vibrate::vibrate_click();
-            HomeRoutes::instance().openBillEditor(add, 0, _presetBillTime());
+        buttons << buildAddBillFab(_fabs, [self = QPointer<HomePageForPC>(this)]() -> std::optional<QDateTime> {
+            if (!self) return std::nullopt;
+            return self->_presetBillTime();
         });
-        buttons << add;
     }
     _fabs->setAlignment(loggedIn ? Qt::AlignRight : Qt::AlignHCenter);
     _fabs->setButtons(buttons);

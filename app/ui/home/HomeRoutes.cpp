@@ -3,8 +3,10 @@
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/home/PlaceholderPage.h"
+#include "ui/home/home_buttons.h"
 #include "ui/home/home_standins.h"
 #include "ui/home/home_state.h"
+#include "utils/vibrate.h"
 
 
 namespace {
@@ -74,4 +76,39 @@ HomeRoutes HomeRoutes::defaults() {
 std::pair<int, int> homeYearMonth() {
     const DateFilter& month = home_page::homeTimeProvider();
     return {month.year, month.month};
+}
+
+namespace {
+using MonthPage = std::function<BasePage*(int, int)> HomeRoutes::*;
+
+QWidget* monthAction(QWidget* from, MonthPage page, HomeIcon icon, const QString& tooltip, const QString& name) {
+    return homeBarButton(
+        nullptr, icon, tooltip,
+        [from, page] {
+            const auto [y, m] = homeYearMonth();
+            gotoPage(from, (HomeRoutes::instance().*page)(y, m));
+        },
+        name);
+}
+}  // namespace
+
+QWidget* homeCalendarAction(QWidget* from) {
+    return monthAction(from, &HomeRoutes::calendarHub, HomeIcon::Calendar, S::of().calendar_hub_title(),
+                       QStringLiteral("homeCalendarAction"));
+}
+
+QWidget* homeStatsAction(QWidget* from) {
+    return monthAction(from, &HomeRoutes::statPage, HomeIcon::Stats, S::of().statistics_title(),
+                       QStringLiteral("homeStatsAction"));
+}
+
+HomeFab* buildAddBillFab(QWidget* parent, std::function<std::optional<QDateTime>()> presetTime) {
+    auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), parent);
+    add->setObjectName(QStringLiteral("homeAddFab"));
+    add->setAccessibleName(S::of().a11y_add_bill_btn());
+    QObject::connect(add, &QToolButton::clicked, add, [add, presetTime] {
+        vibrate::vibrate_click();
+        HomeRoutes::instance().openBillEditor(add, 0, presetTime ? presetTime() : std::nullopt);
+    });
+    return add;
 }

@@ -75,3 +75,14 @@ struct HomeRoutes {
 
 // The home month every home list shows, as (year, month).
 std::pair<int, int> homeYearMonth();
+
+class HomeFab;
+
+// The calendar and statistics buttons of the home bars: they open their
+// screen for the home month.
+QWidget* homeCalendarAction(QWidget* from);
+QWidget* homeStatsAction(QWidget* from);
+
+// The floating add button: a click tap, then the bill entry on a spending
+// bill, with the preset time when one is given.
+HomeFab* buildAddBillFab(QWidget* parent, std::function<std::optional<QDateTime>()> presetTime = {});

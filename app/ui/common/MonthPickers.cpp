@@ -1,6 +1,7 @@
 #include "ui/common/MonthPickers.h"
 
 #include "book/BookManager.h"
+#include "core/Clock.h"
 #include "generated/l10n.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -132,7 +133,7 @@ VLMonthPicker::VLMonthPicker(int year, int month, OnDateFilterSelected onSelecte
       _month(month),
       _onSelectedCb(std::move(onSelected)),
       _o(std::move(options)),
-      _maxYear(_o.maxYear.value_or(QDate::currentDate().year() + 2)),
+      _maxYear(_o.maxYear.value_or(Clock::now().date().year() + 2)),
       _selectedYear(year) {
     setObjectName(QStringLiteral("monthPicker"));
     setFixedHeight(picker_logic::monthSheetHeight(_o.showRangeConfig, _o.fullYearText.has_value()));
@@ -263,7 +264,7 @@ VLYearPicker::VLYearPicker(QDate firstDate, QDate lastDate, QDate selectedDate,
       _first(firstDate),
       _last(lastDate),
       _selected(selectedDate),
-      _current(currentDate.value_or(QDate::currentDate())),
+      _current(currentDate.value_or(Clock::now().date())),
       _initial(initialDate.value_or(selectedDate)),
       _onChanged(std::move(onChanged)) {
     setObjectName(QStringLiteral("yearPicker"));
@@ -324,22 +325,17 @@ void VLYearPicker::setSelectedDate(QDate selectedDate) {
 
 OverlayRoute* showYearPicker(QWidget* context, std::function<void(const QDate&)> onChanged, QDate selectedDate) {
     const QDate first(2000, 1, 1);
-    const QDate last(QDate::currentDate().year() + 2, 1, 1);
+    const QDate last(Clock::now().date().year() + 2, 1, 1);
     return showSheet(context, [=](QWidget* sheet) -> QWidget* {
-        auto* picker = new VLYearPicker(first, last, selectedDate, {}, std::nullopt, std::nullopt, sheet);
         auto* holder = new QWidget(sheet);
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 12, 0, 12);
-        column->addWidget(picker);
         // A chosen year closes the sheet, then answers.
-        for (auto* cell : picker->findChildren<VLDatePickerItemWidget*>()) {
-            if (cell->isDisabledCell()) continue;
-            const int year = cell->text().toInt();
-            QObject::connect(cell, &QAbstractButton::clicked, holder, [holder, year, selectedDate, onChanged] {
-                closeOwnRoute(holder);
-                if (onChanged) onChanged(QDate(year, selectedDate.month(), 1));
-            });
-        }
+        auto answer = [holder, onChanged](const QDate& date) {
+            closeOwnRoute(holder);
+            if (onChanged) onChanged(date);
+        };
+        column->addWidget(new VLYearPicker(first, last, selectedDate, answer, std::nullopt, std::nullopt, holder));
         return holder;
     });
 }
@@ -409,8 +405,8 @@ protected:
 
 }  // namespace
 
-MonthSlider::MonthSlider(DateFilter* held, QDate today, QWidget* parent)
-    : QWidget(parent), _held(held), _chips(picker_logic::monthSliderChips(today)) {
+MonthSlider::MonthSlider(DateFilter* held, std::optional<QDate> today, QWidget* parent)
+    : QWidget(parent), _held(held), _chips(picker_logic::monthSliderChips(today.value_or(Clock::now().date()))) {
     setObjectName(QStringLiteral("monthSlider"));
     setFixedHeight(48);
     auto* outer = new QHBoxLayout(this);

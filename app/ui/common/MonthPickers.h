@@ -142,7 +142,7 @@ private:
 class MonthSlider : public QWidget {
     Q_OBJECT
 public:
-    explicit MonthSlider(DateFilter* held, QDate today = QDate::currentDate(), QWidget* parent = nullptr);
+    explicit MonthSlider(DateFilter* held, std::optional<QDate> today = std::nullopt, QWidget* parent = nullptr);
     ~MonthSlider() override;
 
     const std::vector<DateFilter>& chips() const { return _chips; }

@@ -207,7 +207,8 @@ void VLMonthPicker::_buildYears() {
 void VLMonthPicker::_buildMonths() {
     if (_rangeLabel) _rangeLabel->setText(rangeEntryText().value_or(QString()));
     delete _monthBox->layout();
-    for (auto* child : _monthBox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+    // Month cells are never the sender here (years and the constructor are).
+    qDeleteAll(_monthBox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     auto* grid = new QGridLayout(_monthBox);
     grid->setContentsMargins(16, 0, 16, 0);
     grid->setHorizontalSpacing(8);

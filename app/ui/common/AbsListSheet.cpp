@@ -112,7 +112,13 @@ void AbsListSheetBase::onStart() {
 void AbsListSheetBase::redraw() {
     while (_rowsLayout->count() > 1) {
         QLayoutItem* item = _rowsLayout->takeAt(0);
-        if (item->widget()) item->widget()->deleteLater();
+        if (QWidget* row = item->widget()) {
+            // A row may be the one whose tap led here: detach it now, free it
+            // once its event is over.
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
         delete item;
     }
     const int count = shownCount();

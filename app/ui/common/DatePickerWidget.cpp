@@ -135,7 +135,12 @@ void DatePickerWidget::_rebuild() {
     _body->setCurrentWidget(_mode == Mode::time && _timeWheel ? static_cast<QWidget*>(_timeWheel) : _calendar);
     if (!_chips) return;
     delete _chips->layout();
-    for (auto* child : _chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+    // The tapped chip may be among them: detach now, free later.
+    for (auto* child : _chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
     auto* row = new QHBoxLayout(_chips);
     row->setContentsMargins(16, 8, 16, 0);
     const S s = S::of();

@@ -57,6 +57,7 @@ private:
     void _onCancel();
     QWidget* _buildQuickItem(const QString& text, bool highlighted, std::function<void()> onTap, const char* name);
     void _rebuild();
+    void _styleCalendar();
 
     DatePickerOptions _o;
     QDateTime _minDate, _maxDate, _currentValue;

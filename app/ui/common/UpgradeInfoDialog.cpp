@@ -126,7 +126,7 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
     auto* titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(16, 12, 16, 12);
     auto* title = plain(S::of().change_log_title(), titleRow, "changeLogTitle");
-    TextStyle titleStyle;
+    TextStyle titleStyle = theme().bodyLarge;
     titleStyle.size = 18;
     titleStyle.weight = QFont::Bold;
     titleStyle.applyTo(title);
@@ -146,12 +146,13 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
     const ChangeLogNotes notes = ChangeLogNotes::forPlatform(platform);
     if (notes.desc) {
         auto* desc = plain(*notes.desc, rows, "changeLogDesc");
+        theme().bodyMedium.applyTo(desc);
         desc->setContentsMargins(16, 6, 16, 6);
         column->addWidget(desc);
     }
     for (const auto& [group, items] : notes.groups) {
         auto* heading = plain(ChangeLogNotes::heading(group), rows, "changeLogGroup");
-        TextStyle h;
+        TextStyle h = theme().bodyLarge;
         h.size = 16;
         h.weight = QFont::Bold;
         h.applyTo(heading);
@@ -166,11 +167,13 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
             line->addWidget(new Dot(ChangeLogNotes::dotColor(group), row), 0, Qt::AlignTop);
             line->itemAt(0)->setAlignment(Qt::AlignTop);
             auto* text = plain(note, row, "changeLogText");
+            theme().bodyMedium.applyTo(text);
             line->addWidget(text, 1);
             column->addWidget(row);
         }
     }
     scroll->setWidget(rows);
+    clearScrollBackground(scroll);
     outer->addWidget(scroll);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widget/CompatScrollController.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -30,6 +31,15 @@ std::unique_ptr<ScrollController> CompatScrollController::adaptive(bool onlyWind
     if (platform == AppPlatform::Windows) return std::make_unique<CompatScrollController>();
     if (onlyWindows) return nullptr;
     return std::make_unique<ScrollController>();
+}
+
+void clearScrollBackground(QAbstractScrollArea* area) {
+    if (!area) return;
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    if (auto* scroll = qobject_cast<QScrollArea*>(area)) {
+        if (scroll->widget()) scroll->widget()->setAutoFillBackground(false);
+    }
 }
 
 void attachScrollController(ScrollController* controller, QAbstractScrollArea* area) {

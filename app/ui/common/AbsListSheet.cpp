@@ -79,7 +79,7 @@ void AbsListSheetBase::_buildListArea() {
     _rowsLayout->setSpacing(0);
     _rowsLayout->addStretch(1);
     _scroll->setWidget(_rows);
-    clearScrollBackground(_scroll);
+    applyKitScrollLook(_scroll);
     column->addWidget(_scroll, 1);
     static_cast<QGridLayout*>(layout())->addWidget(area, 0, 0);
 }

@@ -203,7 +203,7 @@ void VLMonthPicker::_buildYears() {
     }
     column->addStretch(1);
     _years->setWidget(_yearBox);
-    clearScrollBackground(_years);
+    applyKitScrollLook(_years);
 }
 
 void VLMonthPicker::_buildMonths() {
@@ -279,7 +279,7 @@ VLYearPicker::VLYearPicker(QDate firstDate, QDate lastDate, QDate selectedDate,
     ScrollBehaviorAdaptive::apply(_scroll, Qt::Vertical);
     _cells = new QWidget();
     _scroll->setWidget(_cells);
-    clearScrollBackground(_scroll);
+    applyKitScrollLook(_scroll);
     column->addWidget(_scroll);
     _fill();
 }
@@ -437,7 +437,7 @@ MonthSlider::MonthSlider(DateFilter* held, std::optional<QDate> today, QWidget* 
         row->addWidget(chip, 0, Qt::AlignVCenter);
     }
     scroll->setWidget(strip);
-    clearScrollBackground(scroll);
+    applyKitScrollLook(scroll);
     outer->addWidget(scroll);
     if (_held) {
         _listener = ChangeNotifier::makeListener([this] { _refresh(); });

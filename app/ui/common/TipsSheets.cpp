@@ -184,7 +184,7 @@ void BaseTipsListSheet::build(int itemCount) {
     }
     if (DeviceUtils::isPCDevice()) list->addSpacing(24);
     scroll->setWidget(rows);
-    clearScrollBackground(scroll);
+    applyKitScrollLook(scroll);
     column->addWidget(scroll);
 }
 

@@ -98,10 +98,7 @@ QString ChangeLogNotes::historyUrl() {
 
 UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("upgradeInfoSheet"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme().cardColor);
-    setPalette(pal);
+    // The sheet's panel is already in the card colour, with its corners.
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -164,16 +161,22 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(16, 4, 16, 4);
             line->setSpacing(12);
-            line->addWidget(new Dot(ChangeLogNotes::dotColor(group), row), 0, Qt::AlignTop);
-            line->itemAt(0)->setAlignment(Qt::AlignTop);
             auto* text = plain(note, row, "changeLogText");
             theme().bodyMedium.applyTo(text);
-            line->addWidget(text, 1);
+            // The dot sits level with the middle of the first line.
+            auto* dotBox = new QWidget(row);
+            dotBox->setFixedWidth(4);
+            auto* dotColumn = new QVBoxLayout(dotBox);
+            dotColumn->setContentsMargins(0, QFontMetrics(text->font()).height() / 2 - 2, 0, 0);
+            dotColumn->addWidget(new Dot(ChangeLogNotes::dotColor(group), dotBox));
+            dotColumn->addStretch(1);
+            line->addWidget(dotBox);
+            line->addWidget(text, 1, Qt::AlignTop);
             column->addWidget(row);
         }
     }
     scroll->setWidget(rows);
-    clearScrollBackground(scroll);
+    applyKitScrollLook(scroll);
     outer->addWidget(scroll);
 }
 

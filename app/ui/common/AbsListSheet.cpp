@@ -79,6 +79,7 @@ void AbsListSheetBase::_buildListArea() {
     _rowsLayout->setSpacing(0);
     _rowsLayout->addStretch(1);
     _scroll->setWidget(_rows);
+    applyKitScrollLook(_scroll);
     column->addWidget(_scroll, 1);
     static_cast<QGridLayout*>(layout())->addWidget(area, 0, 0);
 }
@@ -112,7 +113,13 @@ void AbsListSheetBase::onStart() {
 void AbsListSheetBase::redraw() {
     while (_rowsLayout->count() > 1) {
         QLayoutItem* item = _rowsLayout->takeAt(0);
-        if (item->widget()) item->widget()->deleteLater();
+        if (QWidget* row = item->widget()) {
+            // A row may be the one whose tap led here: detach it now, free it
+            // once its event is over.
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
         delete item;
     }
     const int count = shownCount();

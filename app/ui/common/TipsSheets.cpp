@@ -5,6 +5,7 @@
 #include "ui/common/SheetTitleWidget.h"
 #include "ui/common/SvgPicture.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/CompatScrollController.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/KitIcon.h"
 #include "utils/DeviceUtils.h"
@@ -183,6 +184,7 @@ void BaseTipsListSheet::build(int itemCount) {
     }
     if (DeviceUtils::isPCDevice()) list->addSpacing(24);
     scroll->setWidget(rows);
+    applyKitScrollLook(scroll);
     column->addWidget(scroll);
 }
 
@@ -208,7 +210,7 @@ TileTipsListSheet::TileTipsListSheet(const QString& title, std::vector<TileItem>
 QWidget* TileTipsListSheet::buildItem(int index) {
     const TileItem& item = _items[size_t(index)];
     auto* title = plain(item.title, nullptr, "tipsTitle");
-    TextStyle{}.withWeight(QFont::Medium).applyTo(title);
+    theme().bodyLarge.withWeight(QFont::Medium).applyTo(title);
     auto* desc = plain(item.description, nullptr, "tipsText");
     theme().bodySmall.applyTo(desc);
     QWidget* icon = item.iconUrl ? new SvgPicture(*item.iconUrl, 32) : nullptr;

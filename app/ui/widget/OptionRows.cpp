@@ -64,7 +64,7 @@ void paintRow(QWidget* w, const QColor& fill, const std::optional<CornerRadii>& 
 
 OptionGroup::OptionGroup(const QString& title, QWidget* trailing, QWidget* parent) : QWidget(parent) {
     auto* label = plain(title, this, "optionGroupTitle");
-    TextStyle{}.withWeight(QFont::Bold).applyTo(label);
+    theme().bodyLarge.withWeight(QFont::Bold).applyTo(label);
     _build(label, trailing);
 }
 
@@ -97,7 +97,7 @@ OptionItem::OptionItem(const QString& title, QWidget* trailing, std::optional<QS
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(8);
     auto* label = plain(title, this, "optionTitle");
-    theme().bodyMedium.withoutColor().applyTo(label);
+    theme().bodyMedium.applyTo(label);
     if (subTitle && subTitle->isEmpty()) subTitle.reset();
     row->addWidget(titleColumn(this, label, subTitle, theme().bodySmall), 1);
     if (trailing) {
@@ -123,6 +123,7 @@ OptionEditItem::OptionEditItem(const QString& title, QLineEdit* field, OptionEdi
     row->setContentsMargins(16, 4, 8, 4);
     row->setSpacing(8);
     auto* label = plain(title, this, "optionTitle");
+    theme().bodyLarge.applyTo(label);
     row->addWidget(titleColumn(this, label, _o.subTitleText, buildHintTextStyle()));
 
     _field->setParent(this);
@@ -202,7 +203,7 @@ VLListTile::VLListTile(const QString& title, Options o, QWidget* parent) : TapAr
         titleWidget->setParent(this);
     } else {
         auto* label = plain(title, this, "tileTitle");
-        theme().bodyLarge.withoutColor().applyTo(label);
+        theme().bodyLarge.applyTo(label);
         titleWidget = label;
     }
     row->addWidget(titleColumn(this, titleWidget, _o.subtitle, theme().bodySmall), 1);
@@ -222,6 +223,7 @@ ListTileWithLongTrailing::ListTileWithLongTrailing(const QString& title, Options
     row->setContentsMargins(kRowPadding * 2, 16, kRowPadding * 2, 16);
     row->setSpacing(0);
     auto* label = plain(title, this, "tileTitle");
+    theme().bodyLarge.applyTo(label);
     row->addWidget(titleColumn(this, label, _o.subtitle, buildHintTextStyle(), true));
     row->addSpacing(12);
     if (!_o.trailingWidgets.empty()) {

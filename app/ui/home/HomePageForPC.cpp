@@ -3,6 +3,8 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/home/HomePageData.h"
+#include "ui/home/RangeBillListPresenterImpl.h"
 #include "ui/home/home_state.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/theme/ThemeManager.h"
@@ -53,7 +55,18 @@ HomePageForPC::HomePageForPC(QWidget* parent) : BasePage(parent) {
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     _fabs = new FloatingSlot(this, Qt::AlignRight);
+    _presenter = new RangeBillListPresenterImpl(this, this);
+    _data = home_page::homeDataProvider().watch();
 }
+
+namespace {
+// A bill event's payload: the bill, or nothing (null or another kind).
+std::optional<Bill> billOf(const EventPayload& payload) {
+    if (const auto* bill = std::any_cast<Bill>(&payload)) return *bill;
+    if (const auto* maybe = std::any_cast<std::optional<Bill>>(&payload)) return *maybe;
+    return std::nullopt;
+}
+}  // namespace
 
 BasePage::EventMap HomePageForPC::initEventBus() {
     auto reload = [this](const EventPayload&) { _reload(false); };
@@ -67,6 +80,17 @@ BasePage::EventMap HomePageForPC::initEventBus() {
              const auto* in = std::any_cast<bool>(&payload);
              if (in && *in) _reload(false);
          }},
+        {QStringLiteral("bill.add"),
+         [this](const EventPayload& payload) {
+             if (const auto bill = billOf(payload)) _data->append(*bill);
+         }},
+        {QStringLiteral("bill.edit"), [this](const EventPayload& payload) { _data->update(billOf(payload)); }},
+        {QStringLiteral("bill.delete"),
+         [this](const EventPayload& payload) {
+             const auto bill = billOf(payload);
+             if (bill && _data->remove(*bill))
+                 RangeBillListPresenterImpl::refreshWidget(home_page::homeTimeProvider());
+         }},
         {QStringLiteral("category.delete"), reload},
         {QStringLiteral("category.update"), reload},
         {QStringLiteral("bill.main_refresh_local"), reload},
@@ -79,6 +103,8 @@ BasePage::EventMap HomePageForPC::initEventBus() {
 
 void HomePageForPC::onStart() {
     _monthWatch = std::make_unique<NotifierWatch>(home_page::homeTimeProvider(), [this] { _reload(false); });
+    // The buttons depend on whether the month holds bills.
+    _dataWatch = std::make_unique<NotifierWatch>(*_data, [this] { _rebuildFabs(); }, _data);
     _rebuild();
     // After the first frame, like a first load.
     QTimer::singleShot(0, this, [this] { _reload(false, true); });
@@ -123,9 +149,13 @@ void HomePageForPC::_rebuild() {
         _body = row;
     }
     _layout->addWidget(_body, 1);
+    _rebuildFabs();
+}
 
+void HomePageForPC::_rebuildFabs() {
+    const bool loggedIn = AccountManager::isLogin();
     QList<QWidget*> buttons;
-    const bool showAdd = loggedIn || !r.desktopMonthEmpty();
+    const bool showAdd = loggedIn || !_data->monthList().isEmpty();
     _refreshFab = nullptr;
     if (showAdd) {
         if (loggedIn) {
@@ -162,11 +192,22 @@ QDateTime HomePageForPC::_presetBillTime() const {
 void HomePageForPC::_reload(bool force, bool isInit) { unawaited(_autoRefresh(this, force, isInit)); }
 
 QCoro::Task<> HomePageForPC::_autoRefresh(QPointer<HomePageForPC> self, bool force, bool isInit) {
-    const auto refresh = HomeRoutes::instance().refreshDesktopMonth;
-    if (!refresh) co_return;
     self->_setRefreshBusy(true);
-    co_await refresh(force, isInit);
+    // A copy: the presenter may still read it after the home month moved on.
+    const DateFilter month = home_page::homeTimeProvider();
+    if (const auto refresh = HomeRoutes::instance().refreshDesktopMonth) {
+        co_await refresh(force, isInit);
+    } else {
+        co_await self->_presenter->startRefresh(month, force, isInit);
+    }
     if (self) self->_setRefreshBusy(false);
+}
+
+void HomePageForPC::onGetData(std::shared_ptr<MonthBillList> list, bool) {
+    if (isEnded()) return;
+    _setRefreshBusy(false);
+    // A failed server refresh keeps what is shown.
+    if (list) _data->updateBillList(*list);
 }
 
 void HomePageForPC::_setRefreshBusy(bool busy) {

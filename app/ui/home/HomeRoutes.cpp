@@ -69,7 +69,6 @@ HomeRoutes HomeRoutes::defaults() {
         return home_standins::tabBar(parent, current, std::move(onTab));
     };
 
-    r.desktopMonthEmpty = [] { return true; };
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/EventBus.h"
 #include "ui/home/HomePageForMobile.h"
+#include "ui/home/HomePageData.h"
 #include "ui/home/HomePageForPC.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/home/home_switches.h"
@@ -129,6 +130,34 @@ TEST_F(HomeShellTest, DesktopHomeFollowsLoginAndPresetsTheChosenDay) {
     EXPECT_EQ(opened[0]->date(), QDate(2024, 4, 1));
     EXPECT_EQ(opened[1]->date(), QDate(2024, 4, 30));
     EXPECT_EQ(opened[2]->date(), QDate(2024, 4, 12));
+}
+
+Bill billAt(qint64 id, const QDate& day) {
+    Bill b;
+    b.id = id;
+    b.money = 8;
+    b.time = QDateTime(day, QTime(12, 0)).toSecsSinceEpoch();
+    return b;
+}
+
+TEST_F(HomeShellTest, DesktopHomeKeepsTheSharedMonthInStepWithBillEvents) {
+    HomeWindow w(QSize(1200, 700));
+    auto* pc = w.home->rightPane()->findChild<HomePageForPC*>();
+    ASSERT_NE(pc, nullptr);
+    pc->onGetData(std::make_shared<MonthBillList>(4, 2024, QList<Bill>{billAt(1, QDate(2024, 4, 2))}), true);
+    EXPECT_EQ(pc->floatingButtons()->buttonCount(), 1);  // logged out, but the month holds bills
+    pc->onGetData(nullptr, false);  // a failed server refresh keeps the month
+    EXPECT_EQ(pc->data().monthList().dayList.bills.size(), 1);
+
+    auto& bus = EventBus::eventBus();
+    bus.sendEvent(QStringLiteral("bill.add"), billAt(2, QDate(2024, 4, 30)));
+    bus.sendEvent(QStringLiteral("bill.add"), billAt(3, QDate(2024, 5, 1)));  // another month
+    EXPECT_EQ(pc->data().monthList().dayList.bills.size(), 2);
+    bus.sendEvent(QStringLiteral("bill.delete"));  // null: nothing
+    bus.sendEvent(QStringLiteral("bill.delete"), billAt(1, QDate(2024, 4, 2)));
+    bus.sendEvent(QStringLiteral("bill.delete"), billAt(2, QDate(2024, 4, 30)));
+    EXPECT_TRUE(pc->data().monthList().isEmpty());
+    EXPECT_EQ(pc->floatingButtons()->buttonCount(), 0);
 }
 
 QCoro::Task<> countRefresh(std::vector<std::pair<bool, bool>>* seen, bool force, bool init) {

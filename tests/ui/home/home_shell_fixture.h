@@ -58,6 +58,8 @@ protected:
         UserApiConfigs::resetForTests();
         home_page::resetForTests();
         HomeRoutes::instance() = HomeRoutes::defaults();
+        // No month loads unless a test asks for them.
+        HomeRoutes::instance().refreshDesktopMonth = [](bool, bool) { return done(); };
         auto calls = _calls;
         auto& hooks = HomeStartupHooks::instance();
         hooks = HomeStartupHooks{};

@@ -143,7 +143,7 @@ void HomePageForPC::_rebuild() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(12, 0, 0, 0);
         h->setSpacing(0);
-        h->addWidget(r.dashboard(row), 5, Qt::AlignTop);
+        h->addWidget(r.dashboard(row), 5);
         _billList = r.monthBillListForPC(row);
         h->addWidget(_billList, 3);
         _body = row;

@@ -2,6 +2,7 @@
 
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/home/MainDashBoardPage.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_standins.h"
@@ -59,7 +60,7 @@ HomeRoutes HomeRoutes::defaults() {
 
     r.monthBillListForMobile = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForMobile"); };
     r.monthBillListForPC = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForPC"); };
-    r.dashboard = [](QWidget* parent) { return home_standins::section(parent, "dashboard"); };
+    r.dashboard = [](QWidget* parent) -> QWidget* { return new MainDashBoardPage(parent); };
     r.loginTips = [](QWidget* parent) { return home_standins::section(parent, "loginTips"); };
     r.bookEntryForPC = [](QWidget* parent) { return home_standins::bookEntry(parent); };
     r.monthChooser = [](QWidget* parent, int y, int m, bool, std::function<void(int, int)> onChosen) {

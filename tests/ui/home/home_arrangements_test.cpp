@@ -3,6 +3,7 @@
 #include "core/EventBus.h"
 #include "ui/home/HomePageForMobile.h"
 #include "ui/home/HomePageData.h"
+#include "ui/home/MainDashBoardPage.h"
 #include "ui/home/HomePageForPC.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/home/home_switches.h"
@@ -28,6 +29,14 @@ public:
     int day = 0;
     bool empty = true;
 };
+
+Bill billAt(qint64 id, const QDate& day) {
+    Bill b;
+    b.id = id;
+    b.money = 8;
+    b.time = QDateTime(day, QTime(12, 0)).toSecsSinceEpoch();
+    return b;
+}
 
 template <typename T = QWidget>
 T* find(QWidget* root, const char* name) {
@@ -132,13 +141,6 @@ TEST_F(HomeShellTest, DesktopHomeFollowsLoginAndPresetsTheChosenDay) {
     EXPECT_EQ(opened[2]->date(), QDate(2024, 4, 12));
 }
 
-Bill billAt(qint64 id, const QDate& day) {
-    Bill b;
-    b.id = id;
-    b.money = 8;
-    b.time = QDateTime(day, QTime(12, 0)).toSecsSinceEpoch();
-    return b;
-}
 
 TEST_F(HomeShellTest, DesktopHomeKeepsTheSharedMonthInStepWithBillEvents) {
     HomeWindow w(QSize(1200, 700));
@@ -163,6 +165,25 @@ TEST_F(HomeShellTest, DesktopHomeKeepsTheSharedMonthInStepWithBillEvents) {
 QCoro::Task<> countRefresh(std::vector<std::pair<bool, bool>>* seen, bool force, bool init) {
     seen->push_back({force, init});
     co_return;
+}
+
+TEST_F(HomeShellTest, MonthTotalsFollowTheSharedMonthAndOpenItsStatistics) {
+    login();
+    HomeWindow w(QSize(1200, 700));
+    auto* summary = w.window->findChild<MainRangeSummaryDashBoard*>();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->amountTexts(), (QStringList{"0.00", "0.00", "0.00"}));
+    Bill spend = billAt(1, QDate(2024, 4, 2));
+    Bill income = billAt(2, QDate(2024, 4, 3));
+    income.type = 1;
+    income.money = 20.5;
+    auto data = home_page::homeDataProvider().watch();
+    data->updateBillList(MonthBillList(4, 2024, QList<Bill>{spend, income}));
+    EXPECT_EQ(summary->amountTexts(), (QStringList{"8.00", "20.50", "12.50"}));
+    QTest::mouseClick(summary->findChild<QWidget*>(QStringLiteral("summaryTile2")), Qt::LeftButton);
+    ASSERT_NE(w.topPage(), nullptr);
+    EXPECT_EQ(w.topPage()->args().value("year").toInt(), 2024);
+    EXPECT_EQ(w.topPage()->args().value("month").toInt(), 4);
 }
 
 TEST_F(HomeShellTest, DesktopHomeReloadsOnStartMonthChangeAndEvents) {

@@ -185,8 +185,12 @@ TEST_F(HomeShellTest, Screenshots) {
     if (dir.isEmpty()) GTEST_SKIP() << "VELMORA_SHOTS not set";
     QDir().mkpath(dir);
     login();
+    HomeStartupHooks::instance().showChangeLog = HomeStartupHooks::defaults().showChangeLog;
     {
         HomeWindow w(QSize(1200, 700));
+        pumpEvents(1300);
+        w.window->grab().save(dir + "/home_1200x700_changelog.png");
+        w.nav->pop();
         pumpEvents(50);
         w.window->grab().save(dir + "/home_1200x700.png");
         w.home->switchPage(QStringLiteral("settings"));

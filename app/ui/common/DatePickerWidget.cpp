@@ -259,39 +259,58 @@ void DatePickerWidget::_onCancel() {
     if (_o.onCancel) _o.onCancel();
 }
 
-OverlayRoute* showTimePickerDialog(QWidget* context, const QTime& initial, std::function<void(const QTime&)> onPicked) {
-    auto* frame = new DialogFrame(DialogFrame::Sizing::Intrinsic, QMargins(24, 20, 24, 20));
-    frame->setObjectName(QStringLiteral("timePickerDialog"));
+namespace {
+
+// A dialog of wheels over a row of two text buttons: Cancel (hint colour)
+// closes it; Confirm (secondary colour) closes it and then answers. A click
+// outside closes it without an answer.
+OverlayRoute* showWheelDialog(QWidget* context, QWidget* wheels, std::function<void()> onConfirm) {
+    auto* frame = new DialogFrame(DialogFrame::Sizing::Intrinsic, QMargins(0, 12, 0, 4));
+    frame->setObjectName(QStringLiteral("wheelDialog"));
     auto* column = new QVBoxLayout(frame->contentBox());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* title = new QLabel(S::of().select_time(), frame->contentBox());
-    title->setAlignment(Qt::AlignCenter);
-    theme().titleMedium.withWeight(QFont::Bold).applyTo(title);
-    column->addWidget(title);
-    column->addSpacing(12);
-    auto value = std::make_shared<QTime>(initial);
-    auto* wheels = new CompatTimePicker(QDateTime(Clock::now().date(), initial), [value](const QDateTime& v) {
-        *value = v.time();
-    }, frame->contentBox());
+    wheels->setParent(frame->contentBox());
     column->addWidget(wheels);
-    column->addSpacing(24);
     auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(12);
-    QColor cancelBg = theme().hintColor;
-    cancelBg.setAlphaF(0.1);
-    auto* cancel = _buildDialogButton(frame->contentBox(), S::of().common_cancel(), cancelBg, theme().hintColor, {});
-    cancel->setObjectName(QStringLiteral("dialogCancel"));
+    auto* cancel = headerButton(S::of().common_cancel(), theme().hintColor, frame->contentBox(), "dialogCancel");
     QObject::connect(cancel, &QPushButton::clicked, cancel, closeThen(cancel, {}));
-    auto* ok = _buildDialogButton(frame->contentBox(), S::of().common_confirm(), theme().scheme.secondary, Qt::white, {});
-    ok->setObjectName(QStringLiteral("dialogConfirm"));
-    QObject::connect(ok, &QPushButton::clicked, ok, closeThen(ok, [value, onPicked] {
-        if (onPicked) onPicked(*value);
-    }));
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(ok, 1);
+    auto* ok = headerButton(S::of().common_confirm(), theme().scheme.secondary, frame->contentBox(), "dialogConfirm");
+    QObject::connect(ok, &QPushButton::clicked, ok, closeThen(ok, std::move(onConfirm)));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addStretch(2);
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
     column->addLayout(buttons);
     return frame->showIn(context, true);
+}
+
+}  // namespace
+
+OverlayRoute* showTimePickerDialog(QWidget* context, const QTime& initial, std::function<void(const QTime&)> onPicked) {
+    auto value = std::make_shared<QTime>(initial);
+    auto* wheels = new CompatTimePicker(QDateTime(Clock::now().date(), initial),
+                                        [value](const QDateTime& v) { *value = v.time(); });
+    return showWheelDialog(context, wheels, [value, onPicked] {
+        if (onPicked) onPicked(*value);
+    });
+}
+
+OverlayRoute* showDateWheelDialog(QWidget* context, const QDateTime& initial,
+                                  std::function<void(const QDateTime&)> onPicked) {
+    auto value = std::make_shared<QDateTime>(initial);
+    auto* wheels = new CompatDatePicker(initial, [value](const QDateTime& v) { *value = v; });
+    wheels->setMinimumWidth(320);
+    return showWheelDialog(context, wheels, [value, onPicked] {
+        if (onPicked) onPicked(*value);
+    });
+}
+
+void installDatePickerHook() {
+    date_utils::setDatePickerHook([](QWidget* context, const QDateTime& initial, date_utils::DatePickerCallback cb) {
+        showDateWheelDialog(context, initial, std::move(cb));
+    });
 }
 
 DatePickerTitleWidget::DatePickerTitleWidget(const DateFilter& dateFilter,

@@ -7,6 +7,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/CompatScrollController.h"
 #include "ui/widget/TapArea.h"
+#include "ui/widget/kit_widgets.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 #include "utils/log_event_handler.h"
@@ -37,22 +38,6 @@ protected:
 private:
     QColor _color;
 };
-
-class ShrinkScroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        return QSize(QScrollArea::sizeHint().width(), widget() ? widget()->sizeHint().height() : 0);
-    }
-};
-
-QLabel* plain(const QString& text, QWidget* parent, const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -102,11 +87,8 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new ShrinkScroll(this);
+    auto* scroll = new SheetScrollArea(true, this);
     scroll->setObjectName(QStringLiteral("changeLogList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* controller = CompatScrollController::adaptive(true, platform).release();
     if (controller) {
         controller->setParent(this);
@@ -122,7 +104,7 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
     titleRow->setObjectName(QStringLiteral("changeLogTitleRow"));
     auto* titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(16, 12, 16, 12);
-    auto* title = plain(S::of().change_log_title(), titleRow, "changeLogTitle");
+    auto* title = plainLabel(S::of().change_log_title(), titleRow, "changeLogTitle", true);
     TextStyle titleStyle = theme().bodyLarge;
     titleStyle.size = 18;
     titleStyle.weight = QFont::Bold;
@@ -142,13 +124,13 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
 
     const ChangeLogNotes notes = ChangeLogNotes::forPlatform(platform);
     if (notes.desc) {
-        auto* desc = plain(*notes.desc, rows, "changeLogDesc");
+        auto* desc = plainLabel(*notes.desc, rows, "changeLogDesc", true);
         theme().bodyMedium.applyTo(desc);
         desc->setContentsMargins(16, 6, 16, 6);
         column->addWidget(desc);
     }
     for (const auto& [group, items] : notes.groups) {
-        auto* heading = plain(ChangeLogNotes::heading(group), rows, "changeLogGroup");
+        auto* heading = plainLabel(ChangeLogNotes::heading(group), rows, "changeLogGroup", true);
         TextStyle h = theme().bodyLarge;
         h.size = 16;
         h.weight = QFont::Bold;
@@ -161,7 +143,7 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(16, 4, 16, 4);
             line->setSpacing(12);
-            auto* text = plain(note, row, "changeLogText");
+            auto* text = plainLabel(note, row, "changeLogText", true);
             theme().bodyMedium.applyTo(text);
             // The dot sits level with the middle of the first line.
             auto* dotBox = new QWidget(row);
@@ -175,8 +157,7 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
             column->addWidget(row);
         }
     }
-    scroll->setWidget(rows);
-    applyKitScrollLook(scroll);
+    scroll->setContent(rows);
     outer->addWidget(scroll);
 }
 

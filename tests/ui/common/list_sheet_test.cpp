@@ -198,11 +198,12 @@ TEST_F(OptionListSheetTest, RowsCallBackWithIndexAndTextAndNeverCloseTheSheet) {
                                                  [&](int i, const QString& t) { picks.emplace_back(i, t); },
                                                  {.hints = QStringList{"日常花费"}});
     });
-    pumpEvents(5);
+    pumpEvents(20);
     auto rows = sheet->rowsBox()->findChildren<TapArea*>("optionRow");
     ASSERT_EQ(rows.size(), 3);
+    ASSERT_TRUE(rows[1]->isVisible());
     EXPECT_EQ(sheet->rowsBox()->findChildren<QLabel*>("optionHint").size(), 1);  // a shorter hint list
-    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0], std::make_pair(1, QStringLiteral("收入")));
     EXPECT_FALSE(route->isClosed());

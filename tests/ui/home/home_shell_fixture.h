@@ -4,6 +4,7 @@
 #include "book/BookManager.h"
 #include "core/UserApiConfigs.h"
 #include "generated/l10n.h"
+#include "home_fixture.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
 #include "ui/home/HomePage.h"
@@ -47,16 +48,12 @@ struct HomeWindow {
 };
 
 // Every home screen test: stand-in screens, start-up services that only
-// record their calls, a clean home month and login state.
-class HomeShellTest : public AppTestBase {
+// record their calls, no month loads, and the clean home state of
+// HomeTestBase.
+class HomeShellTest : public HomeTestBase {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
-        AccountManager::resetForTests();
-        AccountManager::init();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        home_page::resetForTests();
+        HomeTestBase::SetUp();
         HomeRoutes::instance() = HomeRoutes::defaults();
         // No month loads unless a test asks for them.
         HomeRoutes::instance().refreshDesktopMonth = [](bool, bool) { return done(); };
@@ -85,10 +82,7 @@ protected:
         HomeStartupHooks::instance() = HomeStartupHooks::defaults();
         LoginTokenRefresher::requestHook() = savedTokenHook;
         HomeRoutes::instance() = HomeRoutes::defaults();
-        home_page::resetForTests();
-        BookManager::resetForTests();
-        AccountManager::resetForTests();
-        AppTestBase::TearDown();
+        HomeTestBase::TearDown();
     }
 
     static QCoro::Task<> done() { co_return; }

@@ -3,6 +3,7 @@
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/base/base.h"
+#include "ui/home/BudgetCategoryListTableWidget.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_buttons.h"
@@ -119,8 +120,10 @@ MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
     column->setSpacing(12);
     column->addWidget(new MainRangeSummaryDashBoard(content));
     // Charts and budget cards of other folders.
-    for (const char* name : {"dailyBarChartDashBoard", "categoryPieChartDashBoard", "budgetEntryForPC"})
+    for (const char* name : {"dailyBarChartDashBoard", "categoryPieChartDashBoard", "budgetEntryForPC",
+                             "budgetCategoryCompareChart"})
         column->addWidget(home_standins::section(content, name));
+    column->addWidget(new BudgetCategoryListTableWidget(content));
     column->addWidget(new ResponsiveListFooter(false, content));
     column->addStretch(1);
     scroll->setWidget(content);

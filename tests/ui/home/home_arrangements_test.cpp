@@ -2,6 +2,7 @@
 
 #include "core/EventBus.h"
 #include "ui/home/HomePageForMobile.h"
+#include "ui/home/BudgetCategoryListTableWidget.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/MainDashBoardPage.h"
 #include "ui/home/HomePageForPC.h"
@@ -204,6 +205,42 @@ TEST_F(HomeShellTest, DesktopHomeReloadsOnStartMonthChangeAndEvents) {
     EXPECT_EQ(seen[1], std::make_pair(false, false));
     EXPECT_EQ(seen[2], std::make_pair(true, false));
     EXPECT_EQ(seen[3], std::make_pair(false, false));
+}
+
+}  // namespace
+
+namespace {
+
+UserBudget budget(qint64 flag, double limit, double used, qint64 count, std::optional<QString> category) {
+    UserBudget b(1, flag, limit, UserBudget::TYPE_MONTH, QStringLiteral("2024,4"), QStringLiteral("u1"));
+    b.used = used;
+    b.count = count;
+    if (category) b.category = Category(category, 0);
+    return b;
+}
+
+TEST_F(HomeShellTest, BudgetTableListsCategoryBudgetsThenTheTotalAndHidesWithoutBudgets) {
+    BudgetCategoryListTableWidget table;
+    EXPECT_TRUE(table.isHidden());
+    EXPECT_TRUE(table.rowTexts().isEmpty());
+
+    MonthBillList month(4, 2024);
+    BudgetSetV2 set;
+    set.budgets = {budget(UserBudget::FLAG_TOTAL, 1000, 1200, 9, std::nullopt),
+                   budget(UserBudget::FLAG_CATEGORY, 300, 300, 4, QStringLiteral("餐饮")),
+                   budget(UserBudget::FLAG_CATEGORY, 200, 50, 1, std::nullopt)};
+    month.budgets = set;
+    home_page::homeDataProvider().watch()->updateBillList(month);
+    const QList<QStringList> rows = table.rowTexts();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], (QStringList{"分类", "账单数", "预算", "实际支出", "差额"}));
+    EXPECT_EQ(rows[1], (QStringList{"餐饮", "4", "300.00", "300.00", "0.00"}));
+    EXPECT_EQ(rows[2], (QStringList{"-", "1", "200.00", "50.00", "150.00"}));
+    EXPECT_EQ(rows[3], (QStringList{S::of().budget_total(), "9", "1000.00", "1200.00", "-200.00"}));
+
+    home_page::homeDataProvider().watch()->updateBillList(MonthBillList(4, 2024));
+    EXPECT_TRUE(table.rowTexts().isEmpty());
+    EXPECT_TRUE(table.isHidden());
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "ui/home/MainRightContentDelegate.h"
 #include "ui/home/MainRightSide.h"
 
+#include "ui/home/BudgetCategoryListTableWidget.h"
+#include "ui/home/HomePageData.h"
+
 #include <QDir>
 
 namespace {
@@ -191,8 +194,21 @@ TEST_F(HomeShellTest, Screenshots) {
         pumpEvents(1300);
         w.window->grab().save(dir + "/home_1200x700_changelog.png");
         w.nav->pop();
+        MonthBillList month(QDate::currentDate().month(), QDate::currentDate().year());
+        BudgetSetV2 budgets;
+        UserBudget total(1, UserBudget::FLAG_TOTAL, 1000, UserBudget::TYPE_MONTH, std::nullopt, std::nullopt);
+        total.used = 1200;
+        UserBudget food(1, UserBudget::FLAG_CATEGORY, 300, UserBudget::TYPE_MONTH, std::nullopt, std::nullopt);
+        food.category = Category(QStringLiteral("餐饮"), 0);
+        food.used = 120;
+        food.count = 3;
+        budgets.budgets = {total, food};
+        month.budgets = budgets;
+        home_page::homeDataProvider().watch()->updateBillList(month);
         pumpEvents(50);
         w.window->grab().save(dir + "/home_1200x700.png");
+        if (auto* table = w.window->findChild<BudgetCategoryListTableWidget*>())
+            table->grab().save(dir + "/home_budget_table.png");
         w.home->switchPage(QStringLiteral("settings"));
         pumpEvents(50);
         w.window->grab().save(dir + "/home_1200x700_settings.png");

@@ -6,6 +6,7 @@
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
 #include "generated/LocalizationScope.h"
+#include "ui/home/HomePage.h"
 #include "ui/root/MainAppWidget.h"
 #include "utils/crash/catcher.h"
 #include "ui/common/VLDialogReact.h"
@@ -76,6 +77,7 @@ void AppEngine::startRoot() {
     // The texts of every screen come from the catalogue of the device's
     // language, so it is installed before the root screen is built.
     LocalizationScope::setUpFromDevice();
+    registerHomePage();
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));
     // The look (stored choice or the system's) and the toasts of the window.

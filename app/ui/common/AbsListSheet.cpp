@@ -9,6 +9,8 @@
 #include "ui/widget/EmptyListHintWidget.h"
 #include "ui/widget/kit_widgets.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QScrollBar>
 #include <QTimer>
@@ -118,4 +120,27 @@ void AbsListSheetBase::redraw() {
     if (_spinner) _spinner->setVisible(_needLoad && _loading);
     _scroll->updateGeometry();
     updateGeometry();
+    _fitRoute();
+}
+
+void AbsListSheetBase::_fitRoute() {
+    // The sheet was placed before its rows existed; a shrink-wrapped list
+    // changes its height with every load.
+    auto fit = [self = QPointer<AbsListSheetBase>(this)] {
+        if (!self) return;
+        auto* route = OverlayRoute::of(self);
+        if (!route || route->isClosed()) return;
+        // Size hints are cached per layout item, and new rows measure their
+        // final fonts only once polished: polish them and settle the pending
+        // layout requests before measuring the sheet again.
+        self->ensurePolished();
+        for (QWidget* w = self->_scroll; w && w != route; w = w->parentWidget()) {
+            w->updateGeometry();
+            if (w->layout()) w->layout()->invalidate();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        route->relayout();
+    };
+    fit();
+    QTimer::singleShot(0, this, fit);
 }

@@ -65,6 +65,7 @@ protected:
 
 private:
     void _buildListArea();
+    void _fitRoute();
 
     ListSheetConfig _config;
     bool _needLoad;

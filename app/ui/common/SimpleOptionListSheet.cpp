@@ -70,7 +70,6 @@ QWidget* SimpleOptionListSheet::buildItem(const QString& item, int index) {
         auto* hint = new QLabel(_extra.hints->at(index), row);
         hint->setObjectName(QStringLiteral("optionHint"));
         hint->setTextFormat(Qt::PlainText);
-        hint->setWordWrap(true);
         buildHintTextStyle().applyTo(hint);
         column->addWidget(hint);
     }

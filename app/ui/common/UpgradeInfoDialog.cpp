@@ -9,7 +9,7 @@
 #include "ui/widget/TapArea.h"
 #include "ui/widget/kit_widgets.h"
 #include "utils/crash/unawaited.h"
-#include "utils/functions.h"
+#include "ui/webview/WebPages.h"
 #include "utils/log_event_handler.h"
 
 #include <QHBoxLayout>
@@ -162,8 +162,6 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
 }
 
 void UpgradeInfoDialog::_openHistory() {
-    // Desktops open web pages in the system browser; the title is for the
-    // in-app web view of the phones.
-    functions::openUrl(ChangeLogNotes::historyUrl());
+    openWebPage(this, S::of().app_version_history(), ChangeLogNotes::historyUrl());
     unawaited(log_event_handler::logEvent(QStringLiteral("open_changelog")));
 }

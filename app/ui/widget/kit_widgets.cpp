@@ -26,6 +26,13 @@ void SheetScrollArea::setContent(QWidget* content) {
 QSize SheetScrollArea::sizeHint() const {
     const int w = QScrollArea::sizeHint().width();
     if (!_shrink) return QSize(w, 4000);
-    const int h = widget() ? widget()->sizeHint().height() : 0;
+    int h = 0;
+    if (QWidget* content = widget()) {
+        // Wrapped texts grow with less width: measure at the width shown.
+        const int shownWidth = viewport()->width() > 0 ? viewport()->width() : width();
+        h = content->hasHeightForWidth() && shownWidth > 0 ? content->heightForWidth(shownWidth)
+                                                           : content->sizeHint().height();
+        h = qMax(h, content->sizeHint().height());
+    }
     return QSize(w, h + 2 * frameWidth());
 }

@@ -4,6 +4,7 @@
 #include "ui/base/base.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/common/MonthPickers.h"
+#include "ui/common/SimpleOptionListSheet.h"
 #include "ui/common/TipsSheets.h"
 #include "ui/common/UpgradeInfoDialog.h"
 #include "ui/theme/AppTheme.h"
@@ -149,6 +150,20 @@ TEST_F(ShotsTest, RenderKitInBothLooks) {
             KitWindow w(QSize(900, 700));
             showSheet(w.home(), [](QWidget*) { return new UpgradeInfoDialog(AppPlatform::Windows); });
             save(w.window(), QStringLiteral("change_log_") + look);
+        }
+        {
+            KitWindow w(QSize(900, 700));
+            showTimePickerDialog(w.home(), QTime(9, 30), {});
+            save(w.window(), QStringLiteral("time_dialog_") + look);
+        }
+        {
+            KitWindow w(QSize(900, 700));
+            showSheet(w.home(), [](QWidget*) {
+                return new SimpleOptionListSheet({QStringLiteral("支出"), QStringLiteral("收入"), QStringLiteral("转账")},
+                                                 QStringLiteral("选择类型"), [](int, const QString&) {},
+                                                 {.hints = QStringList{QStringLiteral("日常花费"), QStringLiteral("工资、红包")}});
+            });
+            save(w.window(), QStringLiteral("option_sheet_") + look);
         }
         {
             KitWindow w(QSize(900, 700));

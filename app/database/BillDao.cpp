@@ -1,9 +1,17 @@
 #include "database/BillDao.h"
 
+#include "account/AccountManager.h"
 #include "bean/Asset.h"
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/BookMemberFilter.h"
+#include "bean/filter/DateFilter.h"
+#include "bean/filter/MoneyFilter.h"
+#include "bean/filter/TypesFilter.h"
+#include "book/BookManager.h"
 #include "core/Clock.h"
 #include "core/database/DbTransaction.h"
 #include "database/CategoryDao.h"
+#include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
 #include <QSet>
@@ -15,6 +23,27 @@ const OrderByCol kNewestFirst{QStringLiteral("time"), false};
 qint64 intOr(const Json& row, const char* key, qint64 def) {
     const auto it = row.find(key);
     return it != row.end() && it->is_number_integer() ? it->get<qint64>() : def;
+}
+
+// A LIKE pattern (with ESCAPE '/') that finds the text literally anywhere:
+// the wildcards and the escape character itself lose their meaning.
+QString containsPattern(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2 + 2);
+    out += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('/');
+        out += c;
+    }
+    out += QLatin1Char('%');
+    return out;
+}
+
+// "?, ?, ?" for n bound values.
+QString marks(qsizetype n) {
+    QStringList list;
+    for (qsizetype i = 0; i < n; ++i) list << QStringLiteral("?");
+    return list.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -61,13 +90,15 @@ QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategor
         if (!bill || (filter && !filter(*bill))) continue;
         if (loadCategory && bill->cateid) {
             const qint64 id = *bill->cateid;
-            if (const auto it = cache.constFind(id); it != cache.constEnd()) {
-                bill->category = *it;
-            } else if (const auto catRow = categories.findItemById(id)) {
-                // A row that is no category is remembered as none.
-                bill->category = categories.parseFromDB(*catRow);
-                cache.insert(id, bill->category);
+            auto it = cache.constFind(id);
+            if (it == cache.constEnd()) {
+                // Looked up once per id and call, found or not: nothing
+                // writes the category table while the rows are read. A row
+                // that is no category counts as none.
+                const auto catRow = categories.findItemById(id);
+                it = cache.insert(id, catRow ? categories.parseFromDB(*catRow) : std::nullopt);
             }
+            bill->category = *it;
         }
         out.append(std::move(*bill));
     }
@@ -92,6 +123,57 @@ QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 st
     }
     const auto rows = listRows(terms, args, order.empty() ? std::vector<OrderByCol>{kNewestFirst} : order, false);
     return rows ? _listFromDB(*rows, loadCategory, filter) : QList<Bill>();
+}
+
+QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
+                                const std::optional<BookConfig>& config, const BillPredicate& filter,
+                                bool loadCategory, const std::optional<QString>& memberId,
+                                const std::vector<OrderByCol>& order) const {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    QList<Bill> out;
+    // Each book keeps its own order; the lists are not merged by time.
+    for (const Book& book : books.books) {
+        out.append(listByRange(userId, book.bookId, start, end, filter, loadCategory, memberId, order));
+    }
+    return out;
+}
+
+QList<Bill> BillDao::listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
+                               bool loadCategory) const {
+    return listByTime(userId, books, date, std::nullopt, {}, loadCategory);
+}
+
+QList<Bill> BillDao::listByMonth(const QString& userId, const Book& book, const DateFilter& date,
+                                 bool loadCategory) const {
+    return listByTime(userId, BookFilter(book), date, book.config, {}, loadCategory);
+}
+
+QList<Bill> BillDao::listByMember(const QString& userId, const QString& memberId, const DateFilter& date,
+                                  const BookFilter& books) const {
+    return listByTime(userId, books, date, std::nullopt, {}, true, memberId);
+}
+
+QList<Bill> BillDao::_listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start,
+                                     qint64 end) const {
+    // The default book is the user's: the category's bills of every book.
+    const bool own = bookId == DEFAULT_BOOK_ID;
+    const QStringList terms{own ? QStringLiteral("userid=?") : QStringLiteral("bookid=?"), QStringLiteral("cateid=?"),
+                            QStringLiteral("time>=?"), QStringLiteral("time<=?"), QStringLiteral("status!=?")};
+    const QVariantList args{own ? QVariant(userId) : QVariant(bookId), cateId, start, end, Bill::STATUS_DELETED};
+    const auto rows = listRows(terms, args, {kNewestFirst}, false);
+    return rows ? _listFromDB(*rows, true) : QList<Bill>();
+}
+
+QList<Bill> BillDao::listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& date,
+                                    const std::optional<BookConfig>& config, bool withChildren) const {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    auto out = _listByCategory(userId, bookId, cateId, start, end);
+    if (withChildren) {
+        for (const qint64 child : CategoryDao().getSubListIds(userId, cateId)) {
+            out.append(_listByCategory(userId, bookId, child, start, end));
+        }
+    }
+    return out;
 }
 
 QList<Bill> BillDao::listByAsset(const QString& userId, qint64 assetId) const {
@@ -137,6 +219,72 @@ std::optional<Bill> BillDao::findLastBillOfDay(const QString& userId, qint64 boo
     return list.first();
 }
 
+std::optional<Bill> BillDao::findLastBillOfDay(const QString& userId, qint64 dayStart) const {
+    return findLastBillOfDay(userId, BookManager::bookManager().getCurrentBookId(), dayStart);
+}
+
+QList<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, const QString& pattern) const {
+    QStringList terms;
+    QVariantList args;
+    if (bookId == DEFAULT_BOOK_ID) {
+        terms << QStringLiteral("userid=?");
+        args << userId;
+    }
+    terms << QStringLiteral("bookid=?") << QStringLiteral("name LIKE ? ESCAPE '/'");
+    args << bookId << pattern;
+    QList<qint64> ids;
+    if (const auto rows = CategoryDao().listRows(terms, args, {}, false)) {
+        for (const auto& row : *rows) {
+            if (const qint64 id = intOr(row, "id", -1); id != -1) ids << id;
+        }
+    }
+    return ids;
+}
+
+QList<Bill> BillDao::search(const QString& userId, const QString& text, const DateFilter& date,
+                            const MoneyFilter* money, const TypesFilter* types, const BookFilter* books) const {
+    if (text.isEmpty()) return {};
+    const QString pattern = containsPattern(text);
+    // Only the first chosen book is searched; no choice is the default book.
+    const qint64 bookId = books && !books->books.empty() ? books->books.front().bookId : DEFAULT_BOOK_ID;
+    const auto cateIds = _searchCategoryIds(userId, bookId, pattern);
+
+    QStringList terms;
+    QVariantList args;
+    if (bookId == DEFAULT_BOOK_ID) {
+        terms << QStringLiteral("userid=?");
+        args << userId;
+    }
+    terms << QStringLiteral("bookid=?") << QStringLiteral("status!=?");
+    args << bookId << Bill::STATUS_DELETED;
+    if (!date.isAll()) {
+        terms << QStringLiteral("time>=?") << QStringLiteral("time<=?");
+        args << date.getStartDayInSec() << date.getEndDayInSec();
+    }
+    if (types && types->single && !types->isAll() && !types->types.empty()) {
+        terms << QStringLiteral("type=?");
+        args << *types->types.begin();
+    }
+    if (money && money->max >= 0 && money->max >= money->min) {
+        terms << QStringLiteral("money>=?") << QStringLiteral("money<=?");
+        args << money->min << money->max;
+    }
+    QStringList match{QStringLiteral("remark LIKE ? ESCAPE '/'")};
+    args << pattern;
+    // The text read as an amount also finds bills of exactly that amount.
+    if (const double amount = VLMoneyFormatter::string2Double(text, -1); amount > 0) {
+        match << QStringLiteral("money=?");
+        args << amount;
+    }
+    if (!cateIds.isEmpty()) {
+        match << QStringLiteral("cateid IN (%1)").arg(marks(cateIds.size()));
+        for (const qint64 id : cateIds) args << id;
+    }
+    terms << QLatin1Char('(') + match.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const auto rows = listRows(terms, args, {kNewestFirst}, false);
+    return rows ? _listFromDB(*rows, true) : QList<Bill>();
+}
+
 bool BillDao::_clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const {
     const auto n = bookId == DEFAULT_BOOK_ID
                        ? deleteAll(QStringList{QStringLiteral("userid=? AND bookid=? AND STATUS=? AND time>=? AND time<=?")},
@@ -157,6 +305,46 @@ bool BillDao::saveRangeBillList(const QString& userId, qint64 bookId, qint64 sta
     DbTransaction tx(*db);
     if (!tx.ok() || !_clearRangeIn(userId, bookId, start, end) || !saveAll(bills)) return false;
     return tx.commit();
+}
+
+bool BillDao::clearMonthBillList(const QString& userId, qint64 bookId, const DateFilter& date,
+                                  const std::optional<BookConfig>& config) const {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    return _clearRangeIn(userId, bookId, start, end);
+}
+
+bool BillDao::saveMonthBillList(const QList<Bill>& bills, const DateFilter& date,
+                                const std::optional<BookConfig>& config) const {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    return saveRangeBillList(AccountManager::userId(), BookManager::bookManager().getCurrentBookId(), start, end,
+                             bills);
+}
+
+bool BillDao::clear(const QString& userId, const DateFilter& date, const BookFilter& books,
+                    const BookMemberFilter* members) const {
+    const qint64 start = date.getStartDayInSec();
+    const qint64 upper = date.getEndDayInSec() + 1;
+    bool ok = true;
+    for (const Book& book : books.books) {
+        QStringList terms;
+        QVariantList args;
+        if (book.bookId == DEFAULT_BOOK_ID) {
+            terms << QStringLiteral("userid=?");
+            args << userId;
+        }
+        terms << QStringLiteral("bookid=?") << QStringLiteral("time>=?") << QStringLiteral("time<?")
+              << QStringLiteral("status=?");
+        args << book.bookId << start << upper << Bill::STATUS_SYNCED;
+        if (members && !members->members.empty()) {
+            terms << QStringLiteral("userid IN (%1)").arg(marks(qsizetype(members->members.size())));
+            for (const auto& m : members->members) args << m.id;
+        }
+        if (!deleteAll(terms, args, false)) {
+            qWarning() << "clear: the bills of book" << book.bookId << "could not be deleted";
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bean/Bill.h"
+#include "bean/BookConfig.h"
 #include "bean/SyncDataAll.h"
 #include "database/BaseDao.h"
 
@@ -8,6 +9,12 @@
 #include <functional>
 
 class Asset;
+class Book;
+class BookFilter;
+class BookMemberFilter;
+class DateFilter;
+class MoneyFilter;
+class TypesFilter;
 
 // The bill table. The local default book (-1) is private, so its queries
 // also match the user; any other book is shared and matched by its id alone.
@@ -26,6 +33,28 @@ public:
     // carry (the first one met per id). False, nothing saved, on failure.
     bool saveAll(const QList<Bill>& bills) const;
 
+    using BillPredicate = std::function<bool(const Bill&)>;
+
+    // The bills of each book of the filter in the date filter's range (a
+    // month filter with a config: the book's own month), the books' lists
+    // one after another. `memberId` narrows shared books to one member.
+    QList<Bill> listByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
+                           const std::optional<BookConfig>& config, const BillPredicate& filter = {},
+                           bool loadCategory = true, const std::optional<QString>& memberId = std::nullopt,
+                           const std::vector<OrderByCol>& order = {}) const;
+    // Calendar ranges: the filter's own first and last second.
+    QList<Bill> listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
+                          bool loadCategory = true) const;
+    // The book's month, by its own month start.
+    QList<Bill> listByMonth(const QString& userId, const Book& book, const DateFilter& date,
+                            bool loadCategory = true) const;
+    QList<Bill> listByMember(const QString& userId, const QString& memberId, const DateFilter& date,
+                             const BookFilter& books) const;
+    // The category's bills, newest first, then with `withChildren` each
+    // child category's bills in the order of the children. On the default
+    // book the user's bills of the category in any book.
+    QList<Bill> listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& date,
+                               const std::optional<BookConfig>& config, bool withChildren) const;
     // The bills of one book in [start, end] (both ends included), newest
     // first unless `order` says otherwise; `memberId` narrows a shared book
     // to one member's bills.
@@ -46,12 +75,35 @@ public:
     qint64 findLastBillByCategory(const QString& userId, const Category& category) const;
     // The latest synchronised bill of the book in [dayStart, dayStart + 86400).
     std::optional<Bill> findLastBillOfDay(const QString& userId, qint64 bookId, qint64 dayStart) const;
+    // The same in the current book.
+    std::optional<Bill> findLastBillOfDay(const QString& userId, qint64 dayStart) const;
+
+    // Bills of one book (the filter's first, else the default book) whose
+    // remark contains the text, whose category name contains it, or whose
+    // amount equals it read as an amount; the text is matched literally.
+    // Newest first. Without text, nothing.
+    QList<Bill> search(const QString& userId, const QString& text, const DateFilter& date, const MoneyFilter* money,
+                       const TypesFilter* types, const BookFilter* books) const;
 
     // Replaces the synchronised bills of a book's range by the server's list
     // in one transaction; local changes not yet sent stay. False on failure.
     bool saveRangeBillList(const QString& userId, qint64 bookId, qint64 start, qint64 end,
                            const QList<Bill>& bills) const;
     bool clearRange(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
+    // saveRangeBillList for the logged-in user and the current book, over the
+    // range of the date filter (a month filter with a config: the book's own
+    // month).
+    bool saveMonthBillList(const QList<Bill>& bills, const DateFilter& date,
+                           const std::optional<BookConfig>& config) const;
+    // Deletes the synchronised bills of the book in the filter's range.
+    bool clearMonthBillList(const QString& userId, qint64 bookId, const DateFilter& date,
+                            const std::optional<BookConfig>& config) const;
+    // Deletes the synchronised bills of each book of the filter in
+    // [start of the first day, end of the last day], only those of the
+    // chosen members when any are chosen. A failed book is printed and the
+    // next one tried; false when any failed.
+    bool clear(const QString& userId, const DateFilter& date, const BookFilter& books,
+               const BookMemberFilter* members) const;
     // Applies the server's acknowledgement: new and updated ids that are
     // stored become synchronised, deleted ids are removed. One transaction.
     bool saveSyncResult(const std::optional<SyncDataSet>& set) const;
@@ -75,4 +127,7 @@ private:
     QList<Bill> _query(const QString& where, const QVariantList& args, bool loadCategory,
                        const std::vector<OrderByCol>& order = {{QStringLiteral("time"), false}}, int limit = 0) const;
     bool _clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
+    QList<Bill> _listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start,
+                                qint64 end) const;
+    QList<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& pattern) const;
 };

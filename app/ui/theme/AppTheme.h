@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/theme/TextStyle.h"
+#include "ui/widget/AppBarOptions.h"
 
 #include <QColor>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <utility>
 
 class QWidget;
+class VLAppBar;
 
 // The colour roles of one look.
 struct ColorScheme {
@@ -83,6 +85,8 @@ struct ListTitleOptions {
 class AppTheme {
 public:
     static ThemeData build(bool darkMode = false) { return ThemeBuilder::getThemeData(darkMode ? -1 : 0); }
+    // The usual way to make a page's top bar (made in ui/widget/VLAppBar.cpp).
+    static VLAppBar* buildAppBar(QWidget* parent, const QString& title, AppBarOptions options = {});
     // A row with the title in the medium body style and, at its end, the
     // trailing widget or the trailing text (size 14 unless styled).
     static QWidget* buildListTitle(QWidget* parent, const QString& title, const std::optional<QString>& trailing,

@@ -1,0 +1,136 @@
+#include "ui/common/AbsListSheet.h"
+
+#include "ui/base/OverlayHost.h"
+#include "ui/base/drawing.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/ActivityIndicator.h"
+#include "ui/widget/CompatScrollController.h"
+#include "ui/widget/DecoratedBox.h"
+#include "ui/widget/EmptyListHintWidget.h"
+
+#include <QGridLayout>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The list of a sheet: as tall as its rows when shrink-wrapped, else it
+// asks for all the height the sheet can give.
+class SheetScrollArea : public QScrollArea {
+public:
+    SheetScrollArea(bool shrinkWrap, QWidget* parent) : QScrollArea(parent), _shrink(shrinkWrap) {}
+    QSize sizeHint() const override {
+        const int w = QScrollArea::sizeHint().width();
+        if (!_shrink) return QSize(w, 4000);
+        const int h = widget() ? widget()->sizeHint().height() : 0;
+        return QSize(w, h + 2 * frameWidth());
+    }
+
+private:
+    bool _shrink;
+};
+
+}  // namespace
+
+AbsListSheetBase::AbsListSheetBase(ListSheetConfig config, bool needLoad, QWidget* parent)
+    : BasePage(parent), _config(std::move(config)), _needLoad(needLoad) {
+    setObjectName(QStringLiteral("listSheet"));
+    auto* stack = new QGridLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    _buildListArea();
+    if (_config.emptyHint) {
+        _emptyBlock = new EmptyListHintWidget(std::nullopt, _config.emptyHint, this);
+        stack->addWidget(_emptyBlock, 0, 0, Qt::AlignCenter);
+    }
+    if (_needLoad) {
+        _spinner = new ActivityIndicator(this, 32);
+        _spinner->setObjectName(QStringLiteral("listSheetSpinner"));
+        stack->addWidget(_spinner, 0, 0, Qt::AlignCenter);
+    }
+}
+
+AbsListSheetBase::~AbsListSheetBase() = default;
+
+bool AbsListSheetBase::isOnScreen() const {
+    if (!isStarted() || isEnded()) return false;
+    const OverlayRoute* route = OverlayRoute::of(this);
+    return !route || !route->isClosed();
+}
+
+void AbsListSheetBase::_buildListArea() {
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("listArea"));
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _areaLayout = column;
+    _scroll = new SheetScrollArea(_config.shrinkWrap, area);
+    _scroll->setObjectName(QStringLiteral("listSheetList"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _controller = CompatScrollController::adaptive();
+    attachScrollController(_controller.get(), _scroll);
+    _rows = new QWidget();
+    _rows->setObjectName(QStringLiteral("listSheetRows"));
+    _rowsLayout = new QVBoxLayout(_rows);
+    _rowsLayout->setContentsMargins(0, 0, 0, 0);
+    _rowsLayout->setSpacing(0);
+    _rowsLayout->addStretch(1);
+    _scroll->setWidget(_rows);
+    column->addWidget(_scroll, 1);
+    static_cast<QGridLayout*>(layout())->addWidget(area, 0, 0);
+}
+
+QWidget* AbsListSheetBase::buildTitle(const QString& title, const std::optional<QString>& subtitle) {
+    // The title row is drawn over a 0.5 px divider along its bottom.
+    return new DividedBox(new SheetTitleWidget(title, subtitle, buildActions()));
+}
+
+void AbsListSheetBase::showEvent(QShowEvent* e) {
+    BasePage::showEvent(e);
+    if (!isStarted()) {
+        // The title row comes from the subclass, so it is made here rather
+        // than in the constructor.
+        if (_config.title) {
+            if (QWidget* title = buildTitle(*_config.title, _config.subtitle)) {
+                title->setObjectName(QStringLiteral("listSheetTitle"));
+                _areaLayout->insertWidget(0, title);
+            }
+        }
+        start();
+        redraw();
+    }
+}
+
+void AbsListSheetBase::onStart() {
+    // First drawn with its spinner, then loaded.
+    if (_needLoad) QTimer::singleShot(0, this, [this] { scheduleLoad(); });
+}
+
+void AbsListSheetBase::redraw() {
+    while (_rowsLayout->count() > 1) {
+        QLayoutItem* item = _rowsLayout->takeAt(0);
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const int count = shownCount();
+    const bool empty = count == 0;
+    int index = 0;
+    for (; index < count; ++index) {
+        QWidget* row = buildItemAt(index);
+        if (row) _rowsLayout->insertWidget(index, row);
+    }
+    if (empty && !_loading) {
+        if (QWidget* placeholder = buildEmptyPlaceHolder()) {
+            placeholder->setObjectName(placeholder->objectName().isEmpty() ? QStringLiteral("listPlaceholder")
+                                                                          : placeholder->objectName());
+            _rowsLayout->insertWidget(index, placeholder);
+        }
+    }
+    if (_emptyBlock) _emptyBlock->setVisible(empty);
+    if (_spinner) _spinner->setVisible(_needLoad && _loading);
+    _scroll->updateGeometry();
+    updateGeometry();
+}

@@ -1,0 +1,257 @@
+#include "ui/widget/VLAppBar.h"
+
+#include "ui/base/BasePage.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/base.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitIcon.h"
+#include "utils/app_platform.h"
+#include "utils/vibrate.h"
+
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const ThemeData& theme() { return ThemeManager::instance().current(); }
+
+class BottomLine : public QWidget {
+public:
+    explicit BottomLine(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("appBarBottomLine"));
+        setFixedHeight(1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const BorderSide side = buildDivider(0.5);
+        // Half a logical pixel at the bottom of the 1 px strip.
+        p.fillRect(QRectF(0, height() - side.width, width(), side.width), side.color);
+    }
+};
+
+// A press that gives the light haptic tap first.
+std::function<void()> withClick(std::function<void()> onPressed) {
+    return [onPressed = std::move(onPressed)] {
+        vibrate::vibrate_click();
+        if (onPressed) onPressed();
+    };
+}
+
+QIcon assetIcon(const QString& path, const QColor& color) {
+    QSvgRenderer renderer(path);
+    QPixmap pm(48, 48);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (renderer.isValid()) {
+        renderer.render(&p, QRectF(0, 0, 24, 24));
+    } else {
+        QPixmap raster(path);
+        p.drawPixmap(QRect(0, 0, 24, 24), raster);
+    }
+    // Tint: keep the picture's shape, paint it in the colour.
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(0, 0, 24, 24), color);
+    p.end();
+    return QIcon(pm);
+}
+
+}  // namespace
+
+QWidget* buildAppBarBottomLine(QWidget* parent) {
+    if (currentAppPlatform() == AppPlatform::Android) return nullptr;
+    return new BottomLine(parent);
+}
+
+VLClickableAppBar::VLClickableAppBar(QWidget* bar, std::function<void()> onTap, QWidget* parent) : TapArea(parent) {
+    setObjectName(QStringLiteral("clickableAppBar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar->setParent(this);
+    layout->addWidget(bar);
+    setOnTap(std::move(onTap));
+    setCursor(Qt::ArrowCursor);
+}
+
+QSize VLClickableAppBar::sizeHint() const { return QSize(TapArea::sizeHint().width(), VLAppBar::kHeight); }
+
+VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWidget(parent), _o(std::move(o)) {
+    setObjectName(QStringLiteral("appBar"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    const QColor iconColor = _o.iconColor.value_or(theme().appBarIcons);
+
+    _bar = new QWidget();
+    _bar->setObjectName(QStringLiteral("appBarToolbar"));
+    _bar->setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(_bar);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(0);
+
+    if (_o.leadingIcon) {
+        auto* button = new QToolButton(_bar);
+        button->setObjectName(QStringLiteral("appBarLeadingIcon"));
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedSize(48, 48);
+        auto* inner = new QHBoxLayout(button);
+        inner->setContentsMargins(0, 0, 0, 0);
+        _o.leadingIcon->setParent(button);
+        _o.leadingIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(_o.leadingIcon, 0, Qt::AlignCenter);
+        connect(button, &QToolButton::clicked, this, [this] { closeRoute(this); });
+        _leading = button;
+    } else if (_o.leading) {
+        _o.leading->setParent(_bar);
+        _leading = _o.leading;
+    } else if (_o.automaticallyImplyLeading) {
+        auto* back = new QToolButton(_bar);
+        back->setObjectName(QStringLiteral("appBarBack"));
+        back->setAutoRaise(true);
+        back->setCursor(Qt::PointingHandCursor);
+        back->setFixedSize(48, 48);
+        back->setIcon(kitIcon(KitIconKind::ArrowLeft, 24, iconColor));
+        back->setIconSize(QSize(24, 24));
+        back->hide();
+        connect(back, &QToolButton::clicked, this, [this] {
+            if (auto* nav = Navigator::of(this)) nav->pop();
+        });
+        _backButton = back;
+    }
+    if (_leading) row->addWidget(_leading, 0, Qt::AlignVCenter);
+    if (_backButton) row->addWidget(_backButton, 0, Qt::AlignVCenter);
+    // Title spacing 0 after a leading part; a bar without one keeps the
+    // usual 16 px from the edge.
+    if (!_leading) row->addSpacing(_backButton ? 0 : 12);
+
+    if (_o.titleWidget) {
+        _o.titleWidget->setParent(_bar);
+        _title = _o.titleWidget;
+    } else {
+        auto* label = new QLabel(title, _bar);
+        label->setTextFormat(Qt::PlainText);
+        theme().appBarTitleText.withoutColor().applyTo(label);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, theme().appBarTitleText.color.value_or(theme().scheme.onPrimary));
+        label->setPalette(p);
+        _title = label;
+    }
+    _title->setObjectName(QStringLiteral("appBarTitle"));
+    if (_o.centerTitle) {
+        row->addStretch(1);
+        row->addWidget(_title, 0, Qt::AlignCenter);
+        row->addStretch(1);
+    } else {
+        row->addWidget(_title, 1, Qt::AlignVCenter | Qt::AlignLeft);
+    }
+    for (QWidget* action : std::as_const(_o.actions)) {
+        if (!action) continue;
+        action->setParent(_bar);
+        row->addWidget(action, 0, Qt::AlignVCenter);
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const bool tappable = _o.tapScrollToTop || _o.onTap;
+    if (tappable) {
+        _clickable = new VLClickableAppBar(_bar, [this] { _onTap(); }, this);
+        column->addWidget(_clickable);
+    } else {
+        column->addWidget(_bar);
+    }
+    if (_o.withDivider && !isDarkTheme()) {
+        _bottomLine = buildAppBarBottomLine(this);
+        if (_bottomLine) column->addWidget(_bottomLine);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QColor VLAppBar::backgroundColor() const { return _o.backgroundColor.value_or(theme().scheme.surface); }
+
+void VLAppBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), backgroundColor());
+}
+
+void VLAppBar::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    _updateBackButton();
+}
+
+void VLAppBar::_updateBackButton() {
+    if (!_backButton) return;
+    // Only a pushed page can be left; the home has nothing under it.
+    auto* nav = Navigator::of(this);
+    bool show = false;
+    if (nav && nav->canPop()) {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (w == nav->currentPage() && w != nav->home()) show = true;
+        }
+    }
+    _backButton->setVisible(show);
+}
+
+void VLAppBar::_onTap() {
+    if (_o.tapScrollToTop) {
+        QAbstractScrollArea* area = _o.scrollArea;
+        if (!area) {
+            // The page's first list: the nearest page (or window) that holds
+            // the bar, searched for a scroll area outside the bar.
+            QWidget* page = window();
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+                if (qobject_cast<BasePage*>(w)) {
+                    page = w;
+                    break;
+                }
+            }
+            for (auto* candidate : page->findChildren<QAbstractScrollArea*>()) {
+                if (!isAncestorOf(candidate) && candidate->isVisible()) {
+                    area = candidate;
+                    break;
+                }
+            }
+        }
+        commonScrollToTop(area);
+    }
+    if (_o.onTap) _o.onTap();
+}
+
+QAbstractButton* VLAppBar::buildSimpleBarAction(QWidget* parent, std::function<void()> onPressed,
+                                                SimpleActionOptions o) {
+    const QColor color = o.iconColor.value_or(theme().appBarToolbarText.color.value_or(theme().scheme.onPrimary));
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("appBarAction"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    if (o.icon || o.iconAsset) {
+        button->setIcon(o.icon ? kitIcon(static_cast<KitIconKind>(*o.icon), 24, color) : assetIcon(*o.iconAsset, color));
+        button->setIconSize(QSize(24, 24));
+        button->setFixedSize(40, 40);
+        button->setProperty("iconSource", o.icon ? QStringLiteral("icon") : QStringLiteral("asset"));
+        button->setAccessibleName(QString());
+        if (o.tooltips) button->setToolTip(*o.tooltips);
+    } else {
+        button->setText(o.title.value_or(QString()));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        TextStyle style = o.titleTextStyle.value_or(theme().appBarToolbarText);
+        if (!style.color) style.color = color;
+        style.applyTo(button);
+        button->setProperty("iconSource", QStringLiteral("text"));
+    }
+    QObject::connect(button, &QToolButton::clicked, button, withClick(std::move(onPressed)));
+    return button;
+}
+
+VLAppBar* AppTheme::buildAppBar(QWidget* parent, const QString& title, AppBarOptions options) {
+    return new VLAppBar(title, std::move(options), parent);
+}

@@ -4,6 +4,9 @@
 #include "utils/date_utils.h"
 #include "utils/money/Decimal.h"
 
+#include <algorithm>
+#include <utility>
+
 using date_utils::dateOfSeconds;
 
 namespace {
@@ -35,8 +38,20 @@ bool sameSpan(TimeSpan& span, const Bill& bill, const Bill* previous, TimeSpan (
 }  // namespace
 
 void RangeBillListBase::refresh(const std::optional<QList<Bill>>& list, bool sortByTimeDesc) {
-    bills = list.value_or(QList<Bill>());
+    _takeCopy(list ? *list : QList<Bill>());
     _setup(sortByTimeDesc);
+}
+
+void RangeBillListBase::_takeCopy(const QList<Bill>& source) {
+    // A list refreshed again and again copies into the storage it already
+    // owns: a year of bills is tens of megabytes, and fresh memory of that
+    // size is mapped and faulted in anew on every refresh otherwise.
+    if (bills.isDetached() && bills.capacity() >= source.size() && !source.isEmpty()) {
+        bills.resize(source.size());
+        std::copy(source.cbegin(), source.cend(), bills.begin());
+    } else {
+        bills = source;
+    }
 }
 
 void RangeBillListBase::append(const std::optional<QList<Bill>>& list) {
@@ -88,7 +103,12 @@ void RangeBillListBase::_setup(bool sortByTimeDesc) {
     reset();
     if (bills.isEmpty()) return;
     const qint64 accountId = asset ? asset->assetId : -1;
-    if (sortByTimeDesc) Bill::sortByTime(bills);
+    // Lists mostly arrive newest first already (the database's order); a
+    // stable sort of a sorted list changes nothing but still moves every bill.
+    const auto newestFirst = [](const Bill& a, const Bill& b) { return a.time > b.time; };
+    if (sortByTimeDesc && !std::is_sorted(std::as_const(bills).begin(), std::as_const(bills).end(), newestFirst)) {
+        Bill::sortByTime(bills);
+    }
     for (Bill& b : bills) b.lastInGroup = false;
 
     items.reserve(size_t(bills.size()) + 32);

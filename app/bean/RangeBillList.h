@@ -80,6 +80,7 @@ protected:
     virtual void clearGroups() = 0;
 
 private:
+    void _takeCopy(const QList<Bill>& source);
     void _setup(bool sortByTimeDesc = true);
     void _addBill(const Bill& bill, StatSet& group, qint64 accountId);
     void _onAddCategoryStat(const Bill& bill, double amount);

@@ -347,7 +347,14 @@ bool BillDao::clear(const QString& userId, const DateFilter& date, const BookFil
     return ok;
 }
 
-bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set) const {
+bool BillDao::_isAsSent(const Json& id, const QHash<qint64, Json>& sent) const {
+    const auto it = sent.constFind(parseAsInt(id, -1));
+    if (it == sent.constEnd()) return false;
+    const auto stored = findById(id);
+    return stored && stored->toDbJson() == *it;
+}
+
+bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Json>* sent) const {
     if (!set) return true;
     auto* db = _db();
     if (!db) return false;
@@ -356,7 +363,8 @@ bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set) const {
     for (const auto* ids : {&set->newIds, &set->updateIds}) {
         if (!*ids) continue;
         for (const auto& id : **ids) {
-            if (exist(id) && !updateFields(id, Json{{"status", Bill::STATUS_SYNCED}})) return false;
+            if (!exist(id) || (sent && !_isAsSent(id, *sent))) continue;
+            if (!updateFields(id, Json{{"status", Bill::STATUS_SYNCED}})) return false;
         }
     }
     if (set->delIds) {

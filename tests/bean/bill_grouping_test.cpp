@@ -88,6 +88,15 @@ TEST_F(BillGroupingTest, GivenOrderKeptUntilTheNextChange) {
     EXPECT_EQ(list.getGroupIndex(local(2024, 3, 1)), 4);
     list.append(std::nullopt);
     EXPECT_EQ(rowsOf(list), "G 2* G 1 3*");
+
+    // Refreshing again reuses the list's storage; the caller's bills are
+    // copied, never marked.
+    const QList<Bill> two{bill(7, 0, 1, local(2024, 3, 9)), bill(8, 0, 1, local(2024, 3, 9))};
+    list.refresh(two);
+    EXPECT_EQ(rowsOf(list), "G 7 8*");
+    EXPECT_FALSE(two[1].lastInGroup);
+    list.refresh(QList<Bill>{bill(9, 0, 1, local(2024, 3, 8))});
+    EXPECT_EQ(rowsOf(list), "G 9*");
 }
 
 TEST_F(BillGroupingTest, BillAtTimeZeroOpensItsOwnGroup) {

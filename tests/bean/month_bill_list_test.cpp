@@ -92,6 +92,17 @@ TEST_F(MonthBillListTest, MissingPartsOfTheAnswer) {
     EXPECT_FALSE(MonthBillList::fromJson(Json{{"budgets", Json::array()}}).hasBudget());
     EXPECT_FALSE(MonthBillList::fromJson(Json{{"budgets", Json::array()}}).budgets->budgets.size());
 
+    // Category budgets without a total get one for the list's own month.
+    const Json cateBudget = {{"budgetid", 8}, {"userid", "u"}, {"bookid", -1}, {"type", 1}, {"typeinfo", "2024,3"},
+                             {"flag", 2}, {"cateid", 10}, {"money", 300},
+                             {"category", {{"id", 10}, {"type", 0}, {"level", 1}, {"parentid", -1}}}};
+    const MonthBillList withBudget =
+        MonthBillList::fromJson(Json{{"year", 2024}, {"month", 3}, {"budgets", Json::array({cateBudget})}});
+    ASSERT_EQ(withBudget.budgets->budgets.size(), 2);
+    EXPECT_TRUE(withBudget.budgets->budgets[0].isTotal());
+    EXPECT_EQ(withBudget.budgets->budgets[0].typeinfo, "2024,3");
+    EXPECT_EQ(withBudget.budgets->budgets[0].money, 300);
+
     EXPECT_NE(readError([] { MonthBillList::fromJson(Json{{"year", "2024"}}); }), "");
     EXPECT_NE(readError([] { MonthBillList::fromJson(Json{{"list", Json::array({1})}}); }), "");
 }

@@ -138,7 +138,7 @@ QWidget* CalendarHubPage::_buildContent() {
         bar.actions << _refresh;
     }
     VLAppBar* appBar = AppTheme::buildAppBar(page, S::of().calendar_hub_title(), bar);
-    col->addWidget(appBar->clickable() ? static_cast<QWidget*>(appBar->clickable()) : appBar);
+    col->addWidget(appBar);
 
     auto* body = new QWidget(_scroll);
     auto* rows = new QVBoxLayout(body);

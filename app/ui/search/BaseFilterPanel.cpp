@@ -33,7 +33,7 @@ void BaseFilterPanel::setContent(QWidget* content) { _layout->addWidget(content)
 void BaseFilterPanel::placeAtTop() {
     if (!parentWidget()) return;
     const int w = parentWidget()->width();
-    const int h = qMin(heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height(), parentWidget()->height());
+    const int h = qMin(sizeHint().height(), parentWidget()->height());
     resize(w, h);
     if (!_running) move(0, _shown || !_animated ? 0 : -h);
 }

@@ -85,15 +85,14 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 QLineEdit* amountField(const QString& hint, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setPlaceholderText(hint);
-    field->setFixedWidth(100);
-    field->setMaximumHeight(30);
+    field->setFixedSize(100, 30);
     field->setAlignment(Qt::AlignCenter);
     // Digits with one decimal mark: no sign.
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), field));
-    QFont f = field->font();
-    f.setPixelSize(14);
-    field->setFont(f);
-    TextStyle{.color = themeProvider().current().scheme.secondary}.applyTo(field);
+    const ThemeData& theme = themeProvider().current();
+    field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 4px; border: none; border-bottom: 1px solid %1; "
+                                        "background: transparent; color: %2; font-size: 14px; }")
+                             .arg(cssColor(theme.dividerColor.darker(115)), cssColor(theme.scheme.secondary)));
     return field;
 }
 
@@ -196,8 +195,14 @@ QWidget* MoreFilterPanel::_buildContent() {
     col->addLayout(confirmRow);
 
     scroll->setWidget(box);
-    scroll->setMinimumHeight(box->sizeHint().height());
+    _box = box;
     return scroll;
+}
+
+QSize MoreFilterPanel::sizeHint() const {
+    // The whole content when the window has room; the parent caps it.
+    const QSize content = _box ? _box->sizeHint() : QSize(0, 0);
+    return QSize(content.width(), content.height() + contentsMargins().bottom() + 8);
 }
 
 void MoreFilterPanel::_refresh() {

@@ -53,6 +53,7 @@ public:
     QAbstractButton* confirmButton() const { return _confirm; }
 
     static void setBookChooser(BookChooser chooser);
+    QSize sizeHint() const override;
 
 private:
     struct Snapshot {
@@ -70,6 +71,7 @@ private:
     TypesFilter _types{true};
     BookFilter _books;
     Snapshot _confirmed;
+    QWidget* _box = nullptr;
     QLineEdit* _min = nullptr;
     QLineEdit* _max = nullptr;
     QAbstractButton* _clear = nullptr;

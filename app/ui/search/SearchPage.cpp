@@ -129,13 +129,6 @@ SearchPage::SearchPage(std::shared_ptr<SearchRemote> remote, QWidget* parent)
     stack->dim = _dim;
     stack->panels = {_datePanel, _morePanel};
 
-    AppBarOptions bar;
-    bar.withDivider = false;
-    bar.centerTitle = !Responsive::isMobile(this);
-    bar.tapScrollToTop = true;
-    bar.scrollArea = _list;
-    VLAppBar* appBar = AppTheme::buildAppBar(this, S::of().search_title(), bar);
-    col->addWidget(appBar->clickable() ? static_cast<QWidget*>(appBar->clickable()) : appBar);
     col->addWidget(_buildFilterBar());
     col->addWidget(stack, 1);
     _renderResults();
@@ -143,6 +136,18 @@ SearchPage::SearchPage(std::shared_ptr<SearchRemote> remote, QWidget* parent)
 
 SearchPage::~SearchPage() {
     if (_presenter) _presenter->detachView();
+}
+
+void SearchPage::onStart() {
+    // The bar centres its title except on phone-sized windows, which are
+    // known once the page is in its window.
+    AppBarOptions bar;
+    bar.withDivider = false;
+    bar.centerTitle = !Responsive::isMobile(this);
+    bar.tapScrollToTop = true;
+    bar.scrollArea = _list;
+    VLAppBar* appBar = AppTheme::buildAppBar(this, S::of().search_title(), bar);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, appBar);
 }
 
 BasePage::EventMap SearchPage::initEventBus() {
@@ -277,7 +282,12 @@ void SearchPage::onGetListFromServer(const QList<Bill>& bills, bool hasMore) {
 void SearchPage::_renderResults() {
     _loadMore = nullptr;
     while (QLayoutItem* item = _rowsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // The row that was clicked may still be emitting: let it go later.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     _shownRows = 0;
@@ -292,6 +302,8 @@ void SearchPage::_appendRows(int upTo) {
     // The load-more row always stays last.
     if (_loadMore) {
         _rowsLayout->removeWidget(_loadMore);
+        _loadMore->hide();
+        _loadMore->setParent(nullptr);
         _loadMore->deleteLater();
         _loadMore = nullptr;
     }

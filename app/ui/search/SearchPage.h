@@ -71,6 +71,7 @@ public:
 
 protected:
     EventMap initEventBus() override;
+    void onStart() override;
 
 private:
     QWidget* _buildFilterBar();

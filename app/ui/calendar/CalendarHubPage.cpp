@@ -102,6 +102,7 @@ void CalendarHubPage::_start() {
     _stack->addWidget(_buildContent());
     _stack->setCurrentIndex(1);
     _calculateViewHeight();
+    _placeAddButton();
     _syncCalendar();
     _rebuild();
     autoRefresh(false);
@@ -270,11 +271,14 @@ QWidget* CalendarHubPage::_buildSummaryView(QWidget* parent) {
 void CalendarHubPage::resizeEvent(QResizeEvent* e) {
     BasePage::resizeEvent(e);
     _calculateViewHeight();
-    if (_add) {
-        _add->adjustSize();
-        _add->move(width() - _add->width() - 24, height() - _add->height() - 24);
-        _add->raise();
-    }
+    _placeAddButton();
+}
+
+void CalendarHubPage::_placeAddButton() {
+    if (!_add) return;
+    _add->resize(_add->sizeHint());
+    _add->move(width() - _add->width() - 24, height() - _add->height() - 24);
+    _add->raise();
 }
 
 void CalendarHubPage::_calculateViewHeight() {

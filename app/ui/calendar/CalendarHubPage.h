@@ -80,6 +80,7 @@ private:
     void _syncCalendar();
     void _rebuild();
     void _openMonthSheet();
+    void _placeAddButton();
 
     int _year, _month;
     std::shared_ptr<CalendarRemote> _remote;

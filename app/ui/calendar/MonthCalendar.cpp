@@ -19,6 +19,7 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
     // Weekdays and weekend days alike in the hint style.
     QTextCharFormat hint;
     hint.setForeground(buildHintTextStyle().color.value_or(themeProvider().current().hintColor));
+    hint.setBackground(themeProvider().current().cardColor);
     setHeaderTextFormat(hint);
     for (const Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday}) setWeekdayTextFormat(d, hint);
     _grid = findChild<QTableView*>();
@@ -29,7 +30,31 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
         _grid->setFrameShape(QFrame::NoFrame);
         _grid->viewport()->installEventFilter(this);
     }
+    connect(this, &QCalendarWidget::currentPageChanged, this, [this] { _fitRows(); });
     setRowHeight(_rowHeight);
+}
+
+int MonthCalendar::leadingDays(int year, int month, Qt::DayOfWeek firstDay) {
+    const int offset = (QDate(year, month, 1).dayOfWeek() - int(firstDay) + 7) % 7;
+    // The grid always starts with at least one day of the month before.
+    return offset == 0 ? 7 : offset;
+}
+
+int MonthCalendar::visibleWeeks() const {
+    const int lead = leadingDays(yearShown(), monthShown(), firstDayOfWeek());
+    const int days = QDate(yearShown(), monthShown(), 1).daysInMonth();
+    return (lead % 7 + days + 6) / 7;
+}
+
+void MonthCalendar::_fitRows() {
+    if (!_grid) return;
+    // Only the weeks that hold days of the month: a leading week wholly of
+    // the month before and trailing weeks wholly of the month after hide.
+    const int lead = leadingDays(yearShown(), monthShown(), firstDayOfWeek());
+    const int firstRow = lead == 7 ? 2 : 1;
+    const int weeks = visibleWeeks();
+    for (int row = 1; row <= 6; ++row) _grid->setRowHidden(row, row < firstRow || row >= firstRow + weeks);
+    setFixedHeight(kWeekdayRowHeight + weeks * _rowHeight + 2);
 }
 
 void MonthCalendar::setRowHeight(int rowHeight) {
@@ -39,8 +64,7 @@ void MonthCalendar::setRowHeight(int rowHeight) {
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(_rowHeight);
     for (int i = 0; i < rows->count(); ++i) rows->resizeSection(i, i == 0 ? kWeekdayRowHeight : _rowHeight);
-    // Six weeks always show.
-    setFixedHeight(kWeekdayRowHeight + 6 * _rowHeight + 2);
+    _fitRows();
 }
 
 void MonthCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const {

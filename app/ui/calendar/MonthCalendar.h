@@ -26,12 +26,18 @@ public:
     void setRowHeight(int rowHeight);
     int rowHeight() const { return _rowHeight; }
     QTableView* grid() const { return _grid; }
+    // Weeks of the shown month (4 to 6).
+    int visibleWeeks() const;
+    // Days of the month before in the grid's first row (1 to 7).
+    static int leadingDays(int year, int month, Qt::DayOfWeek firstDay);
 
 protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void _fitRows();
+
     QTableView* _grid = nullptr;
     int _rowHeight = 60;
     int _wheelX = 0;

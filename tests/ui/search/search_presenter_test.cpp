@@ -53,6 +53,19 @@ TEST_F(SearchPresenterTest, LocalSearchFindsRemarkAmountAndLeavesDeletedBillsOut
     EXPECT_TRUE(remote->calls.empty());
 }
 
+TEST_F(SearchPresenterTest, SignedOutSearchFindsTheBillsOfTheDeviceBook) {
+    AccountManager::resetForTests();
+    BookManager::resetForTests();
+    Bill mine = bill(1, secAt(2026, 3, 1), 12, 0, QStringLiteral("午饭"));
+    mine.userid = QStringLiteral("");
+    mine.bookId = BookManager::DEFAULT_BOOK_ID;
+    store({mine, bill(2, secAt(2026, 3, 1), 12, 0, QStringLiteral("午饭"))});
+    const BookFilter device(BookManager::bookManager().currentBook());
+    presenter->searchFromLocal(QStringLiteral("午饭"), year, nullptr, nullptr, &device);
+    ASSERT_EQ(view.local.size(), 1u);
+    EXPECT_EQ(ids(view.local[0]), QList<qint64>{1});
+}
+
 TEST_F(SearchPresenterTest, ServerPagesCarryTheirMarkAndFailuresLeaveRoomForAnotherTry) {
     remote->script = {{ok(QList<Bill>{bill(7, secAt(2026, 2, 1), 5)}, 1)},
                       {ok(QList<Bill>{}, 0)},

@@ -9,6 +9,7 @@
 #include "ui/calendar/MonthCalendar.h"
 #include "ui/calendar/calendar_logic.h"
 #include "ui/common/MonthPickers.h"
+#include "ui/search/FilterPanelControls.h"
 #include "ui/search/PlainBillRow.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
@@ -40,15 +41,6 @@ namespace {
 CalendarHubPage::AddBillOpener& addBillOpener() {
     static CalendarHubPage::AddBillOpener opener;
     return opener;
-}
-
-QLabel* boldLabel(const QString& text, int px, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPixelSize(px);
-    label->setFont(f);
-    return label;
 }
 
 // The month in the locale's long month-and-year form ("2026年3月", "March 2026").
@@ -203,7 +195,7 @@ QWidget* CalendarHubPage::_buildCalenderView(QWidget* parent) {
     auto* titleRow = new QHBoxLayout(titleTap);
     titleRow->setContentsMargins(8, 0, 8, 0);
     titleRow->setSpacing(4);
-    _title = boldLabel(QString(), 17, titleTap);
+    _title = buildBoldLabel(QString(), 17, titleTap);
     titleRow->addWidget(_title);
     auto* down = new QLabel(QStringLiteral("▾"), titleTap);
     titleRow->addWidget(down);
@@ -359,14 +351,7 @@ void CalendarHubPage::stepMonth(int delta) {
 
 void CalendarHubPage::chooseMonth(int year, int month) {
     if (year == _selected.date().year() && month == _selected.date().month()) return;
-    _hideSlideGuide();
-    _selected = QDateTime(QDate(year, month, 1), QTime(0, 0));
-    _monthList.refresh(std::nullopt);
-    _dayIndex.clear();
-    _dayBills.clear();
-    _syncCalendar();
-    _rebuild();
-    autoRefresh(false);
+    _showMonth(QDateTime(QDate(year, month, 1), QTime(0, 0)));
 }
 
 void CalendarHubPage::backToToday() {
@@ -382,8 +367,12 @@ void CalendarHubPage::backToToday() {
 }
 
 void CalendarHubPage::_onMonthShown(const QDate& reported) {
+    _showMonth(calendar_logic::changeDate(reported, Clock::now()));
+}
+
+void CalendarHubPage::_showMonth(const QDateTime& selected) {
     _hideSlideGuide();
-    _selected = calendar_logic::changeDate(reported, Clock::now());
+    _selected = selected;
     _monthList.refresh(std::nullopt);
     _dayIndex.clear();
     _dayBills.clear();
@@ -449,7 +438,7 @@ void CalendarHubPage::_rebuild() {
     header->setObjectName(QStringLiteral("dayListHeader"));
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(16, 12, 16, 6);
-    line->addWidget(boldLabel(S::of().bill_list_title() + QStringLiteral(" ") + date_utils::date2Short(_selected), 14,
+    line->addWidget(buildBoldLabel(S::of().bill_list_title() + QStringLiteral(" ") + date_utils::date2Short(_selected), 14,
                               header));
     line->addStretch(1);
     _dayLayout->addWidget(header);

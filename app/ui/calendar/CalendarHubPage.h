@@ -74,6 +74,8 @@ private:
     QWidget* _buildCalenderView(QWidget* parent);
     QWidget* _buildSummaryView(QWidget* parent);
     void _onMonthShown(const QDate& reported);
+    // A new month on the given date: the guide goes, the month empties and loads.
+    void _showMonth(const QDateTime& selected);
     void _processBillList(const std::optional<QList<Bill>>& bills);
     void _hideSlideGuide();
     void _calculateViewHeight();

@@ -13,17 +13,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-QLabel* boldTitle(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPixelSize(15);
-    label->setFont(f);
-    return label;
-}
-}  // namespace
-
 DateFilterPanel::DateFilterPanel(const std::optional<DateFilter>& filter, OnChanged onChanged, bool animated,
                                  QWidget* parent)
     : BaseFilterPanel(animated, parent), _working(filter), _onChanged(std::move(onChanged)) {
@@ -37,7 +26,7 @@ QWidget* DateFilterPanel::_buildContent() {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(10);
-    col->addWidget(boldTitle(S::of().bill_time(), box));
+    col->addWidget(buildBoldLabel(S::of().bill_time(), 15, box));
 
     auto* chipRow = new QHBoxLayout();
     chipRow->setSpacing(8);
@@ -51,7 +40,7 @@ QWidget* DateFilterPanel::_buildContent() {
     chipRow->addStretch(1);
     col->addLayout(chipRow);
 
-    col->addWidget(boldTitle(S::of().date_title_custom(), box));
+    col->addWidget(buildBoldLabel(S::of().date_title_custom(), 15, box));
     auto* custom = new QHBoxLayout();
     custom->setSpacing(8);
     _start = new FilterDatePeriodButton(QString(), false, [this] { _openPicker(true); }, std::nullopt, box);

@@ -4,6 +4,7 @@
 #include "ui/theme/ThemeManager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,6 +24,15 @@ QFont sized(QFont f, qreal px) {
     return f;
 }
 }  // namespace
+
+QLabel* buildBoldLabel(const QString& text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPixelSize(pixelSize);
+    label->setFont(f);
+    return label;
+}
 
 void hideKeyboard() {
     if (QWidget* w = QApplication::focusWidget()) w->clearFocus();

@@ -51,5 +51,9 @@ private:
     std::optional<QColor> _textColor;
 };
 
+class QLabel;
+// A bold title of the given pixel size.
+QLabel* buildBoldLabel(const QString& text, int pixelSize, QWidget* parent);
+
 // Hides the on-screen keyboard: the focused text field lets go.
 void hideKeyboard();

@@ -73,14 +73,6 @@ MoreFilterPanel::BookChooser& bookChooser() {
     return chooser;
 }
 
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPixelSize(15);
-    label->setFont(f);
-    return label;
-}
 
 QLineEdit* amountField(const QString& hint, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -139,7 +131,7 @@ QWidget* MoreFilterPanel::_buildContent() {
     bookRow->setCursor(Qt::PointingHandCursor);
     auto* bookLine = new QHBoxLayout(bookRow);
     bookLine->setContentsMargins(0, 4, 0, 4);
-    bookLine->addWidget(boldLabel(s.title_choose_book(), bookRow));
+    bookLine->addWidget(buildBoldLabel(s.title_choose_book(), 15, bookRow));
     bookLine->addStretch(1);
     _bookName = new QLabel(bookRow);
     _bookName->setObjectName(QStringLiteral("bookName"));

@@ -65,7 +65,7 @@ TEST(BillParsers, AnswerShapes) {
          R"({"list":[)" + full + R"(,null,{"money":1.0,"type":0}]})", "bills[3]"},
         {"null id dropped", billList, R"({"list":[{"id":null,"money":1.0}]})", "bills[]"},
         {"list that is no list", billList, R"({"list":{}})", "wrong shape"},
-        {"element that is no object", billList, R"({"list":[7]})", "wrong shape"},
+        {"element that is no object dropped", billList, R"({"list":[7,"x"]})", "bills[]"},
         {"bill with an id but unreadable", billList, R"({"list":[{"id":4,"money":"x"}]})", "wrong shape"},
         {"no data", billList, "", "wrong shape"},
 

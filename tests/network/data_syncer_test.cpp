@@ -127,7 +127,7 @@ TEST_F(DataSyncerTest, BillsMadeWhileSignedOutGoWithTheFirstSync) {
 TEST_F(DataSyncerTest, BillChangedDuringTheRunStaysToBeSent) {
     signIn("u1", "tok");
     ASSERT_TRUE(dao.saveAll({storedBill(17, "u1", 2, 200, 1000), storedBill(18, "u1", 2, 190, 1000),
-                             storedBill(19, "u1", 2, 180, 1000)}));
+                             storedBill(19, "u1", 2, 180, 1000), storedBill(6, "u1", 0, 170, 1000)}));
     server->replyWith("/bill/syncall", [this](const FakeServer::Request&) {
         Bill edited = *dao.findById(17);
         edited.remark = QStringLiteral("晚饭");
@@ -136,7 +136,7 @@ TEST_F(DataSyncerTest, BillChangedDuringTheRunStaysToBeSent) {
         deleted.status = Bill::STATUS_DELETED;  // a delete keeps the update time
         EXPECT_TRUE(dao.saveAll({edited, deleted}));
         FakeServer::Reply r;
-        r.body = QByteArray::fromStdString(ackBody(Json{{"update_ids", {17, 18, 19}}}).dump());
+        r.body = QByteArray::fromStdString(ackBody(Json{{"update_ids", {17, 18, 19, 6}}}).dump());
         return r;
     });
 
@@ -145,6 +145,8 @@ TEST_F(DataSyncerTest, BillChangedDuringTheRunStaysToBeSent) {
     EXPECT_EQ(dao.findById(17)->remark, "晚饭");
     EXPECT_EQ(statusOf(18), 0);
     EXPECT_EQ(statusOf(19), 1);
+    // Sent as deleted: only its deletion can be acknowledged.
+    EXPECT_EQ(statusOf(6), 0);
     EXPECT_EQ(syncEvents, 1);
 }
 

@@ -10,11 +10,11 @@
 
 namespace {
 
-// Each bill's row as it went out, by id.
-QHash<qint64, Json> sentRows(const SyncSet<Bill>& set) {
+// The row of each changed bill as it went out, by id. Only these may become
+// synchronised; a bill sent as deleted stays deleted until it is removed.
+QHash<qint64, Json> sentChanges(const SyncSet<Bill>& set) {
     QHash<qint64, Json> rows;
-    for (const auto* list : {&set.changeList, &set.deleteList})
-        for (const Bill& b : *list) rows.insert(b.id, b.toDbJson());
+    for (const Bill& b : set.changeList) rows.insert(b.id, b.toDbJson());
     return rows;
 }
 
@@ -38,7 +38,7 @@ SyncSet<Bill> DataSyncer::loadUnSyncData(const QString& userId) const {
 
 bool DataSyncer::applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack) {
     if (!ack || !ack->bill) return false;
-    const QHash<qint64, Json> rows = sentRows(sent);
+    const QHash<qint64, Json> rows = sentChanges(sent);
     return BillDao().saveSyncResult(ack->bill, &rows);
 }
 

@@ -4,8 +4,8 @@
 #include "core/network/parser/AbsParser.h"
 
 // The bill lists of the bill area (by category, account, pack, day, member,
-// fee, type, reimbursement, search, refund, export). Null elements and
-// elements without an id are dropped; any other element must be a readable
+// fee, type, reimbursement, search, refund, export). Elements that are no
+// object or have no id are dropped; any other element must be a readable
 // bill, or the answer has the wrong shape.
 class BillListParser : public AbsListParser<Bill> {
 public:

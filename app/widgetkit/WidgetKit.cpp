@@ -5,7 +5,7 @@
 #include "book/BookManager.h"
 #include "core/Clock.h"
 #include "database/BillDao.h"
-#include "ui/home/HomeBudgetStore.h"
+#include "database/UserBudgetDao.h"
 #include "ui/home/home_state.h"
 #include "utils/AppChannel.h"
 #include "utils/date_utils.h"
@@ -21,7 +21,7 @@ constexpr qint64 kXDaysSec = 7 * 24 * 3600;
 RangeBillListDay dayGroups(qint64 first, qint64 last) {
     const Book& book = BookManager::bookManager().currentBook();
     RangeBillListDay days;
-    days.refresh(BillDao().listByRange(AccountManager::userId(), book.bookId, first, last, {}, false));
+    days.refresh(BillDao().listByRange(home_page::queryUserId(), book.bookId, first, last, {}, false));
     return days;
 }
 
@@ -38,7 +38,7 @@ MonthBillList bookMonth(int year, int month) {
     const Book& book = BookManager::bookManager().currentBook();
     DateFilter filter;
     filter.setMonthFilter(year, month, false);
-    return MonthBillList(month, year, BillDao().listByMonth(AccountManager::userId(), book, filter, false));
+    return MonthBillList(month, year, BillDao().listByMonth(home_page::queryUserId(), book, filter, false));
 }
 
 widgetkit::MonthTotals totalsOf(const MonthBillList& list) {
@@ -105,15 +105,13 @@ Json WidgetKit::_loadTodayData() {
 
 Json WidgetKit::_loadBudgetData(int year, int month) {
     const Book& book = BookManager::bookManager().currentBook();
+    DateFilter filter;
+    filter.setMonthFilter(year, month, false);
+    BudgetSetV2 budgets;
+    budgets.refresh(UserBudgetDao().listByDateFilter(home_page::queryUserId(), book, filter).list, &filter);
     std::optional<widgetkit::TotalBudget> total;
-    if (HomeBudgetStore* store = HomeBudgetStore::current()) {
-        DateFilter filter;
-        filter.setMonthFilter(year, month, false);
-        BudgetSetV2 budgets;
-        budgets.refresh(store->listByDateFilter(AccountManager::userId(), book.bookId, filter), &filter);
-        if (const UserBudget* full = budgets.getFullBudget())
-            total = widgetkit::TotalBudget{full->money, full->used, full->totalCateLimit, full->totalCateUsed};
-    }
+    if (const UserBudget* full = budgets.getFullBudget())
+        total = widgetkit::TotalBudget{full->money, full->used, full->totalCateLimit, full->totalCateUsed};
     const qint64 lastSec = BookConfig::getTimeRangeInSec(year, month, book.config)[1];
     return widgetkit::budgetObject(year, month, total, Clock::nowMs(), lastSec);
 }

@@ -3,8 +3,8 @@
 #include "book/BookManager.h"
 #include "core/Clock.h"
 #include "database/BillDao.h"
+#include "database/UserBudgetDao.h"
 #include "support/TestSupport.h"
-#include "ui/home/HomeBudgetStore.h"
 #include "utils/AppChannel.h"
 #include "widgetkit/WidgetKit.h"
 #include "widgetkit/widget_snapshot.h"
@@ -12,19 +12,6 @@
 namespace {
 
 qint64 secAt(int y, int m, int d, int hour = 12) { return QDateTime(QDate(y, m, d), QTime(hour, 0)).toSecsSinceEpoch(); }
-
-class OneTotalBudget : public HomeBudgetStore {
-public:
-    QList<UserBudget> listByDateFilter(const QString& userId, qint64 bookId, const DateFilter& period) override {
-        asked = period.getValue();
-        UserBudget total(bookId, UserBudget::FLAG_TOTAL, 1000, UserBudget::TYPE_MONTH, period.getValue(), userId);
-        total.budgetId = 1;
-        total.used = 400;
-        return {total};
-    }
-    bool saveBudgetList(qint64, const DateFilter&, const QList<UserBudget>&) override { return true; }
-    QString asked;
-};
 
 // A book whose months start on the 10th, today 5 March 2026: the book month
 // is 10 February to 9 March.
@@ -44,7 +31,6 @@ protected:
         ASSERT_TRUE(BookManager::bookManager().switchBook(b, false));
     }
     void TearDown() override {
-        HomeBudgetStore::install(nullptr);
         AppChannel::setHandler({});
         BookManager::resetForTests();
         AccountManager::resetForTests();
@@ -111,10 +97,16 @@ TEST_F(WidgetDataTest, SnapshotOfTheBookMonthTodayAndTheLastSevenDays) {
 }
 
 TEST_F(WidgetDataTest, BudgetOfTheBookMonthAndLoggedOut) {
-    auto budgets = std::make_shared<OneTotalBudget>();
-    HomeBudgetStore::install(budgets);
+    DateFilter february;
+    february.setMonthFilter(2026, 2, false);
+    UserBudget total(123, UserBudget::FLAG_TOTAL, 1000, UserBudget::TYPE_MONTH, QStringLiteral("2026,2"), "A");
+    total.budgetId = 1;
+    ASSERT_TRUE(UserBudgetDao().saveBudgetList(123, february, QList<UserBudget>{total}));
+    // Used: the spending of the book month, 10 February to 9 March.
+    ASSERT_TRUE(BillDao().saveAll({bill(1, Bill::TYPE_SPEND, 150, secAt(2026, 2, 15)),
+                                   bill(2, Bill::TYPE_SPEND, 250, secAt(2026, 3, 8)),
+                                   bill(3, Bill::TYPE_SPEND, 999, secAt(2026, 2, 8))}));
     const Json summary = WidgetKit::_loadBudgetData(2026, 2)["summary"];
-    EXPECT_EQ(budgets->asked, "2026,2");
     EXPECT_EQ(summary["total"], 1000.0);
     EXPECT_EQ(summary["used"], 400.0);
     // 5 March 12:00 to 9 March 23:59:59: 4 whole days, 5 days left with today.
@@ -122,7 +114,11 @@ TEST_F(WidgetDataTest, BudgetOfTheBookMonthAndLoggedOut) {
 
     AccountManager::resetForTests();
     BookManager::init();
+    Bill offline = bill(9, Bill::TYPE_SPEND, 5, secAt(2026, 3, 2), -1);
+    offline.userid.clear();  // made while nobody was logged in
+    ASSERT_TRUE(BillDao().saveAll({offline}));
     const Json s = WidgetKit::buildSnapshot();
+    EXPECT_EQ(s["summary202603"]["outcome"], 5.0);
     EXPECT_EQ(s["bookrange"], "");
     EXPECT_EQ(s["summary202603"]["dayCount"], 1);
     EXPECT_EQ(s["summary202603"]["outcomeIncrease"], 100.0);

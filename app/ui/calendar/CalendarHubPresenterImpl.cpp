@@ -1,0 +1,99 @@
+#include "ui/calendar/CalendarHubPresenterImpl.h"
+
+#include "account/AccountManager.h"
+#include "ui/search/signed_in_user.h"
+#include "bean/MonthBillList.h"
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/DateFilter.h"
+#include "book/BookManager.h"
+#include "database/BillDao.h"
+#include "utils/date_utils.h"
+#include "utils/functions.h"
+
+namespace {
+BookFilter currentBookFilter() { return BookFilter(BookManager::bookManager().currentBook()); }
+
+DateFilter monthFilter(int year, int month) {
+    DateFilter f;
+    f.setMonthFilter(year, month, false);
+    return f;
+}
+}  // namespace
+
+CalendarHubPresenterImpl::CalendarHubPresenterImpl(CalenderHubView* view, std::shared_ptr<CalendarRemote> remote,
+                                                   QObject* parent)
+    : QObject(parent), _view(view), _remote(std::move(remote)) {}
+
+QString CalendarHubPresenterImpl::_getRefreshTimeKey(int year, int month) {
+    return QStringLiteral("main_bill_refresh_%1_%2_%3")
+        .arg(BookManager::bookManager().getCurrentBookId())
+        .arg(year)
+        .arg(month);
+}
+
+QCoro::Task<> CalendarHubPresenterImpl::loadMonthData(bool force, int year, int month, int day) {
+    if (!AccountManager::isLogin()) {
+        _loadFromDBOfMonth(year, month, day);
+        return []() -> QCoro::Task<> { co_return; }();
+    }
+    if (!force) {
+        _loadFromDBOfMonth(year, month, day);
+        if (!functions::isExpired(_getRefreshTimeKey(year, month), kRefreshIntervalMs))
+            return []() -> QCoro::Task<> { co_return; }();
+    }
+    return _loadFromAPI(QPointer<CalendarHubPresenterImpl>(this), _remote, year, month, day);
+}
+
+void CalendarHubPresenterImpl::loadBillsByDay(int year, int month, int day) {
+    const QList<Bill> bills = _loadFromDBOfDay(year, month, day);
+    if (_view) _view->onGetBillsOfDay(year, month, day, bills);
+}
+
+RangeBillListDay CalendarHubPresenterImpl::_monthFromDB(int year, int month) {
+    const QList<Bill> bills =
+        BillDao().listByTime(userIdOrEmpty(), currentBookFilter(), monthFilter(year, month), std::nullopt);
+    RangeBillListDay days;
+    days.refresh(bills);
+    return days;
+}
+
+void CalendarHubPresenterImpl::_loadFromDBOfMonth(int year, int month, int day) {
+    if (!_view) return;
+    const RangeBillListDay days = _monthFromDB(year, month);
+    std::optional<QList<Bill>> dayBills;
+    if (!days.isEmpty()) dayBills = _loadFromDBOfDay(year, month, day);
+    _view->onGetData(year, month, days, dayBills);
+}
+
+QList<Bill> CalendarHubPresenterImpl::_loadFromDBOfDay(int year, int month, int day) {
+    DateFilter date;
+    date.setSingleDayFilter(date_utils::secondsOf(date_utils::dateTimeOf(year, month, day)));
+    return BillDao().listByDay(userIdOrEmpty(), date, currentBookFilter());
+}
+
+QCoro::Task<> CalendarHubPresenterImpl::_loadFromAPI(QPointer<CalendarHubPresenterImpl> self,
+                                                     std::shared_ptr<CalendarRemote> remote, int year, int month,
+                                                     int day) {
+    const APIResult result = co_await remote->monthList(userIdOrEmpty(),
+                                                        BookManager::bookManager().getCurrentBookId(), year, month);
+    if (!self) co_return;
+    const auto* list = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
+    if (!list || !_saveBillList(list->dayList.bills, year, month)) {
+        if (self->_view) self->_view->onLoadFailed(year, month);
+        co_return;
+    }
+    if (!self->_view) co_return;
+    // The stored month, not the answer: rows with unsent local changes and
+    // bills deleted here stay as this device has them.
+    const RangeBillListDay days = _monthFromDB(year, month);
+    self->_view->onGetData(year, month, days, _loadFromDBOfDay(year, month, day));
+}
+
+bool CalendarHubPresenterImpl::_saveBillList(const QList<Bill>& bills, int year, int month) {
+    if (!BillDao().saveMonthBillList(bills, monthFilter(year, month), std::nullopt)) {
+        qWarning() << "calendar: the server's month could not be stored";
+        return false;
+    }
+    functions::recordExpire(_getRefreshTimeKey(year, month));
+    return true;
+}

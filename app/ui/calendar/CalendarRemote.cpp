@@ -1,0 +1,15 @@
+#include "core/network/api/BillAPI.h"
+#include "ui/calendar/CalendarHubContract.h"
+
+namespace {
+class BillApiMonth : public CalendarRemote {
+public:
+    QCoro::Task<APIResult> monthList(QString userId, qint64 bookId, int year, int month) override {
+        // The calendar works on calendar months and sends no local changes.
+        co_return co_await BillAPI().list(userId, bookId, year, month, std::nullopt, std::nullopt, std::nullopt,
+                                          false);
+    }
+};
+}  // namespace
+
+std::shared_ptr<CalendarRemote> CalendarRemote::billApi() { return std::make_shared<BillApiMonth>(); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/search/SearchContract.h"
+
+#include <QObject>
+
+// Runs the local search at once and the server search page by page. A
+// server page answers only while it is the latest search: a newer local or
+// server search makes an older page's answer stale, and it is dropped.
+class SearchPresenterImpl : public QObject, public SearchPresenter {
+    Q_OBJECT
+public:
+    explicit SearchPresenterImpl(SearchView* view, std::shared_ptr<SearchRemote> remote = SearchRemote::billApi(),
+                                 QObject* parent = nullptr);
+
+    void searchFromLocal(const QString& text, const DateFilter& date, const MoneyFilter* money,
+                         const TypesFilter* types, const BookFilter* books) override;
+    QCoro::Task<> searchFromServer(const QString& text, const DateFilter& date, const MoneyFilter* money,
+                                   const TypesFilter* types, const BookFilter* books, qint64 mt) override;
+
+    void detachView() { _view = nullptr; }
+
+    // The server's bills as this device knows them: a bill deleted here is
+    // left out and a bill changed here shows its local state.
+    static QList<Bill> withLocalChanges(const QList<Bill>& serverBills);
+
+private:
+    static QCoro::Task<> _search(QPointer<SearchPresenterImpl> self, std::shared_ptr<SearchRemote> remote, int seq,
+                                 QString userId, qint64 mt, QString keyword, DateFilter date,
+                                 std::optional<MoneyFilter> money, std::optional<TypesFilter> types,
+                                 std::optional<BookFilter> books);
+
+    SearchView* _view;
+    std::shared_ptr<SearchRemote> _remote;
+    int _seq = 0;
+};

@@ -56,3 +56,12 @@ set(VELMORA_UPGRADE_FEED_BASE "https://raw.githubusercontent.com/corvantech/velm
 # The maker's web host (version history and other client web pages), ending
 # in "/".
 set(VELMORA_WEB_HOST "https://www.velmora.app/" CACHE STRING "Maker web host for client web pages")
+# Object storage: the form-upload address of the bill-picture uploads, ending in "/".
+set(VELMORA_UPLOAD_HOST "https://upload.qiniup.com/" CACHE STRING "Object-storage form-upload address")
+# Web pages: the maker's web home (where in-app page history ends), the
+# bill-picture help page, the picture content rules and the product page of
+# the outside feedback forum.
+set(VELMORA_WEB_HOME_URL "https://velmora.app/" CACHE STRING "Web home page")
+set(VELMORA_BILL_IMAGE_HELP_URL "https://docs.velmora.app/guide/bill-image.html" CACHE STRING "Bill-picture help page")
+set(VELMORA_IMAGE_POLICY_URL "https://docs.velmora.app/guide/image-policy.html" CACHE STRING "Picture content rules page")
+set(VELMORA_FEEDBACK_PRODUCT_URL "https://feedback.velmora.app/product/1" CACHE STRING "Feedback forum product page")

@@ -26,8 +26,9 @@ public:
     static const std::optional<User>& user() { return _user; }
     static const std::optional<QString>& token() { return _token; }
     static bool isLogin() { return _user.has_value(); }
-    // The logged-in user's id, empty when logged out.
-    static QString userId() { return _user ? _user->id : QString(); }
+    // The logged-in user's id; empty (not null) when logged out: a null text
+    // is bound as SQL NULL and would match none of the bills recorded then.
+    static QString userId() { return _user ? _user->id : QStringLiteral(""); }
 
     // Sets the new user and token without storing them; false (and the
     // previous identity kept) when either is missing.

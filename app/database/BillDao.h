@@ -131,8 +131,8 @@ private:
     QList<Bill> _query(const QString& where, const QVariantList& args, bool loadCategory,
                        const std::vector<OrderByCol>& order = {{QStringLiteral("time"), false}}, int limit = 0) const;
     bool _clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
+    bool _isAsSent(const Json& id, const QHash<qint64, Json>& sent) const;
     QList<Bill> _listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start,
                                 qint64 end) const;
     QList<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& pattern) const;
-    bool _isAsSent(const Json& id, const QHash<qint64, Json>& sent) const;
 };

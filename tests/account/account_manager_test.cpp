@@ -60,6 +60,9 @@ TEST_F(AccountManagerTest, StartsLoggedOutWithNothingStored) {
     EXPECT_FALSE(AccountManager::isLogin());
     EXPECT_EQ(AccountManager::token(), std::nullopt);
     EXPECT_EQ(KV::userKey("k"), "k");
+    // Bound into queries as "" (bills recorded while logged out), never NULL.
+    EXPECT_TRUE(AccountManager::userId().isEmpty());
+    EXPECT_FALSE(AccountManager::userId().isNull());
 }
 
 TEST_F(AccountManagerTest, LoginIsStoredAndRestoredAtStartUp) {

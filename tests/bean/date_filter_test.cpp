@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 #include "utils/date_utils.h"
 
+#include "generated/LocalizationScope.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +31,8 @@ protected:
     ScopedTimeZone tz{"Asia/Shanghai"};
     // Friday 15 March 2024, 10:00 in Shanghai.
     FakeClock clock{local(2024, 3, 15, 10) * 1000};
+    // Titles are checked against the Chinese texts, whatever ran before.
+    void SetUp() override { LocalizationScope::setUp({QStringLiteral("zh-CN")}); }
 };
 
 TEST_F(DateFilterTest, NewFilterIsAllTime) {
@@ -217,9 +221,9 @@ TEST_F(DateFilterTest, Titles) {
         QString statTitle;
     } cases[] = {
         {DateFilter(), "全部", "统计报表"},
-        {DateFilter::newYearFilter(2024), "今年", "2024"},
-        {DateFilter::newYearFilter(2023), "去年", "2023"},
-        {DateFilter::newYearFilter(2022), "2022 年", "2022"},
+        {DateFilter::newYearFilter(2024), "今年", "2024年"},
+        {DateFilter::newYearFilter(2023), "去年", "2023年"},
+        {DateFilter::newYearFilter(2022), "2022 年", "2022年"},
         {month(2024, 3), "本月", "2024年03月"},
         {month(2024, 2), "上月", "2024年02月"},
         {month(2023, 7), "2023-07", "2023年07月"},

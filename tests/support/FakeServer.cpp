@@ -30,6 +30,57 @@ std::vector<QString> FakeServer::Request::fieldNames() const {
     return names;
 }
 
+const FakeServer::Request::Part* FakeServer::Request::part(const QString& name) const {
+    for (const auto& p : parts)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+namespace {
+// The value of a "name=\"value\"" parameter of a header line.
+QString headerParam(const QByteArray& line, const QByteArray& param) {
+    const QByteArray marker = "; " + param + "=\"";
+    const int at = line.indexOf(marker);
+    if (at < 0) return {};
+    const int from = at + marker.size();
+    const int to = line.indexOf('"', from);
+    return QString::fromUtf8(line.mid(from, to < 0 ? -1 : to - from));
+}
+}  // namespace
+
+std::vector<FakeServer::Request::Part> FakeServer::decodeMultipart(const QByteArray& contentType,
+                                                                  const QByteArray& body) {
+    std::vector<Request::Part> out;
+    const int b = contentType.indexOf("boundary=");
+    if (b < 0) return out;
+    QByteArray boundary = contentType.mid(b + 9).trimmed();
+    if (boundary.startsWith('"') && boundary.endsWith('"')) boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    int pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        int start = pos + delimiter.size();
+        if (body.mid(start, 2) == "--") break;  // closing delimiter
+        start += 2;                             // CRLF after the delimiter
+        const int headerEnd = body.indexOf("\r\n\r\n", start);
+        const int next = body.indexOf("\r\n" + delimiter, start);
+        if (headerEnd < 0 || next < 0) break;
+        Request::Part part;
+        for (const QByteArray& line : body.mid(start, headerEnd - start).split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.toLower().startsWith("content-disposition:")) {
+                part.name = headerParam(l, "name");
+                part.fileName = headerParam(l, "filename");
+            } else if (l.toLower().startsWith("content-type:")) {
+                part.contentType = l.mid(13).trimmed();
+            }
+        }
+        part.data = body.mid(headerEnd + 4, next - headerEnd - 4);
+        out.push_back(std::move(part));
+        pos = next + 2;
+    }
+    return out;
+}
+
 FakeServer::FakeServer(QObject* parent) : QAbstractHttpServer(parent) {
     _port = listen(QHostAddress::LocalHost, 0);
 }
@@ -84,6 +135,11 @@ bool FakeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     rec.headers = request.headers();
     rec.body = request.body();
     if (rec.header("Content-Type").startsWith("application/x-www-form-urlencoded")) rec.form = decodeForm(rec.body);
+    if (rec.header("Content-Type").startsWith("multipart/form-data")) {
+        rec.parts = decodeMultipart(rec.header("Content-Type"), rec.body);
+        for (const auto& p : rec.parts)
+            if (p.fileName.isEmpty()) rec.form.emplace_back(p.name, QString::fromUtf8(p.data));
+    }
     _requests.push_back(rec);
 
     Reply reply;

@@ -26,12 +26,23 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         std::vector<std::pair<QString, QString>> form;
+        // The parts of a multipart/form-data body, in order; their text
+        // fields (those without a file name) also land in form.
+        struct Part {
+            QString name;
+            QString fileName;
+            QByteArray contentType;
+            QByteArray data;
+        };
+        std::vector<Part> parts;
 
         QByteArray header(const QByteArray& name) const;
         // The first form field with the name, or a null text.
         QString field(const QString& name) const;
         bool hasField(const QString& name) const;
         std::vector<QString> fieldNames() const;
+        // The first part with the name, or nullptr.
+        const Part* part(const QString& name) const;
     };
 
     struct Reply {
@@ -61,6 +72,8 @@ public:
 
     // Decodes an application/x-www-form-urlencoded body, keeping order.
     static std::vector<std::pair<QString, QString>> decodeForm(const QByteArray& body);
+    // Splits a multipart/form-data body by the boundary of its content type.
+    static std::vector<Request::Part> decodeMultipart(const QByteArray& contentType, const QByteArray& body);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;

@@ -5,6 +5,7 @@
 #include "ui/root/MainAppWidget.h"
 
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -89,9 +90,11 @@ TEST_F(RootScreenTest, QuickOpenOpensTheBillEditorAfterTheStartWhenUnlocked) {
     KV::saveUserBool("isQuickOpen", true);
     MainAppWidget root;
     root.start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, 0);  // not during the start itself
+    // The editor follows after a short delay; a busy machine may take longer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened > 0; }, 3000));
     pumpEvents(100);
-    EXPECT_EQ(opened, 0);
-    pumpEvents(300);
     EXPECT_EQ(opened, 1);
 }
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class ActivityIndicator;
+
+// A picture from a local file or from the network (through the shared
+// picture cache), drawn to cover its box (cropped) or to fit inside it.
+// While a download runs it shows a busy indicator; a picture that cannot be
+// loaded shows the error text instead.
+class PictureView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Fit { Cover, Contain };
+    enum class State { Empty, Loading, Loaded, Failed, Text };
+
+    explicit PictureView(Fit fit, QWidget* parent = nullptr);
+
+    void showFile(const QString& path);
+    void showAddress(const QString& address);
+    void showText(const QString& text);
+
+    // Decodes pictures at most this many logical pixels wide (times the
+    // device pixel ratio); 0 decodes at full size.
+    void setDecodeWidth(int width) { _decodeWidth = width; }
+    void setBackground(const QColor& color) { _background = color; }
+    void setCornerRadius(qreal radius) { _radius = radius; }
+    void setTextColor(const QColor& color) { _textColor = color; }
+    // Makes the text shown for a load error from the error's message.
+    void setErrorText(std::function<QString(const QString& error)> make) { _errorText = std::move(make); }
+    // Zoom of a fitted picture (1 = fitted), kept within 1 to 4.
+    void setZoom(qreal zoom);
+    qreal zoom() const { return _zoom; }
+
+    State state() const { return _state; }
+    QString text() const { return _text; }
+    const QImage& image() const { return _image; }
+
+    // Decodes the bytes, at most decodeWidth device pixels wide (0: full).
+    static QImage decode(const QByteArray& bytes, int decodeWidth);
+
+signals:
+    void loaded();
+    void failed(const QString& error);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    friend struct PictureViewAccess;
+    void _setImage(const QImage& image);
+    void _fail(const QString& error);
+    int _decodePixels() const;
+
+    Fit _fit;
+    State _state = State::Empty;
+    QImage _image;
+    QString _text;
+    QString _address;
+    QColor _background;
+    QColor _textColor;
+    qreal _radius = 0;
+    qreal _zoom = 1;
+    int _decodeWidth = 0;
+    int _generation = 0;
+    std::function<QString(const QString&)> _errorText;
+    ActivityIndicator* _busy;
+};

@@ -1,0 +1,179 @@
+#include "ui/imagecrop/ImageCropPage.h"
+
+#include "generated/l10n.h"
+#include "ui/base/base.h"
+#include "ui/image/PageTopBar.h"
+#include "utils/functions.h"
+#include "utils/image/ImageCache.h"
+
+#include <QDebug>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+CropView::CropView(QImage image, qreal aspectRatio, QWidget* parent)
+    : QWidget(parent), _image(std::move(image)), _aspect(aspectRatio > 0 ? aspectRatio : 1) {
+    setObjectName(QStringLiteral("cropView"));
+    setCursor(Qt::OpenHandCursor);
+}
+
+QRectF CropView::_frame() const {
+    const QRectF box = QRectF(rect()).adjusted(16, 16, -16, -64);
+    QSizeF f(box.width(), box.width() / _aspect);
+    if (f.height() > box.height()) f = QSizeF(box.height() * _aspect, box.height());
+    return QRectF(box.center().x() - f.width() / 2, box.center().y() - f.height() / 2, f.width(), f.height());
+}
+
+QRectF CropView::_imageRect() const {
+    if (_image.isNull()) return {};
+    const QRectF frame = _frame();
+    // At zoom 1 the picture just covers the frame.
+    const qreal cover = qMax(frame.width() / _image.width(), frame.height() / _image.height()) * _zoom;
+    const QSizeF s = QSizeF(_image.size()) * cover;
+    const QPointF c = frame.center() + _offset;
+    return QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
+}
+
+void CropView::_clampOffset() {
+    const QRectF frame = _frame();
+    const QRectF img = _imageRect();
+    const qreal maxX = qMax<qreal>(0, (img.width() - frame.width()) / 2);
+    const qreal maxY = qMax<qreal>(0, (img.height() - frame.height()) / 2);
+    _offset = QPointF(qBound(-maxX, _offset.x(), maxX), qBound(-maxY, _offset.y(), maxY));
+}
+
+QRectF CropView::area() const {
+    const QRectF img = _imageRect();
+    if (img.isEmpty()) return {};
+    const QRectF frame = _frame().intersected(img);
+    return QRectF((frame.left() - img.left()) / img.width(), (frame.top() - img.top()) / img.height(),
+                  frame.width() / img.width(), frame.height() / img.height());
+}
+
+qreal CropView::scale() const { return area().width(); }
+
+void CropView::setZoom(qreal zoom) {
+    _zoom = qBound<qreal>(1, zoom, 2);
+    _clampOffset();
+    update();
+}
+
+void CropView::mousePressEvent(QMouseEvent* e) { _last = e->position(); }
+
+void CropView::mouseMoveEvent(QMouseEvent* e) {
+    _offset += e->position() - _last;
+    _last = e->position();
+    _clampOffset();
+    update();
+}
+
+void CropView::wheelEvent(QWheelEvent* e) { setZoom(_zoom * (e->angleDelta().y() > 0 ? 1.1 : 1 / 1.1)); }
+
+void CropView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!_image.isNull()) p.drawImage(_imageRect(), _image);
+    // Darken what lies outside the frame and outline the frame.
+    const QRectF frame = _frame();
+    QPainterPath outside;
+    outside.addRect(rect());
+    outside.addRect(frame);
+    p.fillPath(outside, QColor(0, 0, 0, 150));
+    p.setPen(QPen(Qt::white, 1.5));
+    p.drawRect(frame);
+}
+
+ImageCropPage::ImageCropPage(QString path, int width, int height, Result onResult, QWidget* parent)
+    : BasePage(parent), _path(std::move(path)), _width(width), _height(height), _onResult(std::move(onResult)) {
+    setObjectName(QStringLiteral("imageCropPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new PageTopBar(QColor(Qt::black), Qt::white, this);
+    bar->addLeading(S::of().common_cancel(), QStringLiteral("cropCancel"), [this] { _onCancel(); });
+    bar->addAction(QStringLiteral("✓"), QStringLiteral("cropSave"), [this] { _onSaveImage(); }, S::of().common_save());
+    column->addWidget(bar);
+
+    QImageReader reader(_path);
+    reader.setAutoTransform(true);
+    auto* body = new QWidget(this);
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(16, 16, 16, 16);
+    _view = new CropView(reader.read(), height > 0 ? qreal(width) / height : 1, body);
+    stack->addWidget(_view, 1);
+    column->addWidget(body, 1);
+
+    auto* hint = new QLabel(S::of().crop_image_tips(), _view);
+    hint->setObjectName(QStringLiteral("cropHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    buildHintTextStyle(QColor(Qt::white)).applyTo(hint);
+    auto* hintRow = new QVBoxLayout(_view);
+    hintRow->addStretch(1);
+    hintRow->addWidget(hint);
+    hintRow->addSpacing(32);
+}
+
+QSize ImageCropPage::sampleBounds(int width, int height, qreal scale) {
+    if (scale <= 0) return {};
+    // std::lround rounds halves away from zero.
+    return QSize(int(std::lround(width / scale)), int(std::lround(height / scale)));
+}
+
+std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF& area, const QSize& bounds) {
+    if (area.isEmpty() || bounds.isEmpty()) return std::nullopt;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid()) return std::nullopt;
+    // Sampled down, never up, within the bounds.
+    const QSize sampled = size.width() > bounds.width() || size.height() > bounds.height()
+                              ? size.scaled(bounds, Qt::KeepAspectRatio)
+                              : size;
+    if (sampled != size) reader.setScaledSize(sampled);
+    const QImage sample = reader.read();
+    if (sample.isNull()) return std::nullopt;
+    const QRect cut = QRectF(area.x() * sample.width(), area.y() * sample.height(), area.width() * sample.width(),
+                             area.height() * sample.height())
+                          .toAlignedRect()
+                          .intersected(sample.rect());
+    if (cut.isEmpty()) return std::nullopt;
+    QTemporaryFile file(privateCacheDir(QStringLiteral("crop")) + QStringLiteral("/cropXXXXXX.jpg"));
+    file.setAutoRemove(false);
+    if (!file.open() || !sample.copy(cut).save(&file, "JPG", 95)) {
+        file.remove();
+        return std::nullopt;
+    }
+    file.close();
+    return file.fileName();
+}
+
+void ImageCropPage::_onSaveImage() {
+    const auto cropped = cropFile(_path, _view->area(), sampleBounds(_width, _height, _view->scale()));
+    if (!cropped) {
+        functions::toast(QStringLiteral("图片裁剪失败，请重试"));
+        return;
+    }
+    qDebug().noquote() << "cropped picture:" << *cropped;
+    _finish(cropped);
+}
+
+void ImageCropPage::_onCancel() { _finish(std::nullopt); }
+
+void ImageCropPage::_finish(std::optional<QString> file) {
+    if (_done) return;
+    _done = true;
+    auto onResult = _onResult;
+    closeRoute(this);
+    if (onResult) onResult(std::move(file));
+}
+
+void ImageCropPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+}

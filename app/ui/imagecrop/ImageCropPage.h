@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/base/BasePage.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <functional>
+#include <optional>
+
+// The crop view: the picture under a frame of a fixed aspect ratio. The
+// picture is dragged under the frame and zoomed with the wheel, up to twice
+// the size at which it first covers the frame.
+class CropView : public QWidget {
+    Q_OBJECT
+public:
+    CropView(QImage image, qreal aspectRatio, QWidget* parent = nullptr);
+
+    // The frame's part of the picture, each side a fraction from 0 to 1;
+    // empty when there is no picture.
+    QRectF area() const;
+    // The share of the picture's width the frame covers: sampling the file
+    // at (output width / scale) makes the frame's part come out at about
+    // the output width.
+    qreal scale() const;
+    void setZoom(qreal zoom);
+    qreal zoom() const { return _zoom; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    QRectF _frame() const;
+    QRectF _imageRect() const;
+    void _clampOffset();
+
+    QImage _image;
+    qreal _aspect;
+    qreal _zoom = 1;
+    QPointF _offset;  // picture centre from the frame centre, in view pixels
+    QPointF _last;
+};
+
+// Crops a local picture to the aspect ratio width ÷ height and hands back
+// the cropped file (nothing when the user cancels). A failed crop leaves the
+// page open with a toast, so the user can try again or cancel.
+class ImageCropPage : public BasePage {
+    Q_OBJECT
+public:
+    using Result = std::function<void(std::optional<QString> croppedFile)>;
+
+    ImageCropPage(QString path, int width, int height, Result onResult, QWidget* parent = nullptr);
+
+    CropView* cropView() const { return _view; }
+
+    // The largest sample of the file: width ÷ scale by height ÷ scale, each
+    // rounded to the nearest whole pixel.
+    static QSize sampleBounds(int width, int height, qreal scale);
+    // Samples the file down within the bounds, crops the area (fractions of
+    // the picture) out of it and writes the result to a new file in the
+    // private cache folder; nothing on any failure.
+    static std::optional<QString> cropFile(const QString& path, const QRectF& area, const QSize& bounds);
+
+    void _onSaveImage();
+    void _onCancel();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void _finish(std::optional<QString> file);
+
+    QString _path;
+    int _width, _height;
+    Result _onResult;
+    bool _done = false;
+    CropView* _view;
+};

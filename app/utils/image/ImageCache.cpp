@@ -1,0 +1,111 @@
+#include "utils/image/ImageCache.h"
+
+#include "core/HostConfig.h"
+
+#include <QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+QString privateCacheDir(const QString& sub) {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.cache/velmora");
+    if (!sub.isEmpty()) dir += QLatin1Char('/') + sub;
+    if (!QDir(dir).exists() && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
+ImageCache& ImageCache::instance() {
+    static ImageCache cache;
+    return cache;
+}
+
+QString ImageCache::root() const {
+    if (_root) {
+        QDir().mkpath(*_root);
+        return *_root;
+    }
+    return privateCacheDir(QStringLiteral("images"));
+}
+
+QString ImageCache::filePathFor(const QString& address) const {
+    const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return root() + QLatin1Char('/') + QString::fromLatin1(digest);
+}
+
+bool ImageCache::contains(const QString& address) const { return QFile::exists(filePathFor(address)); }
+
+std::optional<QByteArray> ImageCache::get(const QString& address) const {
+    QFile file(filePathFor(address));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+bool ImageCache::put(const QString& address, const QByteArray& bytes) {
+    if (address.isEmpty()) return false;
+    QSaveFile file(filePathFor(address));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void ImageCache::setRootForTests(const std::optional<QString>& folder) { _root = folder; }
+
+QNetworkAccessManager& ImageCache::_network() {
+    // Kept for the whole process: a coroutine resumes inside a reply's
+    // finished() signal, so the manager must outlive every reply.
+    if (!_manager) {
+        _manager = new QNetworkAccessManager();
+        _manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *_manager;
+}
+
+QCoro::Task<ImageFetchResult> ImageCache::fetch(QString address) {
+    if (auto cached = get(address)) co_return ImageFetchResult{std::move(cached), {}};
+    if (!HostConfig::isAcceptableHost(address)) {
+        qWarning() << "picture not downloaded: only https addresses are fetched";
+        co_return ImageFetchResult{std::nullopt, QStringLiteral("refused address")};
+    }
+    QNetworkRequest request{QUrl(address)};
+    QNetworkReply* reply = _network().get(request);
+    // Aborted when nothing arrives for a while.
+    auto* silence = new QTimer(reply);
+    silence->setSingleShot(true);
+    QObject::connect(silence, &QTimer::timeout, reply, [reply] {
+        if (!reply->isFinished()) reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, silence, [silence, this] { silence->start(_timeoutMs); });
+    silence->start(_timeoutMs);
+    co_await reply;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        const QString error = status > 0 ? QStringLiteral("HTTP %1").arg(status) : reply->errorString();
+        co_return ImageFetchResult{std::nullopt, error};
+    }
+    QByteArray bytes = reply->readAll();
+    put(address, bytes);
+    co_return ImageFetchResult{std::move(bytes), {}};
+}
+
+bool LocalFileCacheManager::cacheImage(const QString& filePath, const QString& address) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return cacheImageData(file.readAll(), address);
+}
+
+bool LocalFileCacheManager::cacheImageData(const QByteArray& bytes, const QString& address) {
+    return ImageCache::instance().put(address, bytes);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// What a picture download gave: the bytes, or the reason there are none.
+struct ImageFetchResult {
+    std::optional<QByteArray> bytes;
+    QString error;
+};
+
+// The disk cache of network pictures, keyed by address, in the application's
+// private cache folder. Every picture view reads it before downloading, so a
+// picture put under its download address (a just-uploaded bill picture) is
+// shown without a download. Only https addresses (plain http on loopback for
+// local test servers) are ever downloaded.
+class ImageCache {
+public:
+    static ImageCache& instance();
+
+    // The folder of the entries.
+    QString root() const;
+    // Where the entry of the address is (whether or not it exists).
+    QString filePathFor(const QString& address) const;
+
+    bool contains(const QString& address) const;
+    std::optional<QByteArray> get(const QString& address) const;
+    // Stores the bytes under the address, replacing an older entry; false
+    // when nothing could be written.
+    bool put(const QString& address, const QByteArray& bytes);
+
+    // The cached bytes, else a download that fills the cache.
+    QCoro::Task<ImageFetchResult> fetch(QString address);
+
+    // Tests: keep the entries in another folder (nothing: the default one)
+    // and bound a download's silence.
+    void setRootForTests(const std::optional<QString>& folder);
+    void setTimeoutForTests(int ms) { _timeoutMs = ms; }
+
+private:
+    ImageCache() = default;
+    QNetworkAccessManager& _network();
+
+    std::optional<QString> _root;
+    int _timeoutMs = 30000;
+    QNetworkAccessManager* _manager = nullptr;
+};
+
+// Puts local pictures into the shared picture cache under the addresses they
+// will later be downloaded from.
+class LocalFileCacheManager {
+public:
+    // Reads the file and stores its bytes under the address.
+    bool cacheImage(const QString& filePath, const QString& address);
+    bool cacheImageData(const QByteArray& bytes, const QString& address);
+};
+
+// The application's private cache folder (created owner-only on first use),
+// with an optional sub-folder.
+QString privateCacheDir(const QString& sub = {});

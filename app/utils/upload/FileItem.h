@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+// One file attached to a bill (a picture) with its upload state. The panel
+// that shows it and the queue that uploads it hold the same instance, so a
+// change the queue makes is what the panel sees.
+class FileItem {
+public:
+    static constexpr int TYPE_IMAGE = 1;
+
+    static constexpr int STATUS_NONE = 1;  // waiting, or already belongs to a bill
+    static constexpr int STATUS_UPLOADING = 2;
+    static constexpr int STATUS_FAILED = 3;
+    static constexpr int STATUS_UPLOADED = 4;
+
+    std::optional<QString> path;     // local file to upload or show
+    std::optional<QString> fileKey;  // storage key of the object
+    std::optional<QString> url;      // full download address (saved bills)
+    int type = TYPE_IMAGE;
+    int status = STATUS_NONE;
+    double percent = 0;
+
+    // A newly picked picture.
+    static std::shared_ptr<FileItem> local(const QString& path);
+    // A picture that already belongs to a bill.
+    static std::shared_ptr<FileItem> stored(const QString& fileKey);
+
+    // Shown from the network; needs no upload.
+    bool isUrl() const;
+    // Diagnostics only.
+    QString toString() const;
+};
+
+using FileItemPtr = std::shared_ptr<FileItem>;

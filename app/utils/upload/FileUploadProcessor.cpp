@@ -1,0 +1,179 @@
+#include "utils/upload/FileUploadProcessor.h"
+
+#include "account/AccountManager.h"
+#include "core/Clock.h"
+#include "core/HostConfig.h"
+#include "core/network/api/CommonAPI.h"
+#include "utils/crash/unawaited.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+// The token of the server's common area; nothing unless it answered 200.
+QCoro::Task<std::optional<QString>> tokenFromServer(QString uid, int kind) {
+    const APIResult result = co_await CommonAPI().getUploadToken(uid, kind);
+    if (!result.isSuccess()) co_return std::nullopt;
+    const QString* token = result.dataAs<QString>();
+    if (!token || token->isEmpty()) co_return std::nullopt;
+    co_return *token;
+}
+
+}  // namespace
+
+FileUploadProcessor& imageUploadProcessor() { return FileUploadProcessor::instance(); }
+
+FileUploadProcessor& FileUploadProcessor::instance() {
+    static FileUploadProcessor processor;
+    return processor;
+}
+
+FileUploadProcessor::FileUploadProcessor() { _listenForAccountChanges(); }
+
+void FileUploadProcessor::_listenForAccountChanges() {
+    if (!_accountHandler) _accountHandler = EventBus::makeHandler([this](const EventPayload&) { clearTokens(); });
+    EventBus::eventBus().removeListener(QStringLiteral("account.change"), _accountHandler);
+    EventBus::eventBus().addListener(QStringLiteral("account.change"), _accountHandler);
+}
+
+void FileUploadProcessor::addCallback(const Callback& callback) {
+    if (!callback || std::find(_callbacks.begin(), _callbacks.end(), callback) != _callbacks.end()) return;
+    _callbacks.push_back(callback);
+}
+
+void FileUploadProcessor::removeCallback(const Callback& callback) {
+    const auto it = std::find(_callbacks.begin(), _callbacks.end(), callback);
+    if (it != _callbacks.end()) _callbacks.erase(it);
+}
+
+bool FileUploadProcessor::addUploadFiles(const std::vector<FileItemPtr>& items) {
+    if (items.empty()) return false;
+    for (const auto& item : items) {
+        _queue.push_back(_factory ? _factory(item) : std::make_shared<QiniuFileUploader>(item));
+    }
+    unawaited(scheduleTask());
+    return true;
+}
+
+QCoro::Task<> FileUploadProcessor::scheduleTask() {
+    int running = 0;
+    std::vector<std::shared_ptr<AbsFileUploader>> waiting;
+    for (const auto& uploader : _queue) {
+        const int status = uploader->item()->status;
+        if (status == FileItem::STATUS_UPLOADING && ++running >= kMaxRunning) break;
+        if (status == FileItem::STATUS_NONE) waiting.push_back(uploader);
+    }
+    if (waiting.empty()) co_return;
+    const std::optional<QString> token = co_await getUploadToken();
+    if (!token) {
+        functions::toast(QStringLiteral("Velmora: upload token error."));
+        co_return;
+    }
+    const int free = std::min<int>(int(waiting.size()), kMaxRunning - running);
+    for (int i = 0; i < free; ++i) unawaited(runSingleTask(*token, waiting[i]));
+}
+
+QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<AbsFileUploader> uploader) {
+    const FileItemPtr item = uploader->item();
+    // Another scheduling that waited for its token at the same time may have
+    // collected this item too: the first task to get here takes it.
+    if (item->status != FileItem::STATUS_NONE) co_return;
+    item->status = FileItem::STATUS_UPLOADING;
+    QElapsedTimer timer;
+    timer.start();
+
+    std::optional<QString> tempFile;
+    try {
+        tempFile = getFileProcessor(item).preProcessFile(item);
+    } catch (const std::exception& e) {
+        qDebug() << "image pre-processing failed:" << e.what();
+    }
+    if (tempFile) item->path = tempFile;
+
+    bool ok = false;
+    try {
+        ok = co_await uploader->startUpload(token, [this](const FileItemPtr& it, double fraction) {
+            it->status = FileItem::STATUS_UPLOADING;
+            it->percent = fraction;
+            _notify(it);
+        });
+    } catch (const std::exception& e) {
+        qDebug() << "upload failed:" << e.what();
+    }
+    item->status = ok ? FileItem::STATUS_UPLOADED : FileItem::STATUS_FAILED;
+    qDebug().noquote() << "upload result:" << ok << timer.elapsed() << "ms" << item->toString();
+    _notify(item);
+
+    const auto it = std::find(_queue.begin(), _queue.end(), uploader);
+    if (it != _queue.end()) _queue.erase(it);
+    unawaited(scheduleTask());
+    _onTaskFinished(item, tempFile);
+}
+
+void FileUploadProcessor::_notify(const FileItemPtr& item) {
+    const auto callbacks = _callbacks;  // a callback may unregister itself
+    for (const auto& cb : callbacks)
+        if (cb && *cb) (*cb)(item);
+}
+
+void FileUploadProcessor::_onTaskFinished(const FileItemPtr& item, const std::optional<QString>& tempFile) {
+    if (item->status == FileItem::STATUS_UPLOADED) ImageFileSuccessInterceptor().onUploadSuccess(item);
+    // Only a file we made is deleted; a picked file stays where it is.
+    if (tempFile) QFile::remove(*tempFile);
+    item->path.reset();
+}
+
+QString FileUploadProcessor::tokenSuffix() {
+    return QString::number(kUploadKind) + HostConfig::getLocationConfig().value_or(QString());
+}
+
+void FileUploadProcessor::clearTokens() {
+    _tokens.clear();
+    _tokenUser.clear();
+}
+
+QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken() {
+    const QString uid = AccountManager::userId();
+    if (uid != _tokenUser) clearTokens();
+    _tokenUser = uid;
+    const auto kept = _tokens.find(tokenSuffix());
+    if (kept != _tokens.end() && kept->second.fetchedSec + kTokenLifetimeSec >= Clock::nowSec())
+        co_return kept->second.token;
+    std::optional<QString> token = co_await requestUploadToken();
+    if (!token) token = co_await requestUploadToken();
+    co_return token;
+}
+
+QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken() {
+    const QString uid = AccountManager::userId();
+    const QString suffix = tokenSuffix();
+    std::optional<QString> token;
+    if (_requester) {
+        token = co_await _requester(uid, kUploadKind);
+    } else {
+        token = co_await tokenFromServer(uid, kUploadKind);
+    }
+    if (!token) co_return std::nullopt;
+    // Kept only while the same user is logged in.
+    if (AccountManager::userId() == uid) {
+        if (uid != _tokenUser) clearTokens();
+        _tokenUser = uid;
+        _tokens[suffix] = KeptToken{*token, Clock::nowSec()};
+    }
+    co_return token;
+}
+
+ImageFileProcess FileUploadProcessor::getFileProcessor(const FileItemPtr&) const { return ImageFileProcess(); }
+
+void FileUploadProcessor::resetForTests() {
+    _queue.clear();
+    _callbacks.clear();
+    _factory = {};
+    _requester = {};
+    clearTokens();
+    _listenForAccountChanges();
+}

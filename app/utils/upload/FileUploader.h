@@ -1,0 +1,33 @@
+#pragma once
+
+#include "utils/upload/FileItem.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+
+// Carries one item's file into object storage.
+class AbsFileUploader {
+public:
+    // Called with the item and the fraction sent, for every progress report.
+    using Progress = std::function<void(const FileItemPtr& item, double fraction)>;
+
+    explicit AbsFileUploader(FileItemPtr item) : _item(std::move(item)) {}
+    virtual ~AbsFileUploader() = default;
+
+    const FileItemPtr& item() const { return _item; }
+    // True when the storage service accepted the object; the item then
+    // carries its key.
+    virtual QCoro::Task<bool> startUpload(QString token, Progress progress) = 0;
+
+private:
+    FileItemPtr _item;
+};
+
+// Puts the item's file under a fresh random key through our object-storage
+// client.
+class QiniuFileUploader : public AbsFileUploader {
+public:
+    using AbsFileUploader::AbsFileUploader;
+    QCoro::Task<bool> startUpload(QString token, Progress progress) override;
+};

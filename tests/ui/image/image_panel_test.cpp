@@ -1,0 +1,274 @@
+#include "image_test_support.h"
+
+#include "account/AccountManager.h"
+#include "core/KV.h"
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/image/ImageItemWidget.h"
+#include "ui/image/ImagePanelWidget.h"
+#include "ui/image/ImagePreviewPage.h"
+#include "utils/image/ImageCache.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QCoroTimer>
+#include <QTest>
+#include <chrono>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<std::optional<QString>> noToken() { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> someToken() { co_return QStringLiteral("tok"); }
+
+// Reports two steps of progress, then fails.
+class ReportingUploader : public AbsFileUploader {
+public:
+    using AbsFileUploader::AbsFileUploader;
+    QCoro::Task<bool> startUpload(QString, Progress progress) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        progress(item(), 0.3);
+        progress(item(), 0.6);
+        co_return false;
+    }
+};
+
+// Never reached: without a token nothing starts.
+class StallingUploader : public AbsFileUploader {
+public:
+    using AbsFileUploader::AbsFileUploader;
+    QCoro::Task<bool> startUpload(QString, Progress) override { co_return false; }
+};
+
+class ImagePanelTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        AccountManager::resetForTests();
+        AccountManager::init();
+        imageUploadProcessor().resetForTests();
+        ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+        ImagePanelWidget::setFilePicker([this](QWidget*, std::function<void(std::optional<QStringList>)> done) {
+            ++picks;
+            done(pickAnswer);
+        });
+    }
+    void TearDown() override {
+        ImagePanelWidget::setFilePicker({});
+        imageUploadProcessor().resetForTests();
+        ImageCache::instance().setRootForTests(std::nullopt);
+        AccountManager::resetForTests();
+        AppTestBase::TearDown();
+    }
+
+    void logIn() {
+        User u;
+        u.id = QStringLiteral("u1");
+        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("t")));
+    }
+
+    // A panel inside the window's home, intro already seen.
+    ImagePanelWidget* makePanel(KitWindow& w, std::vector<FileItemPtr> items, bool introSeen = true) {
+        KV::saveUserBool(ImagePanelWidget::kIntroKey, introSeen);
+        auto* layout = new QVBoxLayout(w.home());
+        auto* panel = new ImagePanelWidget(std::move(items), w.home());
+        layout->addWidget(panel);
+        QCoreApplication::processEvents();
+        return panel;
+    }
+
+    template <typename T = QWidget>
+    static std::vector<T*> visible(QWidget* panel, const char* name) {
+        std::vector<T*> out;
+        for (T* w : panel->findChildren<T*>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(panel)) out.push_back(w);
+        return out;
+    }
+
+    int picks = 0;
+    std::optional<QStringList> pickAnswer = QStringList();
+};
+
+TEST_F(ImagePanelTest, DesktopGridByPictureCount) {
+    struct Case {
+        int pictures;
+        int gallery;
+        int fillers;
+        bool hint;
+    };
+    for (const Case& c : {Case{0, 1, 0, false}, Case{3, 1, 0, false}, Case{4, 1, 1, true}, Case{5, 1, 0, true},
+                          Case{6, 0, 0, true}}) {
+        SCOPED_TRACE(c.pictures);
+        KitWindow w(QSize(600, 520));
+        auto items = storedItems(c.pictures);
+        fillCache(items);
+        auto* panel = makePanel(w, items);
+        pumpEvents(50);
+        const auto cells = visible(panel, "imageItem");
+        EXPECT_EQ(int(cells.size()), c.pictures);
+        for (auto* cell : cells) EXPECT_EQ(cell->size(), QSize(120, 120));
+        EXPECT_EQ(int(visible(panel, "addGallery").size()), c.gallery);
+        EXPECT_TRUE(visible(panel, "addCamera").empty());  // no camera on desktops
+        EXPECT_TRUE(visible(panel, "addAny").empty());
+        EXPECT_EQ(int(visible(panel, "imageFiller").size()), c.fillers);
+        EXPECT_EQ(visible(panel, "imageMaxHint").size(), c.hint ? 1u : 0u);
+        if (c.hint) {
+            EXPECT_EQ(visible<QLabel>(panel, "imageMaxHint")[0]->text(), QStringLiteral("最多可添加6张图片"));
+        }
+        if (c.pictures == 6) saveShot(w.window(), QStringLiteral("panel_desktop_6"));
+        if (c.pictures == 4) saveShot(w.window(), QStringLiteral("panel_desktop_4"));
+    }
+}
+
+TEST_F(ImagePanelTest, PhoneLayoutUsesSmallCells) {
+    KitWindow w(QSize(400, 700));
+    auto* panel = makePanel(w, storedItems(2));
+    pumpEvents(10);
+    EXPECT_EQ(visible(panel, "imageItem")[0]->size(), QSize(72, 72));
+    EXPECT_EQ(ImagePanelWidget::getImageCorner(panel), 8);
+}
+
+TEST_F(ImagePanelTest, LoggedOutPickShowsTheLoginToastAndOpensNoPicker) {
+    ToastRecorder toasts;
+    KitWindow w(QSize(1200, 700));
+    auto* panel = makePanel(w, {});
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("请先登录")});
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(panel->count(), 0);
+}
+
+TEST_F(ImagePanelTest, PickingAddsOnlyWhatFitsAndQueuesIt) {
+    logIn();
+    auto uploads = std::make_shared<int>(0);
+    imageUploadProcessor().setUploaderFactory([uploads](const FileItemPtr& item) {
+        ++*uploads;
+        return std::make_shared<StallingUploader>(item);
+    });
+    imageUploadProcessor().setTokenRequester([](QString, int) { return noToken(); });
+    KitWindow w(QSize(600, 520));
+    auto stored = storedItems(2);
+    fillCache(stored);
+    auto* panel = makePanel(w, stored);
+    pickAnswer = QStringList();
+    for (int i = 0; i < 8; ++i) pickAnswer->push_back(writePictureFile(dataDir(), i + 2));
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    pumpEvents(10);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(panel->count(), 6);
+    EXPECT_EQ(*uploads, 4);  // only the new ones, and only those that fit
+    EXPECT_EQ(panel->items()[5]->path, (*pickAnswer)[3]);
+    pumpEvents(50);
+    EXPECT_EQ(w.overlay()->routeCount(), 0);  // the loading dialog closed
+    // Without a token the new pictures wait, busy, and the panel is not ready.
+    EXPECT_FALSE(panel->isImagePrepared());
+    EXPECT_EQ(panel->getImageKeys(), QStringList({QStringLiteral("k0"), QStringLiteral("k1")}));
+    EXPECT_TRUE(panel->cellOf(panel->items()[2])->isBusy());
+    EXPECT_FALSE(panel->cellOf(panel->items()[0])->isBusy());
+    saveShot(w.window(), QStringLiteral("panel_uploading"));
+
+    // Removing the waiting ones makes it ready again.
+    while (panel->count() > 2) QTest::mouseClick(visible(panel, "imageItemRemove").back(), Qt::LeftButton);
+    pumpEvents(10);
+    EXPECT_TRUE(panel->isImagePrepared());
+}
+
+TEST_F(ImagePanelTest, PickerErrorOrNothingPicked) {
+    logIn();
+    ToastRecorder toasts;
+    KitWindow w(QSize(1200, 700));
+    auto* panel = makePanel(w, {});
+    pickAnswer = std::nullopt;
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片选择失败")});
+    pickAnswer = QStringList();
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    EXPECT_EQ(panel->count(), 0);
+    EXPECT_EQ(w.overlay()->routeCount(), 0);
+}
+
+TEST_F(ImagePanelTest, KeysReadinessAndCountText) {
+    KitWindow w(QSize(1200, 700));
+    auto* empty = makePanel(w, {});
+    EXPECT_TRUE(empty->isImagePrepared());
+    EXPECT_FALSE(empty->getImageKeys().has_value());
+
+    auto items = storedItems(3);
+    items.insert(items.begin() + 1, FileItem::local(QStringLiteral("/nowhere/x.jpg")));
+    items[1]->status = FileItem::STATUS_FAILED;
+    ImagePanelWidget panel(items);
+    EXPECT_FALSE(panel.isImagePrepared());  // a failed picture blocks saving
+    EXPECT_EQ(panel.getImageKeys(), QStringList({"k0", "k1", "k2"}));
+    panel.clearImages();
+    EXPECT_EQ(panel.count(), 0);
+
+    EXPECT_EQ(ImagePanelWidget::imageCountText(3), QStringLiteral("3张"));
+    EXPECT_EQ(ImagePanelWidget::imageCountText(0), QString());
+    QPointer<ImagePanelWidget> three(new ImagePanelWidget(storedItems(3)));
+    std::unique_ptr<QWidget> indicator(ImagePanelWidget::buildImageIndicator(nullptr, three, false));
+    EXPECT_EQ(indicator->findChild<QLabel*>(QStringLiteral("imageIndicatorCount"))->text(), QStringLiteral("3张"));
+    std::unique_ptr<QWidget> none(ImagePanelWidget::buildImageIndicator(nullptr, nullptr, false));
+    EXPECT_EQ(none->findChild<QLabel*>(QStringLiteral("imageIndicatorCount"))->text(), QString());
+    std::unique_ptr<QWidget> open(ImagePanelWidget::buildImageIndicator(nullptr, three, true));
+    EXPECT_EQ(open->findChild<QLabel*>(QStringLiteral("imageIndicatorCount")), nullptr);
+    EXPECT_NE(open->findChild<QWidget*>(QStringLiteral("imageIndicatorDown")), nullptr);
+    delete three;
+}
+
+TEST_F(ImagePanelTest, CellsRedrawOnlyWhenTheirStatusChanges) {
+    logIn();
+    imageUploadProcessor().setTokenRequester([](QString, int) { return someToken(); });
+    imageUploadProcessor().setUploaderFactory(
+        [](const FileItemPtr& item) { return std::make_shared<ReportingUploader>(item); });
+    KitWindow w(QSize(1200, 700));
+    auto* panel = makePanel(w, storedItems(1));
+    ImageItemWidget* stored = panel->cellOf(panel->items()[0]);
+    const int storedBefore = stored->redraws();
+    pickAnswer = QStringList{QStringLiteral("/nowhere/a.jpg")};
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    const FileItemPtr item = panel->items()[1];
+    ImageItemWidget* cell = panel->cellOf(item);
+    ASSERT_NE(cell, nullptr);
+    const int before = cell->redraws();
+    pumpEvents(50);
+    // The cell was made while its item uploaded: the two progress reports
+    // change nothing it shows, the failure does.
+    EXPECT_EQ(item->status, FileItem::STATUS_FAILED);
+    EXPECT_EQ(cell->redraws(), before + 1);
+    EXPECT_EQ(cell->knownStatus(), FileItem::STATUS_FAILED);
+    EXPECT_EQ(stored->redraws(), storedBefore);
+    EXPECT_FALSE(cell->isBusy());
+    EXPECT_FALSE(panel->isImagePrepared());  // until the failed picture is removed
+}
+
+TEST_F(ImagePanelTest, IntroUntilAcknowledgedThenTheGridForThatUser) {
+    logIn();
+    KitWindow w(QSize(600, 520));
+    auto* panel = makePanel(w, {}, false);
+    ASSERT_EQ(visible(panel, "imageIntro").size(), 1u);
+    EXPECT_TRUE(visible(panel, "addGallery").empty());
+    EXPECT_EQ(visible<QLabel>(panel, "imageIntroTitle")[0]->text(), QStringLiteral("账单图片"));
+    saveShot(w.window(), QStringLiteral("panel_intro"));
+    QTest::mouseClick(visible<QPushButton>(panel, "imageIntroOk")[0], Qt::LeftButton);
+    pumpEvents(10);
+    EXPECT_TRUE(visible(panel, "imageIntro").empty());
+    EXPECT_EQ(visible(panel, "addGallery").size(), 1u);
+    EXPECT_TRUE(KV::getUserBool(ImagePanelWidget::kIntroKey));
+    ImagePanelWidget again;
+    EXPECT_TRUE(again.introDone());
+}
+
+TEST_F(ImagePanelTest, TappingAPictureOpensThePreviewAtItWithoutSaving) {
+    KitWindow w(QSize(1200, 700));
+    auto* panel = makePanel(w, storedItems(5));
+    pumpEvents(10);
+    QTest::mouseClick(visible(panel, "imageItem")[2], Qt::LeftButton);
+    auto* preview = qobject_cast<ImagePreviewPage*>(w.navigator()->currentPage());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->title(), QStringLiteral("3/5"));
+    EXPECT_EQ(preview->findChild<QWidget*>(QStringLiteral("previewSave")), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "image_test_support.h"
+
+#include "core/platform/linux/LinuxPlatform.h"
+#include "generated/l10n.h"
+#include "support/FakeServer.h"
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/base/base.h"
+#include "ui/image/ImagePreviewPage.h"
+#include "ui/image/NetworkImageWrapper.h"
+#include "ui/image/PictureView.h"
+#include "ui/image/UploadImageTipsSheet.h"
+#include "ui/image/permission_helper.h"
+#include "ui/common/VLDialogReact.h"
+#include "utils/image/ImageCache.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A file-saving service that refuses every save.
+class RefusingFileSaving : public IFileSaving {
+public:
+    std::optional<QString> save(const QString&, const QString&, const QByteArray&) override { return std::nullopt; }
+};
+
+class ImagePreviewTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+        Platform::registerFileSaving(std::make_shared<LinuxFileSaving>());
+    }
+    void TearDown() override {
+        ImageCache::instance().setRootForTests(std::nullopt);
+        AppTestBase::TearDown();
+    }
+
+    ImagePreviewPage* open(KitWindow& w, std::vector<FileItemPtr> items, int index, bool save) {
+        auto* page = new ImagePreviewPage(std::move(items), index, save);
+        gotoPage(w.home(), page);
+        QCoreApplication::processEvents();
+        return page;
+    }
+};
+
+TEST_F(ImagePreviewTest, TitleFollowsPagingAndSaveOnlyForSavedBills) {
+    KitWindow w(QSize(1000, 700));
+    auto items = storedItems(5);
+    fillCache(items);
+    auto* page = open(w, items, 2, false);
+    EXPECT_EQ(page->title(), QStringLiteral("3/5"));
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("previewSave")), nullptr);
+    pumpEvents(30);
+    EXPECT_EQ(page->pictureAt(2)->state(), PictureView::State::Loaded);  // from the cache
+    saveShot(w.window(), QStringLiteral("preview_3_of_5"));
+
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Left);
+    QTest::keyClick(page, Qt::Key_Left);
+    EXPECT_EQ(page->title(), QStringLiteral("1/5"));
+    QTest::keyClick(page, Qt::Key_Left);  // no page before the first
+    EXPECT_EQ(page->currentIndex(), 0);
+
+    auto* saved = open(w, items, 0, true);
+    EXPECT_NE(saved->findChild<QPushButton*>(QStringLiteral("previewSave")), nullptr);
+    // A click on the picture closes the preview.
+    QTest::mouseClick(saved, Qt::LeftButton, {}, QPoint(500, 400));
+    EXPECT_EQ(w.navigator()->currentPage(), page);
+}
+
+TEST_F(ImagePreviewTest, WhatEachPageShows) {
+    FakeServer server;
+    KitWindow w(QSize(1000, 700));
+    auto nothing = std::make_shared<FileItem>();
+    auto broken = std::make_shared<FileItem>();
+    broken->url = server.baseUrl() + QStringLiteral("missing.jpg");
+    auto* page = open(w, {nothing, broken}, 0, false);
+    EXPECT_EQ(page->pictureAt(0)->state(), PictureView::State::Text);
+    EXPECT_EQ(page->pictureAt(0)->text(), QStringLiteral("NONE"));
+    for (int i = 0; i < 50 && page->pictureAt(1)->state() == PictureView::State::Loading; ++i) pumpEvents(10);
+    EXPECT_EQ(page->pictureAt(1)->state(), PictureView::State::Failed);
+    EXPECT_EQ(page->pictureAt(1)->text(), S::of().common_load_error() + QStringLiteral(" HTTP 404"));
+}
+
+TEST_F(ImagePreviewTest, SavingWritesTheCachedPictureToDownloads) {
+    ToastRecorder toasts;
+    FakeClock clock(1700000000000);
+    KitWindow w(QSize(1000, 700));
+    auto items = storedItems(2);
+    items[1]->url = QStringLiteral("https://img.example.com/a.jpg!webporigin");
+    ImageCache::instance().put(*items[1]->url, QByteArray("JPEGDATA"));
+    auto* page = open(w, items, 1, true);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
+    pumpEvents(20);
+    const QString expected = dataDir() + QStringLiteral("/downloads/VL1700000000.jpg");
+    QFile saved(expected);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("JPEGDATA"));
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片已保存！")});
+    EXPECT_EQ(w.overlay()->routeCount(), 0);
+
+    // A picture that cannot be had, or a save that fails, is a failure.
+    toasts.clear();
+    page->setCurrentIndex(0);  // k0: not cached, its host is not reachable here
+    ImageCache::instance().setTimeoutForTests(500);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
+    for (int i = 0; i < 200 && toasts.texts().isEmpty(); ++i) pumpEvents(10);
+    ImageCache::instance().setTimeoutForTests(30000);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片保存失败")});
+    toasts.clear();
+    Platform::registerFileSaving(std::make_shared<RefusingFileSaving>());
+    page->setCurrentIndex(1);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片保存失败")});
+    EXPECT_EQ(w.overlay()->routeCount(), 0);
+}
+
+TEST_F(ImagePreviewTest, PermissionAdvicePerPlatform) {
+    ToastRecorder toasts;
+    KitWindow w(QSize(1000, 700));
+    installDialogReactHook();
+    for (AppPlatform p : {AppPlatform::Linux, AppPlatform::MacOS, AppPlatform::Windows}) {
+        permission_helper::onNoImagePermission(w.home(), p);
+        permission_helper::onNoCameraPermission(w.home(), p);
+    }
+    permission_helper::onNoImagePermission(w.home(), AppPlatform::Web);
+    QStringList expected;
+    for (int i = 0; i < 3; ++i) expected << QStringLiteral("图片选择失败") << S::of().permission_toast();
+    expected << S::of().permission_toast();
+    EXPECT_EQ(toasts.texts(), expected);
+
+    permission_helper::onNoCameraPermission(w.home(), AppPlatform::Android);
+    ASSERT_EQ(w.overlay()->routeCount(), 1);
+    auto* route = w.overlay()->topRoute();
+    EXPECT_EQ(route->findChild<QPushButton*>(QStringLiteral("dialogCancel")), nullptr);
+    EXPECT_EQ(route->findChild<QPushButton*>(QStringLiteral("dialogConfirm"))->text(), S::of().common_i_see());
+}
+
+TEST_F(ImagePreviewTest, NetworkImageWrapperTellsSvgByTheExactEnding) {
+    NetworkImageWrapper svg(QStringLiteral("https://pub.example.com/cover.svg"), 40, 30);
+    EXPECT_TRUE(svg.isSvg());
+    EXPECT_EQ(svg.size(), QSize(40, 30));
+    NetworkImageWrapper upper(QStringLiteral("https://pub.example.com/cover.SVG"), 40, 30);
+    EXPECT_FALSE(upper.isSvg());
+    ASSERT_NE(upper.picture(), nullptr);
+}
+
+TEST_F(ImagePreviewTest, UploadTipsSheetConfirmsAfterClosing) {
+    KitWindow w(QSize(1000, 700));
+    int confirmed = 0;
+    bool closedFirst = false;
+    OverlayRoute* route = showSheet(w.home(), [&](QWidget* ctx) {
+        return new UploadImageTipsSheet([&] {
+            ++confirmed;
+            closedFirst = w.overlay()->routeCount() == 0;
+        }, ctx);
+    });
+    ASSERT_NE(route, nullptr);
+    QCoreApplication::processEvents();
+    saveShot(w.window(), QStringLiteral("upload_tips_sheet"));
+    QTest::mouseClick(route->findChild<QPushButton*>(QStringLiteral("uploadTipsOk")), Qt::LeftButton);
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(closedFirst);
+
+    route = showSheet(w.home(), [&](QWidget* ctx) { return new UploadImageTipsSheet([&] { ++confirmed; }, ctx); });
+    QTest::mouseClick(route->findChild<QPushButton*>(QStringLiteral("uploadTipsCancel")), Qt::LeftButton);
+    EXPECT_TRUE(route->isClosed());
+    EXPECT_EQ(confirmed, 1);
+}
+
+}  // namespace

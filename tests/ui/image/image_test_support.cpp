@@ -1,0 +1,56 @@
+#include "image_test_support.h"
+
+#include "bean/Bill.h"
+#include "utils/image/ImageCache.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+std::vector<FileItemPtr> storedItems(int n) {
+    std::vector<FileItemPtr> items;
+    for (int i = 0; i < n; ++i) items.push_back(FileItem::stored(QStringLiteral("k%1").arg(i)));
+    return items;
+}
+
+void saveShot(QWidget* widget, const QString& name) {
+    const QString dir = QStringLiteral("/tmp/shots/images");
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+namespace {
+QByteArray pictureBytes(int index) {
+    static const QColor colors[] = {QColor(0x4C, 0x8B, 0xF5), QColor(0xF5, 0xA6, 0x23), QColor(0x3A, 0xB7, 0x7A),
+                                    QColor(0xE8, 0x5D, 0x75), QColor(0x8E, 0x6C, 0xEF), QColor(0x2D, 0xB7, 0xC9)};
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(colors[index % 6]);
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(96);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, QString::number(index + 1));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+}  // namespace
+
+void fillCache(const std::vector<FileItemPtr>& items) {
+    for (size_t i = 0; i < items.size(); ++i)
+        ImageCache::instance().put(Bill::getImageUrls(items[i]->fileKey, false), pictureBytes(int(i)));
+}
+
+QString writePictureFile(const QString& folder, int index) {
+    const QString path = folder + QStringLiteral("/picked%1.jpg").arg(index);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(pictureBytes(index));
+    return path;
+}

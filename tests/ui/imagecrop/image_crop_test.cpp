@@ -1,0 +1,76 @@
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/base.h"
+#include "ui/imagecrop/ImageCropPage.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ImageCropTest : public AppTestBase {
+protected:
+    QString writePicture(QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(40, 160, 90));
+        const QString path = dataDir() + QStringLiteral("/photo.png");
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+};
+
+TEST_F(ImageCropTest, SampleBoundsFollowTheScale) {
+    EXPECT_EQ(ImageCropPage::sampleBounds(720, 720, 0.5), QSize(1440, 1440));
+    EXPECT_EQ(ImageCropPage::sampleBounds(720, 405, 1), QSize(720, 405));
+    EXPECT_EQ(ImageCropPage::sampleBounds(5, 3, 2), QSize(3, 2));  // 2.5 and 1.5 round away from zero
+}
+
+TEST_F(ImageCropTest, CropFileSamplesDownThenCutsTheArea) {
+    const QString path = writePicture(QSize(4000, 3000));
+    const auto out = ImageCropPage::cropFile(path, QRectF(0.25, 0, 0.5, 1), QSize(1440, 1440));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(QImageReader(*out).size(), QSize(720, 1080));  // 1440 × 1080 sample, middle half
+    EXPECT_FALSE(ImageCropPage::cropFile(path, QRectF(), QSize(100, 100)).has_value());
+    EXPECT_FALSE(ImageCropPage::cropFile(dataDir() + QStringLiteral("/none.png"), QRectF(0, 0, 1, 1), QSize(9, 9)));
+    QFile::remove(*out);
+}
+
+TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
+    ToastRecorder toasts;
+    KitWindow w(QSize(900, 700));
+    std::vector<std::optional<QString>> results;
+    auto* broken = new ImageCropPage(dataDir() + QStringLiteral("/missing.jpg"), 720, 720,
+                                     [&](std::optional<QString> f) { results.push_back(f); });
+    gotoPage(w.home(), broken);
+    QTest::mouseClick(broken->findChild<QPushButton*>(QStringLiteral("cropSave")), Qt::LeftButton);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片裁剪失败，请重试")});
+    EXPECT_EQ(w.navigator()->currentPage(), broken);
+    EXPECT_TRUE(results.empty());
+    QTest::mouseClick(broken->findChild<QPushButton*>(QStringLiteral("cropCancel")), Qt::LeftButton);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].has_value());
+    EXPECT_EQ(w.navigator()->depth(), 1);
+
+    auto* page = new ImageCropPage(writePicture(QSize(1600, 1200)), 720, 720,
+                                   [&](std::optional<QString> f) { results.push_back(f); });
+    gotoPage(w.home(), page);
+    QCoreApplication::processEvents();
+    page->cropView()->setZoom(2);
+    QDir().mkpath(QStringLiteral("/tmp/shots/images"));
+    w.window()->grab().save(QStringLiteral("/tmp/shots/images/crop_page.png"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("cropSave")), Qt::LeftButton);
+    ASSERT_EQ(results.size(), 2u);
+    ASSERT_TRUE(results[1].has_value());
+    const QSize out = QImageReader(*results[1]).size();
+    EXPECT_EQ(out.width(), out.height());  // the frame's square
+    // The frame covers 3/8 of the picture's width at zoom 2; the file is
+    // smaller than the sample bounds, so it is cut at its own size.
+    EXPECT_EQ(out.width(), 600);
+    QFile::remove(*results[1]);
+}
+
+}  // namespace

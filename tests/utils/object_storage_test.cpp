@@ -1,0 +1,175 @@
+#include "account/AccountManager.h"
+#include "bean/Bill.h"
+#include "support/FakeServer.h"
+#include "support/TestSupport.h"
+#include "utils/image/ImageCache.h"
+#include "utils/upload/FileUploadProcessor.h"
+#include "utils/upload/ObjectStorageClient.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+
+namespace {
+
+QCoro::Task<std::optional<QString>> giveToken(QString token) { co_return token; }
+
+// Uploads run against the fake storage on loopback; pictures are cached in
+// the test's own folder.
+class ObjectStorageTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        AccountManager::resetForTests();
+        imageUploadProcessor().resetForTests();
+        imageUploadProcessor().setTokenRequester([](QString, int) { return giveToken(QStringLiteral("tok-1")); });
+        ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+        ObjectStorageClient::instance().setUploadHostForTests(server.baseUrl());
+        server.replyWith(QStringLiteral("/"), [](const FakeServer::Request& r) {
+            FakeServer::Reply reply;
+            reply.body = QByteArray::fromStdString(
+                jsonutil::dump(Json{{"hash", "Fh0"}, {"key", r.field(QStringLiteral("key")).toStdString()}}));
+            return reply;
+        });
+    }
+    void TearDown() override {
+        imageUploadProcessor().resetForTests();
+        ImageCache::instance().setRootForTests(std::nullopt);
+        ObjectStorageClient::instance().setUploadHostForTests(std::nullopt);
+        AppTestBase::TearDown();
+    }
+
+    QString writePicture(const char* format, bool alpha = false) {
+        QImage image(40, 30, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image.fill(alpha ? QColor(255, 0, 0, 128) : QColor(30, 120, 200));
+        const QString path = dataDir() + QStringLiteral("/picked.") + QString::fromLatin1(format).toLower();
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+
+    // Adds the item, waits until its task has ended, and gives the path
+    // the item had when its end was reported (the temporary file).
+    QString uploadAndWait(const FileItemPtr& item) {
+        auto finalPath = std::make_shared<QString>();
+        auto cb = std::make_shared<const std::function<void(const FileItemPtr&)>>([finalPath](const FileItemPtr& it) {
+            if (it->status >= FileItem::STATUS_FAILED) *finalPath = it->path.value_or(QString());
+        });
+        imageUploadProcessor().addCallback(cb);
+        imageUploadProcessor().addUploadFiles({item});
+        for (int i = 0; i < 200 && imageUploadProcessor().queueSize() > 0; ++i) pumpEvents(10);
+        pumpEvents(10);
+        imageUploadProcessor().removeCallback(cb);
+        return *finalPath;
+    }
+
+    FakeServer server;
+};
+
+TEST_F(ObjectStorageTest, PickedJpegAndPngAreUploadedAsQuality80JpegUnderARandomKeyAndServedFromTheCache) {
+    for (const char* format : {"JPG", "PNG"}) {
+        SCOPED_TRACE(format);
+        server.clearRequests();
+        const QString picked = writePicture(format);
+        QFile original(picked);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray expected = ImageFileProcess::reencodeForDesktop(original.readAll());
+
+        auto item = FileItem::local(picked);
+        const QString temp = uploadAndWait(item);
+
+        ASSERT_EQ(item->status, FileItem::STATUS_UPLOADED);
+        ASSERT_TRUE(item->fileKey.has_value());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(*item->fileKey).hasMatch());
+        const auto requests = server.requestsTo(QStringLiteral("/"));
+        ASSERT_EQ(requests.size(), 1u);
+        const auto& req = requests[0];
+        EXPECT_EQ(req.method, QStringLiteral("POST"));
+        ASSERT_EQ(req.parts.size(), 3u);
+        EXPECT_EQ(req.parts[0].name, QStringLiteral("token"));
+        EXPECT_EQ(req.parts[1].name, QStringLiteral("key"));
+        EXPECT_EQ(req.parts[2].name, QStringLiteral("file"));
+        EXPECT_EQ(req.field(QStringLiteral("token")), QStringLiteral("tok-1"));
+        EXPECT_EQ(req.field(QStringLiteral("key")), *item->fileKey);
+        const QByteArray sent = req.part(QStringLiteral("file"))->data;
+        EXPECT_EQ(sent, expected);
+        QBuffer sentBuffer;
+        sentBuffer.setData(sent);
+        EXPECT_EQ(QImageReader(&sentBuffer).format(), QByteArray("jpeg"));
+
+        // The temporary file lived in our cache folder and is gone; the
+        // picked file stays.
+        EXPECT_TRUE(temp.endsWith(QStringLiteral("_vltmp.jpg")));
+        EXPECT_NE(temp, picked);
+        EXPECT_FALSE(QFile::exists(temp));
+        EXPECT_TRUE(QFile::exists(picked));
+        EXPECT_FALSE(item->path.has_value());
+
+        const QString full = Bill::getImageUrls(item->fileKey, false);
+        EXPECT_TRUE(full.endsWith(*item->fileKey + QStringLiteral("!webporigin")));
+        EXPECT_EQ(ImageCache::instance().get(full), std::optional<QByteArray>(sent));
+        EXPECT_FALSE(ImageCache::instance().contains(Bill::getImageUrls(item->fileKey, true)));
+        const auto fetched = runTask(ImageCache::instance().fetch(full));  // no download: the host is not ours
+        ASSERT_TRUE(fetched && fetched->bytes);
+        EXPECT_EQ(*fetched->bytes, sent);
+    }
+}
+
+TEST_F(ObjectStorageTest, ReencodingFlattensTransparencyAndKeepsWhatItCannotRead) {
+    QFile png(writePicture("PNG", true));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    QImage out = QImage::fromData(ImageFileProcess::reencodeForDesktop(png.readAll()), "JPG");
+    ASSERT_FALSE(out.isNull());
+    EXPECT_EQ(out.size(), QSize(40, 30));  // no resizing
+    EXPECT_GT(QColor(out.pixel(5, 5)).green(), 100);  // red at half opacity on white, not on black
+
+    const QByteArray notAPicture("plain text");
+    EXPECT_EQ(ImageFileProcess::reencodeForDesktop(notAPicture), notAPicture);
+}
+
+TEST_F(ObjectStorageTest, RefusedOrUnexpectedAnswersFailTheItem) {
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray body;
+    };
+    for (const Case& c : {Case{"server error", 500, R"({"error":"bad token"})"},
+                          Case{"other key", 200, R"({"key":"someone-else"})"},
+                          Case{"not json", 200, "<html>"}}) {
+        SCOPED_TRACE(c.name);
+        FakeServer::Reply reply;
+        reply.status = c.status;
+        reply.body = c.body;
+        server.replyWith(QStringLiteral("/"), [reply](const FakeServer::Request&) { return reply; });
+        auto item = FileItem::local(writePicture("PNG"));
+        const QString temp = uploadAndWait(item);
+        EXPECT_EQ(item->status, FileItem::STATUS_FAILED);
+        EXPECT_FALSE(item->fileKey.has_value());
+        EXPECT_FALSE(item->path.has_value());
+        EXPECT_FALSE(temp.isEmpty());
+        EXPECT_FALSE(QFile::exists(temp));
+    }
+}
+
+TEST_F(ObjectStorageTest, PicturesAreDownloadedOnlyFromSecureAddressesAndThenCached) {
+    FakeServer::Reply reply;
+    reply.body = "PICTURE";
+    reply.contentType = "image/jpeg";
+    server.reply(QStringLiteral("/pic.jpg"), reply);
+    const QString address = server.baseUrl() + QStringLiteral("pic.jpg");
+    auto first = runTask(ImageCache::instance().fetch(address));
+    ASSERT_TRUE(first && first->bytes);
+    EXPECT_EQ(*first->bytes, QByteArray("PICTURE"));
+    runTask(ImageCache::instance().fetch(address));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/pic.jpg")).size(), 1u);  // the second came from the cache
+
+    auto missing = runTask(ImageCache::instance().fetch(server.baseUrl() + QStringLiteral("gone.jpg")));
+    EXPECT_FALSE(missing->bytes);
+    EXPECT_EQ(missing->error, QStringLiteral("HTTP 404"));
+
+    auto plain = runTask(ImageCache::instance().fetch(QStringLiteral("http://example.com/pic.jpg")));
+    EXPECT_FALSE(plain->bytes);
+}
+
+}  // namespace

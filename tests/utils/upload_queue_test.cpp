@@ -1,0 +1,200 @@
+#include "account/AccountManager.h"
+#include "core/KV.h"
+#include "support/TestSupport.h"
+#include "utils/upload/FileUploadProcessor.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+
+// Shared by the fake uploaders of one test: who started, and the switches
+// that end each upload.
+struct UploadLog {
+    std::vector<FileItemPtr> started;
+    std::map<FileItem*, std::shared_ptr<QTimer>> finishers;
+    std::map<FileItem*, bool> results;
+
+    int startsOf(const FileItemPtr& item) const { return int(std::count(started.begin(), started.end(), item)); }
+    void finish(const FileItemPtr& item, bool ok = true) {
+        results[item.get()] = ok;
+        finishers.at(item.get())->start(0);
+    }
+};
+
+// An upload that lasts until the test ends it.
+class FakeUploader : public AbsFileUploader {
+public:
+    FakeUploader(FileItemPtr item, std::shared_ptr<UploadLog> log) : AbsFileUploader(std::move(item)), _log(std::move(log)) {}
+
+    QCoro::Task<bool> startUpload(QString, Progress progress) override {
+        const FileItemPtr item = this->item();
+        auto log = _log;
+        log->started.push_back(item);
+        auto timer = std::make_shared<QTimer>();
+        timer->setSingleShot(true);
+        timer->start(3600 * 1000);
+        log->finishers[item.get()] = timer;
+        if (progress) progress(item, 0.5);
+        co_await *timer;
+        const bool ok = log->results[item.get()];
+        if (ok) item->fileKey = QStringLiteral("key-%1").arg(log->startsOf(item));
+        co_return ok;
+    }
+
+private:
+    std::shared_ptr<UploadLog> _log;
+};
+
+QCoro::Task<std::optional<QString>> answerToken(std::optional<QString> token, int delayMs) {
+    if (delayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+    co_return token;
+}
+
+class UploadQueueTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        AccountManager::resetForTests();
+        imageUploadProcessor().resetForTests();
+        log = std::make_shared<UploadLog>();
+        auto l = log;
+        imageUploadProcessor().setUploaderFactory(
+            [l](const FileItemPtr& item) { return std::make_shared<FakeUploader>(item, l); });
+        useTokenSource(QStringLiteral("tok"));
+    }
+    void TearDown() override {
+        imageUploadProcessor().resetForTests();
+        AppTestBase::TearDown();
+    }
+
+    void useTokenSource(std::optional<QString> token, int delayMs = 0) {
+        auto calls = tokenCalls;
+        imageUploadProcessor().setTokenRequester([calls, token, delayMs](QString, int kind) {
+            calls->push_back(kind);
+            return answerToken(token, delayMs);
+        });
+    }
+
+    static std::vector<FileItemPtr> batch(int n, const QString& prefix = QStringLiteral("p")) {
+        std::vector<FileItemPtr> items;
+        for (int i = 0; i < n; ++i) items.push_back(FileItem::local(QStringLiteral("/nowhere/%1%2.jpg").arg(prefix).arg(i)));
+        return items;
+    }
+    static int countStatus(const std::vector<FileItemPtr>& items, int status) {
+        return int(std::count_if(items.begin(), items.end(), [status](const auto& i) { return i->status == status; }));
+    }
+
+    std::shared_ptr<UploadLog> log;
+    std::shared_ptr<std::vector<int>> tokenCalls = std::make_shared<std::vector<int>>();
+};
+
+TEST_F(UploadQueueTest, SevenItemsStartSixAndTheSeventhWhenOneEnds) {
+    std::vector<FileItemPtr> seen;
+    auto cb = std::make_shared<const std::function<void(const FileItemPtr&)>>(
+        [&seen](const FileItemPtr& item) { seen.push_back(item); });
+    imageUploadProcessor().addCallback(cb);
+    imageUploadProcessor().addCallback(cb);  // registered once only
+
+    auto items = batch(7);
+    EXPECT_TRUE(imageUploadProcessor().addUploadFiles(items));
+    pumpEvents(20);
+    EXPECT_EQ(log->started.size(), 6u);
+    EXPECT_EQ(countStatus(items, FileItem::STATUS_UPLOADING), 6);
+    EXPECT_EQ(items[6]->status, FileItem::STATUS_NONE);
+    EXPECT_EQ(log->startsOf(items[6]), 0);
+    EXPECT_EQ(seen.size(), 6u);  // one progress report each
+    EXPECT_DOUBLE_EQ(items[0]->percent, 0.5);
+
+    log->finish(items[2]);
+    pumpEvents(20);
+    EXPECT_EQ(items[2]->status, FileItem::STATUS_UPLOADED);
+    EXPECT_EQ(log->startsOf(items[6]), 1);
+    EXPECT_EQ(countStatus(items, FileItem::STATUS_UPLOADING), 6);
+    EXPECT_FALSE(items[2]->path.has_value());  // cleared when the task ended
+    EXPECT_EQ(imageUploadProcessor().queueSize(), 6);
+
+    // A failure is final and is not retried.
+    log->finish(items[0], false);
+    pumpEvents(20);
+    EXPECT_EQ(items[0]->status, FileItem::STATUS_FAILED);
+    EXPECT_FALSE(items[0]->fileKey.has_value());
+    EXPECT_EQ(log->startsOf(items[0]), 1);
+    EXPECT_EQ(*tokenCalls, std::vector<int>{1});  // one token, kind 1, reused
+    imageUploadProcessor().removeCallback(cb);
+}
+
+TEST_F(UploadQueueTest, SecondBatchWhileTheFirstWaitsForItsTokenUploadsNothingTwice) {
+    useTokenSource(QStringLiteral("tok"), 50);
+    auto first = batch(4, QStringLiteral("a"));
+    auto second = batch(4, QStringLiteral("b"));
+    imageUploadProcessor().addUploadFiles(first);
+    imageUploadProcessor().addUploadFiles(second);  // both schedulings wait for a token
+    pumpEvents(150);
+    for (const auto& item : first) EXPECT_EQ(log->startsOf(item), 1);
+    EXPECT_EQ(log->started.size(), 6u);
+    EXPECT_EQ(countStatus(second, FileItem::STATUS_NONE), 2);
+
+    for (const auto& item : first) log->finish(item);
+    pumpEvents(150);
+    for (const auto& item : second) EXPECT_EQ(log->startsOf(item), 1);
+    EXPECT_EQ(log->started.size(), 8u);
+}
+
+TEST_F(UploadQueueTest, WithoutATokenOneToastAndTheItemsWait) {
+    ToastRecorder toasts;
+    useTokenSource(std::nullopt);
+    auto items = batch(2);
+    imageUploadProcessor().addUploadFiles(items);
+    pumpEvents(20);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Velmora: upload token error.")});
+    EXPECT_EQ(tokenCalls->size(), 2u);  // asked twice
+    EXPECT_EQ(countStatus(items, FileItem::STATUS_NONE), 2);
+    EXPECT_TRUE(log->started.empty());
+
+    // The next scheduling tries again.
+    useTokenSource(QStringLiteral("tok"));
+    imageUploadProcessor().addUploadFiles(batch(1, QStringLiteral("c")));
+    pumpEvents(20);
+    EXPECT_EQ(log->started.size(), 3u);
+    EXPECT_FALSE(imageUploadProcessor().addUploadFiles({}));
+}
+
+TEST_F(UploadQueueTest, TokenIsKeptForAnHourPerUserAndLocation) {
+    FakeClock clock(1700000000000);
+    auto& q = imageUploadProcessor();
+    EXPECT_EQ(runTask(q.getUploadToken()).value(), QStringLiteral("tok"));
+    EXPECT_EQ(tokenCalls->size(), 1u);
+
+    clock.advance(3600 * 1000);  // 3600 s old: still good
+    EXPECT_EQ(runTask(q.getUploadToken()).value(), QStringLiteral("tok"));
+    EXPECT_EQ(tokenCalls->size(), 1u);
+
+    clock.advance(1000);  // 3601 s old: asked again
+    useTokenSource(QStringLiteral("tok2"));
+    EXPECT_EQ(runTask(q.getUploadToken()).value(), QStringLiteral("tok2"));
+    EXPECT_EQ(tokenCalls->size(), 2u);
+
+    // Another location has its own token; the token never reaches the store.
+    KV::saveSysString(QStringLiteral("client_location_mark"), QStringLiteral("xp"));
+    EXPECT_EQ(FileUploadProcessor::tokenSuffix(), QStringLiteral("1xp"));
+    runTask(q.getUploadToken());
+    EXPECT_EQ(tokenCalls->size(), 3u);
+    EXPECT_FALSE(KV::getSysString(QStringLiteral("qiniu_upload_token_1xp")).has_value());
+    EXPECT_FALSE(KV::getSysString(QStringLiteral("qiniu_upload_token_1")).has_value());
+
+    // An account change forgets the kept tokens, and another user never
+    // gets the token kept for the one before.
+    EventBus::eventBus().sendEvent(QStringLiteral("account.change"), false);
+    runTask(q.getUploadToken());
+    EXPECT_EQ(tokenCalls->size(), 4u);
+    User other;
+    other.id = QStringLiteral("u2");
+    ASSERT_TRUE(AccountManager::onPreLogin(other, QStringLiteral("t")));
+    runTask(q.getUploadToken());
+    EXPECT_EQ(tokenCalls->size(), 5u);
+    AccountManager::resetForTests();
+}
+
+}  // namespace

@@ -28,9 +28,8 @@ QColor withOpacity(QColor c, double opacity) {
 BudgetCategoryCompareChartBarWidget::BudgetCategoryCompareChartBarWidget(const dashboard::BudgetCompareData& data,
                                                                          const dashboard::CompareColors& colors,
                                                                          QWidget* parent)
-    : RatioChartView(kChartRatio, kMaxChartHeight, parent), _data(data), _colors(colors) {
+    : RatioChartView(0, 0, parent), _data(data), _colors(colors) {
     setObjectName(QStringLiteral("budgetCompareBars"));
-    setMaximumWidth(int(kMaxChartHeight * kChartRatio));
     _build();
 }
 
@@ -143,4 +142,18 @@ void BudgetCategoryCompareChart::redraw() {
     if (list.hasBudget()) _chart = buildChart(list.budgets->budgets, this);
     setVisible(_chart != nullptr);
     if (_chart) static_cast<QHBoxLayout*>(layout())->addWidget(_chart, 0, Qt::AlignHCenter);
+    _fitChart();
+}
+
+void BudgetCategoryCompareChart::resizeEvent(QResizeEvent* e) {
+    HomeMonthCard::resizeEvent(e);
+    _fitChart();
+}
+
+// At most 200 high and 1.5 times as wide as high, within the card's inset.
+void BudgetCategoryCompareChart::_fitChart() {
+    if (!_chart) return;
+    const int room = qMax(0, width() - 24);
+    const int h = qMin(kMaxChartHeight, int(room / kChartRatio));
+    _chart->setFixedSize(int(h * kChartRatio), h);
 }

@@ -51,7 +51,10 @@ public:
 
 protected:
     void redraw() override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void _fitChart();
+
     BudgetCategoryCompareChartBarWidget* _chart = nullptr;
 };

@@ -13,12 +13,43 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QLabel>
+#include <QPainter>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr double kChartRatio = 2.5;
-}
+constexpr int kLabelRoom = 16;
+
+// Bars with a day number under some of them: the category axis would elide
+// labels that crowd, so the view writes the chosen ones itself.
+class DailyChartView : public dashboard::RatioChartView {
+public:
+    explicit DailyChartView(QWidget* parent) : RatioChartView(kChartRatio, 0, parent) {
+        chart()->setMargins(QMargins(0, 0, 0, kLabelRoom));
+    }
+    QStringList dayLabels;
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override {
+        RatioChartView::drawForeground(painter, rect);
+        const auto series = chart()->series();
+        if (series.isEmpty()) return;
+        QFont f = font();
+        f.setPixelSize(10);
+        painter->setFont(f);
+        painter->setPen(dashboard::axisColor());
+        const qreal y = chart()->mapToScene(chart()->plotArea().bottomLeft()).y() + 2;
+        for (int i = 0; i < dayLabels.size(); ++i) {
+            if (dayLabels[i].isEmpty()) continue;
+            const qreal x = chart()->mapToScene(chart()->mapToPosition(QPointF(i, 0), series.first())).x();
+            painter->drawText(QRectF(x - 20, y, 40, kLabelRoom), Qt::AlignHCenter | Qt::AlignTop, dayLabels[i]);
+        }
+    }
+};
+
+}  // namespace
 
 DailyBarChartDashBoard::DailyBarChartDashBoard(QWidget* parent) : HomeMonthCard(buildCardBg(), parent) {
     setObjectName(QStringLiteral("dailyBarChartDashBoard"));
@@ -33,8 +64,9 @@ DailyBarChartDashBoard::DailyBarChartDashBoard(QWidget* parent) : HomeMonthCard(
     _caption->setObjectName(QStringLiteral("dailyCaption"));
     t.bodySmall.applyTo(_caption);
     column->addWidget(_caption);
-    _chart = new dashboard::RatioChartView(kChartRatio, 0, this);
+    _chart = new DailyChartView(this);
     column->addWidget(_chart);
+    _buildChart();
     watchHomeData();
 }
 
@@ -42,11 +74,39 @@ QString DailyBarChartDashBoard::caption() const { return _caption->text(); }
 
 QList<double> DailyBarChartDashBoard::barValues() const {
     QList<double> out;
-    const auto series = _chart->chart()->series();
-    if (series.isEmpty()) return out;
-    const auto sets = static_cast<QBarSeries*>(series.first())->barSets();
-    for (int i = 0; sets.size() == 1 && i < sets.first()->count(); ++i) out << sets.first()->at(i);
+    for (int i = 0; i < _bars->count(); ++i) out << _bars->at(i);
     return out;
+}
+
+void DailyBarChartDashBoard::_buildChart() {
+    QChart* chart = _chart->chart();
+    _bars = new QBarSet(S::of().spend());
+    _bars->setColor(getBillColor(0));
+    _bars->setBorderColor(Qt::transparent);
+    auto* series = new QBarSeries();
+    series->append(_bars);
+    series->setBarWidth(0.6);
+    chart->addSeries(series);
+
+    const QColor c = dashboard::axisColor();
+    QColor grid = c;
+    grid.setAlphaF(0.2);
+    QFont small = font();
+    small.setPixelSize(10);
+    _xAxis = new QBarCategoryAxis();
+    _xAxis->setLabelsVisible(false);
+    _xAxis->setGridLineVisible(false);
+    _xAxis->setLinePenColor(grid);
+    _yAxis = new QValueAxis();
+    _yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    _yAxis->setLabelsColor(c);
+    _yAxis->setLabelsFont(small);
+    _yAxis->setGridLineColor(grid);
+    _yAxis->setLineVisible(false);
+    chart->addAxis(_xAxis, Qt::AlignBottom);
+    chart->addAxis(_yAxis, Qt::AlignLeft);
+    series->attachAxis(_xAxis);
+    series->attachAxis(_yAxis);
 }
 
 void DailyBarChartDashBoard::redraw() {
@@ -56,48 +116,22 @@ void DailyBarChartDashBoard::redraw() {
     _daily = dashboard::buildDailySpend(homeData().monthList(), range);
     _caption->setText(dashboard::dailyCaption(_daily));
 
-    QChart* chart = _chart->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    auto* set = new QBarSet(S::of().spend());
-    set->setColor(getBillColor(0));
-    set->setBorderColor(Qt::transparent);
-    QStringList labels;
+    _bars->remove(0, _bars->count());
+    QStringList categories;
+    QStringList dayLabels;
     double top = 0;
     for (int i = 0; i < _daily.days.size(); ++i) {
-        *set << _daily.spend[i];
-        labels << QString::number(_daily.days[i].day());
+        *_bars << _daily.spend[i];
+        // The axis needs distinct category texts; the view draws the day
+        // numbers itself, on the first day and every fifth.
+        categories << QString::number(i);
+        const int day = _daily.days[i].day();
+        dayLabels << (i == 0 || day % 5 == 0 ? QString::number(day) : QString());
         top = qMax(top, _daily.spend[i]);
     }
-    auto* series = new QBarSeries();
-    series->append(set);
-    series->setBarWidth(0.6);
-    chart->addSeries(series);
-
-    const QColor c = dashboard::axisColor();
-    QColor grid = c;
-    grid.setAlphaF(0.2);
-    QFont small = font();
-    small.setPixelSize(10);
-    auto* x = new QBarCategoryAxis();
-    x->append(labels);
-    x->setLabelsColor(c);
-    x->setLabelsFont(small);
-    x->setGridLineVisible(false);
-    x->setLinePenColor(grid);
-    auto* y = new QValueAxis();
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
-    y->setTickCount(5);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setLabelsColor(c);
-    y->setLabelsFont(small);
-    y->setGridLineColor(grid);
-    y->setLineVisible(false);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    _xAxis->setCategories(categories);
+    _yAxis->setRange(0, qMax(top, 4.0));
+    _yAxis->applyNiceNumbers();
+    static_cast<DailyChartView*>(_chart)->dayLabels = dayLabels;
+    _chart->viewport()->update();
 }

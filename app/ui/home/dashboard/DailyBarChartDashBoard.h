@@ -3,8 +3,10 @@
 #include "ui/home/dashboard/dashboard_compute.h"
 #include "ui/home/dashboard/dashboard_widgets.h"
 
+class QBarCategoryAxis;
 class QBarSet;
 class QLabel;
+class QValueAxis;
 
 // The home month's spending per day as bars, one per day of the book month,
 // with the largest and smallest single spending above the chart.
@@ -22,7 +24,12 @@ protected:
     void redraw() override;
 
 private:
+    void _buildChart();
+
     QLabel* _caption = nullptr;
+    QBarSet* _bars = nullptr;
+    QBarCategoryAxis* _xAxis = nullptr;
+    QValueAxis* _yAxis = nullptr;
     dashboard::RatioChartView* _chart = nullptr;
     dashboard::DailySpend _daily;
 };

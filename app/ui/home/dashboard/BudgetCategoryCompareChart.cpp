@@ -18,11 +18,6 @@ namespace {
 constexpr double kChartRatio = 1.5;
 constexpr int kMaxChartHeight = 200;
 
-QColor withOpacity(QColor c, double opacity) {
-    c.setAlphaF(c.alphaF() * opacity);
-    return c;
-}
-
 }  // namespace
 
 BudgetCategoryCompareChartBarWidget::BudgetCategoryCompareChartBarWidget(const dashboard::BudgetCompareData& data,
@@ -50,7 +45,7 @@ void BudgetCategoryCompareChartBarWidget::_build() {
     chart->addSeries(series);
 
     const QColor c = dashboard::axisColor();
-    const QColor faint = withOpacity(c, 0.4);
+    const QColor faint = dashboard::withOpacity(c, 0.4);
     QFont small = font();
     small.setPixelSize(10);
     auto* x = new QBarCategoryAxis();
@@ -131,7 +126,7 @@ BudgetCategoryCompareChartBarWidget* BudgetCategoryCompareChart::buildChart(cons
     const auto& t = themeProvider().current();
     const dashboard::CompareColors colors{{getBillColor(0), getBillColor(1)},
                                           {getBillColor(0, true), getBillColor(1, true)},
-                                          withOpacity(t.hintColor, 0.3)};
+                                          dashboard::withOpacity(t.hintColor, 0.3)};
     return new BudgetCategoryCompareChartBarWidget(dashboard::buildBudgetCompare(budgets), colors, parent);
 }
 

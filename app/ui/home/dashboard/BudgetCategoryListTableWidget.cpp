@@ -13,11 +13,6 @@ namespace {
 
 constexpr qreal kCorner = 12;
 
-QColor withOpacity(QColor c, double opacity) {
-    c.setAlphaF(c.alphaF() * opacity);
-    return c;
-}
-
 // The table body: fills the header and total rows and draws the lines
 // between all cells and around the table.
 class BudgetTableGrid : public QWidget {
@@ -47,7 +42,7 @@ protected:
             const QRect last = _cells->cellRect(rows - 1, 0);
             p.fillPath(roundedPath(QRectF(0, last.top(), width(), height() - last.top()),
                                    buildRoundCorner({.onlyTop = true, .size = kCorner})),
-                       withOpacity(line, 0.3));
+                       dashboard::withOpacity(line, 0.3));
         }
         p.setClipping(false);
         p.setPen(QPen(line, 1));

@@ -89,8 +89,7 @@ void DailyBarChartDashBoard::_buildChart() {
     chart->addSeries(series);
 
     const QColor c = dashboard::axisColor();
-    QColor grid = c;
-    grid.setAlphaF(0.2);
+    const QColor grid = dashboard::withOpacity(c, 0.2);
     QFont small = font();
     small.setPixelSize(10);
     _xAxis = new QBarCategoryAxis();

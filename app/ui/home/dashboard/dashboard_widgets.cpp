@@ -54,6 +54,11 @@ void RatioChartView::resizeEvent(QResizeEvent* e) {
     followWidth(this, e->size().width(), _ratio, _maxHeight);
 }
 
+QColor withOpacity(QColor c, double opacity) {
+    c.setAlphaF(c.alphaF() * opacity);
+    return c;
+}
+
 QColor axisColor() {
     const auto& t = themeProvider().current();
     return t.bodyLarge.color.value_or(t.scheme.onSurface);

@@ -60,6 +60,9 @@ private:
     int _maxHeight;
 };
 
+// The colour with its opacity scaled by the factor.
+QColor withOpacity(QColor c, double opacity);
+
 // Axis lines and labels: the colour of the large body text.
 QColor axisColor();
 

@@ -3,9 +3,12 @@
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/base/base.h"
-#include "ui/home/BudgetCategoryListTableWidget.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/HomeRoutes.h"
+#include "ui/home/dashboard/BudgetCategoryCompareChart.h"
+#include "ui/home/dashboard/BudgetCategoryListTableWidget.h"
+#include "ui/home/dashboard/CategoryPieChartDashBoard.h"
+#include "ui/home/dashboard/DailyBarChartDashBoard.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_standins.h"
 #include "ui/theme/ThemeManager.h"
@@ -119,11 +122,15 @@ MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 12, 12, 0);
     column->setSpacing(12);
     column->addWidget(new MainRangeSummaryDashBoard(content));
-    // Charts and budget cards of other folders.
-    for (const char* name : {"dailyBarChartDashBoard", "categoryPieChartDashBoard", "budgetEntryForPC",
-                             "budgetCategoryCompareChart"})
-        column->addWidget(home_standins::section(content, name));
-    column->addWidget(new BudgetCategoryListTableWidget(content));
+    column->addWidget(new DailyBarChartDashBoard(content));
+    column->addWidget(new CategoryPieChartDashBoard(content));
+    // The budget card, the compare chart and the table read as one card.
+    auto* budgets = new QVBoxLayout();
+    budgets->setSpacing(0);
+    budgets->addWidget(home_standins::section(content, "budgetEntryForPC"));
+    budgets->addWidget(new BudgetCategoryCompareChart(content));
+    budgets->addWidget(new BudgetCategoryListTableWidget(content));
+    column->addLayout(budgets);
     column->addWidget(new ResponsiveListFooter(false, content));
     column->addStretch(1);
     scroll->setWidget(content);

@@ -2,7 +2,7 @@
 
 #include "core/EventBus.h"
 #include "ui/home/HomePageForMobile.h"
-#include "ui/home/BudgetCategoryListTableWidget.h"
+#include "ui/home/dashboard/BudgetCategoryListTableWidget.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/MainDashBoardPage.h"
 #include "ui/home/HomePageForPC.h"
@@ -222,7 +222,7 @@ UserBudget budget(qint64 flag, double limit, double used, qint64 count, std::opt
 TEST_F(HomeShellTest, BudgetTableListsCategoryBudgetsThenTheTotalAndHidesWithoutBudgets) {
     BudgetCategoryListTableWidget table;
     EXPECT_TRUE(table.isHidden());
-    EXPECT_TRUE(table.rowTexts().isEmpty());
+    EXPECT_TRUE(table.cellTexts().isEmpty());
 
     MonthBillList month(4, 2024);
     BudgetSetV2 set;
@@ -231,7 +231,7 @@ TEST_F(HomeShellTest, BudgetTableListsCategoryBudgetsThenTheTotalAndHidesWithout
                    budget(UserBudget::FLAG_CATEGORY, 200, 50, 1, std::nullopt)};
     month.budgets = set;
     home_page::homeDataProvider().watch()->updateBillList(month);
-    const QList<QStringList> rows = table.rowTexts();
+    const QList<QStringList> rows = table.cellTexts();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], (QStringList{"分类", "账单数", "预算", "实际支出", "差额"}));
     EXPECT_EQ(rows[1], (QStringList{"餐饮", "4", "300.00", "300.00", "0.00"}));
@@ -239,7 +239,7 @@ TEST_F(HomeShellTest, BudgetTableListsCategoryBudgetsThenTheTotalAndHidesWithout
     EXPECT_EQ(rows[3], (QStringList{S::of().budget_total(), "9", "1000.00", "1200.00", "-200.00"}));
 
     home_page::homeDataProvider().watch()->updateBillList(MonthBillList(4, 2024));
-    EXPECT_TRUE(table.rowTexts().isEmpty());
+    EXPECT_TRUE(table.cellTexts().isEmpty());
     EXPECT_TRUE(table.isHidden());
 }
 

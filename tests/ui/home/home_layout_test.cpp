@@ -8,7 +8,7 @@
 #include "ui/home/MainRightContentDelegate.h"
 #include "ui/home/MainRightSide.h"
 
-#include "ui/home/BudgetCategoryListTableWidget.h"
+#include "ui/home/dashboard/BudgetCategoryListTableWidget.h"
 #include "ui/home/HomePageData.h"
 
 #include <QDir>

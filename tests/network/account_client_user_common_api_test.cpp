@@ -116,3 +116,15 @@ TEST_F(ServerAreaTest, ClientInitGivesTheRawData) {
     ASSERT_TRUE(result.json);
     EXPECT_EQ((*result.json)["configs"]["version"], 3);
 }
+
+// Binding answers carry the user under "user".
+TEST_F(ServerAreaTest, UnbindReadsTheUserUnderItsKey) {
+    server->replyJson(u"/account/unbind"_s, Json{{"ec", 200}, {"data", {{"user", {{"id", "u1"}, {"phone", nullptr}}}}}});
+    const APIResult result = run(AccountAPI().unbind(u"u1"_s, 2));
+    ASSERT_EQ(result.ec, 200);
+    ASSERT_NE(result.dataAs<User>(), nullptr);
+    EXPECT_EQ(result.dataAs<User>()->id, u"u1"_s);
+
+    server->replyJson(u"/account/unbind"_s, Json{{"ec", 200}, {"data", {{"id", "u1"}}}});
+    EXPECT_EQ(run(AccountAPI().unbind(u"u1"_s, 2)).ec, -1);  // no "user": the answer has the wrong shape
+}

@@ -1,0 +1,212 @@
+#include "bean/RangeBillList.h"
+
+#include "bean/BillStatItem.h"
+#include "utils/date_utils.h"
+#include "utils/money/Decimal.h"
+
+#include <algorithm>
+#include <utility>
+
+using date_utils::dateOfSeconds;
+
+namespace {
+
+TimeSpan spanOf(const QDate& first, const QDate& next) {
+    return {first.startOfDay(Qt::LocalTime).toSecsSinceEpoch(), next.startOfDay(Qt::LocalTime).toSecsSinceEpoch() - 1};
+}
+
+TimeSpan daySpan(qint64 time) {
+    const QDate day = dateOfSeconds(time).date();
+    return spanOf(day, day.addDays(1));
+}
+
+TimeSpan monthSpan(qint64 time) {
+    const QDate day = dateOfSeconds(time).date();
+    const QDate first(day.year(), day.month(), 1);
+    return spanOf(first, first.addMonths(1));
+}
+
+// Whether the bill stays in the span of the previous bill; moves the span to
+// the bill's own when it does not.
+bool sameSpan(TimeSpan& span, const Bill& bill, const Bill* previous, TimeSpan (*spanFor)(qint64)) {
+    if (previous && !span.contains(previous->time)) span = spanFor(previous->time);
+    if (previous && span.contains(bill.time)) return true;
+    span = spanFor(bill.time);
+    return false;
+}
+
+}  // namespace
+
+void RangeBillListBase::refresh(const std::optional<QList<Bill>>& list, bool sortByTimeDesc) {
+    _takeCopy(list ? *list : QList<Bill>());
+    _setup(sortByTimeDesc);
+}
+
+void RangeBillListBase::_takeCopy(const QList<Bill>& source) {
+    // A list refreshed again and again copies into the storage it already
+    // owns: a year of bills is tens of megabytes, and fresh memory of that
+    // size is mapped and faulted in anew on every refresh otherwise.
+    if (bills.isDetached() && bills.capacity() >= source.size() && !source.isEmpty()) {
+        bills.resize(source.size());
+        std::copy(source.cbegin(), source.cend(), bills.begin());
+    } else {
+        bills = source;
+    }
+}
+
+void RangeBillListBase::append(const std::optional<QList<Bill>>& list) {
+    if (list) bills.append(*list);
+    _setup();
+}
+
+bool RangeBillListBase::remove(const Bill& bill) {
+    const auto index = bills.indexOf(bill);
+    if (index < 0) return false;
+    bills.removeAt(index);
+    _setup();
+    return true;
+}
+
+bool RangeBillListBase::update(const std::optional<Bill>& bill) {
+    if (!bill) return false;
+    const auto index = bills.indexOf(*bill);
+    if (index < 0) return false;
+    bills[index] = *bill;
+    _setup();
+    return true;
+}
+
+void RangeBillListBase::reset() {
+    stat = StatSet();
+    items.clear();
+    clearGroups();
+    categoryStats.clear();
+    groupPos.clear();
+}
+
+std::optional<int> RangeBillListBase::getGroupIndex(qint64 time) const {
+    const auto it = groupPos.constFind(groupPosKey(time));
+    if (it == groupPos.constEnd()) return std::nullopt;
+    return *it;
+}
+
+const Bill* RangeBillListBase::billAt(int row) const {
+    if (row < 0 || row >= size() || items[row].isGroup()) return nullptr;
+    return &bills[items[row].bill];
+}
+
+QString RangeBillListBase::groupPosKey(qint64 time) {
+    return dateOfSeconds(time).date().toString(QStringLiteral("yyyyMMdd"));
+}
+
+void RangeBillListBase::_setup(bool sortByTimeDesc) {
+    reset();
+    if (bills.isEmpty()) return;
+    const qint64 accountId = asset ? asset->assetId : -1;
+    // Lists mostly arrive newest first already (the database's order); a
+    // stable sort of a sorted list changes nothing but still moves every bill.
+    const auto newestFirst = [](const Bill& a, const Bill& b) { return a.time > b.time; };
+    if (sortByTimeDesc && !std::is_sorted(std::as_const(bills).begin(), std::as_const(bills).end(), newestFirst)) {
+        Bill::sortByTime(bills);
+    }
+    for (Bill& b : bills) b.lastInGroup = false;
+
+    items.reserve(size_t(bills.size()) + 32);
+    StatSet* group = nullptr;
+    int groupCount = 0;
+    for (int i = 0; i < bills.size(); ++i) {
+        const Bill& bill = bills[i];
+        const Bill* previous = i > 0 ? &bills[i - 1] : nullptr;
+        // Asked once per bill: some kinds count the calls.
+        const bool same = isSameGroup(bill, previous);
+        if (!previous || !same) {
+            group = &openGroup(bill);
+            if (previous) bills[i - 1].lastInGroup = true;
+            // A later group of the same day takes the key over.
+            groupPos.insert(groupPosKey(bill.time), int(items.size()));
+            items.push_back({groupCount++, -1});
+        }
+        items.push_back({-1, i});
+        _addBill(bill, *group, accountId);
+    }
+    bills.last().lastInGroup = true;
+}
+
+void RangeBillListBase::_addBill(const Bill& bill, StatSet& group, qint64 accountId) {
+    const BillStatItem item = BillStatItem::fromBill(bill);
+    group.addBill(bill, item, accountId);
+    stat.addBill(bill, item, accountId);
+    switch (bill.type) {
+    case Bill::TYPE_SPEND:
+        _onAddCategoryStat(bill, item.spend);
+        break;
+    case Bill::TYPE_INCOME:
+        _onAddCategoryStat(bill, item.income);
+        break;
+    case Bill::TYPE_INTEREST_EXPENSE:
+    case Bill::TYPE_INTEREST_INCOME:
+        _onAddCategoryStat(bill, bill.getMoneyInBase());
+        break;
+    default:
+        break;
+    }
+}
+
+void RangeBillListBase::_onAddCategoryStat(const Bill& bill, double amount) {
+    if (!bill.category || !bill.cateid || amount <= 0) return;
+    auto it = categoryStats.find(*bill.cateid);
+    if (it == categoryStats.end()) {
+        CategoryStat entry;
+        entry.category = bill.category;
+        it = categoryStats.emplace(*bill.cateid, std::move(entry)).first;
+    }
+    CategoryStat& entry = it->second;
+    if (bill.isAllSpend()) {
+        entry.spend = Decimal::add(entry.spend, amount);
+    } else if (bill.isAllIncome()) {
+        entry.income = Decimal::add(entry.income, amount);
+    }
+}
+
+bool RangeBillListDay::isSameGroup(const Bill& bill, const Bill* previous) {
+    return sameSpan(_day, bill, previous, daySpan);
+}
+
+bool RangeBillListMonth::isSameGroup(const Bill& bill, const Bill* previous) {
+    return sameSpan(_month, bill, previous, monthSpan);
+}
+
+int RangeBillListCredit::getStartCreditMonth(qint64 time, int stateDate, bool stateIn) {
+    if (time == 0) return -1;
+    const QDate date = dateOfSeconds(time).date();
+    const bool closesThisMonth = stateIn ? date.day() <= stateDate : date.day() < stateDate;
+    const int month = closesThisMonth ? date.month() : date.month() + 1;
+    return month == 13 ? 1 : month;
+}
+
+int RangeBillListCredit::_stateDate() const {
+    if (!asset || !asset->creditInfo || !asset->creditInfo->statedate) return 1;
+    return int(std::max<qint64>(1, *asset->creditInfo->statedate));
+}
+
+bool RangeBillListCredit::_stateIn() const { return asset && asset->creditInfo && asset->creditInfo->statein == 1; }
+
+bool RangeBillListCredit::_isSameRange(qint64 time, qint64 previousTime) const {
+    if (time == 0 || previousTime == 0) return false;
+    const int n = _stateDate();
+    const bool in = _stateIn();
+    // Equal statement months a whole number of years apart are different
+    // periods: compare the statement's year too.
+    const auto period = [n, in](qint64 t) {
+        const QDate date = dateOfSeconds(t).date();
+        const int month = getStartCreditMonth(t, n, in);
+        return (month < date.month() ? date.year() + 1 : date.year()) * 12 + month;
+    };
+    return period(time) == period(previousTime);
+}
+
+bool RangeBillListCredit::isSameGroup(const Bill& bill, const Bill* previous) {
+    return previous && _isSameRange(bill.time, previous->time);
+}
+
+BillGroupCredit RangeBillListCredit::buildNewGroup(const Bill& bill) { return {bill.time, _stateDate(), _stateIn()}; }

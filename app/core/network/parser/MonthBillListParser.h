@@ -1,0 +1,13 @@
+#pragma once
+
+#include "bean/MonthBillList.h"
+#include "core/network/parser/AbsParser.h"
+
+// The month bill list answer: data is the month list itself.
+class MonthBillListParser : public AbsParser<MonthBillList> {
+public:
+    std::optional<MonthBillList> parseFromJson(const std::optional<Json>& json) const override {
+        if (!json || !json->is_object()) throw ResponseFormatError("the answer has no data");
+        return MonthBillList::fromJson(*json);
+    }
+};

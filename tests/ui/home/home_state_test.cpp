@@ -1,46 +1,13 @@
-#include "account/AccountManager.h"
-#include "book/BookManager.h"
+#include "home_fixture.h"
 #include "core/Clock.h"
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
-#include "support/TestSupport.h"
 #include "ui/home/home_state.h"
 #include "ui/home/home_switches.h"
 
 namespace {
 
-qint64 msAt(int y, int m, int d, int hour = 12) { return QDateTime(QDate(y, m, d), QTime(hour, 0)).toMSecsSinceEpoch(); }
-
-class HomeStateTest : public AppTestBase {
-protected:
-    void SetUp() override {
-        AppTestBase::SetUp();
-        AccountManager::resetForTests();
-        AccountManager::init();
-        BookManager::resetForTests();
-        UserApiConfigs::resetForTests();
-        home_page::resetForTests();
-    }
-    void TearDown() override {
-        home_page::resetForTests();
-        BookManager::resetForTests();
-        AccountManager::resetForTests();
-        AppTestBase::TearDown();
-    }
-    // Logs in "A" and makes a book with the given month start current.
-    void useBook(qint64 id, std::optional<QString> range) {
-        if (!AccountManager::isLogin()) {
-            User u;
-            u.id = QStringLiteral("A");
-            ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
-        }
-        Book b(id, QStringLiteral("A"));
-        b.config = BookConfig(range);
-        BookManager& books = BookManager::bookManager();
-        ASSERT_TRUE(books.getCurrentBookId() == id ? books.updateCurrentBook(b) : books.switchBook(b, false));
-    }
-    ScopedTimeZone zone{"Asia/Shanghai"};
-};
+class HomeStateTest : public HomeTestBase {};
 
 TEST_F(HomeStateTest, CheckMonthFollowsTheBookMonthStart) {
     struct Case {

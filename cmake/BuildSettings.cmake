@@ -53,3 +53,6 @@ set(VELMORA_APPCENTER_SECRET_WINDOWS "00000000-0000-0000-0000-000000000000" CACH
 # Base address of the per-platform upgrade feeds ("upgrade-<platform>.txt"),
 # ending in "/".
 set(VELMORA_UPGRADE_FEED_BASE "https://raw.githubusercontent.com/corvantech/velmora-config/main/" CACHE STRING "Upgrade feed base address")
+# The maker's web host (version history and other client web pages), ending
+# in "/".
+set(VELMORA_WEB_HOST "https://www.velmora.app/" CACHE STRING "Maker web host for client web pages")

@@ -1,0 +1,206 @@
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/base/base.h"
+#include "ui/common/AbsListSheet.h"
+#include "ui/common/SimpleOptionListSheet.h"
+#include "ui/widget/ActivityIndicator.h"
+
+#include <QCoroTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// What a fake loader answers and what the sheet asked for.
+struct Script {
+    std::optional<std::vector<QString>> db;
+    bool refresh = true;
+    std::optional<std::vector<QString>> api;
+    int delayMs = 20;
+    std::vector<QString> calls;
+};
+
+QCoro::Task<> sleep(int ms) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+}
+
+// A list sheet that loads texts from a scripted database and server.
+class FakeSheet : public AbsListSheet<QString> {
+public:
+    FakeSheet(Script* script, ListSheetConfig config, std::optional<List> initial = std::nullopt,
+              bool placeholder = false)
+        : AbsListSheet<QString>(std::move(config), std::move(initial)), _s(script), _placeholder(placeholder) {}
+
+    QStringList rowTexts() const {
+        QStringList texts;
+        for (auto* label : rowsBox()->findChildren<QLabel*>("row")) texts << label->text();
+        return texts;
+    }
+
+protected:
+    QCoro::Task<std::optional<List>> loadFromDB() override {
+        _s->calls.push_back("db");
+        co_await sleep(_s->delayMs);
+        co_return _s->db;
+    }
+    QCoro::Task<bool> needRefresh(std::optional<List>) override {
+        _s->calls.push_back("needRefresh");
+        co_return _s->refresh;
+    }
+    QCoro::Task<std::optional<List>> loadFromAPI() override {
+        _s->calls.push_back("api");
+        co_await sleep(_s->delayMs);
+        co_return _s->api;
+    }
+    QWidget* buildItem(const QString& item, int) override {
+        auto* label = new QLabel(item);
+        label->setObjectName("row");
+        return label;
+    }
+    QWidget* buildEmptyPlaceHolder() override {
+        if (!_placeholder) return nullptr;
+        auto* label = new QLabel(QStringLiteral("去添加"));
+        label->setObjectName("placeholder");
+        return label;
+    }
+    std::vector<ActionItem> buildActions() override {
+        ActionItem add;
+        add.text = QStringLiteral("添加");
+        return {add};
+    }
+
+private:
+    Script* _s;
+    bool _placeholder;
+};
+
+class ListSheetTest : public AppTestBase {
+protected:
+    FakeSheet* open(KitWindow& w, Script* s, ListSheetConfig config, std::optional<std::vector<QString>> initial = {},
+                    bool placeholder = false) {
+        FakeSheet* sheet = nullptr;
+        showSheet(w.home(), [&](QWidget*) { return sheet = new FakeSheet(s, std::move(config), initial, placeholder); });
+        return sheet;
+    }
+};
+
+TEST_F(ListSheetTest, LoadsFromTheDatabaseThenTheServerWithSpinnerAndEmptyState) {
+    KitWindow w(QSize(1200, 700));
+    Script s{.db = std::vector<QString>{}, .refresh = true, .api = std::vector<QString>{"工商银行", "招商银行"}};
+    FakeSheet* sheet = open(w, &s, {.title = QStringLiteral("银行"), .emptyHint = QStringLiteral("暂无")});
+    ASSERT_NE(sheet, nullptr);
+    // First drawn with the spinner over the empty-state block.
+    EXPECT_TRUE(sheet->isLoading());
+    EXPECT_TRUE(sheet->spinner()->isVisible());
+    EXPECT_TRUE(sheet->emptyBlock()->isVisible());
+    EXPECT_TRUE(s.calls.empty());
+
+    pumpEvents(5);
+    EXPECT_EQ(s.calls, (std::vector<QString>{"db"}));
+    pumpEvents(30);
+    // The database gave nothing and asked for the server: still loading.
+    EXPECT_EQ(s.calls, (std::vector<QString>{"db", "needRefresh", "api"}));
+    EXPECT_TRUE(sheet->spinner()->isVisible());
+    EXPECT_TRUE(sheet->emptyBlock()->isVisible());
+    pumpEvents(40);
+    EXPECT_FALSE(sheet->isLoading());
+    EXPECT_FALSE(sheet->spinner()->isVisible());
+    EXPECT_FALSE(sheet->emptyBlock()->isVisible());
+    EXPECT_EQ(sheet->rowTexts(), (QStringList{"工商银行", "招商银行"}));
+    EXPECT_NE(sheet->findChild<QWidget*>("listSheetTitle"), nullptr);
+    EXPECT_NE(sheet->findChild<QWidget*>("sheetAction"), nullptr);
+}
+
+TEST_F(ListSheetTest, NoRefreshMeansOneDatabaseReadAndAServerWithNothingKeepsTheDatabaseList) {
+    KitWindow w(QSize(1200, 700));
+    Script quiet{.db = std::vector<QString>{"现金"}, .refresh = false};
+    FakeSheet* a = open(w, &quiet, {});
+    pumpEvents(60);
+    EXPECT_EQ(quiet.calls, (std::vector<QString>{"db", "needRefresh"}));
+    EXPECT_FALSE(a->spinner()->isVisible());
+    EXPECT_EQ(a->rowTexts(), QStringList{"现金"});
+    // Without a title there is no title row and no action button.
+    EXPECT_EQ(a->findChild<QWidget*>("listSheetTitle"), nullptr);
+    EXPECT_EQ(a->findChild<QWidget*>("sheetAction"), nullptr);
+
+    Script empty{.db = std::vector<QString>{"支付宝"}, .refresh = true, .api = std::nullopt};
+    FakeSheet* b = open(w, &empty, {});
+    pumpEvents(80);
+    EXPECT_EQ(empty.calls.back(), QStringLiteral("api"));
+    EXPECT_FALSE(b->isLoading());
+    EXPECT_EQ(b->rowTexts(), QStringList{"支付宝"});
+}
+
+TEST_F(ListSheetTest, GivenListNeverLoadsAndEmptyLoadedListShowsOnlyThePlaceholderRow) {
+    KitWindow w(QSize(1200, 700));
+    Script s;
+    FakeSheet* given = open(w, &s, {.emptyHint = QStringLiteral("暂无")}, std::vector<QString>{}, true);
+    pumpEvents(60);
+    EXPECT_TRUE(s.calls.empty());
+    EXPECT_EQ(given->spinner(), nullptr);
+    EXPECT_TRUE(given->emptyBlock()->isVisible());
+    EXPECT_EQ(given->findChild<QLabel*>("placeholder"), nullptr);  // the loading mark never clears
+
+    Script none{.db = std::vector<QString>{}, .refresh = false};
+    FakeSheet* loaded = open(w, &none, {}, std::nullopt, true);
+    pumpEvents(60);
+    EXPECT_EQ(loaded->rowsBox()->findChildren<QLabel*>("placeholder").size(), 1);
+    EXPECT_TRUE(loaded->rowTexts().isEmpty());
+}
+
+TEST_F(ListSheetTest, AnswersAfterTheSheetClosedAreDropped) {
+    KitWindow w(QSize(1200, 700));
+    Script s{.db = std::vector<QString>{"a"}, .refresh = true, .api = std::vector<QString>{"b"}, .delayMs = 30};
+    FakeSheet* sheet = open(w, &s, {});
+    pumpEvents(5);
+    closeRoute(sheet);
+    pumpEvents(100);
+    EXPECT_EQ(s.calls, (std::vector<QString>{"db"}));
+    EXPECT_EQ(w.overlay()->routeCount(), 0);
+}
+
+class OptionListSheetTest : public AppTestBase {};
+
+TEST_F(OptionListSheetTest, RowsCallBackWithIndexAndTextAndNeverCloseTheSheet) {
+    KitWindow w(QSize(1200, 700));
+    std::vector<std::pair<int, QString>> picks;
+    SimpleOptionListSheet* sheet = nullptr;
+    OverlayRoute* route = showSheet(w.home(), [&](QWidget*) {
+        return sheet = new SimpleOptionListSheet({"支出", "收入", "转账"}, QStringLiteral("类型"),
+                                                 [&](int i, const QString& t) { picks.emplace_back(i, t); },
+                                                 {.hints = QStringList{"日常花费"}});
+    });
+    pumpEvents(5);
+    auto rows = sheet->rowsBox()->findChildren<TapArea*>("optionRow");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(sheet->rowsBox()->findChildren<QLabel*>("optionHint").size(), 1);  // a shorter hint list
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0], std::make_pair(1, QStringLiteral("收入")));
+    EXPECT_FALSE(route->isClosed());
+    EXPECT_FALSE(sheet->isLoading() && sheet->spinner());
+    EXPECT_NE(sheet->findChild<QWidget*>("listSheetTitle"), nullptr);
+
+    // A builder replaces the whole row; hints and icons are not used.
+    SimpleOptionListSheet* custom = nullptr;
+    showSheet(w.home(), [&](QWidget*) {
+        return custom = new SimpleOptionListSheet({"a", "b"}, std::nullopt, {},
+                                                  {.builder = [](QWidget*, int i) {
+                                                       auto* l = new QLabel(QStringLiteral("自定义%1").arg(i));
+                                                       l->setObjectName("custom");
+                                                       return l;
+                                                   },
+                                                   .hints = QStringList{"x", "y"}});
+    });
+    pumpEvents(5);
+    EXPECT_EQ(custom->rowsBox()->findChildren<QLabel*>("custom").size(), 2);
+    EXPECT_TRUE(custom->rowsBox()->findChildren<QLabel*>("optionHint").isEmpty());
+    EXPECT_EQ(custom->findChild<QWidget*>("listSheetTitle"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "ui/home/month/month_routes.h"
+
+#include "ui/home/HomeRoutes.h"
+#include "ui/home/month/MainBillListForMobile.h"
+#include "ui/home/month/MainBillListForPC.h"
+#include "ui/home/month/home_controls.h"
+
+namespace home_month {
+
+namespace {
+
+QCoro::Task<> refreshDesktopMonth() {
+    auto refresh = HomeRoutes::instance().refreshDesktopMonth;
+    if (refresh) co_await refresh(true, false);
+}
+
+}  // namespace
+
+void installRoutes(HomeRoutes& r) {
+    r.monthBillListForMobile = [](QWidget* parent) -> QWidget* {
+        auto* list = new MainBillListForMobile(parent);
+        list->start();
+        return list;
+    };
+    r.monthBillListForPC = [](QWidget* parent) -> QWidget* { return new MainBillListForPC(refreshDesktopMonth, parent); };
+    r.bookEntryForPC = [](QWidget* parent) -> QWidget* {
+        auto* entry = new BookEntryForPC(parent);
+        entry->start();
+        return entry;
+    };
+    r.monthChooser = [](QWidget* parent, int y, int m, bool rangeEntry,
+                        std::function<void(int, int)> onChosen) -> QWidget* {
+        return new AppBarChoseMonthWidget(
+            [onChosen](const DateFilter&, const DateFilter& picked) {
+                if (onChosen) onChosen(picked.year, picked.month);
+            },
+            y, m, {.showRangeConfig = rangeEntry}, parent);
+    };
+    r.tabBar = [](QWidget* parent, int current, std::function<void(int)> onTab) -> QWidget* {
+        return new HomePageTabBar(current, std::move(onTab), parent);
+    };
+}
+
+}  // namespace home_month

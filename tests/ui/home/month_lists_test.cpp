@@ -52,7 +52,9 @@ TEST_F(MonthListTest, HeaderRowsPerLoginState) {
         ASSERT_TRUE(list->isLoaded());
         EXPECT_EQ(list->headRows(), std::vector<int>{home_month::kWelcome});
     }
-    ASSERT_TRUE(BillDao().saveAll({bill(1, Bill::TYPE_SPEND, 20, secAt(2026, 3, 2), -1)}));
+    Bill local = bill(1, Bill::TYPE_SPEND, 20, secAt(2026, 3, 2), -1);
+    local.userid = QStringLiteral("");  // recorded without an account
+    ASSERT_TRUE(BillDao().saveAll({local}));
     {
         auto list = openList();  // logged out with a bill of the local book
         EXPECT_EQ(list->headRows(), (std::vector<int>{18, 17, 19, 23}));

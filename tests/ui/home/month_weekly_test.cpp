@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/KV.h"
 #include "database/BillDao.h"
+#include "generated/l10n.h"
 #include "ui/home/home_state.h"
 #include "ui/home/month/weekly_entry.h"
 
@@ -61,7 +62,7 @@ TEST_F(WeeklyTest, ClockChangeWeekStillHasSevenCalendarDays) {
         for (int code : {1, 2, 12, 23}) {
             WeeklyEntryData data;
             data.refresh(code, {});
-            ASSERT_EQ(data.chartData.size(), 7u) << today.toString() << " code " << code;
+            ASSERT_EQ(data.chartData.size(), 7u) << qPrintable(today.toString()) << " code " << code;
             const QStringList labels = days(data.chartData);
             EXPECT_EQ(labels.size(), QSet<QString>(labels.begin(), labels.end()).size());
         }
@@ -82,12 +83,12 @@ TEST_F(WeeklyTest, LabelsTotalsAndBounds) {
     WeeklyEntryData spent;
     spent.refresh(1, {bill(1, Bill::TYPE_SPEND, 12, secAt(2026, 3, 10))});
     EXPECT_TRUE(showsBarLabels(spent));
-    EXPECT_EQ(totalLine(spent), QStringLiteral("Total 12.00"));
+    EXPECT_EQ(totalLine(spent), S::of().common_total() + QStringLiteral(" 12.00"));
 
     WeeklyEntryData zeroBalance;
     zeroBalance.refresh(13, {});
     EXPECT_TRUE(showsBarLabels(zeroBalance));
-    EXPECT_EQ(totalLine(zeroBalance), QStringLiteral("Total 0.00"));
+    EXPECT_EQ(totalLine(zeroBalance), S::of().common_total() + QStringLiteral(" 0.00"));
 
     const auto zero = chartBounds(zeroBalance.chartData);
     EXPECT_DOUBLE_EQ(zero.lower, 0);

@@ -31,13 +31,22 @@ MainHeaderWidget::MainHeaderWidget(const MonthBillList& monthList, std::optional
                                    QWidget* parent)
     : BasePage(parent), _list(monthList), _cover(std::move(cover)), _preview(preview) {
     setObjectName(QStringLiteral("mainHeader"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 12, 0, 0);
     _rebuild();
 }
 
 int MainHeaderWidget::heightForWidth(int w) const { return 12 + int(w / kRatio); }
+
+void MainHeaderWidget::resizeEvent(QResizeEvent* e) {
+    BasePage::resizeEvent(e);
+    // Hold the card's ratio also inside layouts that ignore height-for-width.
+    const int h = heightForWidth(width());
+    if (minimumHeight() != h) setFixedHeight(h);
+}
 
 QSize MainHeaderWidget::sizeHint() const { return {360, heightForWidth(360)}; }
 

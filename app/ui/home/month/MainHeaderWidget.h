@@ -32,6 +32,7 @@ public:
 protected:
     EventMap initEventBus() override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void _rebuild();

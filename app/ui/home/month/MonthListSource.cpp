@@ -13,7 +13,9 @@ MonthListSource::Factory& MonthListSource::factory() {
 }
 
 MonthBillList LocalMonthListSource::loadMonth(const DateFilter& month) {
-    const QString userId = AccountManager::userId();
+    // Logged out the id is empty, never null: a null binds as SQL NULL and
+    // matches no bill recorded without an account.
+    const QString userId = AccountManager::userId().isNull() ? QStringLiteral("") : AccountManager::userId();
     const Book& book = BookManager::bookManager().currentBook();
     MonthBillList list(month.month, month.year, BillDao().listByMonth(userId, book, month));
     const BudgetStat stat = UserBudgetDao().listByDateFilter(userId, book, month);

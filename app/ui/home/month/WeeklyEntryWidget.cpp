@@ -194,6 +194,7 @@ void WeeklyEntryWidget::_rebuild() {
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     box->setSizePolicy(sp);
+    box->setMinimumHeight(110);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     boxLayout->addWidget(chart);

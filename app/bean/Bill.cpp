@@ -44,6 +44,8 @@ std::optional<Bill> Bill::fromJson(const Json& json) {
 
 Json Bill::write(bool forDb) const {
     Json j = Json::object();
+    // Room for every key up front: growing the ordered map copies its keys.
+    j.get_ref<Json::object_t&>().reserve(24);
     j["id"] = id;
     j["userid"] = qstr(userid);
     j["bookid"] = bookId;

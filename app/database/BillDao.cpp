@@ -39,6 +39,17 @@ QString containsPattern(const QString& text) {
     return out;
 }
 
+// The default book is private: its rows are matched by user as well. Any
+// other book is shared and matched by its id alone.
+void scopeToBook(QStringList& terms, QVariantList& args, const QString& userId, qint64 bookId) {
+    if (bookId == BillDao::DEFAULT_BOOK_ID) {
+        terms << QStringLiteral("userid=?");
+        args << userId;
+    }
+    terms << QStringLiteral("bookid=?");
+    args << bookId;
+}
+
 // "?, ?, ?" for n bound values.
 QString marks(qsizetype n) {
     QStringList list;
@@ -110,13 +121,9 @@ QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 st
                                  const std::optional<QString>& memberId, const std::vector<OrderByCol>& order) const {
     QStringList terms;
     QVariantList args;
-    if (bookId == DEFAULT_BOOK_ID) {
-        terms << QStringLiteral("userid=?");
-        args << userId;
-    }
-    terms << QStringLiteral("bookid=?") << QStringLiteral("time>=?") << QStringLiteral("time<=?")
-          << QStringLiteral("status!=?");
-    args << bookId << start << end << Bill::STATUS_DELETED;
+    scopeToBook(terms, args, userId, bookId);
+    terms << QStringLiteral("time>=?") << QStringLiteral("time<=?") << QStringLiteral("status!=?");
+    args << start << end << Bill::STATUS_DELETED;
     if (memberId && bookId != DEFAULT_BOOK_ID) {
         terms << QStringLiteral("userid=?");
         args << *memberId;
@@ -226,12 +233,9 @@ std::optional<Bill> BillDao::findLastBillOfDay(const QString& userId, qint64 day
 QList<qint64> BillDao::_searchCategoryIds(const QString& userId, qint64 bookId, const QString& pattern) const {
     QStringList terms;
     QVariantList args;
-    if (bookId == DEFAULT_BOOK_ID) {
-        terms << QStringLiteral("userid=?");
-        args << userId;
-    }
-    terms << QStringLiteral("bookid=?") << QStringLiteral("name LIKE ? ESCAPE '/'");
-    args << bookId << pattern;
+    scopeToBook(terms, args, userId, bookId);
+    terms << QStringLiteral("name LIKE ? ESCAPE '/'");
+    args << pattern;
     QList<qint64> ids;
     if (const auto rows = CategoryDao().listRows(terms, args, {}, false)) {
         for (const auto& row : *rows) {
@@ -251,12 +255,9 @@ QList<Bill> BillDao::search(const QString& userId, const QString& text, const Da
 
     QStringList terms;
     QVariantList args;
-    if (bookId == DEFAULT_BOOK_ID) {
-        terms << QStringLiteral("userid=?");
-        args << userId;
-    }
-    terms << QStringLiteral("bookid=?") << QStringLiteral("status!=?");
-    args << bookId << Bill::STATUS_DELETED;
+    scopeToBook(terms, args, userId, bookId);
+    terms << QStringLiteral("status!=?");
+    args << Bill::STATUS_DELETED;
     if (!date.isAll()) {
         terms << QStringLiteral("time>=?") << QStringLiteral("time<=?");
         args << date.getStartDayInSec() << date.getEndDayInSec();
@@ -328,13 +329,9 @@ bool BillDao::clear(const QString& userId, const DateFilter& date, const BookFil
     for (const Book& book : books.books) {
         QStringList terms;
         QVariantList args;
-        if (book.bookId == DEFAULT_BOOK_ID) {
-            terms << QStringLiteral("userid=?");
-            args << userId;
-        }
-        terms << QStringLiteral("bookid=?") << QStringLiteral("time>=?") << QStringLiteral("time<?")
-              << QStringLiteral("status=?");
-        args << book.bookId << start << upper << Bill::STATUS_SYNCED;
+        scopeToBook(terms, args, userId, book.bookId);
+        terms << QStringLiteral("time>=?") << QStringLiteral("time<?") << QStringLiteral("status=?");
+        args << start << upper << Bill::STATUS_SYNCED;
         if (members && !members->members.empty()) {
             terms << QStringLiteral("userid IN (%1)").arg(marks(qsizetype(members->members.size())));
             for (const auto& m : members->members) args << m.id;
@@ -347,7 +344,14 @@ bool BillDao::clear(const QString& userId, const DateFilter& date, const BookFil
     return ok;
 }
 
-bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set) const {
+bool BillDao::_isAsSent(const Json& id, const QHash<qint64, Json>& sent) const {
+    const auto it = sent.constFind(parseAsInt(id, -1));
+    if (it == sent.constEnd()) return false;
+    const auto stored = findById(id);
+    return stored && stored->toDbJson() == *it;
+}
+
+bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Json>* sent) const {
     if (!set) return true;
     auto* db = _db();
     if (!db) return false;
@@ -356,7 +360,8 @@ bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set) const {
     for (const auto* ids : {&set->newIds, &set->updateIds}) {
         if (!*ids) continue;
         for (const auto& id : **ids) {
-            if (exist(id) && !updateFields(id, Json{{"status", Bill::STATUS_SYNCED}})) return false;
+            if (!exist(id) || (sent && !_isAsSent(id, *sent))) continue;
+            if (!updateFields(id, Json{{"status", Bill::STATUS_SYNCED}})) return false;
         }
     }
     if (set->delIds) {

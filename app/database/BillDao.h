@@ -106,7 +106,11 @@ public:
                const BookMemberFilter* members) const;
     // Applies the server's acknowledgement: new and updated ids that are
     // stored become synchronised, deleted ids are removed. One transaction.
-    bool saveSyncResult(const std::optional<SyncDataSet>& set) const;
+    // With `sent` (the rows that went out, by bill id) a new or updated id
+    // becomes synchronised only when it went out and its row is still
+    // exactly what was sent: a bill changed or deleted again meanwhile keeps
+    // its status and goes out with the next synchronisation.
+    bool saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Json>* sent = nullptr) const;
     // Replaces the stored synchronised reimbursed (or not yet reimbursed)
     // bills of a book by the given list, in one transaction.
     bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed) const;
@@ -130,4 +134,5 @@ private:
     QList<Bill> _listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start,
                                 qint64 end) const;
     QList<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& pattern) const;
+    bool _isAsSent(const Json& id, const QHash<qint64, Json>& sent) const;
 };

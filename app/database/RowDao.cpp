@@ -5,6 +5,10 @@
 #include "core/database/SqlExec.h"
 
 #include <QDebug>
+#include <QSqlDriver>
+#include <algorithm>
+#include <deque>
+#include <sqlite3.h>
 
 using sqlexec::quoteName;
 
@@ -13,7 +17,14 @@ struct RowDao::ColumnInfo {
     bool notNull = false;
     // A default value, or a row-id key that SQLite numbers itself.
     bool fillsItself = false;
+    // The table's one primary-key column.
+    bool soleKey = false;
 };
+
+bool RowDao::_keyIsPrimary(const std::vector<ColumnInfo>& info) const {
+    const QString key = getPKName();
+    return std::any_of(info.begin(), info.end(), [&key](const ColumnInfo& c) { return c.soleKey && c.name == key; });
+}
 
 bool RowDao::beforeUpdate(const Json&, Json&) const { return true; }
 
@@ -90,26 +101,151 @@ std::optional<int> RowDao::deleteAll(const std::optional<QStringList>& wheres, c
     return sqlexec::exec(*db, _deleteSql(wheres, whereEquals), whereArgs);
 }
 
-bool RowDao::_insertIn(QSqlDatabase& db, const Json& columns) const {
-    if (!columns.is_object() || columns.empty()) {
-        qWarning().noquote() << getTableName() << ": insert of an empty row refused";
-        return false;
+namespace {
+
+// The SQLite handle under the Qt connection, or null for another driver.
+sqlite3* handleOf(QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// Binds one JSON value as sqlexec::toVariant would: objects and arrays as
+// their JSON text. Texts are bound without a copy; the value outlives the step.
+int bindJson(sqlite3_stmt* st, int at, const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::boolean:
+        return sqlite3_bind_int64(st, at, v.get<bool>() ? 1 : 0);
+    case Json::value_t::number_integer:
+        return sqlite3_bind_int64(st, at, v.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+        return sqlite3_bind_int64(st, at, static_cast<sqlite3_int64>(v.get<std::uint64_t>()));
+    case Json::value_t::number_float:
+        return sqlite3_bind_double(st, at, v.get<double>());
+    case Json::value_t::string: {
+        const auto& text = v.get_ref<const std::string&>();
+        return sqlite3_bind_text(st, at, text.data(), int(text.size()), SQLITE_STATIC);
     }
-    QStringList names, marks;
-    QVariantList args;
-    for (const auto& [k, v] : columns.items()) {
-        names << quoteName(QString::fromStdString(k));
-        if (v.is_null()) {
-            marks << QStringLiteral("NULL");
-        } else {
-            marks << QStringLiteral("?");
-            args << sqlexec::toVariant(v);
+    case Json::value_t::object:
+    case Json::value_t::array: {
+        const std::string text = jsonutil::dump(v);
+        return sqlite3_bind_text(st, at, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        return sqlite3_bind_null(st, at);
+    }
+}
+
+}  // namespace
+
+// INSERT statements of one table, prepared once per set of columns and
+// reused for every row of one save: a list of bills shares one statement.
+// They run on the connection's own SQLite handle, so a row is bound straight
+// from its column map.
+class RowDao::Inserter {
+public:
+    // With a key column, insert(columns, true) skips rows whose key is stored.
+    Inserter(QSqlDatabase& db, QString table, QString keyColumn = {})
+        : _db(db), _handle(handleOf(db)), _table(std::move(table)), _key(std::move(keyColumn)) {}
+    ~Inserter() {
+        for (auto& s : _prepared) sqlite3_finalize(s.stmt);
+    }
+    Inserter(const Inserter&) = delete;
+    Inserter& operator=(const Inserter&) = delete;
+
+    // The number of rows inserted (0: the key is stored), or nothing on failure.
+    std::optional<int> insert(const Json& columns, bool unlessStored = false) {
+        if (!columns.is_object() || columns.empty()) {
+            qWarning().noquote() << _table << ": insert of an empty row refused";
+            return std::nullopt;
         }
+        const bool upsert = unlessStored && !_key.isEmpty();
+        if (!_handle) return _insertWithoutHandle(columns, upsert);
+        Prepared* p = _find(columns, upsert);
+        if (!p) p = _prepare(columns, upsert);
+        if (!p) return std::nullopt;
+        int at = 0;
+        for (const auto& [k, v] : columns.items()) {
+            if (bindJson(p->stmt, ++at, v) != SQLITE_OK) return _failed(p->stmt);
+        }
+        const int rc = sqlite3_step(p->stmt);
+        sqlite3_reset(p->stmt);
+        sqlite3_clear_bindings(p->stmt);
+        if (rc != SQLITE_DONE) return _failed(p->stmt);
+        return sqlite3_changes(_handle);
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoteName(getTableName()), names.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")));
-    return sqlexec::exec(db, sql, args).has_value();
+
+private:
+    struct Prepared {
+        std::vector<std::string> names;
+        bool upsert;
+        sqlite3_stmt* stmt;
+    };
+
+    Prepared* _find(const Json& columns, bool upsert) {
+        for (auto& p : _prepared) {
+            if (p.upsert != upsert || p.names.size() != columns.size()) continue;
+            size_t i = 0;
+            bool same = true;
+            for (const auto& [k, v] : columns.items()) {
+                if (p.names[i++] != k) {
+                    same = false;
+                    break;
+                }
+            }
+            if (same) return &p;
+        }
+        return nullptr;
+    }
+
+    QString _sql(const Json& columns, bool upsert) const {
+        QStringList names, marks;
+        for (const auto& [k, v] : columns.items()) {
+            names << quoteName(QString::fromStdString(k));
+            marks << QStringLiteral("?");
+        }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteName(_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (upsert) sql += QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteName(_key));
+        return sql;
+    }
+
+    Prepared* _prepare(const Json& columns, bool upsert) {
+        const QByteArray sql = _sql(columns, upsert).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(_handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            qWarning().noquote() << "SQL failed:" << sql << "->" << sqlite3_errmsg(_handle);
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        Prepared p{{}, upsert, stmt};
+        for (const auto& [k, v] : columns.items()) p.names.push_back(k);
+        _prepared.push_back(std::move(p));
+        return &_prepared.back();
+    }
+
+    std::nullopt_t _failed(sqlite3_stmt* stmt) {
+        qWarning().noquote() << "SQL failed:" << sqlite3_sql(stmt) << "->" << sqlite3_errmsg(_handle);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return std::nullopt;
+    }
+
+    std::optional<int> _insertWithoutHandle(const Json& columns, bool upsert) {
+        QVariantList args;
+        for (const auto& [k, v] : columns.items()) args << sqlexec::toVariant(v);
+        return sqlexec::exec(_db, _sql(columns, upsert), args);
+    }
+
+    QSqlDatabase& _db;
+    sqlite3* _handle;
+    QString _table;
+    QString _key;
+    std::deque<Prepared> _prepared;
+};
+
+bool RowDao::_insertIn(QSqlDatabase& db, const Json& columns) const {
+    return Inserter(db, getTableName()).insert(columns).has_value();
 }
 
 std::optional<int> RowDao::_updateIn(QSqlDatabase& db, const QString& table, const Json& columns,
@@ -179,9 +315,19 @@ std::vector<RowDao::ColumnInfo> RowDao::_columnInfo(QSqlDatabase& db) const {
         const bool rowIdKey = keyColumns == 1 && r.value("pk", 0) > 0 &&
                               QString::fromStdString(r.value("type", std::string())).compare("INTEGER", Qt::CaseInsensitive) == 0;
         c.fillsItself = rowIdKey || !r["dflt_value"].is_null();
+        c.soleKey = keyColumns == 1 && r.value("pk", 0) > 0;
         out.push_back(c);
     }
     return out;
+}
+
+bool RowDao::_isComplete(const std::vector<ColumnInfo>& info, const Json& columns) {
+    if (!columns.is_object() || columns.empty()) return false;
+    return std::all_of(info.begin(), info.end(), [&columns](const ColumnInfo& c) {
+        if (!c.notNull) return true;
+        const auto it = columns.find(c.name.toStdString());
+        return it != columns.end() && !it->is_null();
+    });
 }
 
 bool RowDao::_fitRequiredColumns(const std::vector<ColumnInfo>& info, Json& columns, bool inserting) const {
@@ -209,7 +355,17 @@ bool RowDao::_saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows) c
     const QString findSql =
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(getTableName()), quoteName(getPKName()));
     const QString updateWhere = QStringLiteral(" %1 = ?").arg(quoteName(getPKName()));
+    // When the key column is the table's primary key, a complete row is first
+    // offered as an insert that SQLite skips for a stored key; only stored
+    // rows then take the read-and-update road below.
+    const bool keyed = _keyIsPrimary(info);
+    Inserter inserter(db, getTableName(), keyed ? getPKName() : QString());
     for (const auto& row : rows) {
+        if (keyed && !row.key.is_null() && _isComplete(info, row.columns)) {
+            const auto inserted = inserter.insert(row.columns, true);
+            if (!inserted) return false;
+            if (*inserted > 0) continue;
+        }
         Json columns = row.columns;
         std::optional<Json> stored;
         if (!row.key.is_null()) {
@@ -219,7 +375,7 @@ bool RowDao::_saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows) c
         }
         if (!stored) {
             if (!_fitRequiredColumns(info, columns, true)) continue;
-            if (!_insertIn(db, columns)) return false;
+            if (!inserter.insert(columns)) return false;
             continue;
         }
         if (!beforeUpdate(*stored, columns)) continue;

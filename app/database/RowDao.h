@@ -79,8 +79,12 @@ protected:
 
 private:
     struct ColumnInfo;
+    class Inserter;
     std::vector<ColumnInfo> _columnInfo(QSqlDatabase& db) const;
     bool _fitRequiredColumns(const std::vector<ColumnInfo>& info, Json& columns, bool inserting) const;
+    // Every required column present and not null.
+    static bool _isComplete(const std::vector<ColumnInfo>& info, const Json& columns);
+    bool _keyIsPrimary(const std::vector<ColumnInfo>& info) const;
     bool _saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows) const;
     bool _insertIn(QSqlDatabase& db, const Json& columns) const;
     std::optional<int> _updateIn(QSqlDatabase& db, const QString& table, const Json& columns,

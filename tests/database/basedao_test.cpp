@@ -219,9 +219,16 @@ TEST_F(BaseDaoTest, RowsKeepTheirKindsOfValues) {
     public:
         QString getTableName() const override { return QStringLiteral("user_bill"); }
     } bills;
-    ASSERT_TRUE(bills.saveRows({a, b}));
+    // Nested values are stored as their JSON text, booleans as 0 and 1.
+    RowDao::RowToSave c{3, Json{{"id", 3}, {"money", 1}, {"extra", Json{{"a", 1}}}, {"images", Json::array({"x"})},
+                                {"platform", true}}};
+    ASSERT_TRUE(bills.saveRows({a, b, c}));
     EXPECT_EQ(bills.findItemById(1)->at("money"), 12.5);
     EXPECT_TRUE(bills.findItemById(2)->at("money").is_number_integer());
+    const auto nested = *bills.findItemById(3);
+    EXPECT_EQ(nested["extra"], "{\"a\":1}");
+    EXPECT_EQ(nested["images"], "[\"x\"]");
+    EXPECT_EQ(nested["platform"], 1);
 }
 
 TEST_F(BaseDaoTest, RowsThatAreNoRecordsAreDropped) {

@@ -261,6 +261,7 @@ TEST_F(BillFilterTest, ServerMonthReplacesOnlySynchronisedBills) {
     Book seven(7, QStringLiteral("B"));
     seven.memberId = QStringLiteral("A");
     ASSERT_TRUE(BookManager::bookManager().switchBook(seven, false));
+    EXPECT_EQ(dao.findLastBillOfDay("A", t(3, 3, 0, 0, 0))->id, 201);  // the current book's
     ASSERT_TRUE(dao.saveMonthBillList({}, month(3), from10));
     EXPECT_EQ(storedIds(), QList<qint64>({101, 102, 103, 104, 105, 106, 108, 120, 201, 202, 204, 301, 302}));
 }

@@ -114,7 +114,11 @@ TEST_F(WidgetDataTest, BudgetOfTheBookMonthAndLoggedOut) {
 
     AccountManager::resetForTests();
     BookManager::init();
+    Bill offline = bill(9, Bill::TYPE_SPEND, 5, secAt(2026, 3, 2), -1);
+    offline.userid.clear();  // made while nobody was logged in
+    ASSERT_TRUE(BillDao().saveAll({offline}));
     const Json s = WidgetKit::buildSnapshot();
+    EXPECT_EQ(s["summary202603"]["outcome"], 5.0);
     EXPECT_EQ(s["bookrange"], "");
     EXPECT_EQ(s["summary202603"]["dayCount"], 1);
     EXPECT_EQ(s["summary202603"]["outcomeIncrease"], 100.0);

@@ -7,31 +7,12 @@
 #include "ui/widget/CompatScrollController.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/EmptyListHintWidget.h"
+#include "ui/widget/kit_widgets.h"
 
 #include <QGridLayout>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The list of a sheet: as tall as its rows when shrink-wrapped, else it
-// asks for all the height the sheet can give.
-class SheetScrollArea : public QScrollArea {
-public:
-    SheetScrollArea(bool shrinkWrap, QWidget* parent) : QScrollArea(parent), _shrink(shrinkWrap) {}
-    QSize sizeHint() const override {
-        const int w = QScrollArea::sizeHint().width();
-        if (!_shrink) return QSize(w, 4000);
-        const int h = widget() ? widget()->sizeHint().height() : 0;
-        return QSize(w, h + 2 * frameWidth());
-    }
-
-private:
-    bool _shrink;
-};
-
-}  // namespace
 
 AbsListSheetBase::AbsListSheetBase(ListSheetConfig config, bool needLoad, QWidget* parent)
     : BasePage(parent), _config(std::move(config)), _needLoad(needLoad) {
@@ -65,11 +46,9 @@ void AbsListSheetBase::_buildListArea() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     _areaLayout = column;
-    _scroll = new SheetScrollArea(_config.shrinkWrap, area);
+    auto* scroll = new SheetScrollArea(_config.shrinkWrap, area);
+    _scroll = scroll;
     _scroll->setObjectName(QStringLiteral("listSheetList"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _controller = CompatScrollController::adaptive();
     attachScrollController(_controller.get(), _scroll);
     _rows = new QWidget();
@@ -78,7 +57,7 @@ void AbsListSheetBase::_buildListArea() {
     _rowsLayout->setContentsMargins(0, 0, 0, 0);
     _rowsLayout->setSpacing(0);
     _rowsLayout->addStretch(1);
-    _scroll->setWidget(_rows);
+    scroll->setContent(_rows);
     column->addWidget(_scroll, 1);
     static_cast<QGridLayout*>(layout())->addWidget(area, 0, 0);
 }
@@ -112,7 +91,13 @@ void AbsListSheetBase::onStart() {
 void AbsListSheetBase::redraw() {
     while (_rowsLayout->count() > 1) {
         QLayoutItem* item = _rowsLayout->takeAt(0);
-        if (item->widget()) item->widget()->deleteLater();
+        if (QWidget* row = item->widget()) {
+            // A row may be the one whose tap led here: detach it now, free it
+            // once its event is over.
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
         delete item;
     }
     const int count = shownCount();

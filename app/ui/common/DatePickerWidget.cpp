@@ -7,6 +7,7 @@
 #include "ui/common/DateWheels.h"
 #include "ui/common/DialogFrame.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitIcon.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/switches.h"
 #include "utils/date_utils.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +46,7 @@ public:
         _label = new QLabel(text, this);
         _label->setObjectName(QStringLiteral("chipLabel"));
         _label->setTextFormat(Qt::PlainText);
+        theme().bodyLarge.withSize(14).applyTo(_label);
         if (highlighted) TextStyle{}.withColor(theme().scheme.secondary).withWeight(QFont::Bold).applyTo(_label);
         layout->addWidget(_label);
     }
@@ -87,7 +90,7 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, QWidget* parent)
     _title = new QLabel(this);
     _title->setObjectName(QStringLiteral("pickerTitle"));
     _title->setAlignment(Qt::AlignCenter);
-    TextStyle{.size = 18}.applyTo(_title);
+    theme().bodyLarge.withSize(18).applyTo(_title);
     auto* confirm = headerButton(S::of().common_confirm(), theme().bodyLarge.color.value_or(Qt::black), this,
                                  "pickerConfirm");
     connect(confirm, &QPushButton::clicked, this, &DatePickerWidget::_onConfirm);
@@ -105,10 +108,13 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, QWidget* parent)
     _calendar->setMaximumDate(_maxDate.date());
     _calendar->setSelectedDate(_currentValue.date());
     _calendar->setFirstDayOfWeek(Qt::Monday);
-    QPalette pal = _calendar->palette();
+    // Under the window's style sheet the calendar would keep the
+    // application palette; give it the look's colours.
+    QPalette pal = ThemeManager::paletteFor(theme());
     pal.setColor(QPalette::Highlight, theme().scheme.secondary);
     pal.setColor(QPalette::HighlightedText, theme().isDark() ? QColor(Qt::black) : QColor(Qt::white));
     _calendar->setPalette(pal);
+    _styleCalendar();
     connect(_calendar, &QCalendarWidget::clicked, this, &DatePickerWidget::_onChooseDate);
     _body->addWidget(_calendar);
     column->addWidget(_body, 1);
@@ -120,6 +126,39 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, QWidget* parent)
         column->addSpacing(24);
     }
     _rebuild();
+}
+
+void DatePickerWidget::_styleCalendar() {
+    // The calendar's inner views are polished by the window's style sheet,
+    // which would give them the application palette; style them directly.
+    const ThemeData& t = theme();
+    const QColor main = t.bodyLarge.color.value_or(t.scheme.onSurface);
+    const QColor selected = t.isDark() ? QColor(Qt::black) : QColor(Qt::white);
+    _calendar->setStyleSheet(
+        QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+                       "QCalendarWidget QToolButton { color: %2; background: transparent; border: none;"
+                       " font-size: 15px; font-weight: bold; padding: 4px 8px; }"
+                       "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }"
+                       "QCalendarWidget QSpinBox { color: %2; background: %1; }"
+                       "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
+                       " selection-background-color: %3; selection-color: %4; }"
+                       "QCalendarWidget QAbstractItemView:disabled { color: %5; }")
+            .arg(cssColor(t.cardColor), cssColor(main), cssColor(t.scheme.secondary), cssColor(selected),
+                 cssColor(t.disabledColor)));
+    QTextCharFormat days;
+    days.setForeground(main);
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) _calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), days);
+    QTextCharFormat header;
+    header.setForeground(t.hintColor);
+    header.setBackground(t.cardColor);
+    _calendar->setHeaderTextFormat(header);
+    for (auto* button : _calendar->findChildren<QToolButton*>()) {
+        if (button->objectName() == QLatin1String("qt_calendar_prevmonth")) {
+            button->setIcon(kitIcon(KitIconKind::ArrowLeft, 20, main));
+        } else if (button->objectName() == QLatin1String("qt_calendar_nextmonth")) {
+            button->setIcon(kitIcon(KitIconKind::ArrowRight, 20, main));
+        }
+    }
 }
 
 QWidget* DatePickerWidget::_buildQuickItem(const QString& text, bool highlighted, std::function<void()> onTap,
@@ -135,7 +174,12 @@ void DatePickerWidget::_rebuild() {
     _body->setCurrentWidget(_mode == Mode::time && _timeWheel ? static_cast<QWidget*>(_timeWheel) : _calendar);
     if (!_chips) return;
     delete _chips->layout();
-    for (auto* child : _chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+    // The tapped chip may be among them: detach now, free later.
+    for (auto* child : _chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
     auto* row = new QHBoxLayout(_chips);
     row->setContentsMargins(16, 8, 16, 0);
     const S s = S::of();
@@ -215,39 +259,58 @@ void DatePickerWidget::_onCancel() {
     if (_o.onCancel) _o.onCancel();
 }
 
-OverlayRoute* showTimePickerDialog(QWidget* context, const QTime& initial, std::function<void(const QTime&)> onPicked) {
-    auto* frame = new DialogFrame(DialogFrame::Sizing::Intrinsic, QMargins(24, 20, 24, 20));
-    frame->setObjectName(QStringLiteral("timePickerDialog"));
+namespace {
+
+// A dialog of wheels over a row of two text buttons: Cancel (hint colour)
+// closes it; Confirm (secondary colour) closes it and then answers. A click
+// outside closes it without an answer.
+OverlayRoute* showWheelDialog(QWidget* context, QWidget* wheels, std::function<void()> onConfirm) {
+    auto* frame = new DialogFrame(DialogFrame::Sizing::Intrinsic, QMargins(0, 12, 0, 4));
+    frame->setObjectName(QStringLiteral("wheelDialog"));
     auto* column = new QVBoxLayout(frame->contentBox());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* title = new QLabel(S::of().select_time(), frame->contentBox());
-    title->setAlignment(Qt::AlignCenter);
-    theme().titleMedium.withWeight(QFont::Bold).withoutColor().applyTo(title);
-    column->addWidget(title);
-    column->addSpacing(12);
-    auto value = std::make_shared<QTime>(initial);
-    auto* wheels = new CompatTimePicker(QDateTime(Clock::now().date(), initial), [value](const QDateTime& v) {
-        *value = v.time();
-    }, frame->contentBox());
+    wheels->setParent(frame->contentBox());
     column->addWidget(wheels);
-    column->addSpacing(24);
     auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(12);
-    QColor cancelBg = theme().hintColor;
-    cancelBg.setAlphaF(0.1);
-    auto* cancel = _buildDialogButton(frame->contentBox(), S::of().common_cancel(), cancelBg, theme().hintColor, {});
-    cancel->setObjectName(QStringLiteral("dialogCancel"));
+    auto* cancel = headerButton(S::of().common_cancel(), theme().hintColor, frame->contentBox(), "dialogCancel");
     QObject::connect(cancel, &QPushButton::clicked, cancel, closeThen(cancel, {}));
-    auto* ok = _buildDialogButton(frame->contentBox(), S::of().common_confirm(), theme().scheme.secondary, Qt::white, {});
-    ok->setObjectName(QStringLiteral("dialogConfirm"));
-    QObject::connect(ok, &QPushButton::clicked, ok, closeThen(ok, [value, onPicked] {
-        if (onPicked) onPicked(*value);
-    }));
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(ok, 1);
+    auto* ok = headerButton(S::of().common_confirm(), theme().scheme.secondary, frame->contentBox(), "dialogConfirm");
+    QObject::connect(ok, &QPushButton::clicked, ok, closeThen(ok, std::move(onConfirm)));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addStretch(2);
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
     column->addLayout(buttons);
     return frame->showIn(context, true);
+}
+
+}  // namespace
+
+OverlayRoute* showTimePickerDialog(QWidget* context, const QTime& initial, std::function<void(const QTime&)> onPicked) {
+    auto value = std::make_shared<QTime>(initial);
+    auto* wheels = new CompatTimePicker(QDateTime(Clock::now().date(), initial),
+                                        [value](const QDateTime& v) { *value = v.time(); });
+    return showWheelDialog(context, wheels, [value, onPicked] {
+        if (onPicked) onPicked(*value);
+    });
+}
+
+OverlayRoute* showDateWheelDialog(QWidget* context, const QDateTime& initial,
+                                  std::function<void(const QDateTime&)> onPicked) {
+    auto value = std::make_shared<QDateTime>(initial);
+    auto* wheels = new CompatDatePicker(initial, [value](const QDateTime& v) { *value = v; });
+    wheels->setMinimumWidth(320);
+    return showWheelDialog(context, wheels, [value, onPicked] {
+        if (onPicked) onPicked(*value);
+    });
+}
+
+void installDatePickerHook() {
+    date_utils::setDatePickerHook([](QWidget* context, const QDateTime& initial, date_utils::DatePickerCallback cb) {
+        showDateWheelDialog(context, initial, std::move(cb));
+    });
 }
 
 DatePickerTitleWidget::DatePickerTitleWidget(const DateFilter& dateFilter,
@@ -266,6 +329,8 @@ DatePickerTitleWidget::DatePickerTitleWidget(const DateFilter& dateFilter,
 LineThrough::LineThrough(const QColor& color, const QString& text, qreal lineWidth, QWidget* parent)
     : QWidget(parent), _color(color), _text(text), _lineWidth(lineWidth) {
     setObjectName(QStringLiteral("lineThrough"));
+    // The text's own colour; callers restyle it with TextStyle::applyTo.
+    theme().bodyLarge.applyTo(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -57,6 +57,7 @@ private:
     void _onCancel();
     QWidget* _buildQuickItem(const QString& text, bool highlighted, std::function<void()> onTap, const char* name);
     void _rebuild();
+    void _styleCalendar();
 
     DatePickerOptions _o;
     QDateTime _minDate, _maxDate, _currentValue;
@@ -73,6 +74,11 @@ private:
 // Confirm. Confirm closes it and answers the time; Cancel or a click
 // outside closes it without an answer.
 OverlayRoute* showTimePickerDialog(QWidget* context, const QTime& initial, std::function<void(const QTime&)> onPicked);
+// The same with the date wheels: what date_utils::showCupertinoDatePicker
+// shows once installDatePickerHook() ran (start-up).
+OverlayRoute* showDateWheelDialog(QWidget* context, const QDateTime& initial,
+                                  std::function<void(const QDateTime&)> onPicked);
+void installDatePickerHook();
 
 // The month/year switch over a date filter; it answers a new filter and
 // never changes the given one.

@@ -161,6 +161,7 @@ VLMonthPicker::VLMonthPicker(int year, int month, OnDateFilterSelected onSelecte
         _rangeLabel = new QLabel(entry);
         _rangeLabel->setObjectName(QStringLiteral("rangeEntryText"));
         _rangeLabel->setTextFormat(Qt::PlainText);
+        theme().bodyLarge.applyTo(_rangeLabel);
         entryRow->addWidget(_rangeLabel);
         entryRow->addWidget(buildArrowIndicator(entry));
         entry->setOnTap([this] { _openRangeConfig(); });
@@ -202,6 +203,7 @@ void VLMonthPicker::_buildYears() {
     }
     column->addStretch(1);
     _years->setWidget(_yearBox);
+    applyKitScrollLook(_years);
 }
 
 void VLMonthPicker::_buildMonths() {
@@ -277,6 +279,7 @@ VLYearPicker::VLYearPicker(QDate firstDate, QDate lastDate, QDate selectedDate,
     ScrollBehaviorAdaptive::apply(_scroll, Qt::Vertical);
     _cells = new QWidget();
     _scroll->setWidget(_cells);
+    applyKitScrollLook(_scroll);
     column->addWidget(_scroll);
     _fill();
 }
@@ -434,6 +437,7 @@ MonthSlider::MonthSlider(DateFilter* held, std::optional<QDate> today, QWidget* 
         row->addWidget(chip, 0, Qt::AlignVCenter);
     }
     scroll->setWidget(strip);
+    applyKitScrollLook(scroll);
     outer->addWidget(scroll);
     if (_held) {
         _listener = ChangeNotifier::makeListener([this] { _refresh(); });

@@ -64,6 +64,7 @@ QWidget* buildActionWidget(const ActionItem& item, QWidget* parent) {
 
 TextStyle SheetTitleWidget::getTitleStyle() {
     TextStyle s;
+    s.color = ThemeManager::instance().current().bodyLarge.color;
     s.size = 18;
     s.weight = QFont::DemiBold;
     return s;

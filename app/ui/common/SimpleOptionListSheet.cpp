@@ -64,7 +64,7 @@ QWidget* SimpleOptionListSheet::buildItem(const QString& item, int index) {
     auto* text = new QLabel(item, row);
     text->setObjectName(QStringLiteral("optionText"));
     text->setTextFormat(Qt::PlainText);
-    theme().bodyMedium.withoutColor().applyTo(text);
+    theme().bodyMedium.applyTo(text);
     column->addWidget(text);
     if (_extra.hints && index < _extra.hints->size()) {
         auto* hint = new QLabel(_extra.hints->at(index), row);

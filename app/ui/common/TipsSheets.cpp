@@ -5,6 +5,7 @@
 #include "ui/common/SheetTitleWidget.h"
 #include "ui/common/SvgPicture.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/kit_widgets.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/KitIcon.h"
 #include "utils/DeviceUtils.h"
@@ -43,23 +44,6 @@ protected:
         paintKitIcon(p, KitIconKind::Close, QRectF(6, 6, 20, 20), theme().hintColor);
     }
 };
-
-// A list only as tall as its rows.
-class ShrinkScroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        return QSize(QScrollArea::sizeHint().width(), widget() ? widget()->sizeHint().height() : 0);
-    }
-};
-
-QLabel* plain(const QString& text, QWidget* parent, const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 // The circled number of a numbered hint.
 class IndexBadge : public QWidget {
@@ -158,11 +142,8 @@ void BaseTipsListSheet::build(int itemCount) {
     column->setSpacing(0);
     column->addWidget(new SimpleSheetHeaderWidget(_title, std::nullopt, this));
 
-    auto* scroll = new ShrinkScroll(this);
+    auto* scroll = new SheetScrollArea(true, this);
     scroll->setObjectName(QStringLiteral("tipsList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new QWidget();
     auto* list = new QVBoxLayout(rows);
     list->setContentsMargins(0, 8, 0, 0);
@@ -182,7 +163,7 @@ void BaseTipsListSheet::build(int itemCount) {
         list->addWidget(confirm);
     }
     if (DeviceUtils::isPCDevice()) list->addSpacing(24);
-    scroll->setWidget(rows);
+    scroll->setContent(rows);
     column->addWidget(scroll);
 }
 
@@ -192,7 +173,7 @@ IndexTipsListSheet::IndexTipsListSheet(const QString& title, QStringList items, 
 }
 
 QWidget* IndexTipsListSheet::buildItem(int index) {
-    auto* text = plain(_items[index], nullptr, "tipsText");
+    auto* text = plainLabel(_items[index], nullptr, "tipsText", true);
     TextStyle style;
     style.color = theme().bodySmall.color;
     style.applyTo(text);
@@ -207,9 +188,9 @@ TileTipsListSheet::TileTipsListSheet(const QString& title, std::vector<TileItem>
 
 QWidget* TileTipsListSheet::buildItem(int index) {
     const TileItem& item = _items[size_t(index)];
-    auto* title = plain(item.title, nullptr, "tipsTitle");
-    TextStyle{}.withWeight(QFont::Medium).applyTo(title);
-    auto* desc = plain(item.description, nullptr, "tipsText");
+    auto* title = plainLabel(item.title, nullptr, "tipsTitle", true);
+    theme().bodyLarge.withWeight(QFont::Medium).applyTo(title);
+    auto* desc = plainLabel(item.description, nullptr, "tipsText", true);
     theme().bodySmall.applyTo(desc);
     QWidget* icon = item.iconUrl ? new SvgPicture(*item.iconUrl, 32) : nullptr;
     return buildListItemWidget(nullptr, icon, title, desc);

@@ -7,6 +7,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/CompatScrollController.h"
 #include "ui/widget/TapArea.h"
+#include "ui/widget/kit_widgets.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 #include "utils/log_event_handler.h"
@@ -37,22 +38,6 @@ protected:
 private:
     QColor _color;
 };
-
-class ShrinkScroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        return QSize(QScrollArea::sizeHint().width(), widget() ? widget()->sizeHint().height() : 0);
-    }
-};
-
-QLabel* plain(const QString& text, QWidget* parent, const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -98,18 +83,12 @@ QString ChangeLogNotes::historyUrl() {
 
 UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("upgradeInfoSheet"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme().cardColor);
-    setPalette(pal);
+    // The sheet's panel is already in the card colour, with its corners.
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new ShrinkScroll(this);
+    auto* scroll = new SheetScrollArea(true, this);
     scroll->setObjectName(QStringLiteral("changeLogList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* controller = CompatScrollController::adaptive(true, platform).release();
     if (controller) {
         controller->setParent(this);
@@ -125,8 +104,8 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
     titleRow->setObjectName(QStringLiteral("changeLogTitleRow"));
     auto* titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(16, 12, 16, 12);
-    auto* title = plain(S::of().change_log_title(), titleRow, "changeLogTitle");
-    TextStyle titleStyle;
+    auto* title = plainLabel(S::of().change_log_title(), titleRow, "changeLogTitle", true);
+    TextStyle titleStyle = theme().bodyLarge;
     titleStyle.size = 18;
     titleStyle.weight = QFont::Bold;
     titleStyle.applyTo(title);
@@ -145,13 +124,14 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
 
     const ChangeLogNotes notes = ChangeLogNotes::forPlatform(platform);
     if (notes.desc) {
-        auto* desc = plain(*notes.desc, rows, "changeLogDesc");
+        auto* desc = plainLabel(*notes.desc, rows, "changeLogDesc", true);
+        theme().bodyMedium.applyTo(desc);
         desc->setContentsMargins(16, 6, 16, 6);
         column->addWidget(desc);
     }
     for (const auto& [group, items] : notes.groups) {
-        auto* heading = plain(ChangeLogNotes::heading(group), rows, "changeLogGroup");
-        TextStyle h;
+        auto* heading = plainLabel(ChangeLogNotes::heading(group), rows, "changeLogGroup", true);
+        TextStyle h = theme().bodyLarge;
         h.size = 16;
         h.weight = QFont::Bold;
         h.applyTo(heading);
@@ -163,14 +143,21 @@ UpgradeInfoDialog::UpgradeInfoDialog(AppPlatform platform, QWidget* parent) : QW
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(16, 4, 16, 4);
             line->setSpacing(12);
-            line->addWidget(new Dot(ChangeLogNotes::dotColor(group), row), 0, Qt::AlignTop);
-            line->itemAt(0)->setAlignment(Qt::AlignTop);
-            auto* text = plain(note, row, "changeLogText");
-            line->addWidget(text, 1);
+            auto* text = plainLabel(note, row, "changeLogText", true);
+            theme().bodyMedium.applyTo(text);
+            // The dot sits level with the middle of the first line.
+            auto* dotBox = new QWidget(row);
+            dotBox->setFixedWidth(4);
+            auto* dotColumn = new QVBoxLayout(dotBox);
+            dotColumn->setContentsMargins(0, QFontMetrics(text->font()).height() / 2 - 2, 0, 0);
+            dotColumn->addWidget(new Dot(ChangeLogNotes::dotColor(group), dotBox));
+            dotColumn->addStretch(1);
+            line->addWidget(dotBox);
+            line->addWidget(text, 1, Qt::AlignTop);
             column->addWidget(row);
         }
     }
-    scroll->setWidget(rows);
+    scroll->setContent(rows);
     outer->addWidget(scroll);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/base/drawing.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/HomePageForMobile.h"
+#include "ui/home/HomeRoutes.h"
 #include "ui/home/HomeStartup.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/home/MainRightContentDelegate.h"
@@ -47,6 +48,9 @@ HomePage::HomePage(QWidget* parent) : BasePage(parent) {
     _rowLayout->addWidget(_gap);
     _rowLayout->addWidget(_rightPane);
     _stack->addWidget(_row);
+    _windowWatch = new WindowResizeWatch(this, [this] {
+        if (isStarted()) _arrange();
+    });
 }
 
 HomePage::~HomePage() {
@@ -75,18 +79,8 @@ void HomePage::onStart() {
 
 void HomePage::showEvent(QShowEvent* e) {
     BasePage::showEvent(e);
-    QWidget* w = window();
-    if (w != _watchedWindow) {
-        if (_watchedWindow) _watchedWindow->removeEventFilter(this);
-        _watchedWindow = w;
-        if (w != this) w->installEventFilter(this);
-    }
+    _windowWatch->attach();
     if (isStarted()) _arrange();
-}
-
-bool HomePage::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == _watchedWindow && e->type() == QEvent::Resize && isStarted()) _arrange();
-    return BasePage::eventFilter(watched, e);
 }
 
 void HomePage::switchPage(const QString& key) {
@@ -109,13 +103,13 @@ void HomePage::_arrange() {
     if (next == _arrangement && next != Arrangement::TokenRefresh) return;
     _arrangement = next;
     if (next != Arrangement::TokenRefresh && _refreshView) {
-        _refreshView->hide();
-        _refreshView->deleteLater();
+        discardLater(_refreshView);
+        _refreshView = nullptr;
     }
     if (next != Arrangement::Phone && _phoneHome) {
         // Built anew, with the bills page first, when the window is narrow again.
-        _phoneHome->hide();
-        _phoneHome->deleteLater();
+        discardLater(_phoneHome);
+        _phoneHome = nullptr;
     }
     switch (next) {
     case Arrangement::TokenRefresh:
@@ -159,8 +153,8 @@ void HomePage::_showRow(Arrangement a) {
 
 void HomePage::_buildRefreshTokenView() {
     if (_refreshView) {
-        _refreshView->hide();
-        _refreshView->deleteLater();
+        discardLater(_refreshView);
+        _refreshView = nullptr;
     }
     const auto& t = themeProvider().current();
     auto* view = new DecoratedBox(BoxDecoration{.color = t.cardColor}, this);
@@ -222,5 +216,11 @@ void HomePage::_buildRefreshTokenView() {
 }
 
 void registerHomePage() {
-    AppRoutes::instance().homePage = [](QWidget* parent) -> QWidget* { return new HomePage(parent); };
+    // A route set before (a test, a build of its own) is kept.
+    auto& routes = AppRoutes::instance();
+    if (!routes.homePage) routes.homePage = [](QWidget* parent) -> QWidget* { return new HomePage(parent); };
+    // Quick open: a new spending bill right after start.
+    if (!routes.openBillEditor) {
+        routes.openBillEditor = [](QWidget* from) { HomeRoutes::instance().openBillEditor(from, 0, std::nullopt); };
+    }
 }

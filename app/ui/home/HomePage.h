@@ -13,6 +13,7 @@ class MainLeftSide;
 class MainRightContentDelegate;
 class QHBoxLayout;
 class QStackedLayout;
+class WindowResizeWatch;
 
 // The application's root screen. While a logged-in user has no login token
 // it shows only the token refresh; otherwise it arranges itself by the
@@ -48,7 +49,6 @@ public:
 protected:
     void onStart() override;
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void _arrange();
@@ -66,9 +66,10 @@ private:
     QString _paneKey = QStringLiteral("bills");
     Arrangement _arrangement = Arrangement::None;
     std::shared_ptr<LoginTokenRefresher> _tokenRefresher;
-    QPointer<QWidget> _watchedWindow;
+    WindowResizeWatch* _windowWatch;
     int _paneSwitches = 0;
 };
 
-// Makes the home screen the root screen's home (start-up).
+// Makes the home screen the root screen's home (start-up), unless a home
+// was registered before.
 void registerHomePage();

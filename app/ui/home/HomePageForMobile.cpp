@@ -14,6 +14,8 @@
 #include "utils/crash/unawaited.h"
 #include "utils/vibrate.h"
 
+#include "ui/home/home_buttons.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -109,8 +111,7 @@ void HomePageForMobile::_rebuildBody() {
     while (_pages->count()) {
         QWidget* w = _pages->widget(0);
         _pages->removeWidget(w);
-        w->hide();
-        w->deleteLater();
+        discardLater(w);
     }
     auto& r = HomeRoutes::instance();
     _billList = r.monthBillListForMobile(_pages);
@@ -134,7 +135,6 @@ void HomePageForMobile::_rebuildBar() {
     o.onTap = [this] { _scrollToTop(); };
     if (_pageIndex == 2) {
         auto* title = new QLabel(S::of().asset_title());
-        title->setObjectName(QStringLiteral("homeAssetTitle"));
         t.appBarTitleText.applyTo(title);
         o.titleWidget = title;
     } else {
@@ -152,17 +152,8 @@ void HomePageForMobile::_rebuildBar() {
         _refresh = refresh;
         o.actions << _refresh;
     }
-    auto openAtHomeMonth = [this](auto factory) {
-        return [this, factory] {
-            const auto [y, m] = homeYearMonth();
-            gotoPage(this, (HomeRoutes::instance().*factory)(y, m));
-        };
-    };
     if (_pageIndex == 0) {
-        o.actions << homeBarButton(nullptr, HomeIcon::Calendar, S::of().calendar_hub_title(),
-                                   openAtHomeMonth(&HomeRoutes::calendarHub), QStringLiteral("homeCalendarAction"));
-        o.actions << homeBarButton(nullptr, HomeIcon::Stats, S::of().statistics_title(),
-                                   openAtHomeMonth(&HomeRoutes::statPage), QStringLiteral("homeStatsAction"));
+        o.actions << homeCalendarAction(this) << homeStatsAction(this);
     } else {
         if (AccountManager::isLogin()) {
             o.actions << homeBarButton(
@@ -182,8 +173,8 @@ void HomePageForMobile::_rebuildBar() {
 
 void HomePageForMobile::_rebuildBottom() {
     if (_tabBar) {
-        _tabBar->hide();
-        _tabBar->deleteLater();
+        discardLater(_tabBar);
+        _tabBar = nullptr;
     }
     _tabBar = nullptr;
     if (!_assetOn) return;
@@ -197,14 +188,7 @@ void HomePageForMobile::_rebuildFab() {
     // With the asset module the tab bar's centre button adds bills.
     const bool none = _assetOn || (!AccountManager::isLogin() && (!list || list->isEmpty()));
     if (!none) {
-        auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), _fabs);
-        add->setObjectName(QStringLiteral("homeAddFab"));
-        add->setAccessibleName(S::of().a11y_add_bill_btn());
-        connect(add, &QToolButton::clicked, this, [add] {
-            vibrate::vibrate_click();
-            HomeRoutes::instance().openBillEditor(add, 0, std::nullopt);
-        });
-        buttons << add;
+        buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
 }

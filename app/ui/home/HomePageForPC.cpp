@@ -3,6 +3,8 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/home/HomePageData.h"
+#include "ui/home/RangeBillListPresenterImpl.h"
 #include "ui/home/home_state.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/theme/ThemeManager.h"
@@ -12,6 +14,8 @@
 #include "ui/widget/VLRefreshButton.h"
 #include "utils/crash/unawaited.h"
 #include "utils/vibrate.h"
+
+#include "ui/home/home_buttons.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -27,19 +31,15 @@ QWidget* buildSearchField(QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* outer = new QHBoxLayout(holder);
     outer->setContentsMargins(0, 12, 16, 12);
-    auto* tap = new TapArea(holder);
+    QHBoxLayout* row = nullptr;
+    TapArea* tap = buildTapCard(holder, t.pageBackground, &row);
     tap->setObjectName(QStringLiteral("homeSearchField"));
-    auto* card = new DecoratedBox(buildCardBg({.bgColor = t.pageBackground}), tap);
-    auto* tapLayout = new QHBoxLayout(tap);
-    tapLayout->setContentsMargins(0, 0, 0, 0);
-    tapLayout->addWidget(card);
-    auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 0, 24, 0);
     row->setSpacing(6);
-    auto* icon = new QLabel(card);
+    auto* icon = new QLabel();
     icon->setPixmap(homeIcon(HomeIcon::Search, t.hintColor, 16).pixmap(16));
     row->addWidget(icon);
-    auto* text = new QLabel(S::of().common_search(), card);
+    auto* text = new QLabel(S::of().common_search());
     t.bodySmall.applyTo(text);
     row->addWidget(text);
     tap->setOnTap([tap] { gotoPage(tap, HomeRoutes::instance().search()); });
@@ -55,7 +55,18 @@ HomePageForPC::HomePageForPC(QWidget* parent) : BasePage(parent) {
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     _fabs = new FloatingSlot(this, Qt::AlignRight);
+    _presenter = new RangeBillListPresenterImpl(this, this);
+    _data = home_page::homeDataProvider().watch();
 }
+
+namespace {
+// A bill event's payload: the bill, or nothing (null or another kind).
+std::optional<Bill> billOf(const EventPayload& payload) {
+    if (const auto* bill = std::any_cast<Bill>(&payload)) return *bill;
+    if (const auto* maybe = std::any_cast<std::optional<Bill>>(&payload)) return *maybe;
+    return std::nullopt;
+}
+}  // namespace
 
 BasePage::EventMap HomePageForPC::initEventBus() {
     auto reload = [this](const EventPayload&) { _reload(false); };
@@ -69,6 +80,17 @@ BasePage::EventMap HomePageForPC::initEventBus() {
              const auto* in = std::any_cast<bool>(&payload);
              if (in && *in) _reload(false);
          }},
+        {QStringLiteral("bill.add"),
+         [this](const EventPayload& payload) {
+             if (const auto bill = billOf(payload)) _data->append(*bill);
+         }},
+        {QStringLiteral("bill.edit"), [this](const EventPayload& payload) { _data->update(billOf(payload)); }},
+        {QStringLiteral("bill.delete"),
+         [this](const EventPayload& payload) {
+             const auto bill = billOf(payload);
+             if (bill && _data->remove(*bill))
+                 RangeBillListPresenterImpl::refreshWidget(home_page::homeTimeProvider());
+         }},
         {QStringLiteral("category.delete"), reload},
         {QStringLiteral("category.update"), reload},
         {QStringLiteral("bill.main_refresh_local"), reload},
@@ -81,6 +103,8 @@ BasePage::EventMap HomePageForPC::initEventBus() {
 
 void HomePageForPC::onStart() {
     _monthWatch = std::make_unique<NotifierWatch>(home_page::homeTimeProvider(), [this] { _reload(false); });
+    // The buttons depend on whether the month holds bills.
+    _dataWatch = std::make_unique<NotifierWatch>(*_data, [this] { _rebuildFabs(); }, _data);
     _rebuild();
     // After the first frame, like a first load.
     QTimer::singleShot(0, this, [this] { _reload(false, true); });
@@ -97,13 +121,7 @@ void HomePageForPC::_rebuild() {
     titleRow->setContentsMargins(12, 0, 12, 0);
     titleRow->addWidget(r.bookEntryForPC(title), 0, Qt::AlignLeft);
     o.titleWidget = title;
-    auto* stats = homeBarButton(
-        nullptr, HomeIcon::Stats, S::of().statistics_title(),
-        [this] {
-            const auto [y, m] = homeYearMonth();
-            gotoPage(this, HomeRoutes::instance().statPage(y, m));
-        },
-        QStringLiteral("homeStatsAction"));
+    QWidget* stats = homeStatsAction(this);
     auto* statsBox = new QWidget();
     auto* statsRow = new QHBoxLayout(statsBox);
     statsRow->setContentsMargins(0, 0, 16, 0);
@@ -113,8 +131,8 @@ void HomePageForPC::_rebuild() {
     replaceHomeBar(_layout, _bar, new VLAppBar(QString(), o));
 
     if (_body) {
-        _body->hide();
-        _body->deleteLater();
+        discardLater(_body);
+        _body = nullptr;
     }
     if (!loggedIn) {
         _body = r.loginTips(this);
@@ -125,15 +143,19 @@ void HomePageForPC::_rebuild() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(12, 0, 0, 0);
         h->setSpacing(0);
-        h->addWidget(r.dashboard(row), 5, Qt::AlignTop);
+        h->addWidget(r.dashboard(row), 5);
         _billList = r.monthBillListForPC(row);
         h->addWidget(_billList, 3);
         _body = row;
     }
     _layout->addWidget(_body, 1);
+    _rebuildFabs();
+}
 
+void HomePageForPC::_rebuildFabs() {
+    const bool loggedIn = AccountManager::isLogin();
     QList<QWidget*> buttons;
-    const bool showAdd = loggedIn || !r.desktopMonthEmpty();
+    const bool showAdd = loggedIn || !_data->monthList().isEmpty();
     _refreshFab = nullptr;
     if (showAdd) {
         if (loggedIn) {
@@ -147,13 +169,10 @@ void HomePageForPC::_rebuild() {
             _refreshFab->setObjectName(QStringLiteral("homeRefreshFab"));
             buttons << _refreshFab;
         }
-        auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), _fabs);
-        add->setObjectName(QStringLiteral("homeAddFab"));
-        connect(add, &QToolButton::clicked, this, [this, add] {
-            vibrate::vibrate_click();
-            HomeRoutes::instance().openBillEditor(add, 0, _presetBillTime());
+        buttons << buildAddBillFab(_fabs, [self = QPointer<HomePageForPC>(this)]() -> std::optional<QDateTime> {
+            if (!self) return std::nullopt;
+            return self->_presetBillTime();
         });
-        buttons << add;
     }
     _fabs->setAlignment(loggedIn ? Qt::AlignRight : Qt::AlignHCenter);
     _fabs->setButtons(buttons);
@@ -173,11 +192,22 @@ QDateTime HomePageForPC::_presetBillTime() const {
 void HomePageForPC::_reload(bool force, bool isInit) { unawaited(_autoRefresh(this, force, isInit)); }
 
 QCoro::Task<> HomePageForPC::_autoRefresh(QPointer<HomePageForPC> self, bool force, bool isInit) {
-    const auto refresh = HomeRoutes::instance().refreshDesktopMonth;
-    if (!refresh) co_return;
     self->_setRefreshBusy(true);
-    co_await refresh(force, isInit);
+    // A copy: the presenter may still read it after the home month moved on.
+    const DateFilter month = home_page::homeTimeProvider();
+    if (const auto refresh = HomeRoutes::instance().refreshDesktopMonth) {
+        co_await refresh(force, isInit);
+    } else {
+        co_await self->_presenter->startRefresh(month, force, isInit);
+    }
     if (self) self->_setRefreshBusy(false);
+}
+
+void HomePageForPC::onGetData(std::shared_ptr<MonthBillList> list, bool) {
+    if (isEnded()) return;
+    _setRefreshBusy(false);
+    // A failed server refresh keeps what is shown.
+    if (list) _data->updateBillList(*list);
 }
 
 void HomePageForPC::_setRefreshBusy(bool busy) {

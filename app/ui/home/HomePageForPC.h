@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/base/BasePage.h"
+#include "ui/home/RangeBillListContract.h"
 #include "ui/home/home_buttons.h"
 #include "ui/widget/VLRefreshButton.h"
 
@@ -8,14 +9,17 @@
 #include <QPointer>
 #include <memory>
 
+class HomePageData;
 class QVBoxLayout;
+class RangeBillListPresenterImpl;
 class VLRefreshFloatingActionButton;
 
 // The bills pane of desktop-wide windows: the current book in the bar with
 // the statistics button and the search field, the month dashboards beside
 // the desktop month list (the login tips while logged out), and the add and
-// refresh buttons at the bottom.
-class HomePageForPC : public BasePage {
+// refresh buttons at the bottom. It loads the home month through the month
+// presenter and shares it with the controls beside it (HomePageData).
+class HomePageForPC : public BasePage, public RangeBillListView {
     Q_OBJECT
 public:
     explicit HomePageForPC(QWidget* parent = nullptr);
@@ -28,6 +32,9 @@ public:
     // month list (day 1 without one, the month's last day at most) and the
     // time of now.
     QDateTime _presetBillTime() const;
+    HomePageData& data() const { return *_data; }
+
+    void onGetData(std::shared_ptr<MonthBillList> list, bool fromDB) override;
 
 protected:
     EventMap initEventBus() override;
@@ -35,6 +42,7 @@ protected:
 
 private:
     void _rebuild();
+    void _rebuildFabs();
     void _reload(bool force, bool isInit = false);
     void _scrollToTop();
     void _setRefreshBusy(bool busy);
@@ -46,5 +54,8 @@ private:
     QPointer<QWidget> _billList;
     QPointer<VLRefreshFloatingActionButton> _refreshFab;
     std::unique_ptr<NotifierWatch> _monthWatch;
+    RangeBillListPresenterImpl* _presenter;
+    std::shared_ptr<HomePageData> _data;
+    std::unique_ptr<NotifierWatch> _dataWatch;
     FloatingSlot* _fabs;
 };

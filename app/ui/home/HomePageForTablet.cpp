@@ -6,7 +6,6 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_state.h"
 #include "ui/widget/VLAppBar.h"
-#include "utils/vibrate.h"
 
 #include <QVBoxLayout>
 
@@ -39,18 +38,7 @@ void HomePageForTablet::refreshChrome() {
     o.centerTitle = true;
     o.titleWidget = r.monthChooser(nullptr, year, month, true,
                                    [](int y, int m) { home_page::homeTimeProvider().setMonthFilter(y, m); });
-    auto openAtHomeMonth = [this](auto factory) {
-        return [this, factory] {
-            const auto [y, m] = homeYearMonth();
-            gotoPage(this, (HomeRoutes::instance().*factory)(y, m));
-        };
-    };
-    o.actions = {
-        homeBarButton(nullptr, HomeIcon::Calendar, S::of().calendar_hub_title(),
-                      openAtHomeMonth(&HomeRoutes::calendarHub), QStringLiteral("homeCalendarAction")),
-        homeBarButton(nullptr, HomeIcon::Stats, S::of().statistics_title(), openAtHomeMonth(&HomeRoutes::statPage),
-                      QStringLiteral("homeStatsAction")),
-    };
+    o.actions = {homeCalendarAction(this), homeStatsAction(this)};
     o.onTap = [this] {
         if (auto* list = dynamic_cast<IHomeListState*>(_billList.data())) list->scrollToTop();
     };
@@ -60,13 +48,7 @@ void HomePageForTablet::refreshChrome() {
     const bool noAdd = !AccountManager::isLogin() && (!list || list->isEmpty());
     QList<QWidget*> buttons;
     if (!noAdd) {
-        auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), _fabs);
-        add->setObjectName(QStringLiteral("homeAddFab"));
-        connect(add, &QToolButton::clicked, this, [add] {
-            vibrate::vibrate_click();
-            HomeRoutes::instance().openBillEditor(add, 0, std::nullopt);
-        });
-        buttons << add;
+        buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
 }

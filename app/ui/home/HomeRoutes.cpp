@@ -2,10 +2,13 @@
 
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/home/MainDashBoardPage.h"
 #include "ui/home/PlaceholderPage.h"
+#include "ui/home/home_buttons.h"
 #include "ui/home/home_standins.h"
 #include "ui/home/home_state.h"
 #include "ui/home/month/month_routes.h"
+#include "utils/vibrate.h"
 
 
 namespace {
@@ -62,7 +65,7 @@ HomeRoutes HomeRoutes::defaults() {
 
     r.monthBillListForMobile = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForMobile"); };
     r.monthBillListForPC = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForPC"); };
-    r.dashboard = [](QWidget* parent) { return home_standins::section(parent, "dashboard"); };
+    r.dashboard = [](QWidget* parent) -> QWidget* { return new MainDashBoardPage(parent); };
     r.loginTips = [](QWidget* parent) { return home_standins::section(parent, "loginTips"); };
     r.bookEntryForPC = [](QWidget* parent) { return home_standins::bookEntry(parent); };
     r.monthChooser = [](QWidget* parent, int y, int m, bool, std::function<void(int, int)> onChosen) {
@@ -72,11 +75,45 @@ HomeRoutes HomeRoutes::defaults() {
         return home_standins::tabBar(parent, current, std::move(onTab));
     };
 
-    r.desktopMonthEmpty = [] { return true; };
     return r;
 }
 
 std::pair<int, int> homeYearMonth() {
     const DateFilter& month = home_page::homeTimeProvider();
     return {month.year, month.month};
+}
+
+namespace {
+using MonthPage = std::function<BasePage*(int, int)> HomeRoutes::*;
+
+QWidget* monthAction(QWidget* from, MonthPage page, HomeIcon icon, const QString& tooltip, const QString& name) {
+    return homeBarButton(
+        nullptr, icon, tooltip,
+        [from, page] {
+            const auto [y, m] = homeYearMonth();
+            gotoPage(from, (HomeRoutes::instance().*page)(y, m));
+        },
+        name);
+}
+}  // namespace
+
+QWidget* homeCalendarAction(QWidget* from) {
+    return monthAction(from, &HomeRoutes::calendarHub, HomeIcon::Calendar, S::of().calendar_hub_title(),
+                       QStringLiteral("homeCalendarAction"));
+}
+
+QWidget* homeStatsAction(QWidget* from) {
+    return monthAction(from, &HomeRoutes::statPage, HomeIcon::Stats, S::of().statistics_title(),
+                       QStringLiteral("homeStatsAction"));
+}
+
+HomeFab* buildAddBillFab(QWidget* parent, std::function<std::optional<QDateTime>()> presetTime) {
+    auto* add = new HomeFab(HomeIcon::Add, S::of().add_bill(), parent);
+    add->setObjectName(QStringLiteral("homeAddFab"));
+    add->setAccessibleName(S::of().a11y_add_bill_btn());
+    QObject::connect(add, &QToolButton::clicked, add, [add, presetTime] {
+        vibrate::vibrate_click();
+        HomeRoutes::instance().openBillEditor(add, 0, presetTime ? presetTime() : std::nullopt);
+    });
+    return add;
 }

@@ -62,11 +62,8 @@ struct HomeRoutes {
     // The phone's bottom tab bar: current tab 0 (bills) or 2 (assets).
     std::function<QWidget*(QWidget* parent, int current, std::function<void(int tab)> onTab)> tabBar;
 
-    // Reloads the desktop home month (forced: also from the server); done
-    // when the answer is shown. Unset: nothing to reload.
+    // Stands in for the desktop home's month presenter when set (tests).
     std::function<QCoro::Task<>(bool force, bool isInitRefresh)> refreshDesktopMonth;
-    // Whether the desktop home month holds no bills.
-    std::function<bool()> desktopMonthEmpty;
 
     static HomeRoutes& instance();
     // Every factory as a stand-in; tests reset to this.
@@ -75,3 +72,14 @@ struct HomeRoutes {
 
 // The home month every home list shows, as (year, month).
 std::pair<int, int> homeYearMonth();
+
+class HomeFab;
+
+// The calendar and statistics buttons of the home bars: they open their
+// screen for the home month.
+QWidget* homeCalendarAction(QWidget* from);
+QWidget* homeStatsAction(QWidget* from);
+
+// The floating add button: a click tap, then the bill entry on a spending
+// bill, with the preset time when one is given.
+HomeFab* buildAddBillFab(QWidget* parent, std::function<std::optional<QDateTime>()> presetTime = {});

@@ -6,6 +6,8 @@
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
 #include "core/network/api/ClientAPI.h"
+#include "ui/base/base.h"
+#include "ui/common/UpgradeInfoDialog.h"
 #include "upgradekit/UpgradeKit.h"
 #include "upgradekit/UpgradeVersionDialog.h"
 #include "utils/PackageUtils.h"
@@ -57,6 +59,9 @@ HomeStartupHooks& HomeStartupHooks::instance() {
 
 HomeStartupHooks HomeStartupHooks::defaults() {
     HomeStartupHooks h;
+    h.showChangeLog = [](QWidget* context) {
+        showSheet(context, [](QWidget* sheetContext) { return new UpgradeInfoDialog(currentAppPlatform(), sheetContext); });
+    };
     h.refreshWidgetKit = [] { return WidgetKit::refreshWidgetKit(); };
     h.refreshApiHost = [] { return refresh_api_host(); };
     h.checkUpgrade = [] { return defaultCheckUpgrade(); };

@@ -65,8 +65,11 @@ MainLeftSide::MainLeftSide(PaneSwitch onSwitch, QWidget* parent) : BasePage(pare
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column paints the card colour itself; the list shows it through.
+    _scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(_scroll);
     connect(&themeProvider(), &ThemeManager::changed, this, &MainLeftSide::rebuild);
+    _windowWatch = new WindowResizeWatch(this, [this] { _onWindowResized(); });
 }
 
 MainLeftSide::~MainLeftSide() = default;
@@ -156,10 +159,10 @@ void MainLeftSide::rebuild() {
     column->addStretch(1);
     // The old entries may be handling the click that led here: delete them later.
     if (QWidget* old = _scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
+        discardLater(old);
     }
     _scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     _content = content;
     update();
 }
@@ -243,21 +246,14 @@ QWidget* MainLeftSide::_buildEntry(const NavEntry& entry, bool phone) {
 
 void MainLeftSide::showEvent(QShowEvent* e) {
     BasePage::showEvent(e);
-    QWidget* w = window();
-    if (w != _watchedWindow) {
-        if (_watchedWindow) _watchedWindow->removeEventFilter(this);
-        _watchedWindow = w;
-        w->installEventFilter(this);
-    }
+    _windowWatch->attach();
     if (isStarted()) rebuild();
 }
 
-bool MainLeftSide::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == _watchedWindow && e->type() == QEvent::Resize && isStarted()) {
-        const NavColumnContext c = _context();
-        if (QStringLiteral("%1%2%3").arg(c.phoneMode).arg(c.landscape).arg(c.desktopWidth) != _builtFor) rebuild();
-    }
-    return BasePage::eventFilter(watched, e);
+void MainLeftSide::_onWindowResized() {
+    if (!isStarted()) return;
+    const NavColumnContext c = _context();
+    if (QStringLiteral("%1%2%3").arg(c.phoneMode).arg(c.landscape).arg(c.desktopWidth) != _builtFor) rebuild();
 }
 
 void MainLeftSide::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@
 class NotifierWatch;
 class QScrollArea;
 class QVBoxLayout;
+class WindowResizeWatch;
 
 // What decides which entries the navigation column offers.
 struct NavColumnContext {
@@ -58,7 +59,6 @@ public:
 protected:
     EventMap initEventBus() override;
     void onStart() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
@@ -66,12 +66,13 @@ private:
     NavColumnContext _context() const;
     QWidget* _buildHeader(bool phone);
     QWidget* _buildEntry(const NavEntry& entry, bool phone);
+    void _onWindowResized();
 
     PaneSwitch _onSwitch;
     QString _selectedKey = QStringLiteral("bills");
     QScrollArea* _scroll;
     QWidget* _content = nullptr;
     QString _builtFor;  // the window facts the entries were built for
-    QPointer<QWidget> _watchedWindow;
+    WindowResizeWatch* _windowWatch;
     std::vector<std::unique_ptr<NotifierWatch>> _switchWatches;
 };

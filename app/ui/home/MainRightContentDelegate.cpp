@@ -4,6 +4,8 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/MainRightSide.h"
 
+#include "ui/home/home_buttons.h"
+
 #include <QDate>
 #include <QVBoxLayout>
 
@@ -18,8 +20,8 @@ void MainRightContentDelegate::setKey(const QString& key) {
     if (_section && key == _key) return;
     _key = key;
     if (_section) {
-        _section->hide();
-        _section->deleteLater();
+        discardLater(_section);
+        _section = nullptr;
     }
     _section = _build(key);
     _section->setParent(this);

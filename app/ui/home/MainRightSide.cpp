@@ -3,6 +3,8 @@
 #include "ui/home/HomePageForPC.h"
 #include "ui/home/HomePageForTablet.h"
 
+#include "ui/home/home_buttons.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,30 +27,19 @@ void MainRightSide::windowSizeChanged() {
     _chosen = true;
     _kind = kind;
     if (_current) {
-        _current->hide();
-        _current->deleteLater();
+        discardLater(_current);
+        _current = nullptr;
     }
     QWidget* next = nullptr;
-    switch (kind) {
-    case Kind::Desktop: {
-        auto* pc = new HomePageForPC(this);
-        next = pc;
-        layout()->addWidget(next);
-        pc->start();
-        break;
-    }
-    case Kind::Tablet: {
-        auto* tablet = new HomePageForTablet(this);
-        next = tablet;
-        layout()->addWidget(next);
-        tablet->start();
-        break;
-    }
-    case Kind::None:
+    if (kind == Kind::None) {
         next = new QLabel(this);
         next->setObjectName(QStringLiteral("rightSideEmpty"));
-        layout()->addWidget(next);
-        break;
+    } else {
+        BasePage* page = kind == Kind::Desktop ? static_cast<BasePage*>(new HomePageForPC(this))
+                                               : static_cast<BasePage*>(new HomePageForTablet(this));
+        page->start();
+        next = page;
     }
+    layout()->addWidget(next);
     _current = next;
 }

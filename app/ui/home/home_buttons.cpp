@@ -1,10 +1,13 @@
 #include "ui/home/home_buttons.h"
 
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/DecoratedBox.h"
+#include "ui/widget/TapArea.h"
 #include "ui/widget/VLAppBar.h"
 #include "utils/VNotifier.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QPainter>
 
@@ -13,6 +16,7 @@ QToolButton* homeBarButton(QWidget* parent, HomeIcon icon, const QString& toolti
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(24, 24));
     button->setIcon(homeIcon(icon, themeProvider().current().appBarIcons));
@@ -63,7 +67,7 @@ void FloatingSlot::setAlignment(Qt::Alignment alignment) {
 void FloatingSlot::setButtons(const QList<QWidget*>& buttons) {
     auto* column = static_cast<QVBoxLayout*>(layout());
     while (auto* item = column->takeAt(0)) {
-        if (auto* w = item->widget(); w && !buttons.contains(w)) w->deleteLater();
+        if (auto* w = item->widget(); w && !buttons.contains(w)) discardLater(w);
         delete item;
     }
     for (QWidget* b : buttons) column->addWidget(b, 0, Qt::AlignHCenter);
@@ -88,10 +92,26 @@ void FloatingSlot::_place() {
     raise();
 }
 
+TapArea* buildTapCard(QWidget* parent, const QColor& color, QHBoxLayout** row) {
+    auto* tap = new TapArea(parent);
+    auto* card = new DecoratedBox(buildCardBg({.bgColor = color}), tap);
+    auto* tapLayout = new QHBoxLayout(tap);
+    tapLayout->setContentsMargins(0, 0, 0, 0);
+    tapLayout->addWidget(card);
+    *row = new QHBoxLayout(card);
+    return tap;
+}
+
+void discardLater(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void replaceHomeBar(QVBoxLayout* layout, QPointer<QWidget>& current, VLAppBar* bar) {
     if (current) {
-        current->hide();
-        current->deleteLater();
+        discardLater(current);
     }
     layout->insertWidget(0, bar);
     current = bar;
@@ -103,3 +123,19 @@ NotifierWatch::NotifierWatch(ChangeNotifier& notifier, std::function<void()> onC
 }
 
 NotifierWatch::~NotifierWatch() { _notifier->removeListener(_listener); }
+
+WindowResizeWatch::WindowResizeWatch(QWidget* owner, std::function<void()> onResize)
+    : QObject(owner), _owner(owner), _onResize(std::move(onResize)) {}
+
+void WindowResizeWatch::attach() {
+    QWidget* w = _owner->window();
+    if (w == _window) return;
+    if (_window) _window->removeEventFilter(this);
+    _window = w == _owner ? nullptr : w;
+    if (_window) _window->installEventFilter(this);
+}
+
+bool WindowResizeWatch::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == _window && e->type() == QEvent::Resize) _onResize();
+    return QObject::eventFilter(watched, e);
+}

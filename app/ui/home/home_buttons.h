@@ -46,8 +46,19 @@ private:
 };
 
 class ChangeNotifier;
+class QHBoxLayout;
+class TapArea;
 class QVBoxLayout;
 class VLAppBar;
+
+// A tappable rounded card (corners 8) in the colour; the card's row of
+// content is handed back in row.
+TapArea* buildTapCard(QWidget* parent, const QColor& color, QHBoxLayout** row);
+
+// Takes the widget out of the window at once and deletes it later, so
+// nothing finds or shows it meanwhile (it may be handling the click that
+// replaces it).
+void discardLater(QWidget* widget);
 
 // Puts the bar at the top of the layout in place
 // of the one shown before, which is deleted.
@@ -66,4 +77,22 @@ private:
     std::shared_ptr<void> _keepAlive;
     ChangeNotifier* _notifier;
     std::shared_ptr<const std::function<void()>> _listener;
+};
+
+// Calls back whenever the window that holds the owner is resized, and
+// follows the owner into another window: the owner calls attach() when it
+// is shown.
+class WindowResizeWatch : public QObject {
+    Q_OBJECT
+public:
+    WindowResizeWatch(QWidget* owner, std::function<void()> onResize);
+    void attach();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QWidget* _owner;
+    QPointer<QWidget> _window;
+    std::function<void()> _onResize;
 };

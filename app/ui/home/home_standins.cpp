@@ -38,24 +38,19 @@ QWidget* bookEntry(QWidget* parent) {
     outer->setContentsMargins(0, 12, 0, 12);
     if (!AccountManager::isLogin()) return holder;
     const auto& t = themeProvider().current();
-    auto* card = new TapArea(holder);
-    auto* bg = new DecoratedBox(buildCardBg({.bgColor = t.scheme.background}), card);
-    auto* cardLayout = new QHBoxLayout(card);
-    cardLayout->setContentsMargins(0, 0, 0, 0);
-    cardLayout->addWidget(bg);
-    auto* row = new QHBoxLayout(bg);
+    QHBoxLayout* row = nullptr;
+    TapArea* card = buildTapCard(holder, t.scheme.background, &row);
     row->setContentsMargins(6, 4, 12, 4);
     row->setSpacing(8);
-    auto* cover = new DecoratedBox(BoxDecoration{.color = QColor(0xE0, 0xE0, 0xE0), .radii = buildRoundCorner({.size = 6})},
-                                   bg);
+    auto* cover = new DecoratedBox(BoxDecoration{.color = QColor(0xE0, 0xE0, 0xE0), .radii = buildRoundCorner({.size = 6})});
     cover->setFixedSize(28, 28);
     row->addWidget(cover);
     const auto& book = BookManager::bookManager().currentBook();
-    auto* name = new QLabel(book.name.value_or(S::of().book_default_name()), bg);
+    auto* name = new QLabel(book.name.value_or(S::of().book_default_name()));
     name->setTextFormat(Qt::PlainText);
     t.bodySmall.withColor(*t.bodyLarge.color).applyTo(name);
     row->addWidget(name);
-    auto* arrow = new QLabel(bg);
+    auto* arrow = new QLabel();
     arrow->setPixmap(homeIcon(HomeIcon::ArrowDown, t.hintColor, 16).pixmap(16));
     row->addWidget(arrow);
     card->setOnTap([card] { gotoPage(card, HomeRoutes::instance().bookList(1)); });
@@ -65,28 +60,47 @@ QWidget* bookEntry(QWidget* parent) {
 
 QWidget* monthChooser(QWidget* parent, int year, int month, std::function<void(int, int)>) {
     const auto& t = themeProvider().current();
-    auto* button = new QToolButton(parent);
+    // A holder, so a bar that names its title widget leaves the button's name alone.
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new QToolButton(holder);
+    layout->addWidget(button);
     button->setObjectName(QStringLiteral("monthChooser"));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setLayoutDirection(Qt::RightToLeft);
     button->setText(QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0')));
-    button->setIcon(homeIcon(HomeIcon::ArrowDown, t.appBarIcons));
+    button->setIcon(homeIcon(HomeIcon::ArrowDown, t.appBarIcons, 18));
+    button->setIconSize(QSize(18, 18));
+    button->setFocusPolicy(Qt::NoFocus);
     button->setAccessibleName(S::of().a11y_current_month());
     t.appBarTitleText.withoutColor().applyTo(button);
-    return button;
+    return holder;
 }
 
 QWidget* tabBar(QWidget* parent, int current, std::function<void(int)> onTab) {
     const auto& t = themeProvider().current();
+    QColor line = t.hintColor;
+    line.setAlphaF(0.3);
     auto* bar = new DecoratedBox(BoxDecoration{.color = t.canvasColor}, parent);
+    // A hairline along the top edge only.
+    auto* hairline = new QWidget(bar);
+    hairline->setFixedHeight(1);
+    hairline->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(line)));
     bar->setObjectName(QStringLiteral("homeTabBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(hairline);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row);
     auto tab = [&](int index, HomeIcon icon, const QString& label) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QStringLiteral("homeTab%1").arg(index));
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIconSize(QSize(24, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         const QColor c = index == current ? t.scheme.secondary : t.hintColor;
         b->setIcon(homeIcon(icon, c));

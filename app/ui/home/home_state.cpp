@@ -1,5 +1,6 @@
 #include "ui/home/home_state.h"
 
+#include "account/AccountManager.h"
 #include "bean/BookConfig.h"
 #include "book/BookManager.h"
 #include "core/Clock.h"
@@ -48,6 +49,11 @@ DateFilter& homeTimeProvider() {
 void resetMonth() {
     const auto [year, month] = monthOfToday();
     homeTimeProvider().setMonthFilter(year, month);
+}
+
+QString queryUserId() {
+    const QString id = AccountManager::userId();
+    return id.isNull() ? QStringLiteral("") : id;
 }
 
 void resetForTests() { holder().reset(); }

@@ -1,6 +1,9 @@
 #include "ui/widget/CompatScrollController.h"
 
 #include <QAbstractScrollArea>
+#include "ui/theme/ThemeManager.h"
+
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -30,6 +33,30 @@ std::unique_ptr<ScrollController> CompatScrollController::adaptive(bool onlyWind
     if (platform == AppPlatform::Windows) return std::make_unique<CompatScrollController>();
     if (onlyWindows) return nullptr;
     return std::make_unique<ScrollController>();
+}
+
+void applyKitScrollLook(QAbstractScrollArea* area) {
+    if (!area) return;
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    if (auto* scroll = qobject_cast<QScrollArea*>(area)) {
+        if (scroll->widget()) scroll->widget()->setAutoFillBackground(false);
+    }
+    QColor handle = ThemeManager::instance().current().hintColor;
+    handle.setAlphaF(0.5);
+    const QString h = cssColor(handle);
+    area->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(h));
+    area->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { background: transparent; height: 6px; margin: 0px; }"
+                       "QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 24px; }"
+                       "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"
+                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
+            .arg(h));
 }
 
 void attachScrollController(ScrollController* controller, QAbstractScrollArea* area) {

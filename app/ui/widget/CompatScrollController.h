@@ -41,6 +41,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// Lets the card or sheet behind a scroll area show through it (the area's
+// viewport and content would otherwise paint the application's window
+// colour) and draws its scrollbars as thin handles in the look's hint
+// colour. Call after setWidget().
+void applyKitScrollLook(QAbstractScrollArea* area);
+
 // Attaches the controller, when there is one, to the area.
 void attachScrollController(ScrollController* controller, QAbstractScrollArea* area);
 

@@ -24,7 +24,7 @@ EmptyListHintWidget::EmptyListHintWidget(std::optional<QString> title, std::opti
         label->setObjectName(QStringLiteral("emptyTitle"));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
-        TextStyle{}.withWeight(QFont::Bold).applyTo(label);
+        t.bodyLarge.withWeight(QFont::Bold).withSize(15).applyTo(label);
         column->addWidget(label, 0, Qt::AlignHCenter);
     }
     if (hint) {

@@ -20,11 +20,9 @@ void KitButton::setLook(const Look& look) {
     _look = look;
     _content->setContentsMargins(look.padding);
     setMinimumSize(look.minimumSize);
-    for (auto* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, look.foreground);
-        label->setPalette(p);
-    }
+    // Labels inside a button draw in the button-text role.
+    for (auto* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        TextStyle{.color = look.foreground}.applyTo(label);
     updateGeometry();
     update();
 }

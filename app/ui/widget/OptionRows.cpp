@@ -5,6 +5,7 @@
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/InputFormatters.h"
 #include "ui/widget/KitIcon.h"
+#include "ui/widget/kit_widgets.h"
 #include "ui/widget/switches.h"
 
 #include <QHBoxLayout>
@@ -21,13 +22,6 @@ const ThemeData& theme() { return ThemeManager::instance().current(); }
 // Half the list rows' horizontal content padding (16).
 constexpr int kRowPadding = 8;
 
-QLabel* plain(const QString& text, QWidget* parent, const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A title with an optional second line under it.
 QWidget* titleColumn(QWidget* parent, QWidget* title, const std::optional<QString>& sub, const TextStyle& subStyle,
                      bool elide = false) {
@@ -38,7 +32,7 @@ QWidget* titleColumn(QWidget* parent, QWidget* title, const std::optional<QStrin
     column->setSpacing(2);
     title->setParent(box);
     column->addWidget(title);
-    auto* second = plain(*sub, box, "rowSubtitle");
+    auto* second = plainLabel(*sub, box, "rowSubtitle");
     subStyle.applyTo(second);
     if (!elide) second->setWordWrap(true);
     column->addWidget(second);
@@ -63,8 +57,8 @@ void paintRow(QWidget* w, const QColor& fill, const std::optional<CornerRadii>& 
 }  // namespace
 
 OptionGroup::OptionGroup(const QString& title, QWidget* trailing, QWidget* parent) : QWidget(parent) {
-    auto* label = plain(title, this, "optionGroupTitle");
-    TextStyle{}.withWeight(QFont::Bold).applyTo(label);
+    auto* label = plainLabel(title, this, "optionGroupTitle");
+    theme().bodyLarge.withWeight(QFont::Bold).applyTo(label);
     _build(label, trailing);
 }
 
@@ -96,8 +90,8 @@ OptionItem::OptionItem(const QString& title, QWidget* trailing, std::optional<QS
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(8);
-    auto* label = plain(title, this, "optionTitle");
-    theme().bodyMedium.withoutColor().applyTo(label);
+    auto* label = plainLabel(title, this, "optionTitle");
+    theme().bodyMedium.applyTo(label);
     if (subTitle && subTitle->isEmpty()) subTitle.reset();
     row->addWidget(titleColumn(this, label, subTitle, theme().bodySmall), 1);
     if (trailing) {
@@ -122,7 +116,8 @@ OptionEditItem::OptionEditItem(const QString& title, QLineEdit* field, OptionEdi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 8, 4);
     row->setSpacing(8);
-    auto* label = plain(title, this, "optionTitle");
+    auto* label = plainLabel(title, this, "optionTitle");
+    theme().bodyLarge.applyTo(label);
     row->addWidget(titleColumn(this, label, _o.subTitleText, buildHintTextStyle()));
 
     _field->setParent(this);
@@ -201,8 +196,8 @@ VLListTile::VLListTile(const QString& title, Options o, QWidget* parent) : TapAr
     if (titleWidget) {
         titleWidget->setParent(this);
     } else {
-        auto* label = plain(title, this, "tileTitle");
-        theme().bodyLarge.withoutColor().applyTo(label);
+        auto* label = plainLabel(title, this, "tileTitle");
+        theme().bodyLarge.applyTo(label);
         titleWidget = label;
     }
     row->addWidget(titleColumn(this, titleWidget, _o.subtitle, theme().bodySmall), 1);
@@ -221,7 +216,8 @@ ListTileWithLongTrailing::ListTileWithLongTrailing(const QString& title, Options
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kRowPadding * 2, 16, kRowPadding * 2, 16);
     row->setSpacing(0);
-    auto* label = plain(title, this, "tileTitle");
+    auto* label = plainLabel(title, this, "tileTitle");
+    theme().bodyLarge.applyTo(label);
     row->addWidget(titleColumn(this, label, _o.subtitle, buildHintTextStyle(), true));
     row->addSpacing(12);
     if (!_o.trailingWidgets.empty()) {
@@ -237,7 +233,7 @@ ListTileWithLongTrailing::ListTileWithLongTrailing(const QString& title, Options
         row->addWidget(box, 1, Qt::AlignRight);
     } else if (_o.trailingText) {
         const TextStyle style = _o.trailingStyle.value_or(buildHintTextStyle());
-        auto* text = plain(*_o.trailingText, this, "trailingText");
+        auto* text = plainLabel(*_o.trailingText, this, "trailingText");
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         text->setMinimumWidth(0);
         text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -46,6 +46,16 @@ std::function<void()> withClick(std::function<void()> onPressed) {
     };
 }
 
+// A round, borderless bar button that only shows a faint circle under the
+// pointer.
+void styleBarButton(QToolButton* button) {
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 20px; }"
+                                         "QToolButton:hover { background: rgba(128,128,128,30); }"
+                                         "QToolButton:pressed { background: rgba(128,128,128,60); }"));
+}
+
 QIcon assetIcon(const QString& path, const QColor& color) {
     QSvgRenderer renderer(path);
     QPixmap pm(48, 48);
@@ -100,9 +110,8 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
     if (_o.leadingIcon) {
         auto* button = new QToolButton(_bar);
         button->setObjectName(QStringLiteral("appBarLeadingIcon"));
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFixedSize(48, 48);
+        styleBarButton(button);
+        button->setFixedSize(40, 40);
         auto* inner = new QHBoxLayout(button);
         inner->setContentsMargins(0, 0, 0, 0);
         _o.leadingIcon->setParent(button);
@@ -116,9 +125,8 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
     } else if (_o.automaticallyImplyLeading) {
         auto* back = new QToolButton(_bar);
         back->setObjectName(QStringLiteral("appBarBack"));
-        back->setAutoRaise(true);
-        back->setCursor(Qt::PointingHandCursor);
-        back->setFixedSize(48, 48);
+        styleBarButton(back);
+        back->setFixedSize(40, 40);
         back->setIcon(kitIcon(KitIconKind::ArrowLeft, 24, iconColor));
         back->setIconSize(QSize(24, 24));
         back->hide();
@@ -231,8 +239,7 @@ QAbstractButton* VLAppBar::buildSimpleBarAction(QWidget* parent, std::function<v
     const QColor color = o.iconColor.value_or(theme().appBarToolbarText.color.value_or(theme().scheme.onPrimary));
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("appBarAction"));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
+    styleBarButton(button);
     if (o.icon || o.iconAsset) {
         button->setIcon(o.icon ? kitIcon(static_cast<KitIconKind>(*o.icon), 24, color) : assetIcon(*o.iconAsset, color));
         button->setIconSize(QSize(24, 24));

@@ -21,6 +21,7 @@ StatusBadgeWidget::StatusBadgeWidget(const QString& text, const QColor& color, Q
     setObjectName(QStringLiteral("statusBadge"));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-size: 12px; border-radius: 9px;"
                                  " padding: 1px 2px; }")
                       .arg(cssColor(color)));
@@ -33,6 +34,7 @@ OutlineBadgeWidget::OutlineBadgeWidget(const QString& text, QWidget* parent) : Q
     f.setPixelSize(10);
     setFont(f);
     setContentsMargins(3, 1, 3, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QPalette p = palette();
     p.setColor(QPalette::WindowText, kColor);
     setPalette(p);
@@ -56,6 +58,7 @@ VLLabelWidget::VLLabelWidget(const QString& text, int rightMargin, bool large, Q
     : QLabel(text, parent) {
     setObjectName(QStringLiteral("vlLabel"));
     setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QColor bg = theme().hintColor;
     bg.setAlphaF(0.2);
     setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 2px; padding: 1px 4px;"
@@ -79,7 +82,7 @@ HeaderItemWidget::HeaderItemWidget(const QString& label, const QVariant& value, 
     auto* text = new QLabel(value.toString(), this);
     text->setObjectName(QStringLiteral("headerValue"));
     text->setTextFormat(Qt::PlainText);
-    valueStyle.value_or(buildMoneyBoldText()).applyTo(text);
+    valueStyle.value_or(buildMoneyBoldText(theme().bodyLarge.color)).applyTo(text);
     column->addWidget(caption);
     column->addWidget(text);
 }
@@ -92,7 +95,7 @@ HeaderMoneyItemWidget::HeaderMoneyItemWidget(double amount, const QString& name,
     auto* money = new QLabel(date_utils::formatMoney(amount), this);
     money->setObjectName(QStringLiteral("headerValue"));
     money->setTextFormat(Qt::PlainText);
-    buildMoneyBoldText().applyTo(money);
+    buildMoneyBoldText(theme().bodyLarge.color).applyTo(money);
     auto* label = new QLabel(name, this);
     label->setObjectName(QStringLiteral("headerLabel"));
     label->setTextFormat(Qt::PlainText);

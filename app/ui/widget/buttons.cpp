@@ -49,9 +49,9 @@ ProcessButton::ProcessButton(const QString& text, std::function<void()> onPresse
     auto* label = new QLabel(text, _labelBox);
     label->setObjectName(QStringLiteral("processText"));
     label->setTextFormat(Qt::PlainText);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, fg);
-    label->setPalette(p);
+    // Inside a button a label draws in the button-text role; the style sets
+    // every text role.
+    TextStyle{.color = fg}.applyTo(label);
     row->addWidget(label);
     stack->addWidget(_labelBox);
     auto* spinnerBox = new QWidget(stackHost);

@@ -14,20 +14,27 @@
 namespace {
 
 // What a fake loader answers and what the sheet asked for.
+// The database and the server answer when the test releases them.
 struct Script {
     std::optional<std::vector<QString>> db;
     bool refresh = true;
     std::optional<std::vector<QString>> api;
-    int delayMs = 20;
     std::vector<QString> calls;
-};
+    QTimer dbGate, apiGate;
 
-QCoro::Task<> sleep(int ms) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await timer;
-}
+    Script() {
+        for (QTimer* gate : {&dbGate, &apiGate}) {
+            gate->setSingleShot(true);
+            gate->start(3'600'000);
+        }
+    }
+    void releaseDb() { dbGate.start(0); }
+    void releaseApi() { apiGate.start(0); }
+    void releaseAll() {
+        releaseDb();
+        releaseApi();
+    }
+};
 
 // A list sheet that loads texts from a scripted database and server.
 class FakeSheet : public AbsListSheet<QString> {
@@ -45,7 +52,7 @@ public:
 protected:
     QCoro::Task<std::optional<List>> loadFromDB() override {
         _s->calls.push_back("db");
-        co_await sleep(_s->delayMs);
+        co_await _s->dbGate;
         co_return _s->db;
     }
     QCoro::Task<bool> needRefresh(std::optional<List>) override {
@@ -54,7 +61,7 @@ protected:
     }
     QCoro::Task<std::optional<List>> loadFromAPI() override {
         _s->calls.push_back("api");
-        co_await sleep(_s->delayMs);
+        co_await _s->apiGate;
         co_return _s->api;
     }
     QWidget* buildItem(const QString& item, int) override {
@@ -91,7 +98,9 @@ protected:
 
 TEST_F(ListSheetTest, LoadsFromTheDatabaseThenTheServerWithSpinnerAndEmptyState) {
     KitWindow w(QSize(1200, 700));
-    Script s{.db = std::vector<QString>{}, .refresh = true, .api = std::vector<QString>{"工商银行", "招商银行"}};
+    Script s;
+    s.db = std::vector<QString>{};
+    s.api = std::vector<QString>{"工商银行", "招商银行"};
     FakeSheet* sheet = open(w, &s, {.title = QStringLiteral("银行"), .emptyHint = QStringLiteral("暂无")});
     ASSERT_NE(sheet, nullptr);
     // First drawn with the spinner over the empty-state block.
@@ -102,12 +111,14 @@ TEST_F(ListSheetTest, LoadsFromTheDatabaseThenTheServerWithSpinnerAndEmptyState)
 
     pumpEvents(5);
     EXPECT_EQ(s.calls, (std::vector<QString>{"db"}));
-    pumpEvents(30);
+    s.releaseDb();
+    pumpEvents(5);
     // The database gave nothing and asked for the server: still loading.
     EXPECT_EQ(s.calls, (std::vector<QString>{"db", "needRefresh", "api"}));
     EXPECT_TRUE(sheet->spinner()->isVisible());
     EXPECT_TRUE(sheet->emptyBlock()->isVisible());
-    pumpEvents(40);
+    s.releaseApi();
+    pumpEvents(5);
     EXPECT_FALSE(sheet->isLoading());
     EXPECT_FALSE(sheet->spinner()->isVisible());
     EXPECT_FALSE(sheet->emptyBlock()->isVisible());
@@ -118,9 +129,12 @@ TEST_F(ListSheetTest, LoadsFromTheDatabaseThenTheServerWithSpinnerAndEmptyState)
 
 TEST_F(ListSheetTest, NoRefreshMeansOneDatabaseReadAndAServerWithNothingKeepsTheDatabaseList) {
     KitWindow w(QSize(1200, 700));
-    Script quiet{.db = std::vector<QString>{"现金"}, .refresh = false};
+    Script quiet;
+    quiet.db = std::vector<QString>{"现金"};
+    quiet.refresh = false;
+    quiet.releaseAll();
     FakeSheet* a = open(w, &quiet, {});
-    pumpEvents(60);
+    pumpEvents(20);
     EXPECT_EQ(quiet.calls, (std::vector<QString>{"db", "needRefresh"}));
     EXPECT_FALSE(a->spinner()->isVisible());
     EXPECT_EQ(a->rowTexts(), QStringList{"现金"});
@@ -128,9 +142,11 @@ TEST_F(ListSheetTest, NoRefreshMeansOneDatabaseReadAndAServerWithNothingKeepsThe
     EXPECT_EQ(a->findChild<QWidget*>("listSheetTitle"), nullptr);
     EXPECT_EQ(a->findChild<QWidget*>("sheetAction"), nullptr);
 
-    Script empty{.db = std::vector<QString>{"支付宝"}, .refresh = true, .api = std::nullopt};
+    Script empty;
+    empty.db = std::vector<QString>{"支付宝"};
+    empty.releaseAll();
     FakeSheet* b = open(w, &empty, {});
-    pumpEvents(80);
+    pumpEvents(20);
     EXPECT_EQ(empty.calls.back(), QStringLiteral("api"));
     EXPECT_FALSE(b->isLoading());
     EXPECT_EQ(b->rowTexts(), QStringList{"支付宝"});
@@ -139,27 +155,34 @@ TEST_F(ListSheetTest, NoRefreshMeansOneDatabaseReadAndAServerWithNothingKeepsThe
 TEST_F(ListSheetTest, GivenListNeverLoadsAndEmptyLoadedListShowsOnlyThePlaceholderRow) {
     KitWindow w(QSize(1200, 700));
     Script s;
+    s.releaseAll();
     FakeSheet* given = open(w, &s, {.emptyHint = QStringLiteral("暂无")}, std::vector<QString>{}, true);
-    pumpEvents(60);
+    pumpEvents(20);
     EXPECT_TRUE(s.calls.empty());
     EXPECT_EQ(given->spinner(), nullptr);
     EXPECT_TRUE(given->emptyBlock()->isVisible());
     EXPECT_EQ(given->findChild<QLabel*>("placeholder"), nullptr);  // the loading mark never clears
 
-    Script none{.db = std::vector<QString>{}, .refresh = false};
+    Script none;
+    none.db = std::vector<QString>{};
+    none.refresh = false;
+    none.releaseAll();
     FakeSheet* loaded = open(w, &none, {}, std::nullopt, true);
-    pumpEvents(60);
+    pumpEvents(20);
     EXPECT_EQ(loaded->rowsBox()->findChildren<QLabel*>("placeholder").size(), 1);
     EXPECT_TRUE(loaded->rowTexts().isEmpty());
 }
 
 TEST_F(ListSheetTest, AnswersAfterTheSheetClosedAreDropped) {
     KitWindow w(QSize(1200, 700));
-    Script s{.db = std::vector<QString>{"a"}, .refresh = true, .api = std::vector<QString>{"b"}, .delayMs = 30};
+    Script s;
+    s.db = std::vector<QString>{"a"};
+    s.api = std::vector<QString>{"b"};
     FakeSheet* sheet = open(w, &s, {});
     pumpEvents(5);
     closeRoute(sheet);
-    pumpEvents(100);
+    s.releaseAll();
+    pumpEvents(20);
     EXPECT_EQ(s.calls, (std::vector<QString>{"db"}));
     EXPECT_EQ(w.overlay()->routeCount(), 0);
 }
@@ -175,11 +198,12 @@ TEST_F(OptionListSheetTest, RowsCallBackWithIndexAndTextAndNeverCloseTheSheet) {
                                                  [&](int i, const QString& t) { picks.emplace_back(i, t); },
                                                  {.hints = QStringList{"日常花费"}});
     });
-    pumpEvents(5);
+    pumpEvents(20);
     auto rows = sheet->rowsBox()->findChildren<TapArea*>("optionRow");
     ASSERT_EQ(rows.size(), 3);
+    ASSERT_TRUE(rows[1]->isVisible());
     EXPECT_EQ(sheet->rowsBox()->findChildren<QLabel*>("optionHint").size(), 1);  // a shorter hint list
-    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0], std::make_pair(1, QStringLiteral("收入")));
     EXPECT_FALSE(route->isClosed());

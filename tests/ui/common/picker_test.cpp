@@ -6,6 +6,7 @@
 #include "ui/common/DateWheels.h"
 #include "ui/common/MonthPickers.h"
 #include "generated/l10n.h"
+#include "utils/date_utils.h"
 #include "ui/common/picker_logic.h"
 #include "ui/widget/TapArea.h"
 
@@ -340,6 +341,35 @@ TEST_F(PickerTest, LineThroughSplitsIntoAtMostTwoStrokes) {
     EXPECT_LE(first, 60);
     EXPECT_GT(second, 0);
     EXPECT_NEAR(first + second, fm.horizontalAdvance(text), 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PickerTest, InstalledDateDialogAnswersThePickedDateOnConfirmOnly) {
+    FakeClock clock(msOf(2026, 3, 14, 15, 40));
+    KitWindow w(QSize(1200, 700));
+    installDatePickerHook();
+    std::vector<QDateTime> picked;
+    date_utils::showCupertinoDatePicker(w.home(), QDateTime(QDate(2024, 1, 31), QTime(9, 0)),
+                                        [&](const QDateTime& d) { picked.push_back(d); });
+    OverlayRoute* route = w.overlay()->topRoute();
+    ASSERT_NE(route, nullptr);
+    auto* wheels = route->findChild<CompatDatePicker*>();
+    ASSERT_NE(wheels, nullptr);
+    wheels->wheel(WheelPart::Month)->step(1);
+    QTest::mouseClick(route->findChild<QPushButton*>("dialogConfirm"), Qt::LeftButton);
+    EXPECT_TRUE(route->isClosed());
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].date(), QDate(2024, 2, 29));
+
+    date_utils::showCupertinoDatePicker(w.home(), std::nullopt, [&](const QDateTime& d) { picked.push_back(d); });
+    route = w.overlay()->topRoute();
+    QTest::mouseClick(route->findChild<QPushButton*>("dialogCancel"), Qt::LeftButton);
+    EXPECT_TRUE(route->isClosed());
+    EXPECT_EQ(picked.size(), 1u);
+    date_utils::setDatePickerHook({});
 }
 
 }  // namespace

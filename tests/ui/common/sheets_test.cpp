@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/common/SheetTitleWidget.h"
 #include "ui/common/TipsSheets.h"
 #include "ui/common/UpgradeInfoDialog.h"
 
@@ -97,6 +98,28 @@ TEST_F(ChangeLogTest, HistoryButtonOpensThePageAndLeavesTheSheetOpenTitleTapClos
     EXPECT_FALSE(route->isClosed());
     QTest::mouseClick(dialog->findChild<QWidget*>("changeLogTitleRow"), Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_TRUE(route->isClosed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TipsSheetTest, ActionButtonsKeepTheirMinimumSizes) {
+    KitWindow w(QSize(800, 600));
+    ActionItem iconOnly;
+    iconOnly.icon = KitIconKind::Add;
+    iconOnly.semanticsLabel = QStringLiteral("添加");
+    ActionItem text;
+    text.text = QStringLiteral("全");
+    text.noBorder = true;
+    ListSheetActionButton a(iconOnly), b(text);
+    EXPECT_GE(a.sizeHint().width(), 48);
+    EXPECT_GE(a.sizeHint().height(), 36);
+    EXPECT_EQ(a.accessibleName(), QStringLiteral("添加"));
+    EXPECT_GE(b.sizeHint().width(), 64);
+    EXPECT_GE(b.sizeHint().height(), 32);
+    EXPECT_FALSE(b.look().border.has_value());
+    EXPECT_TRUE(a.look().border.has_value());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "ui/widget/CircularProgress.h"
 #include "ui/widget/CompatScrollController.h"
 #include "ui/widget/VLRefreshButton.h"
+#include "ui/widget/VLRefreshIndicator.h"
+
+#include <QCoroTimer>
 
 #include <QLabel>
 #include <QScrollArea>
@@ -106,6 +109,37 @@ TEST_F(CompatScrollTest, WheelStepsJump160PxAndStopAtTheEnd) {
     wheelDown();
     wheelDown();
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+}  // namespace
+
+namespace {
+
+QCoro::Task<> waitOn(QTimer* gate) { co_await *gate; }
+
+TEST_F(RefreshButtonTest, RefreshIndicatorShowsItsSpinnerUntilTheRefreshCompletes) {
+    KitWindow w(QSize(600, 400));
+    QTimer gate;
+    gate.setSingleShot(true);
+    gate.start(3'600'000);
+    int runs = 0;
+    auto* indicator = new VLRefreshIndicator(new QLabel(QStringLiteral("list")), [&]() -> QCoro::Task<> {
+        ++runs;
+        return waitOn(&gate);
+    }, w.home());
+    indicator->resize(300, 300);
+    indicator->QWidget::show();
+    indicator->show();
+    indicator->show();  // one refresh at a time
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(indicator->spinner()->isVisible());
+    gate.start(0);
+    pumpEvents(10);
+    EXPECT_FALSE(indicator->isRefreshing());
+    EXPECT_FALSE(indicator->spinner()->isVisible());
+    // The light look's primary is pure white: the spinner takes the secondary colour.
+    EXPECT_EQ(VLRefreshIndicator::spinnerColor(QColor::fromRgba(0xFFFFFFFF), Qt::blue), QColor(Qt::blue));
+    EXPECT_EQ(VLRefreshIndicator::spinnerColor(QColor::fromRgba(0xFF3792FA), Qt::blue), std::nullopt);
 }
 
 }  // namespace

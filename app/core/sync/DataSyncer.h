@@ -1,0 +1,70 @@
+#pragma once
+
+#include "bean/Bill.h"
+#include "bean/SyncDataAll.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <coroutine>
+#include <optional>
+#include <vector>
+
+// Records changed here and not yet on the server: created or edited
+// (status 2) and deleted (status 0).
+template <typename T>
+class SyncSet {
+public:
+    SyncSet() = default;
+    SyncSet(QList<T> changes, QList<T> deletes) : changeList(std::move(changes)), deleteList(std::move(deletes)) {}
+
+    QList<T> changeList;
+    QList<T> deleteList;
+
+    bool isEmpty() const { return changeList.isEmpty() && deleteList.isEmpty(); }
+};
+
+// Uploads the bills changed or deleted on this device and applies the
+// server's acknowledgement. Runs one at a time: a caller that starts a sync
+// while one is running waits for it to end and then runs its own, so a bill
+// never goes out twice at once and a bill saved meanwhile is not missed.
+class DataSyncer : public QObject {
+public:
+    static DataSyncer& dataSyncer();
+
+    // The bills of the user (and those made while nobody was signed in) that
+    // are not synchronised, newest first.
+    SyncSet<Bill> loadUnSyncData(const QString& userId) const;
+
+    // True when nothing was waiting or the server's acknowledgement was
+    // applied (then "bill.on_sync_success" is sent); false when nobody is
+    // signed in, the request failed or the answer acknowledged nothing.
+    QCoro::Task<bool> startSync();
+
+    // Applies an acknowledgement of the bills in `sent`: acknowledged bills
+    // that are still as they were sent become synchronised, acknowledged
+    // deletions are removed. For every road that sends a SyncSet (the month
+    // list too). False when there is no acknowledgement or it could not be
+    // stored.
+    static bool applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack);
+
+    bool isRunning() const { return _running; }
+
+private:
+    // Suspends its coroutine until the running synchronisation has ended.
+    struct RunEnd {
+        DataSyncer* syncer;
+        bool await_ready() const noexcept { return !syncer->_running; }
+        void await_suspend(std::coroutine_handle<> waiter) { syncer->_waiters.push_back(waiter); }
+        void await_resume() const noexcept {}
+    };
+
+    DataSyncer() = default;
+    QCoro::Task<bool> _doSync(SyncSet<Bill> set);
+    void _finishRun();
+
+    bool _running = false;
+    std::vector<std::coroutine_handle<>> _waiters;
+};

@@ -1,0 +1,131 @@
+#include "ui/home/MainDashBoardPage.h"
+
+#include "generated/l10n.h"
+#include "responsive/Responsive.h"
+#include "ui/base/base.h"
+#include "ui/home/BudgetCategoryListTableWidget.h"
+#include "ui/home/HomePageData.h"
+#include "ui/home/HomeRoutes.h"
+#include "ui/home/home_buttons.h"
+#include "ui/home/home_standins.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/DecoratedBox.h"
+#include "ui/widget/TapArea.h"
+#include "utils/money/money_format.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kTileRatio = 2.5;
+
+struct TileSpec {
+    QString label;
+    int billType;  // whose bill colour the tile takes
+    HomeIcon icon;
+};
+
+QColor withOpacity(QColor c, double opacity) {
+    c.setAlphaF(opacity);
+    return c;
+}
+
+}  // namespace
+
+MainRangeSummaryDashBoard::MainRangeSummaryDashBoard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainRangeSummary"));
+    const auto& t = themeProvider().current();
+    const TileSpec specs[3] = {{S::of().month_spend(), 0, HomeIcon::Stats},
+                               {S::of().month_income(), 1, HomeIcon::Asset},
+                               {S::of().month_balance(), 5, HomeIcon::Budget}};
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    for (int i = 0; i < 3; ++i) {
+        const QColor color = getBillColor(specs[i].billType);
+        auto* tile = new TapArea(this);
+        tile->setObjectName(QStringLiteral("summaryTile%1").arg(i));
+        auto* bg = new DecoratedBox(buildCardBg({.bgColor = withOpacity(color, 0.1)}), tile);
+        auto* tileLayout = new QHBoxLayout(tile);
+        tileLayout->setContentsMargins(0, 0, 0, 0);
+        tileLayout->addWidget(bg);
+        auto* content = new QHBoxLayout(bg);
+        content->setContentsMargins(12, 8, 12, 8);
+        content->setSpacing(10);
+        auto* iconCard = new DecoratedBox(buildCardBg({.bgColor = color, .cornerSize = 12}), bg);
+        iconCard->setFixedSize(40, 40);
+        auto* icon = new QLabel(iconCard);
+        icon->setPixmap(homeIcon(specs[i].icon, Qt::white, 24).pixmap(24));
+        icon->setGeometry(8, 8, 24, 24);
+        content->addWidget(iconCard);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        auto* label = new QLabel(specs[i].label, bg);
+        t.bodySmall.applyTo(label);
+        texts->addWidget(label);
+        _amounts[i] = new QLabel(bg);
+        _amounts[i]->setObjectName(QStringLiteral("summaryAmount%1").arg(i));
+        t.bodyLarge.withSize(14).withWeight(QFont::Bold).applyTo(_amounts[i]);
+        texts->addWidget(_amounts[i]);
+        content->addLayout(texts, 1);
+        tile->setOnTap([this] {
+            const MonthBillList& list = _data->monthList();
+            gotoPage(this, HomeRoutes::instance().statPage(list.year, list.month));
+        });
+        _tiles[i] = tile;
+        row->addWidget(tile, 1);
+    }
+    _data = home_page::homeDataProvider().watch();
+    _watch = std::make_unique<NotifierWatch>(*_data, [this] { _update(); }, _data);
+    _update();
+}
+
+MainRangeSummaryDashBoard::~MainRangeSummaryDashBoard() = default;
+
+QStringList MainRangeSummaryDashBoard::amountTexts() const {
+    QStringList out;
+    for (QLabel* a : _amounts) out << a->text();
+    return out;
+}
+
+void MainRangeSummaryDashBoard::_update() {
+    const MonthBillList& list = _data->monthList();
+    const double values[3] = {list.totalSpend(), list.totalIncome(), list.getYuE()};
+    for (int i = 0; i < 3; ++i) _amounts[i]->setText(date_utils::formatMoney(values[i]));
+}
+
+void MainRangeSummaryDashBoard::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int tileWidth = (width() - 2 * 12) / 3;
+    const int h = qMax(56, int(tileWidth / kTileRatio));
+    if (minimumHeight() != h) setFixedHeight(h);
+}
+
+MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("dashboard"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 12, 12, 0);
+    column->setSpacing(12);
+    column->addWidget(new MainRangeSummaryDashBoard(content));
+    // Charts and budget cards of other folders.
+    for (const char* name : {"dailyBarChartDashBoard", "categoryPieChartDashBoard", "budgetEntryForPC",
+                             "budgetCategoryCompareChart"})
+        column->addWidget(home_standins::section(content, name));
+    column->addWidget(new BudgetCategoryListTableWidget(content));
+    column->addWidget(new ResponsiveListFooter(false, content));
+    column->addStretch(1);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+}

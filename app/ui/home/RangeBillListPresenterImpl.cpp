@@ -1,0 +1,152 @@
+#include "ui/home/RangeBillListPresenterImpl.h"
+
+#include "account/AccountManager.h"
+#include "book/BookManager.h"
+#include "core/Clock.h"
+#include "core/network/api/BillAPI.h"
+#include "database/BillDao.h"
+#include "database/UserBudgetDao.h"
+#include "ui/home/home_state.h"
+#include "ui/home/home_switches.h"
+#include "utils/crash/unawaited.h"
+#include "utils/functions.h"
+#include "widgetkit/WidgetKit.h"
+
+// Everything a refresh needs, taken when it starts: the user and the book do
+// not change under a running refresh, whatever happens meanwhile.
+struct RangeBillListPresenterImpl::Job {
+    DateFilter filter;
+    QString userId;
+    bool loggedIn = false;
+    Book book;
+    bool withBudget = false;
+    bool force = false;
+    bool isInitRefresh = false;
+    AppPlatform platform = AppPlatform::Other;
+
+    std::optional<QString> rangeText() const {
+        if (book.config && book.config->rangeValue && !book.config->rangeValue->isEmpty())
+            return book.config->rangeValue;
+        return std::nullopt;
+    }
+    QString refreshKey() const {
+        return _getRefreshTimeKey(book.bookId, filter.year, filter.month, book.config);
+    }
+};
+
+RangeBillListPresenterImpl::RangeBillListPresenterImpl(RangeBillListView* view, QObject* viewObject,
+                                                       AppPlatform platform)
+    : QObject(viewObject), _view(view), _platform(platform) {}
+
+QCoro::Task<> RangeBillListPresenterImpl::startRefresh(const DateFilter& filter, bool force, bool isInitRefresh) {
+    _shownYear = filter.year;
+    _shownMonth = filter.month;
+    Job job{filter,
+            home_page::queryUserId(),
+            AccountManager::isLogin(),
+            BookManager::bookManager().currentBook(),
+            budget_helper::enableBudgetEntry(),
+            force,
+            isInitRefresh,
+            _platform};
+    return _refresh(QPointer<RangeBillListPresenterImpl>(this), std::move(job));
+}
+
+QCoro::Task<> RangeBillListPresenterImpl::_refresh(QPointer<RangeBillListPresenterImpl> self, Job job) {
+    if (!job.loggedIn) {
+        _loadFromDB(self, job);
+        co_return;
+    }
+    // Forced: only the server's answer is shown, without the local copy first.
+    if (!job.force) _loadFromDB(self, job);
+    const bool hasUnsynced = !BillDao().listUnSync(job.userId).isEmpty();
+    if (_shouldAskServer(job, hasUnsynced)) co_await _loadFromAPI(self, std::move(job));
+}
+
+bool RangeBillListPresenterImpl::_shouldAskServer(const Job& job, bool hasUnsynced) {
+    // Shared books on iOS refresh when the list opens, so other members'
+    // bills show up at once.
+    if (job.isInitRefresh && job.book.membercount > 1 && job.platform == AppPlatform::IOS) return true;
+    if (job.force) return true;
+    if (hasUnsynced) return true;
+    return functions::isExpired(job.refreshKey(), getRefreshInterval(job.filter));
+}
+
+std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPointer<RangeBillListPresenterImpl>& self,
+                                                                       const Job& job) {
+    auto list = std::make_shared<MonthBillList>(job.filter.month, job.filter.year);
+    if (job.withBudget) {
+        BudgetSetV2 budgets;
+        budgets.refresh(UserBudgetDao().listByDateFilter(job.userId, job.book, job.filter).list, &job.filter);
+        list->budgets = std::move(budgets);
+    }
+    list->refresh(BillDao().listByMonth(job.userId, job.book, job.filter), job.filter.year, job.filter.month);
+    _handOver(self, job, list, true);
+    return list;
+}
+
+QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job) {
+    const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData(job.userId);
+    const APIResult result =
+        co_await BillAPI().list(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
+                                sent.changeList, sent.deleteList, job.withBudget);
+    const MonthBillList* answer = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
+    if (!answer) {
+        _handOver(self, job, nullptr, false);
+        co_return;
+    }
+    auto list = std::make_shared<MonthBillList>(*answer);
+    _saveBillList(job, *list, sent);
+    _handOver(self, job, list, false);
+    refreshWidget(job.filter);
+    if (list->budgets) {
+        DateFilter period;
+        period.setMonthFilter(job.filter.year, job.filter.month, false);
+        UserBudgetDao().saveBudgetList(job.book.bookId, period, list->budgets->budgets);
+    }
+}
+
+bool RangeBillListPresenterImpl::_saveBillList(const Job& job, const MonthBillList& answer, const SyncSet<Bill>& sent) {
+    // First the acknowledgement: the bills just sent become synchronised (when
+    // they were not changed again meanwhile), so the replacement below swaps
+    // them for the server's copies instead of keeping both. Rows with unsent
+    // changes are never replaced.
+    DataSyncer::applySyncResult(sent, answer.syncResult);
+    const auto range = BookConfig::getTimeRangeByDateFilter(job.filter, job.book.config);
+    if (!BillDao().saveRangeBillList(job.userId, job.book.bookId, range[0], range[1], answer.dayList.bills)) {
+        qWarning() << "月账单保存失败" << job.filter.year << job.filter.month;
+        return false;  // not stamped: the next refresh asks again
+    }
+    functions::recordExpire(job.refreshKey());
+    return true;
+}
+
+void RangeBillListPresenterImpl::_handOver(const QPointer<RangeBillListPresenterImpl>& self, const Job& job,
+                                           std::shared_ptr<MonthBillList> list, bool fromDB) {
+    if (!self || !self->_view) return;
+    if (job.filter.year != self->_shownYear || job.filter.month != self->_shownMonth) return;
+    self->_view->onGetData(std::move(list), fromDB);
+}
+
+qint64 RangeBillListPresenterImpl::getRefreshInterval(const DateFilter& filter) {
+    const QDate today = Clock::now().date();
+    if (filter.year == today.year() && filter.month == today.month() && today.day() == 1)
+        return kFirstDayRefreshInterval;
+    return kRefreshInterval;
+}
+
+QString RangeBillListPresenterImpl::_getRefreshTimeKey(qint64 bookId, int year, int month,
+                                                       const std::optional<BookConfig>& config) {
+    QString key = QStringLiteral("main_bill_refresh_%1_%2_%3").arg(bookId).arg(year).arg(month);
+    if (config && config->rangeValue && !config->rangeValue->isEmpty())
+        key += QLatin1Char('_') + *config->rangeValue;
+    return key;
+}
+
+bool RangeBillListPresenterImpl::refreshWidget(const DateFilter& filter) {
+    const auto range = BookConfig::getTimeRangeByDateFilter(filter, BookManager::bookManager().currentBook().config);
+    const qint64 now = Clock::nowSec();
+    if (now < range[0] || now >= range[1]) return false;
+    unawaited(WidgetKit::refreshWidgetKit());
+    return true;
+}

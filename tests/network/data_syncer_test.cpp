@@ -1,0 +1,239 @@
+#include "account/AccountManager.h"
+#include "bean/MonthBillList.h"
+#include "core/EventBus.h"
+#include "core/network/api/BillAPI.h"
+#include "core/sync/DataSyncer.h"
+#include "database/BillDao.h"
+#include "network_fixture.h"
+
+namespace {
+
+Bill storedBill(qint64 id, const QString& user, qint64 status, qint64 time, qint64 updatetime = 1000) {
+    return *Bill::fromJson(Json{{"id", id}, {"userid", user.toStdString()}, {"bookid", -1}, {"type", 0},
+                                {"money", 12.0}, {"status", status}, {"time", time}, {"updatetime", updatetime},
+                                {"remark", "午饭"}, {"cateid", 3}});
+}
+
+Json ackBody(const Json& lists) { return Json{{"ec", 200}, {"em", ""}, {"data", lists}}; }
+
+// Both tasks are running once started; awaits them in turn.
+QCoro::Task<std::pair<bool, bool>> both(QCoro::Task<bool> first, QCoro::Task<bool> second) {
+    const bool a = co_await first;
+    const bool b = co_await second;
+    co_return std::make_pair(a, b);
+}
+
+class DataSyncerTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        EventBus::eventBus().addListener("bill.on_sync_success",
+                                         EventBus::makeHandler([this](const EventPayload&) { ++syncEvents; }));
+    }
+
+    void storeUsualBills() {
+        ASSERT_TRUE(dao.saveAll({storedBill(5, "u1", Bill::STATUS_DELETED, 300), storedBill(17, "u1", 2, 200),
+                                 storedBill(20, "u1", Bill::STATUS_SYNCED, 100)}));
+    }
+
+    std::optional<bool> sync() { return runTask(DataSyncer::dataSyncer().startSync()); }
+    std::optional<qint64> statusOf(qint64 id) const {
+        const auto b = dao.findById(id);
+        return b ? std::optional<qint64>(b->status) : std::nullopt;
+    }
+
+    BillDao dao;
+    int syncEvents = 0;
+};
+
+}  // namespace
+
+TEST_F(DataSyncerTest, SendsChangesAndDeletionsOnceAndAppliesTheAcknowledgement) {
+    signIn("u1", "tok");
+    storeUsualBills();
+    const Bill bill17 = *dao.findById(17);
+    server->replyJson("/bill/syncall", ackBody(Json{{"sync_result", {{"bill", {{"new_ids", {17}}, {"del_ids", {5}}}}}}}));
+
+    EXPECT_EQ(sync(), true);
+
+    const auto seen = server->requestsTo("/bill/syncall");
+    ASSERT_EQ(seen.size(), 1u);
+    // The changed bills travel as JSON text inside the JSON value.
+    const std::string changeText = "[" + jsonutil::dump(bill17.toJson()) + "]";
+    const QString expectedV = QStringLiteral(R"({"bills":{"changelist":)") +
+                              QString::fromStdString(Json(changeText).dump()) + R"(,"dellist":[5]}})";
+    EXPECT_EQ(seen[0].field("v"), expectedV);
+    EXPECT_EQ(seen[0].fieldNames(), (std::vector<QString>{"uid", "v", "fr"}));
+    EXPECT_EQ(seen[0].field("uid"), "u1");
+    // Amounts keep their fraction; texts stay readable.
+    EXPECT_TRUE(seen[0].field("v").contains(R"(\"money\":12.0)"));
+    EXPECT_TRUE(seen[0].field("v").contains("午饭"));
+
+    EXPECT_EQ(statusOf(17), 1);
+    EXPECT_EQ(statusOf(5), std::nullopt);
+    EXPECT_EQ(statusOf(20), 1);
+    EXPECT_EQ(syncEvents, 1);
+}
+
+TEST_F(DataSyncerTest, NothingToSendSignedOutOrFailedAnswer) {
+    server->replyJson("/bill/syncall", ackBody(Json{{"new_ids", {17}}}));
+    // Nothing waiting: no request, true, no event.
+    signIn("u1", "tok");
+    ASSERT_TRUE(dao.saveAll({storedBill(20, "u1", Bill::STATUS_SYNCED, 100)}));
+    EXPECT_EQ(sync(), true);
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_EQ(syncEvents, 0);
+
+    storeUsualBills();
+    // Signed out: no request even with bills waiting.
+    AccountManager::resetForTests();
+    EXPECT_EQ(sync(), false);
+    EXPECT_TRUE(server->requests().empty());
+
+    // An error answer changes nothing.
+    signIn("u1", "tok");
+    server->replyJson("/bill/syncall", Json{{"ec", 500}, {"em", "busy"}});
+    EXPECT_EQ(sync(), false);
+    EXPECT_EQ(server->requestsTo("/bill/syncall").size(), 1u);
+    EXPECT_EQ(statusOf(17), 2);
+    EXPECT_EQ(statusOf(5), 0);
+    EXPECT_EQ(toasts->texts(), QStringList{"busy"});
+
+    // A successful answer that acknowledges nothing is no success either.
+    server->replyJson("/bill/syncall", ackBody(Json{{"bill", nullptr}}));
+    EXPECT_EQ(sync(), false);
+    EXPECT_EQ(statusOf(17), 2);
+    EXPECT_EQ(syncEvents, 0);
+}
+
+TEST_F(DataSyncerTest, BillsMadeWhileSignedOutGoWithTheFirstSync) {
+    ASSERT_TRUE(dao.saveAll({storedBill(30, "", Bill::STATUS_CHANGED, 100), storedBill(31, "other", 2, 100)}));
+    signIn("u1", "tok");
+    server->replyJson("/bill/syncall", ackBody(Json{{"bill", {{"update_ids", {30}}}}}));
+    EXPECT_EQ(sync(), true);
+    const auto seen = server->requestsTo("/bill/syncall");
+    ASSERT_EQ(seen.size(), 1u);
+    const Json v = Json::parse(seen[0].field("v").toStdString());
+    const Json sent = Json::parse(v["bills"]["changelist"].get<std::string>());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["id"], 30);
+    EXPECT_FALSE(v["bills"].contains("dellist"));
+    EXPECT_EQ(statusOf(30), 1);
+    EXPECT_EQ(statusOf(31), 2);
+}
+
+// The acknowledgement names the bill by id only: a bill edited or deleted
+// again while its older version was on the way keeps its local status.
+TEST_F(DataSyncerTest, BillChangedDuringTheRunStaysToBeSent) {
+    signIn("u1", "tok");
+    ASSERT_TRUE(dao.saveAll({storedBill(17, "u1", 2, 200, 1000), storedBill(18, "u1", 2, 190, 1000),
+                             storedBill(19, "u1", 2, 180, 1000), storedBill(6, "u1", 0, 170, 1000)}));
+    server->replyWith("/bill/syncall", [this](const FakeServer::Request&) {
+        Bill edited = *dao.findById(17);
+        edited.remark = QStringLiteral("晚饭");
+        edited.updatetime = 1001;
+        Bill deleted = *dao.findById(18);
+        deleted.status = Bill::STATUS_DELETED;  // a delete keeps the update time
+        EXPECT_TRUE(dao.saveAll({edited, deleted}));
+        FakeServer::Reply r;
+        r.body = QByteArray::fromStdString(ackBody(Json{{"update_ids", {17, 18, 19, 6}}}).dump());
+        return r;
+    });
+
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(statusOf(17), 2);
+    EXPECT_EQ(dao.findById(17)->remark, "晚饭");
+    EXPECT_EQ(statusOf(18), 0);
+    EXPECT_EQ(statusOf(19), 1);
+    // Sent as deleted: only its deletion can be acknowledged.
+    EXPECT_EQ(statusOf(6), 0);
+    EXPECT_EQ(syncEvents, 1);
+}
+
+// A second caller waits for the running sync and then collects afresh: the
+// bill it saved meanwhile goes out, nothing goes out twice.
+TEST_F(DataSyncerTest, RunsOneAtATime) {
+    signIn("u1", "tok");
+    ASSERT_TRUE(dao.saveAll({storedBill(17, "u1", 2, 200)}));
+    int calls = 0;
+    server->replyWith("/bill/syncall", [this, &calls](const FakeServer::Request& req) {
+        ++calls;
+        if (calls == 1) {
+            EXPECT_TRUE(dao.saveAll({storedBill(40, "u1", 2, 210)}));
+        }
+        const Json v = Json::parse(req.field("v").toStdString());
+        Json ids = Json::array();
+        for (const Json& b : Json::parse(v["bills"]["changelist"].get<std::string>())) ids.push_back(b["id"]);
+        FakeServer::Reply r;
+        r.body = QByteArray::fromStdString(ackBody(Json{{"new_ids", ids}}).dump());
+        return r;
+    });
+
+    auto first = DataSyncer::dataSyncer().startSync();
+    EXPECT_TRUE(DataSyncer::dataSyncer().isRunning());
+    auto second = DataSyncer::dataSyncer().startSync();
+    const auto results = runTask(both(std::move(first), std::move(second)));
+    ASSERT_TRUE(results);
+    EXPECT_EQ(*results, std::make_pair(true, true));
+
+    const auto seen = server->requestsTo("/bill/syncall");
+    ASSERT_EQ(seen.size(), 2u);
+    const auto sentIds = [](const FakeServer::Request& r) {
+        const Json v = Json::parse(r.field("v").toStdString());
+        std::vector<qint64> ids;
+        for (const Json& b : Json::parse(v["bills"]["changelist"].get<std::string>())) ids.push_back(b["id"]);
+        return ids;
+    };
+    EXPECT_EQ(sentIds(seen[0]), std::vector<qint64>{17});
+    EXPECT_EQ(sentIds(seen[1]), std::vector<qint64>{40});
+    EXPECT_EQ(statusOf(17), 1);
+    EXPECT_EQ(statusOf(40), 1);
+    EXPECT_FALSE(DataSyncer::dataSyncer().isRunning());
+
+    // Several callers behind one run: the later ones find nothing left.
+    ASSERT_TRUE(dao.saveAll({storedBill(41, "u1", 2, 220)}));
+    auto a = DataSyncer::dataSyncer().startSync();
+    auto b = DataSyncer::dataSyncer().startSync();
+    auto c = DataSyncer::dataSyncer().startSync();
+    EXPECT_EQ(runTask(both(std::move(a), std::move(b))), std::make_pair(true, true));
+    EXPECT_EQ(runTask(std::move(c)), true);
+    EXPECT_EQ(server->requestsTo("/bill/syncall").size(), 3u);
+}
+
+// The month list carries the same bills; its acknowledgement follows the
+// same rule.
+TEST_F(DataSyncerTest, MonthListAcknowledgementKeepsNewerEdits) {
+    signIn("u1", "tok");
+    storeUsualBills();
+    const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData("u1");
+    ASSERT_EQ(sent.changeList.size(), 1);
+    ASSERT_EQ(sent.deleteList.size(), 1);
+    EXPECT_EQ(sent.deleteList.front().id, 5);
+
+    const Json answer = ackBody(Json{{"year", 2024}, {"month", 3}, {"list", Json::array()},
+                                     {"sync_result", {{"bill", {{"new_ids", {17, 20}}, {"del_ids", {5}}}}}}});
+    server->replyWith("/bill/list", [this, answer](const FakeServer::Request&) {
+        Bill edited = *dao.findById(17);
+        edited.updatetime = 2000;
+        EXPECT_TRUE(dao.saveAll({edited}));
+        FakeServer::Reply r;
+        r.body = QByteArray::fromStdString(answer.dump());
+        return r;
+    });
+    const auto result =
+        runTask(BillAPI().list("u1", -1, 2024, 3, std::nullopt, sent.changeList, sent.deleteList, false));
+    ASSERT_TRUE(result && result->isSuccess());
+    const auto* month = result->dataAs<MonthBillList>();
+    ASSERT_TRUE(month);
+    ASSERT_TRUE(DataSyncer::applySyncResult(sent, month->syncResult));
+    EXPECT_EQ(statusOf(17), 2);
+    EXPECT_EQ(statusOf(5), std::nullopt);
+    EXPECT_EQ(syncEvents, 0);
+
+    // The next round sends the newer version, and its acknowledgement holds.
+    const SyncSet<Bill> again = DataSyncer::dataSyncer().loadUnSyncData("u1");
+    ASSERT_TRUE(DataSyncer::applySyncResult(again, month->syncResult));
+    EXPECT_EQ(statusOf(17), 1);
+    EXPECT_FALSE(DataSyncer::applySyncResult(again, std::nullopt));
+    EXPECT_TRUE(DataSyncer::dataSyncer().loadUnSyncData("u1").isEmpty());
+}

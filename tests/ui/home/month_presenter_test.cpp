@@ -1,0 +1,318 @@
+#include "home_fixture.h"
+#include "core/Clock.h"
+#include "core/HostConfig.h"
+#include "core/KV.h"
+#include "core/network/AbsRequest.h"
+#include "database/BillDao.h"
+#include "database/UserBudgetDao.h"
+#include "support/FakeServer.h"
+#include "ui/home/RangeBillListPresenterImpl.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace {
+
+constexpr qint64 kHour = 3600 * 1000;
+
+class FakePackageInfo : public IPackageInfo {
+public:
+    PackageInfo info() const override { return {"Velmora", "com.corvantech.velmora", "3.1.0", "751", {}}; }
+};
+
+// Records what the presenter hands over, one line per call:
+// "db 2026-3 n" / "api 2026-3 n" / "api null".
+class RecordingView : public QObject, public RangeBillListView {
+public:
+    void onGetData(std::shared_ptr<MonthBillList> list, bool fromDB) override {
+        const QString source = fromDB ? QStringLiteral("db") : QStringLiteral("api");
+        if (!list) {
+            calls << source + QStringLiteral(" null");
+            return;
+        }
+        calls << QStringLiteral("%1 %2-%3 %4").arg(source).arg(list->year).arg(list->month).arg(list->dayList.bills.size());
+        last = list;
+    }
+    QStringList calls;
+    std::shared_ptr<MonthBillList> last;
+};
+
+class MonthPresenterTest : public HomeTestBase {
+protected:
+    void SetUp() override {
+        HomeTestBase::SetUp();
+        HostConfig::resetForTests();
+        Platform::registerPackageInfo(std::make_shared<FakePackageInfo>());
+        AbsRequest::dropCachedClient();
+        server = std::make_unique<FakeServer>();
+        HostConfig::updateConfigHost(server->baseUrl());
+        answerMonth(2026, 3, {});
+        view = new RecordingView();
+        presenter = new RangeBillListPresenterImpl(view, view, AppPlatform::Linux);
+    }
+    void TearDown() override {
+        delete view;
+        AbsRequest::dropCachedClient();
+        pumpEvents(10);
+        server.reset();
+        HostConfig::resetForTests();
+        HomeTestBase::TearDown();
+    }
+
+    void login(qint64 bookId = 123, std::optional<QString> range = std::nullopt, qint64 members = 1) {
+        useBook(bookId, range, members);
+    }
+    static Bill bill(qint64 id, qint64 timeSec, qint64 status, const char* remark = "", qint64 book = 123) {
+        Bill b;
+        b.id = id;
+        b.userid = QStringLiteral("A");
+        b.bookId = book;
+        b.money = 10;
+        b.time = timeSec;
+        b.updatetime = timeSec;
+        b.status = status;
+        b.remark = QString::fromUtf8(remark);
+        return b;
+    }
+    void answerMonth(int year, int month, const QList<Bill>& bills, Json syncResult = nullptr,
+                     std::optional<Json> budgets = std::nullopt) {
+        server->replyJson(QStringLiteral("/bill/list"), monthAnswer(year, month, bills, syncResult, budgets));
+    }
+    static Json monthAnswer(int year, int month, const QList<Bill>& bills, Json syncResult = nullptr,
+                            std::optional<Json> budgets = std::nullopt) {
+        Json list = Json::array();
+        for (const Bill& b : bills) list.push_back(b.toJson());
+        Json data = {{"year", year}, {"month", month}, {"list", list}, {"sync_result", syncResult}};
+        if (budgets) data["budgets"] = *budgets;
+        return Json{{"ec", 200}, {"data", data}};
+    }
+    static DateFilter monthFilter(int year, int month) {
+        DateFilter f;
+        f.setMonthFilter(year, month, false);
+        return f;
+    }
+    void stamp(int year, int month, qint64 ageMs, std::optional<QString> range = std::nullopt) {
+        KV::saveUserInt(RangeBillListPresenterImpl::_getRefreshTimeKey(123, year, month, BookConfig(range)),
+                        Clock::nowMs() - ageMs);
+    }
+    void refresh(int year, int month, bool force = false, bool init = false) {
+        ASSERT_TRUE(runTask(presenter->startRefresh(monthFilter(year, month), force, init)));
+    }
+    size_t listRequests() const { return server->requestsTo(QStringLiteral("/bill/list")).size(); }
+    std::optional<Bill> stored(qint64 id) const { return BillDao().findById(Json(id)); }
+
+    std::unique_ptr<FakeServer> server;
+    ToastRecorder toasts;
+    RecordingView* view = nullptr;
+    RangeBillListPresenterImpl* presenter = nullptr;
+};
+
+TEST_F(MonthPresenterTest, DecidesWhenToAskTheServer) {
+    struct Case {
+        const char* name;
+        qint64 nowMs;
+        int month;  // of 2026
+        std::optional<qint64> stampAgeMs;
+        bool force;
+        bool unsynced;
+        bool requested;
+        QStringList calls;
+    } cases[] = {
+        {"fresh stamp", msAt(2026, 3, 15), 2, 5 * kHour, false, false, false, {"db 2026-2 0"}},
+        {"stale stamp", msAt(2026, 3, 15), 2, 7 * kHour, false, false, true, {"db 2026-2 0", "api 2026-2 0"}},
+        {"no stamp", msAt(2026, 3, 15), 2, std::nullopt, false, false, true, {"db 2026-2 0", "api 2026-2 0"}},
+        {"forced", msAt(2026, 3, 15), 2, kHour, true, false, true, {"api 2026-2 0"}},
+        {"unsynced waiting", msAt(2026, 3, 15), 2, kHour, false, true, true, {"db 2026-2 0", "api 2026-2 0"}},
+        {"first day, this month, 7 h", msAt(2026, 3, 1, 20), 3, 7 * kHour, false, false, false, {"db 2026-3 0"}},
+        {"first day, this month, 13 h", msAt(2026, 3, 1, 20), 3, 13 * kHour, false, false, true,
+         {"db 2026-3 0", "api 2026-3 0"}},
+        {"first day, other month, 7 h", msAt(2026, 3, 1, 20), 2, 7 * kHour, false, false, true,
+         {"db 2026-2 0", "api 2026-2 0"}},
+        {"second day, this month, 7 h", msAt(2026, 3, 2, 20), 3, 7 * kHour, false, false, true,
+         {"db 2026-3 0", "api 2026-3 0"}},
+    };
+    login();
+    for (const auto& c : cases) {
+        FakeClock clock(c.nowMs);
+        KV::removeUser(RangeBillListPresenterImpl::_getRefreshTimeKey(123, 2026, c.month, std::nullopt));
+        if (c.stampAgeMs) stamp(2026, c.month, *c.stampAgeMs);
+        BillDao().deleteAll();
+        if (c.unsynced) {
+            ASSERT_TRUE(BillDao().saveAll({bill(9, secAt(2025, 12, 24), Bill::STATUS_CHANGED)}));
+        }
+        answerMonth(2026, c.month, {});
+        server->clearRequests();
+        view->calls.clear();
+        refresh(2026, c.month, c.force);
+        EXPECT_EQ(listRequests(), c.requested ? 1u : 0u) << c.name;
+        EXPECT_EQ(view->calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(MonthPresenterTest, LoggedOutReadsOnlyTheDatabase) {
+    FakeClock clock(msAt(2026, 3, 15));
+    BookManager::init();
+    Bill offline = bill(1, secAt(2026, 3, 3), Bill::STATUS_CHANGED, "", -1);
+    offline.userid.clear();  // made while nobody was logged in
+    ASSERT_TRUE(BillDao().saveAll({offline}));
+    refresh(2026, 3, true, true);
+    EXPECT_EQ(server->requests().size(), 0u);
+    EXPECT_EQ(view->calls, QStringList{"db 2026-3 1"});
+    EXPECT_FALSE(KV::getUserInt(RangeBillListPresenterImpl::_getRefreshTimeKey(-1, 2026, 3, std::nullopt)));
+}
+
+TEST_F(MonthPresenterTest, SharedBookOpensWithTheServerOnIosOnly) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login(123, std::nullopt, 3);
+    stamp(2026, 3, kHour);
+    refresh(2026, 3, false, true);
+    EXPECT_EQ(listRequests(), 0u);
+    auto* ios = new RangeBillListPresenterImpl(view, view, AppPlatform::IOS);
+    ASSERT_TRUE(runTask(ios->startRefresh(monthFilter(2026, 3), false, true)));
+    EXPECT_EQ(listRequests(), 1u);
+    ASSERT_TRUE(runTask(ios->startRefresh(monthFilter(2026, 3), false, false)));
+    EXPECT_EQ(listRequests(), 1u);  // only the first load after opening
+}
+
+TEST_F(MonthPresenterTest, FreshnessKeyNamesBookMonthAndRange) {
+    EXPECT_EQ(RangeBillListPresenterImpl::_getRefreshTimeKey(123, 2026, 3, std::nullopt),
+              "main_bill_refresh_123_2026_3");
+    EXPECT_EQ(RangeBillListPresenterImpl::_getRefreshTimeKey(123, 2026, 3, BookConfig(QStringLiteral("m10"))),
+              "main_bill_refresh_123_2026_3_m10");
+    EXPECT_EQ(RangeBillListPresenterImpl::_getRefreshTimeKey(-1, 2026, 12, BookConfig()),
+              "main_bill_refresh_-1_2026_12");
+
+    // A refresh stamps the current book's key of the month with now.
+    FakeClock clock(msAt(2026, 3, 15));
+    login(123, QStringLiteral("m10"));
+    refresh(2026, 2);
+    EXPECT_EQ(KV::getUserInt("main_bill_refresh_123_2026_2_m10"), clock.now());
+    EXPECT_FALSE(KV::getUserInt("main_bill_refresh_123_2026_2"));
+}
+
+TEST_F(MonthPresenterTest, RequestCarriesLocalChangesAndTheMonth) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login(123, QStringLiteral("m10"));
+    ASSERT_TRUE(BillDao().saveAll({bill(7, secAt(2026, 1, 20), Bill::STATUS_CHANGED, "edited offline"),
+                                   bill(8, secAt(2026, 1, 21), Bill::STATUS_DELETED)}));
+    stamp(2026, 3, kHour, QStringLiteral("m10"));
+    refresh(2026, 3);
+    const auto requests = server->requestsTo(QStringLiteral("/bill/list"));
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& r = requests[0];
+    EXPECT_EQ(r.field("uid"), "A");
+    EXPECT_EQ(r.field("bookid"), "123");
+    EXPECT_EQ(r.field("year"), "2026");
+    EXPECT_EQ(r.field("month"), "3");
+    EXPECT_EQ(r.field("range"), "m10");
+    EXPECT_TRUE(r.field("changelist").contains("edited offline"));
+    EXPECT_EQ(r.field("dellist"), "[8]");
+    EXPECT_EQ(r.field("withbudget"), "true");
+}
+
+TEST_F(MonthPresenterTest, SavesTheAnswerWithoutLosingChangesMadeMeanwhile) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    BillDao dao;
+    ASSERT_TRUE(dao.saveAll({bill(1, secAt(2026, 3, 2), Bill::STATUS_CHANGED, "sent"),
+                             bill(2, secAt(2026, 3, 3), Bill::STATUS_CHANGED, "sent, then edited"),
+                             bill(3, secAt(2026, 3, 4), Bill::STATUS_SYNCED, "gone on the server")}));
+    const QList<Bill> serverBills{bill(1, secAt(2026, 3, 2), Bill::STATUS_SYNCED, "server copy 1"),
+                                  bill(2, secAt(2026, 3, 3), Bill::STATUS_SYNCED, "server copy 2"),
+                                  bill(4, secAt(2026, 3, 5), Bill::STATUS_SYNCED, "from another device")};
+    const Json ack = {{"bill", {{"update_ids", Json::array()}, {"new_ids", {1, 2}}, {"del_ids", Json::array()}}}};
+    server->replyWith(QStringLiteral("/bill/list"), [&](const FakeServer::Request&) {
+        // The user edits bill 2 again while the request is under way.
+        Bill again = bill(2, secAt(2026, 3, 3), Bill::STATUS_CHANGED, "edited again");
+        again.updatetime += 60;
+        EXPECT_TRUE(dao.saveAll({again}));
+        return FakeServer::Reply{200, QByteArray::fromStdString(jsonutil::dump(monthAnswer(2026, 3, serverBills, ack)))};
+    });
+    refresh(2026, 3, true);
+
+    EXPECT_EQ(stored(1)->status, Bill::STATUS_SYNCED);
+    EXPECT_EQ(stored(1)->remark, "server copy 1");
+    EXPECT_EQ(stored(2)->status, Bill::STATUS_CHANGED);  // goes out with the next sync
+    EXPECT_EQ(stored(2)->remark, "edited again");
+    EXPECT_FALSE(stored(3));
+    EXPECT_EQ(stored(4)->remark, "from another device");
+    EXPECT_EQ(view->calls, QStringList{"api 2026-3 3"});
+    EXPECT_EQ(KV::getUserInt("main_bill_refresh_123_2026_3"), clock.now());
+}
+
+TEST_F(MonthPresenterTest, FailureHandsOverNullAndKeepsTheStamp) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    ASSERT_TRUE(BillDao().saveAll({bill(1, secAt(2026, 3, 2), Bill::STATUS_SYNCED)}));
+    stamp(2026, 3, 8 * kHour);
+    const auto before = KV::getUserInt("main_bill_refresh_123_2026_3");
+    server->replyJson(QStringLiteral("/bill/list"), Json{{"ec", 500}, {"em", "busy"}});
+    refresh(2026, 3);
+    EXPECT_EQ(view->calls, (QStringList{"db 2026-3 1", "api null"}));
+    EXPECT_EQ(KV::getUserInt("main_bill_refresh_123_2026_3"), before);
+    EXPECT_TRUE(stored(1));
+}
+
+TEST_F(MonthPresenterTest, LateAnswerForAnotherMonthIsSavedButNotShown) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    server->replyWith(QStringLiteral("/bill/list"), [&](const FakeServer::Request& r) {
+        const int month = r.field("month").toInt();
+        const QList<Bill> bills{bill(100 + month, secAt(2026, month, 2), Bill::STATUS_SYNCED)};
+        return FakeServer::Reply{200, QByteArray::fromStdString(jsonutil::dump(monthAnswer(2026, month, bills)))};
+    });
+    auto march = presenter->startRefresh(monthFilter(2026, 3), true, false);
+    auto april = presenter->startRefresh(monthFilter(2026, 4), true, false);
+    ASSERT_TRUE(runTask(std::move(march)));
+    ASSERT_TRUE(runTask(std::move(april)));
+    EXPECT_EQ(view->calls, QStringList{"api 2026-4 1"});
+    EXPECT_TRUE(stored(103));
+    EXPECT_TRUE(stored(104));
+}
+
+TEST_F(MonthPresenterTest, ClosedViewGetsNothingButTheAnswerIsSaved) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    answerMonth(2026, 3, {bill(5, secAt(2026, 3, 2), Bill::STATUS_SYNCED)});
+    auto task = presenter->startRefresh(monthFilter(2026, 3), true, false);
+    delete view;  // the screen closes while the request is under way
+    view = nullptr;
+    ASSERT_TRUE(runTask(std::move(task)));
+    EXPECT_TRUE(stored(5));
+}
+
+TEST_F(MonthPresenterTest, ServerBudgetsReplaceTheMonthsBudgetsOnlyWhenSent) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    const auto storedBudgetIds = [] {
+        QList<qint64> ids;
+        const auto stat = UserBudgetDao().listByDateFilter("A", BookManager::bookManager().currentBook(),
+                                                           monthFilter(2026, 3));
+        for (const UserBudget& b : stat.list.value_or(QList<UserBudget>())) ids << b.budgetId.value_or(-1);
+        return ids;
+    };
+    UserBudget old(123, UserBudget::FLAG_TOTAL, 2000, UserBudget::TYPE_MONTH, QStringLiteral("2026,3"), "A");
+    old.budgetId = 50;
+    ASSERT_TRUE(UserBudgetDao().saveBudgetList(123, monthFilter(2026, 3), QList<UserBudget>{old}));
+
+    refresh(2026, 3, true);
+    EXPECT_EQ(storedBudgetIds(), QList<qint64>{50});
+    const Json total = {{"budgetid", 77}, {"bookid", 123}, {"flag", 1}, {"money", 3000}, {"type", 1},
+                        {"typeinfo", "2026,3"}, {"userid", "A"}};
+    answerMonth(2026, 3, {}, nullptr, Json::array({total}));
+    refresh(2026, 3, true);
+    EXPECT_EQ(storedBudgetIds(), QList<qint64>{77});
+    EXPECT_TRUE(view->last->hasBudget());
+}
+
+TEST_F(MonthPresenterTest, WidgetDataFollowsOnlyTheMonthHoldingToday) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login(123, QStringLiteral("m10"));
+    EXPECT_TRUE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 3)));
+    EXPECT_FALSE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 2)));
+    clock.set(msAt(2026, 3, 9));  // before the 10th: still the February book month
+    EXPECT_TRUE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 2)));
+    EXPECT_FALSE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 3)));
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_standins.h"
+#include "ui/home/month/BudgetCards.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -120,9 +121,10 @@ MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
     column->setSpacing(12);
     column->addWidget(new MainRangeSummaryDashBoard(content));
     // Charts and budget cards of other folders.
-    for (const char* name : {"dailyBarChartDashBoard", "categoryPieChartDashBoard", "budgetEntryForPC",
-                             "budgetCategoryCompareChart"})
+    for (const char* name : {"dailyBarChartDashBoard", "categoryPieChartDashBoard"})
         column->addWidget(home_standins::section(content, name));
+    column->addWidget(new BudgetEntryForPC(content));
+    column->addWidget(home_standins::section(content, "budgetCategoryCompareChart"));
     column->addWidget(new BudgetCategoryListTableWidget(content));
     column->addWidget(new ResponsiveListFooter(false, content));
     column->addStretch(1);

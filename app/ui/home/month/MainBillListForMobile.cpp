@@ -82,7 +82,8 @@ QWidget* loginHint(QWidget* parent) {
 
 }  // namespace
 
-MainBillListForMobile::MainBillListForMobile(QWidget* parent) : BasePage(parent) {
+MainBillListForMobile::MainBillListForMobile(QWidget* parent, MonthListSource::Factory source)
+    : BasePage(parent), _sourceFactory(std::move(source)) {
     setObjectName(QStringLiteral("mainBillListForMobile"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +105,7 @@ MainBillListForMobile::~MainBillListForMobile() {
 }
 
 void MainBillListForMobile::onStart() {
-    _presenter = MonthListSource::factory()(this);
+    _presenter = (_sourceFactory ? _sourceFactory : MonthListSource::factory())(this);
     QPointer<MainBillListForMobile> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) self->_startTask(self->_autoRefresh(false, true));

@@ -19,7 +19,8 @@ class QVBoxLayout;
 class MainBillListForMobile : public BasePage, public IHomeListState, public IMonthListView {
     Q_OBJECT
 public:
-    explicit MainBillListForMobile(QWidget* parent = nullptr);
+    // Without a source factory the list uses MonthListSource::factory().
+    explicit MainBillListForMobile(QWidget* parent = nullptr, MonthListSource::Factory source = {});
     ~MainBillListForMobile() override;
 
     // IHomeListState
@@ -53,6 +54,7 @@ private:
     QWidget* _buildHeadRow(int code, QWidget* parent);
 
     MonthBillList _list;
+    MonthListSource::Factory _sourceFactory;
     std::unique_ptr<MonthListSource> _presenter;
     bool _loaded = false;
     qint64 _pausedAt = -1;

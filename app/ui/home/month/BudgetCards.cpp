@@ -14,6 +14,7 @@
 #include "ui/home/home_state.h"
 #include "ui/home/month/budget_figures.h"
 #include "ui/home/month/home_controls.h"
+#include "ui/home/month/month_rows.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -31,12 +32,6 @@
 using namespace budget_figures;
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 void clearContent(QWidget*& content) {
     if (!content) return;
@@ -228,7 +223,7 @@ void BudgetEntryForMobile::_rebuild() {
     col->setContentsMargins(16, 12, 16, 14);
     col->setSpacing(0);
     auto* heading = new QHBoxLayout();
-    auto* title = plainLabel(S::of().budget_total(), card);
+    auto* title = month_rows::plainLabel(S::of().budget_total(), card);
     t.titleSmall.applyTo(title);
     heading->addWidget(title);
     heading->addStretch(1);
@@ -240,9 +235,9 @@ void BudgetEntryForMobile::_rebuild() {
     col->addWidget(_bar);
     col->addSpacing(12);
     auto* texts = new QHBoxLayout();
-    auto* left = plainLabel(fig.leftText, card);
+    auto* left = month_rows::plainLabel(fig.leftText, card);
     left->setObjectName(QStringLiteral("budgetLeft"));
-    auto* right = plainLabel(fig.rightText, card);
+    auto* right = month_rows::plainLabel(fig.rightText, card);
     right->setObjectName(QStringLiteral("budgetRight"));
     buildHintTextStyle().applyTo(left);
     buildHintTextStyle().applyTo(right);
@@ -302,7 +297,7 @@ void BudgetEntryForPC::_rebuild() {
         col->setSpacing(12);
         g->setParent(box);
         col->addWidget(g, 0, Qt::AlignHCenter);
-        auto* l = plainLabel(caption, box);
+        auto* l = month_rows::plainLabel(caption, box);
         l->setObjectName(name + QStringLiteral("Caption"));
         t.bodySmall.applyTo(l);
         col->addWidget(l, 0, Qt::AlignHCenter);

@@ -8,6 +8,7 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/month/month_logic.h"
 #include "ui/theme/FontConfigs.h"
+#include "ui/home/month/month_rows.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -16,16 +17,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-}  // namespace
 
 MainHeaderWidget::MainHeaderWidget(const MonthBillList& monthList, std::optional<QString> cover, bool preview,
                                    QWidget* parent)
@@ -110,9 +101,9 @@ void MainHeaderWidget::_rebuild() {
     top->setContentsMargins(16, 16, 16, 0);
     auto* figures = new QVBoxLayout();
     figures->setSpacing(4);
-    auto* label = plainLabel(S::of().month_balance(), content);
+    auto* label = month_rows::plainLabel(S::of().month_balance(), content);
     (picture ? buildHintTextStyle(QColor(255, 255, 255, 200)) : buildHintTextStyle()).applyTo(label);
-    auto* balance = plainLabel(home_month::headerBalanceText(_list), content);
+    auto* balance = month_rows::plainLabel(home_month::headerBalanceText(_list), content);
     balance->setObjectName(QStringLiteral("headerBalance"));
     TextStyle{.color = fg, .size = 22, .weight = QFont::Bold}.applyTo(balance);
     figures->addWidget(label);
@@ -134,7 +125,7 @@ void MainHeaderWidget::_rebuild() {
         chipOuter->addWidget(chipBg);
         auto* chipRow = new QHBoxLayout(chipBg);
         chipRow->setContentsMargins(12, 4, 12, 4);
-        auto* name = plainLabel(book.name && !book.name->isEmpty() ? *book.name : S::of().book_default_name(), chipBg);
+        auto* name = month_rows::plainLabel(book.name && !book.name->isEmpty() ? *book.name : S::of().book_default_name(), chipBg);
         name->setObjectName(QStringLiteral("bookChipName"));
         TextStyle{.color = fg, .size = 12}.applyTo(name);
         chipRow->addWidget(name);
@@ -150,7 +141,7 @@ void MainHeaderWidget::_rebuild() {
                                    content);
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(16, picture ? 8 : 16, 16, picture ? 8 : 16);
-    auto* text = plainLabel(home_month::headerStripText(_list), strip);
+    auto* text = month_rows::plainLabel(home_month::headerStripText(_list), strip);
     text->setObjectName(QStringLiteral("headerStrip"));
     (picture ? TextStyle{.color = QColor(Qt::white)} : t.bodyMedium).applyTo(text);
     text->setMinimumWidth(10);

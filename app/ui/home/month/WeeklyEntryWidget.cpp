@@ -5,6 +5,7 @@
 #include "ui/base/base.h"
 #include "ui/home/month/home_controls.h"
 #include "ui/theme/FontConfigs.h"
+#include "ui/home/month/month_rows.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/DecoratedBox.h"
@@ -21,12 +22,6 @@
 using namespace weekly_entry;
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 // Width : height of the chart area.
 constexpr double kChartRatio = 8.0 / 3.0;
@@ -151,11 +146,11 @@ void WeeklyEntryWidget::_rebuild() {
     auto* header = new QHBoxLayout();
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    _title = plainLabel(titleOf(code), card);
+    _title = month_rows::plainLabel(titleOf(code), card);
     _title->setObjectName(QStringLiteral("weeklyTitle"));
     t.titleSmall.applyTo(_title);
     const bool loaded = holder.state() == WeeklyEntryDataHolder::State::Data && holder.data();
-    _total = plainLabel(loaded ? totalLine(*holder.data()) : QString(), card);
+    _total = month_rows::plainLabel(loaded ? totalLine(*holder.data()) : QString(), card);
     _total->setObjectName(QStringLiteral("weeklyTotal"));
     t.bodySmall.applyTo(_total);
     texts->addWidget(_title);
@@ -174,7 +169,7 @@ void WeeklyEntryWidget::_rebuild() {
         break;
     }
     case WeeklyEntryDataHolder::State::Error: {
-        auto* label = plainLabel(QStringLiteral("ERROR ") + holder.error(), card);
+        auto* label = month_rows::plainLabel(QStringLiteral("ERROR ") + holder.error(), card);
         label->setAlignment(Qt::AlignCenter);
         chart = label;
         break;
@@ -255,7 +250,7 @@ void WeeklyEntrySettingSheet::_rebuild() {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 16, 0, 0);
     col->setSpacing(12);
-    auto* title = plainLabel(s.common_setting(), content);
+    auto* title = month_rows::plainLabel(s.common_setting(), content);
     t.titleLarge.applyTo(title);
     auto* titleRow = new QHBoxLayout();
     titleRow->setContentsMargins(16, 0, 16, 0);
@@ -267,11 +262,11 @@ void WeeklyEntrySettingSheet::_rebuild() {
         auto* r = new QHBoxLayout();
         r->setContentsMargins(16, 0, 16, 0);
         auto* texts = new QVBoxLayout();
-        auto* l = plainLabel(label, content);
+        auto* l = month_rows::plainLabel(label, content);
         t.bodyMedium.applyTo(l);
         texts->addWidget(l);
         if (!subtitle.isEmpty()) {
-            auto* sub = plainLabel(subtitle, content);
+            auto* sub = month_rows::plainLabel(subtitle, content);
             sub->setObjectName(QStringLiteral("weeklyHideHint"));
             t.bodySmall.applyTo(sub);
             texts->addWidget(sub);

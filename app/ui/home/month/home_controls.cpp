@@ -9,6 +9,7 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_icons.h"
 #include "ui/home/month/month_logic.h"
+#include "ui/home/month/month_rows.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -22,12 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 class MoreButton : public QAbstractButton {
 public:
@@ -61,7 +56,7 @@ QWidget* tabItem(QWidget* parent, HomeIcon icon, const QString& label, bool curr
     auto* i = new QLabel(area);
     i->setPixmap(homeIcon(icon, c).pixmap(24));
     i->setAlignment(Qt::AlignCenter);
-    auto* l = plainLabel(label, area);
+    auto* l = month_rows::plainLabel(label, area);
     l->setAlignment(Qt::AlignCenter);
     TextStyle{.color = c, .size = 10}.applyTo(l);
     col->addWidget(i);
@@ -166,7 +161,7 @@ AppBarChoseMonthWidget::AppBarChoseMonthWidget(OnChanged onChanged, int year, in
     auto* row = new QHBoxLayout(tap);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(2);
-    _title = plainLabel(title(), tap);
+    _title = month_rows::plainLabel(title(), tap);
     _title->setObjectName(QStringLiteral("monthChooserTitle"));
     const QColor fg = _o.onCard ? *t.bodyLarge.color : t.appBarIcons;
     (_o.onCard ? t.titleMedium.withColor(fg) : t.appBarTitleText.withoutColor()).applyTo(_title);
@@ -249,7 +244,7 @@ void BookEntryForPC::_rebuild() {
     cover->setFixedSize(28, 28);
     row->addWidget(cover);
     row->addSpacing(8);
-    auto* name = plainLabel(book.name && !book.name->isEmpty() ? *book.name : S::of().book_default_name(), bg);
+    auto* name = month_rows::plainLabel(book.name && !book.name->isEmpty() ? *book.name : S::of().book_default_name(), bg);
     name->setObjectName(QStringLiteral("bookName"));
     t.bodySmall.withColor(*t.bodyLarge.color).applyTo(name);
     row->addWidget(name);
@@ -277,10 +272,10 @@ BaoXiaoEntryWidget::BaoXiaoEntryWidget(double total, double notYet, QWidget* par
     tapLayout->addWidget(bg);
     auto* row = new QHBoxLayout(bg);
     row->setContentsMargins(16, 16, 16, 16);
-    auto* title = plainLabel(S::of().baoxiao_title_month(), bg);
+    auto* title = month_rows::plainLabel(S::of().baoxiao_title_month(), bg);
     t.bodyMedium.applyTo(title);
     row->addWidget(title);
-    auto* status = plainLabel(home_month::baoxiaoText(total, notYet), bg);
+    auto* status = month_rows::plainLabel(home_month::baoxiaoText(total, notYet), bg);
     status->setObjectName(QStringLiteral("baoxiaoStatus"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     buildHintTextStyle().applyTo(status);

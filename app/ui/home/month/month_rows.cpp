@@ -12,17 +12,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
+namespace month_rows {
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     return l;
 }
-
-}  // namespace
-
-namespace month_rows {
 
 QWidget* buildBillGroup(QWidget* parent, const AbsBillGroup& group, std::function<void()> onTap, int topMargin) {
     const auto& t = themeProvider().current();
@@ -71,10 +67,10 @@ BillRowWidget::BillRowWidget(const Bill& bill, bool lastInGroup, QWidget* parent
     row->setContentsMargins(16, 10, 16, 10);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = plainLabel(bill.getTitle(), bg);
+    auto* title = month_rows::plainLabel(bill.getTitle(), bg);
     title->setObjectName(QStringLiteral("billTitle"));
     t.bodyMedium.applyTo(title);
-    auto* time = plainLabel(QDateTime::fromSecsSinceEpoch(bill.time).toString(QStringLiteral("HH:mm")), bg);
+    auto* time = month_rows::plainLabel(QDateTime::fromSecsSinceEpoch(bill.time).toString(QStringLiteral("HH:mm")), bg);
     time->setObjectName(QStringLiteral("billTime"));
     buildHintTextStyle().applyTo(time);
     texts->addWidget(title);
@@ -82,7 +78,7 @@ BillRowWidget::BillRowWidget(const Bill& bill, bool lastInGroup, QWidget* parent
     row->addLayout(texts, 1);
     date_utils::MoneyTextOptions o;
     o.billType = int(bill.type);
-    auto* amount = plainLabel(date_utils::formatMoney(bill.money, o), bg);
+    auto* amount = month_rows::plainLabel(date_utils::formatMoney(bill.money, o), bg);
     amount->setObjectName(QStringLiteral("billAmount"));
     buildMoneyBoldText(getBillColor(int(bill.type)), 15).applyTo(amount);
     row->addWidget(amount);

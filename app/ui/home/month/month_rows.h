@@ -9,7 +9,12 @@
 // The rows of the home month lists. The bill row is a plain stand-in for
 // the shared bill row (title, time and amount); the list makes every row
 // through these two functions only, so the shared rows replace them here.
+class QLabel;
+
 namespace month_rows {
+
+// A label that shows its text as it is (never as rich text).
+QLabel* plainLabel(const QString& text, QWidget* parent);
 
 // A day header: the day's title and sums on the card, rounded on top; a
 // tap runs onTap. topMargin is the space above the row.

@@ -7,6 +7,7 @@
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_standins.h"
 #include "ui/home/home_state.h"
+#include "ui/home/month/month_routes.h"
 #include "utils/vibrate.h"
 
 
@@ -21,7 +22,11 @@ QVariantMap yearMonth(int year, int month) { return {{QStringLiteral("year"), ye
 }  // namespace
 
 HomeRoutes& HomeRoutes::instance() {
-    static HomeRoutes routes = defaults();
+    static HomeRoutes routes = [] {
+        HomeRoutes r = defaults();
+        home_month::installRoutes(r);
+        return r;
+    }();
     return routes;
 }
 

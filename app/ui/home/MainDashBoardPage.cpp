@@ -11,6 +11,7 @@
 #include "ui/home/dashboard/DailyBarChartDashBoard.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_standins.h"
+#include "ui/home/month/BudgetCards.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -127,7 +128,7 @@ MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
     // The budget card, the compare chart and the table read as one card.
     auto* budgets = new QVBoxLayout();
     budgets->setSpacing(0);
-    budgets->addWidget(home_standins::section(content, "budgetEntryForPC"));
+    budgets->addWidget(new BudgetEntryForPC(content));
     budgets->addWidget(new BudgetCategoryCompareChart(content));
     budgets->addWidget(new BudgetCategoryListTableWidget(content));
     column->addLayout(budgets);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/home/HomePageData.h"
+#include "ui/home/HomeRoutes.h"
+#include "ui/home/month/month_logic.h"
+
+#include <QPointer>
+#include <QEasingCurve>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class CalendarDataDashBoard;
+class QScrollArea;
+
+// The desktop month list: the calendar card above the desktop home's month
+// (shared HomePageData) grouped by day. It owns no data; a tap on a
+// calendar day scrolls to that day.
+class MainBillListForPC : public QWidget, public IHomeListState {
+    Q_OBJECT
+public:
+    using RefreshCallback = std::function<QCoro::Task<>()>;
+    explicit MainBillListForPC(RefreshCallback refresh, QWidget* parent = nullptr);
+    ~MainBillListForPC() override;
+
+    // IHomeListState: a user's reload, at most one per 2 seconds.
+    QCoro::Task<> refreshByUser() override;
+    bool isEmpty() const override;
+    void scrollToTop() override;
+    int selectedDay() const override;
+
+    void scrollToDay(int year, int month, int day);
+    // The calendar's selected day, -1 when none.
+    std::optional<int> getSelectedDate() const;
+    CalendarDataDashBoard* calendar() const { return _calendar; }
+    QScrollArea* scrollArea() const { return _scroll; }
+    // Row position -> widget of the list (tests, scrolling).
+    QWidget* rowWidget(int position) const;
+
+private:
+    void _rebuild();
+    void _animateTo(int value, int ms, QEasingCurve curve);
+
+    RefreshCallback _refresh;
+    home_month::RefreshGate _gate;
+    std::shared_ptr<HomePageData> _data;
+    ChangeNotifier::Listener _listener;
+    CalendarDataDashBoard* _calendar = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _empty = nullptr;
+    std::vector<QPointer<QWidget>> _rows;
+};

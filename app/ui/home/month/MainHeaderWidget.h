@@ -1,0 +1,44 @@
+#pragma once
+
+#include "bean/MonthBillList.h"
+#include "ui/base/BasePage.h"
+
+#include <QPixmap>
+#include <optional>
+
+class QLabel;
+
+// The picture card at the top of the phone month list: the month's balance,
+// the book chip and the income and spending strip over the book's cover.
+// In preview mode (the book form) only the picture shows.
+class MainHeaderWidget : public BasePage {
+    Q_OBJECT
+public:
+    MainHeaderWidget(const MonthBillList& monthList, std::optional<QString> cover = std::nullopt, bool preview = false,
+                     QWidget* parent = nullptr);
+
+    // The book form's pick of another cover.
+    void cover(const std::optional<QString>& address);
+    // The address the card shows now (after the login rule).
+    QString chosenCover() const;
+    bool showsPicture() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+
+    static constexpr double kRatio = 2.4785714285714286;
+
+protected:
+    EventMap initEventBus() override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void _rebuild();
+
+    MonthBillList _list;
+    std::optional<QString> _cover;
+    bool _preview;
+    QWidget* _content = nullptr;
+};

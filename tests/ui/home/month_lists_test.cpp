@@ -1,0 +1,189 @@
+#include "month_fixture.h"
+
+#include "core/Clock.h"
+#include "core/EventBus.h"
+#include "database/BillDao.h"
+#include "ui/home/HomePageData.h"
+#include "ui/home/HomeRoutes.h"
+#include "ui/home/home_state.h"
+#include "ui/home/month/CalendarDataDashBoard.h"
+#include "ui/home/month/MainBillListForMobile.h"
+#include "ui/home/month/MainBillListForPC.h"
+#include "ui/home/month/MainHeaderWidget.h"
+#include "ui/home/month/WeeklyEntryWidget.h"
+#include "ui/home/month/home_controls.h"
+#include "ui/home/month/month_rows.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+class MonthListTest : public MonthTestBase {
+protected:
+    void SetUp() override {
+        MonthTestBase::SetUp();
+        HomeRoutes::instance() = HomeRoutes::defaults();
+    }
+    void TearDown() override {
+        HomeRoutes::instance() = HomeRoutes::defaults();
+        MonthTestBase::TearDown();
+    }
+    // A started phone list that has received its first month.
+    std::unique_ptr<MainBillListForMobile> openList() {
+        auto list = std::make_unique<MainBillListForMobile>();
+        list->resize(400, 800);
+        list->start();
+        pumpEvents(20);
+        return list;
+    }
+    static int billRows(const MainBillListForMobile& list) {
+        return int(list.scrollArea()->widget()->findChildren<BillRowWidget*>().size());
+    }
+    FakeClock clock{msAt(2026, 3, 11, 15)};
+};
+
+TEST_F(MonthListTest, HeaderRowsPerLoginState) {
+    {
+        auto list = openList();  // logged out, no bills
+        ASSERT_TRUE(list->isLoaded());
+        EXPECT_EQ(list->headRows(), std::vector<int>{home_month::kWelcome});
+    }
+    Bill local = bill(1, Bill::TYPE_SPEND, 20, secAt(2026, 3, 2), -1);
+    local.userid = QStringLiteral("");  // recorded without an account
+    ASSERT_TRUE(BillDao().saveAll({local}));
+    {
+        auto list = openList();  // logged out with a bill of the local book
+        EXPECT_EQ(list->headRows(), (std::vector<int>{18, 17, 19, 23}));
+        EXPECT_EQ(billRows(*list), 1);
+    }
+    useBook(7);
+    {
+        auto list = openList();  // logged in, an empty month
+        EXPECT_EQ(list->headRows(), (std::vector<int>{18, 19, 23, 21}));
+        EXPECT_TRUE(list->isEmpty());
+    }
+}
+
+TEST_F(MonthListTest, BillEventsPatchTheShownMonthAtOnce) {
+    useBook(7);
+    ASSERT_TRUE(BillDao().saveAll({bill(1, Bill::TYPE_SPEND, 20, secAt(2026, 3, 2))}));
+    auto list = openList();
+    ASSERT_EQ(list->monthList().size(), 2);
+    EventBus& bus = EventBus::eventBus();
+
+    bus.sendEvent(QStringLiteral("bill.add"), bill(2, Bill::TYPE_SPEND, 7, secAt(2026, 3, 10)));
+    EXPECT_EQ(list->monthList().size(), 4) << "a new day group and its bill";
+    EXPECT_EQ(list->monthList().dayList.groupAt(0)->time, secAt(2026, 3, 10)) << "newest day first";
+    EXPECT_EQ(billRows(*list), 2);
+
+    bus.sendEvent(QStringLiteral("bill.add"), bill(3, Bill::TYPE_SPEND, 7, secAt(2026, 2, 27)));
+    EXPECT_EQ(list->monthList().size(), 4) << "another month leaves the list";
+
+    Bill moved = bill(2, Bill::TYPE_SPEND, 9, secAt(2026, 4, 2));
+    bus.sendEvent(QStringLiteral("bill.edit"), moved);
+    EXPECT_EQ(list->monthList().size(), 4) << "an edited bill stays until the next load";
+    bus.sendEvent(QStringLiteral("bill.edit"), bill(42, Bill::TYPE_SPEND, 1, secAt(2026, 3, 5)));
+    EXPECT_EQ(list->monthList().size(), 4) << "an unknown bill is not added";
+
+    bus.sendEvent(QStringLiteral("bill.delete"), std::optional<Bill>());
+    bus.sendEvent(QStringLiteral("bill.delete"), bill(1, Bill::TYPE_SPEND, 20, secAt(2026, 3, 2)));
+    EXPECT_EQ(list->monthList().size(), 2);
+}
+
+TEST_F(MonthListTest, WeeklyCardTakesNoRoomOutsideTodaysMonth) {
+    useBook(7);
+    WeeklyEntryWidget card;
+    EXPECT_EQ(card.titleText(), QStringLiteral("本周支出"));
+    home_page::homeTimeProvider().setMonthFilter(2026, 1);
+    EXPECT_EQ(card.maximumHeight(), 0);
+    home_page::homeTimeProvider().setMonthFilter(2026, 3);
+    EXPECT_GT(card.maximumHeight(), 0);
+
+    WeeklyEntrySettingSheet sheet(-1, nullptr);
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("weeklyDataSwitch")));
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("weeklyHideHint")));
+    int confirmed = 0;
+    WeeklyEntrySettingSheet chosen(1, [&](int code) { confirmed = code; });
+    chosen.setRangeIndex(2);
+    chosen.setDataIndex(2);
+    chosen._onConfirm();
+    EXPECT_EQ(confirmed, 23);
+}
+
+TEST_F(MonthListTest, SmallControls) {
+    int tab = -1;
+    HomePageTabBar bar(0, [&](int i) { tab = i; });
+    bar._onClickTab(0);
+    EXPECT_EQ(tab, 0);
+
+    std::optional<std::pair<DateFilter, DateFilter>> changed;
+    AppBarChoseMonthWidget chooser([&](const DateFilter& o, const DateFilter& n) { changed.emplace(o, n); }, 2024, 3,
+                                   {.fullYearText = QStringLiteral("全年")});
+    EXPECT_EQ(chooser.title(), QStringLiteral("2024-03"));
+    chooser._onPicked(DateFilter::newYearFilter(2023));
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(changed->first.isMonthMode());
+    EXPECT_EQ(changed->first.month, 3);
+    EXPECT_TRUE(changed->second.isYearMode());
+    EXPECT_EQ(changed->second.year, 2023);
+
+    BookEntryForPC entry;
+    entry.start();
+    EXPECT_FALSE(entry.findChild<QLabel*>(QStringLiteral("bookName")));
+    useBook(7);
+    EventBus::eventBus().sendEvent(QStringLiteral("account.change"), true);
+    auto* name = entry.findChild<QLabel*>(QStringLiteral("bookName"));
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->text().isEmpty());
+}
+
+TEST_F(MonthListTest, DesktopListScrollsToATappedDay) {
+    useBook(7);
+    auto data = home_page::homeDataProvider().watch();
+    QList<Bill> bills;
+    for (int d = 1; d <= 11; ++d) bills << bill(d, Bill::TYPE_SPEND, d, secAt(2026, 3, d));
+    data->updateBillList(MonthBillList(3, 2026, bills));
+    MainBillListForPC list([]() -> QCoro::Task<> { co_return; });
+    list.resize(600, 900);
+    list.show();
+    pumpEvents(20);
+    EXPECT_EQ(list.calendar()->selectedDay(), 11);
+    EXPECT_EQ(list.calendar()->cellCount(), 6 + 31);  // March 2026 starts on a Sunday
+    list.calendar()->tapDay(11);
+    EXPECT_EQ(list.getSelectedDate(), -1) << "tapping the selected day clears it";
+    list.calendar()->tapDay(1);
+    pumpEvents(700);
+    EXPECT_GT(list.scrollArea()->verticalScrollBar()->value(), 0) << "scrolled down to the 1st";
+}
+
+TEST_F(MonthListTest, ScreenshotOfTheMonthParts) {
+    useBook(7);
+    ASSERT_TRUE(BillDao().saveAll({
+        bill(1, Bill::TYPE_SPEND, 38.5, secAt(2026, 3, 11, 9)),
+        bill(2, Bill::TYPE_INCOME, 1200, secAt(2026, 3, 10, 10)),
+        bill(3, Bill::TYPE_SPEND, 12, secAt(2026, 3, 10, 18)),
+        bill(4, Bill::TYPE_SPEND, 66, secAt(2026, 3, 9, 8)),
+    }));
+    auto phone = openList();
+    auto data = home_page::homeDataProvider().watch();
+    data->updateBillList(phone->monthList());
+    QWidget window;
+    window.resize(800, 900);
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    phone->setParent(&window);
+    row->addWidget(phone.get(), 1);
+    auto* pc = new MainBillListForPC([]() -> QCoro::Task<> { co_return; }, &window);
+    row->addWidget(pc, 1);
+    window.show();
+    pumpEvents(50);
+    QDir().mkpath(QStringLiteral("/tmp/shots/homemonth"));
+    EXPECT_TRUE(window.grab().save(QStringLiteral("/tmp/shots/homemonth/month_parts.png")));
+    phone->setParent(nullptr);
+}
+
+}  // namespace

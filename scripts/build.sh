@@ -9,6 +9,10 @@ GENERATOR=()
 if command -v ninja >/dev/null 2>&1; then GENERATOR=(-G Ninja); fi
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
+  # Optimised without debug information: debug information more than doubles
+  # the compile time of the larger files. VELMORA_BUILD_TYPE=RelWithDebInfo
+  # gives a build for the debugger.
+  cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE="${VELMORA_BUILD_TYPE:-Release}" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELMORA_WERROR=ON
 fi
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" "$@"

@@ -1,5 +1,7 @@
 #include "main_app.h"
 
+#include "ui/common/DatePickerWidget.h"
+
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
 #include "core/Configs.h"
@@ -9,6 +11,7 @@
 #include "ui/home/HomePage.h"
 #include "ui/root/MainAppWidget.h"
 #include "utils/crash/catcher.h"
+#include "ui/common/DatePickerWidget.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ToastOverlay.h"
@@ -84,6 +87,7 @@ void AppEngine::startRoot() {
     ThemeManager::instance().attach(root);
     ToastOverlay::install(root);
     installDialogReactHook();
+    installDatePickerHook();
     if (auto* wm = Platform::windowManager()) {
         wm->setContent(root);
         if (auto* w = wm->window()) w->setWindowTitle(QStringLiteral("VelmoraHD"));

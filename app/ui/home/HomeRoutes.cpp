@@ -1,6 +1,7 @@
 #include "ui/home/HomeRoutes.h"
 
 #include "generated/l10n.h"
+#include "ui/calendar/CalendarHubPage.h"
 #include "ui/base/base.h"
 #include "ui/home/MainDashBoardPage.h"
 #include "ui/home/PlaceholderPage.h"
@@ -8,6 +9,7 @@
 #include "ui/home/home_standins.h"
 #include "ui/home/home_state.h"
 #include "ui/home/month/month_routes.h"
+#include "ui/search/SearchPage.h"
 #include "utils/vibrate.h"
 
 
@@ -25,6 +27,8 @@ HomeRoutes& HomeRoutes::instance() {
     static HomeRoutes routes = [] {
         HomeRoutes r = defaults();
         home_month::installRoutes(r);
+        r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
+        r.search = []() -> BasePage* { return new SearchPage(); };
         return r;
     }();
     return routes;

@@ -94,6 +94,8 @@ QList<Bill> BillDao::_query(const QString& where, const QVariantList& args, bool
 QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategory,
                                  const std::function<bool(const Bill&)>& filter) const {
     QList<Bill> out;
+    // Grown once: a bill is large, and each growth moves every bill so far.
+    out.reserve(qsizetype(rows.size()));
     QHash<qint64, std::optional<Category>> cache;
     const CategoryDao categories;
     for (const auto& row : rows) {

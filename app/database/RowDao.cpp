@@ -85,7 +85,7 @@ std::optional<std::vector<Json>> RowDao::listRows(const std::optional<QStringLis
     if (where) sql += QStringLiteral(" WHERE") + *where;
     if (order) sql += QStringLiteral(" ORDER BY") + *order;
     if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
-    return sqlexec::select(*db, sql, whereArgs);
+    return _selectIn(*db, sql, whereArgs);
 }
 
 QString RowDao::_deleteSql(const std::optional<QStringList>& wheres, bool whereEquals) const {
@@ -136,7 +136,113 @@ int bindJson(sqlite3_stmt* st, int at, const Json& v) {
     }
 }
 
+// Binds one argument as the Qt driver would; false for a kind it is not
+// known to bind the same way (the caller then leaves the query to Qt).
+bool bindVariant(sqlite3_stmt* st, int at, const QVariant& v, int& rc) {
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(st, at);
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        rc = sqlite3_bind_int64(st, at, v.toLongLong());
+        return true;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(st, at, v.toDouble());
+        return true;
+    case QMetaType::QString: {
+        const QByteArray text = v.toString().toUtf8();
+        rc = sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        rc = sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// One cell as JSON with the kinds the Qt driver reports: integers, reals,
+// text, null; blobs as their bytes.
+Json cellJson(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return Json(static_cast<std::int64_t>(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+        return Json(sqlite3_column_double(st, c));
+    case SQLITE_NULL:
+        return Json();
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, c));
+        return Json(std::string(data ? data : "", size_t(sqlite3_column_bytes(st, c))));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return Json(std::string(text ? text : "", size_t(sqlite3_column_bytes(st, c))));
+    }
+    }
+}
+
+// Reads every row of a query straight from the SQLite handle. Gives nothing
+// with `handled` false when an argument is of a kind left to Qt.
+std::optional<std::vector<Json>> selectOnHandle(sqlite3* handle, const QString& sql, const QVariantList& args,
+                                                bool& handled) {
+    handled = true;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const auto failed = [&]() -> std::optional<std::vector<Json>> {
+        qWarning().noquote() << "SQL failed:" << sql << "->" << sqlite3_errmsg(handle);
+        sqlite3_finalize(st);
+        return std::nullopt;
+    };
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) return failed();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        int rc = SQLITE_OK;
+        if (!bindVariant(st, int(i) + 1, args[i], rc)) {
+            sqlite3_finalize(st);
+            handled = false;
+            return std::nullopt;
+        }
+        if (rc != SQLITE_OK) return failed();
+    }
+    const int n = sqlite3_column_count(st);
+    std::vector<std::string> names;
+    names.reserve(size_t(n));
+    for (int c = 0; c < n; ++c) names.emplace_back(sqlite3_column_name(st, c));
+    std::vector<Json> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Json row = Json::object();
+        // Room for every column up front, and no search for a name already
+        // there: a table's columns are distinct.
+        auto& cells = row.get_ref<Json::object_t&>();
+        cells.reserve(size_t(n));
+        for (int c = 0; c < n; ++c) cells.emplace_back(names[size_t(c)], cellJson(st, c));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) return failed();
+    sqlite3_finalize(st);
+    return rows;
+}
+
 }  // namespace
+
+std::optional<std::vector<Json>> RowDao::_selectIn(QSqlDatabase& db, const QString& sql,
+                                                   const QVariantList& args) const {
+    if (sqlite3* handle = handleOf(db)) {
+        bool handled = false;
+        auto rows = selectOnHandle(handle, sql, args, handled);
+        if (handled) return rows;
+    }
+    return sqlexec::select(db, sql, args);
+}
 
 // INSERT statements of one table, prepared once per set of columns and
 // reused for every row of one save: a list of bills shares one statement.

@@ -91,4 +91,7 @@ private:
                                  const QString& whereSql, const QVariantList& whereArgs) const;
     QString _deleteSql(const std::optional<QStringList>& wheres, bool whereEquals) const;
     std::optional<Json> _findIn(QSqlDatabase& db, const Json& key) const;
+    // A query's rows, read on the connection's own SQLite handle when there
+    // is one: far cheaper per row than going through QSqlQuery.
+    std::optional<std::vector<Json>> _selectIn(QSqlDatabase& db, const QString& sql, const QVariantList& args) const;
 };

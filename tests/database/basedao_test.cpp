@@ -229,6 +229,21 @@ TEST_F(BaseDaoTest, RowsKeepTheirKindsOfValues) {
     EXPECT_EQ(nested["extra"], "{\"a\":1}");
     EXPECT_EQ(nested["images"], "[\"x\"]");
     EXPECT_EQ(nested["platform"], 1);
+
+    // Lists read the same rows, value for value and kind for kind, and take
+    // text, integer and real arguments.
+    const auto listed = bills.listRows(std::nullopt, {}, {{"id", true}});
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), 3u);
+    for (const auto& row : *listed) EXPECT_EQ(jsonutil::dump(row), jsonutil::dump(*bills.findItemById(row["id"])));
+    const auto byArgs = bills.listRows(QStringList{"extra=?", "id>=?", "money<?"},
+                                       {QStringLiteral("{\"a\":1}"), 3, 1.5}, {}, false);
+    ASSERT_TRUE(byArgs.has_value());
+    ASSERT_EQ(byArgs->size(), 1u);
+    EXPECT_EQ(byArgs->front()["id"], 3);
+    const auto withNull = dao.listRows(QStringList{"id=?", "icon IS ?"}, {1, QVariant()}, {}, false);
+    ASSERT_TRUE(withNull.has_value());
+    EXPECT_EQ(withNull->size(), 1u);
 }
 
 TEST_F(BaseDaoTest, RowsThatAreNoRecordsAreDropped) {

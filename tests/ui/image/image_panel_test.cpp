@@ -232,7 +232,9 @@ TEST_F(ImagePanelTest, CellsRedrawOnlyWhenTheirStatusChanges) {
     ImageItemWidget* cell = panel->cellOf(item);
     ASSERT_NE(cell, nullptr);
     const int before = cell->redraws();
-    pumpEvents(50);
+    // A busy machine may take longer than a few milliseconds to fail the upload.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->status == FileItem::STATUS_FAILED; }, 3000));
+    pumpEvents(20);
     // The cell was made while its item uploaded: the two progress reports
     // change nothing it shows, the failure does.
     EXPECT_EQ(item->status, FileItem::STATUS_FAILED);

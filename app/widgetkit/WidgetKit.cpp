@@ -21,7 +21,7 @@ constexpr qint64 kXDaysSec = 7 * 24 * 3600;
 RangeBillListDay dayGroups(qint64 first, qint64 last) {
     const Book& book = BookManager::bookManager().currentBook();
     RangeBillListDay days;
-    days.refresh(BillDao().listByRange(home_page::queryUserId(), book.bookId, first, last, {}, false));
+    days.refresh(BillDao().listByRange(AccountManager::userId(), book.bookId, first, last, {}, false));
     return days;
 }
 
@@ -38,7 +38,7 @@ MonthBillList bookMonth(int year, int month) {
     const Book& book = BookManager::bookManager().currentBook();
     DateFilter filter;
     filter.setMonthFilter(year, month, false);
-    return MonthBillList(month, year, BillDao().listByMonth(home_page::queryUserId(), book, filter, false));
+    return MonthBillList(month, year, BillDao().listByMonth(AccountManager::userId(), book, filter, false));
 }
 
 widgetkit::MonthTotals totalsOf(const MonthBillList& list) {
@@ -108,7 +108,7 @@ Json WidgetKit::_loadBudgetData(int year, int month) {
     DateFilter filter;
     filter.setMonthFilter(year, month, false);
     BudgetSetV2 budgets;
-    budgets.refresh(UserBudgetDao().listByDateFilter(home_page::queryUserId(), book, filter).list, &filter);
+    budgets.refresh(UserBudgetDao().listByDateFilter(AccountManager::userId(), book, filter).list, &filter);
     std::optional<widgetkit::TotalBudget> total;
     if (const UserBudget* full = budgets.getFullBudget())
         total = widgetkit::TotalBudget{full->money, full->used, full->totalCateLimit, full->totalCateUsed};

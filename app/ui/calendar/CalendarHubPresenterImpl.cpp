@@ -1,7 +1,6 @@
 #include "ui/calendar/CalendarHubPresenterImpl.h"
 
 #include "account/AccountManager.h"
-#include "ui/search/signed_in_user.h"
 #include "bean/MonthBillList.h"
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
@@ -51,7 +50,7 @@ void CalendarHubPresenterImpl::loadBillsByDay(int year, int month, int day) {
 
 RangeBillListDay CalendarHubPresenterImpl::_monthFromDB(int year, int month) {
     const QList<Bill> bills =
-        BillDao().listByTime(userIdOrEmpty(), currentBookFilter(), monthFilter(year, month), std::nullopt);
+        BillDao().listByTime(AccountManager::userId(), currentBookFilter(), monthFilter(year, month), std::nullopt);
     RangeBillListDay days;
     days.refresh(bills);
     return days;
@@ -68,13 +67,13 @@ void CalendarHubPresenterImpl::_loadFromDBOfMonth(int year, int month, int day) 
 QList<Bill> CalendarHubPresenterImpl::_loadFromDBOfDay(int year, int month, int day) {
     DateFilter date;
     date.setSingleDayFilter(date_utils::secondsOf(date_utils::dateTimeOf(year, month, day)));
-    return BillDao().listByDay(userIdOrEmpty(), date, currentBookFilter());
+    return BillDao().listByDay(AccountManager::userId(), date, currentBookFilter());
 }
 
 QCoro::Task<> CalendarHubPresenterImpl::_loadFromAPI(QPointer<CalendarHubPresenterImpl> self,
                                                      std::shared_ptr<CalendarRemote> remote, int year, int month,
                                                      int day) {
-    const APIResult result = co_await remote->monthList(userIdOrEmpty(),
+    const APIResult result = co_await remote->monthList(AccountManager::userId(),
                                                         BookManager::bookManager().getCurrentBookId(), year, month);
     if (!self) co_return;
     const auto* list = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;

@@ -42,7 +42,7 @@ QCoro::Task<> RangeBillListPresenterImpl::startRefresh(const DateFilter& filter,
     _shownYear = filter.year;
     _shownMonth = filter.month;
     Job job{filter,
-            home_page::queryUserId(),
+            AccountManager::userId(),
             AccountManager::isLogin(),
             BookManager::bookManager().currentBook(),
             budget_helper::enableBudgetEntry(),

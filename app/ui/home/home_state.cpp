@@ -51,10 +51,6 @@ void resetMonth() {
     homeTimeProvider().setMonthFilter(year, month);
 }
 
-QString queryUserId() {
-    const QString id = AccountManager::userId();
-    return id.isNull() ? QStringLiteral("") : id;
-}
 
 void resetForTests() { holder().reset(); }
 

@@ -21,11 +21,6 @@ DateFilter& homeTimeProvider();
 // book month start changed).
 void resetMonth();
 
-// The user id the home queries pass: the logged-in user's, or an empty
-// (never a null) text while logged out, since a null text binds as SQL NULL
-// and would match none of the bills made while logged out.
-QString queryUserId();
-
 // Tests: forget the home month so the next use starts from today again.
 void resetForTests();
 

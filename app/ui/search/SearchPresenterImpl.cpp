@@ -1,7 +1,6 @@
 #include "ui/search/SearchPresenterImpl.h"
 
 #include "account/AccountManager.h"
-#include "ui/search/signed_in_user.h"
 #include "database/BillDao.h"
 
 #include <QPointer>
@@ -19,14 +18,14 @@ SearchPresenterImpl::SearchPresenterImpl(SearchView* view, std::shared_ptr<Searc
 void SearchPresenterImpl::searchFromLocal(const QString& text, const DateFilter& date, const MoneyFilter* money,
                                           const TypesFilter* types, const BookFilter* books) {
     ++_seq;
-    const QList<Bill> bills = BillDao().search(userIdOrEmpty(), text, date, money, types, books);
+    const QList<Bill> bills = BillDao().search(AccountManager::userId(), text, date, money, types, books);
     if (_view) _view->onGetListFromLocal(bills);
 }
 
 QCoro::Task<> SearchPresenterImpl::searchFromServer(const QString& text, const DateFilter& date,
                                                     const MoneyFilter* money, const TypesFilter* types,
                                                     const BookFilter* books, qint64 mt) {
-    return _search(QPointer<SearchPresenterImpl>(this), _remote, ++_seq, userIdOrEmpty(), mt, text, date,
+    return _search(QPointer<SearchPresenterImpl>(this), _remote, ++_seq, AccountManager::userId(), mt, text, date,
                    copyOf(money), copyOf(types), copyOf(books));
 }
 

@@ -15,7 +15,7 @@ MonthListSource::Factory& MonthListSource::factory() {
 MonthBillList LocalMonthListSource::loadMonth(const DateFilter& month) {
     // Logged out the id is empty, never null: a null binds as SQL NULL and
     // matches no bill recorded without an account.
-    const QString userId = AccountManager::userId().isNull() ? QStringLiteral("") : AccountManager::userId();
+    const QString userId = AccountManager::userId();
     const Book& book = BookManager::bookManager().currentBook();
     MonthBillList list(month.month, month.year, BillDao().listByMonth(userId, book, month));
     const BudgetStat stat = UserBudgetDao().listByDateFilter(userId, book, month);

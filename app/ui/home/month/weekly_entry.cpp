@@ -85,7 +85,7 @@ std::pair<QDateTime, QDateTime> WeeklyEntryHelper::getWeeklyDateRange(int code) 
 std::optional<WeeklyEntryData> WeeklyEntryHelper::loadData(int code, qint64 bookId) {
     if (code == kHidden) return std::nullopt;
     const auto [start, end] = getWeeklyDateRange(code);
-    const QString userId = AccountManager::userId().isNull() ? QStringLiteral("") : AccountManager::userId();
+    const QString userId = AccountManager::userId();
     const BookFilter books{Book(bookId, userId)};
     DateFilter range;
     range.setTimeRangeFilter(start, end, false);

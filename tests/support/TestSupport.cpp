@@ -6,6 +6,7 @@
 #include "core/KV.h"
 #include "core/database/DBProvider.h"
 #include "generated/LocalizationScope.h"
+#include "utils/image/ImageCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +66,8 @@ void AppTestBase::SetUp() {
     Platform::registerWindowManager(windowManager);
     Platform::registerUrlLauncher(urlLauncher);
     Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(settingsPath()));
+    // Screens load pictures from the vendor's addresses: tests never leave the machine.
+    ImageCache::instance().setLoopbackOnlyForTests(true);
     KV::resetForTests();
     KV::setUserIdProvider({});
     ASSERT_TRUE(KV::init());

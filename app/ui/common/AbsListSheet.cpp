@@ -140,6 +140,7 @@ void AbsListSheetBase::_fitRoute() {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         route->relayout();
+        if (auto* sheetScroll = qobject_cast<SheetScrollArea*>(self->_scroll)) sheetScroll->settleScrollBars();
     };
     fit();
     QTimer::singleShot(0, this, fit);

@@ -136,7 +136,13 @@ VLMonthPicker::VLMonthPicker(int year, int month, OnDateFilterSelected onSelecte
       _maxYear(_o.maxYear.value_or(Clock::now().date().year() + 2)),
       _selectedYear(year) {
     setObjectName(QStringLiteral("monthPicker"));
-    setFixedHeight(picker_logic::monthSheetHeight(_o.showRangeConfig, _o.fullYearText.has_value()));
+    // The picker asks for its full height; a bottom sheet may hold it lower
+    // in a short window, and then the month grid scrolls rather than losing
+    // its last row.
+    const int fullHeight = picker_logic::monthSheetHeight(_o.showRangeConfig, _o.fullYearText.has_value());
+    setMaximumHeight(fullHeight);
+    setMinimumHeight(qMin(fullHeight, 3 * kRow));
+    resize(width(), fullHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -155,7 +161,8 @@ VLMonthPicker::VLMonthPicker(int year, int month, OnDateFilterSelected onSelecte
     if (_o.showRangeConfig) {
         auto* entry = new TapArea(right);
         entry->setObjectName(QStringLiteral("rangeEntry"));
-        entry->setFixedHeight(kRow);
+        // The entry and the line under it take one row of the sheet's height.
+        entry->setFixedHeight(kRow - 1);
         auto* entryRow = new QHBoxLayout(entry);
         entryRow->setAlignment(Qt::AlignCenter);
         _rangeLabel = new QLabel(entry);
@@ -168,11 +175,15 @@ VLMonthPicker::VLMonthPicker(int year, int month, OnDateFilterSelected onSelecte
         column->addWidget(entry);
         column->addWidget(horizontalLine(right));
     }
-    _monthBox = new QWidget(right);
+    _months = plainScroll(right);
+    _months->setObjectName(QStringLiteral("monthList"));
+    _monthBox = new QWidget();
     _monthBox->setObjectName(QStringLiteral("monthGrid"));
-    column->addWidget(_monthBox);
-    column->addStretch(1);
     _buildMonths();
+    _months->setWidget(_monthBox);
+    _months->setAlignment(Qt::AlignTop);
+    applyKitScrollLook(_months);
+    column->addWidget(_months, 1);
     row->addWidget(right, 2);
 }
 

@@ -56,9 +56,13 @@ public:
     VLMonthPicker(int year, int month, OnDateFilterSelected onSelected, Options options = {},
                   QWidget* parent = nullptr);
 
+    // Always the sheet's full height, whatever the scrolling lists measure.
+    QSize sizeHint() const override { return QSize(QWidget::sizeHint().width(), maximumHeight()); }
     int selectedYear() const { return _selectedYear; }
     int maxYear() const { return _maxYear; }
     QScrollArea* yearList() const { return _years; }
+    // Scrolls only when the sheet is held lower than the picker's height.
+    QScrollArea* monthList() const { return _months; }
     // The range entry's text, when it shows.
     std::optional<QString> rangeEntryText() const;
 
@@ -80,6 +84,7 @@ private:
     QScrollArea* _years = nullptr;
     QWidget* _yearBox = nullptr;
     QWidget* _monthBox = nullptr;
+    QScrollArea* _months = nullptr;
     QLabel* _rangeLabel = nullptr;
 };
 

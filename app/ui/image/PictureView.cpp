@@ -78,7 +78,7 @@ void PictureView::showAddress(const QString& address) {
     _address = address;
     _image = QImage();
     _state = State::Loading;
-    _busy->show();
+    _busy->setVisible(_busyShown);
     update();
     unawaited(loadInto(QPointer<PictureView>(this), address, generation));
 }
@@ -132,6 +132,7 @@ void PictureView::paintEvent(QPaintEvent*) {
         const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
                             drawn.height());
         p.drawImage(target, _image);
+        if (_overlay.isValid()) p.fillRect(box, _overlay);
     } else if (!_text.isEmpty()) {
         p.setPen(_textColor);
         p.drawText(box.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, _text);

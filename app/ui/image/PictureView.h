@@ -30,6 +30,13 @@ public:
     void setBackground(const QColor& color) { _background = color; }
     void setCornerRadius(qreal radius) { _radius = radius; }
     void setTextColor(const QColor& color) { _textColor = color; }
+    // Drawn over a shown picture (a darkening behind texts laid on it).
+    void setOverlay(const QColor& color) {
+        _overlay = color;
+        update();
+    }
+    // Small pictures (thumbnails, covers) load without the busy indicator.
+    void setBusyShown(bool shown) { _busyShown = shown; }
     // Makes the text shown for a load error from the error's message.
     void setErrorText(std::function<QString(const QString& error)> make) { _errorText = std::move(make); }
     // Zoom of a fitted picture (1 = fitted), kept within 1 to 4.
@@ -38,6 +45,7 @@ public:
 
     State state() const { return _state; }
     QString text() const { return _text; }
+    QString address() const { return _address; }
     const QImage& image() const { return _image; }
 
     // Decodes the bytes, at most decodeWidth device pixels wide (0: full).
@@ -64,6 +72,8 @@ private:
     QString _address;
     QColor _background;
     QColor _textColor;
+    QColor _overlay;
+    bool _busyShown = true;
     qreal _radius = 0;
     qreal _zoom = 1;
     int _decodeWidth = 0;

@@ -23,6 +23,16 @@ void SheetScrollArea::setContent(QWidget* content) {
     applyKitScrollLook(this);
 }
 
+void SheetScrollArea::settleScrollBars() {
+    // A scrollbar shown while the sheet was still growing stays until the
+    // area lays out its children again: the range change that should hide
+    // it is handled later, after the content was sized to the narrower view.
+    // Re-applying the policies recomputes the range and the bars now.
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+    setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+}
+
 QSize SheetScrollArea::sizeHint() const {
     const int w = QScrollArea::sizeHint().width();
     if (!_shrink) return QSize(w, 4000);

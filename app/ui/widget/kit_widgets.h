@@ -19,6 +19,8 @@ public:
     // Sets the content and clears the backgrounds that would hide the sheet.
     void setContent(QWidget* content);
     QSize sizeHint() const override;
+    // Lays the scrollbars out again for the size the area has now.
+    void settleScrollBars();
 
 private:
     bool _shrink;

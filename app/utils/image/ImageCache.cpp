@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -77,6 +78,9 @@ QCoro::Task<ImageFetchResult> ImageCache::fetch(QString address) {
     if (!HostConfig::isAcceptableHost(address)) {
         qWarning() << "picture not downloaded: only https addresses are fetched";
         co_return ImageFetchResult{std::nullopt, QStringLiteral("refused address")};
+    }
+    if (_loopbackOnly && !QHostAddress(QUrl(address).host()).isLoopback()) {
+        co_return ImageFetchResult{std::nullopt, QStringLiteral("no network in tests")};
     }
     QNetworkRequest request{QUrl(address)};
     QNetworkReply* reply = _network().get(request);

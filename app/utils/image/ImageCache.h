@@ -40,6 +40,8 @@ public:
     // and bound a download's silence.
     void setRootForTests(const std::optional<QString>& folder);
     void setTimeoutForTests(int ms) { _timeoutMs = ms; }
+    // Tests: download only from servers on this machine.
+    void setLoopbackOnlyForTests(bool only) { _loopbackOnly = only; }
 
 private:
     ImageCache() = default;
@@ -47,6 +49,7 @@ private:
 
     std::optional<QString> _root;
     int _timeoutMs = 30000;
+    bool _loopbackOnly = false;
     QNetworkAccessManager* _manager = nullptr;
 };
 

@@ -8,6 +8,8 @@
 
 #include <QCoroTimer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -225,6 +227,31 @@ TEST_F(OptionListSheetTest, RowsCallBackWithIndexAndTextAndNeverCloseTheSheet) {
     EXPECT_EQ(custom->rowsBox()->findChildren<QLabel*>("custom").size(), 2);
     EXPECT_TRUE(custom->rowsBox()->findChildren<QLabel*>("optionHint").isEmpty());
     EXPECT_EQ(custom->findChild<QWidget*>("listSheetTitle"), nullptr);
+}
+
+// A short list fits its sheet: every row lies whole inside the sheet and no
+// scrollbar shows, whatever the rows' heights and the window's size.
+TEST_F(OptionListSheetTest, AShortListFitsItsSheetWithoutAScrollbar) {
+    for (const QSize size : {QSize(900, 700), QSize(1200, 700), QSize(450, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        KitWindow w(size);
+        SimpleOptionListSheet* sheet = nullptr;
+        OverlayRoute* route = showSheet(w.home(), [&](QWidget*) {
+            return sheet = new SimpleOptionListSheet({"支出", "收入", "转账"}, QStringLiteral("选择类型"), {},
+                                                     {.hints = QStringList{"日常花费", "工资、红包"}});
+        });
+        pumpEvents(20);
+        auto* scroll = sheet->scrollArea();
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        const QWidget* frame = sheet->parentWidget();
+        while (frame && frame->parentWidget() != route) frame = frame->parentWidget();
+        ASSERT_NE(frame, nullptr);
+        for (TapArea* row : sheet->rowsBox()->findChildren<TapArea*>("optionRow")) {
+            const QRect inRoute(row->mapTo(route, QPoint(0, 0)), row->size());
+            EXPECT_TRUE(frame->geometry().contains(inRoute)) << row->findChild<QLabel*>()->text().toStdString();
+            EXPECT_EQ(row->width(), scroll->viewport()->width());
+        }
+    }
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(PickerTest, WholeYearCellAndSheetHeights) {
         return picker = buildChooseMonthSheet(2024, -1, [&](const DateFilter& f) { answer = f; },
                                               QStringLiteral("全年"));
     });
-    EXPECT_EQ(picker->height(), 364);
+    EXPECT_EQ(picker->maximumHeight(), 364);
     auto* full = picker->findChild<VLDatePickerItemWidget*>("fullYearCell");
     ASSERT_NE(full, nullptr);
     EXPECT_TRUE(full->isSelected());
@@ -97,11 +97,46 @@ TEST_F(PickerTest, WholeYearCellAndSheetHeights) {
     EXPECT_EQ(picker_logic::monthSheetHeight(true, true), 416);
 }
 
+// The month sheet with both the range entry and the whole-year cell is 416
+// px high: a tall window shows it whole; a short one holds the sheet lower
+// and the months scroll, so the whole-year cell stays reachable.
+TEST_F(PickerTest, MonthSheetHeldLowerScrollsItsMonthsToTheWholeYearCell) {
+    FakeClock clock(msOf(2026, 3, 14));
+    struct Case {
+        QSize window;
+        bool scrolls;
+    };
+    for (const Case c : {Case{QSize(900, 1000), false}, Case{QSize(900, 700), true}, Case{QSize(1200, 700), true}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height()).toStdString());
+        KitWindow w(c.window);
+        std::optional<DateFilter> answer;
+        VLMonthPicker* picker = nullptr;
+        OverlayRoute* route = showSheet(w.home(), [&](QWidget*) {
+            return picker = buildChooseMonthSheet(2026, 3, [&](const DateFilter& f) { answer = f; },
+                                                  QStringLiteral("全年"), true);
+        });
+        pumpEvents(5);
+        EXPECT_EQ(picker->height() < 416, c.scrolls);
+        QScrollBar* bar = picker->monthList()->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+        auto* full = picker->findChild<VLDatePickerItemWidget*>("fullYearCell");
+        ASSERT_NE(full, nullptr);
+        picker->monthList()->ensureWidgetVisible(full, 0, 0);
+        pumpEvents();
+        const QRect shown(full->mapTo(picker->monthList()->viewport(), QPoint(0, 0)), full->size());
+        EXPECT_TRUE(picker->monthList()->viewport()->rect().contains(shown));
+        QTest::mouseClick(full, Qt::LeftButton);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(answer->isYearMode());
+        EXPECT_TRUE(route->isClosed());
+    }
+}
+
 TEST_F(PickerTest, RangeEntryShowsTheCustomTextForCalendarMonths) {
     FakeClock clock(msOf(2026, 3, 14));
     KitWindow w(QSize(1200, 700));
     VLMonthPicker picker(2026, 3, {}, {.showRangeConfig = true});
-    EXPECT_EQ(picker.height(), 364);
+    EXPECT_EQ(picker.maximumHeight(), 364);
     EXPECT_EQ(picker.rangeEntryText(), S::of().book_range_title_custom());
 }
 

@@ -13,7 +13,10 @@
 #include "ui/home/month/WeeklyEntryWidget.h"
 #include "ui/home/month/home_controls.h"
 #include "ui/home/month/month_rows.h"
+#include "ui/image/PictureView.h"
+#include "support/FakeServer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,6 +142,64 @@ TEST_F(MonthListTest, SmallControls) {
     auto* name = entry.findChild<QLabel*>(QStringLiteral("bookName"));
     ASSERT_TRUE(name);
     EXPECT_FALSE(name->text().isEmpty());
+}
+
+// The header card and the desktop book entry draw the current book's cover
+// through the picture cache: a loaded picture at the card's width, nothing
+// over the tint when it cannot be had, no picture for a plain-colour cover.
+TEST_F(MonthListTest, CoversComeThroughThePictureCache) {
+    FakeServer server;
+    QImage wide(1400, 560, QImage::Format_RGB32);
+    wide.fill(QColor(0x33, 0x66, 0x99));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && wide.save(&buffer, "PNG"));
+    server.reply(QStringLiteral("/cover.png"), {.body = png, .contentType = "image/png"});
+    useBook(7);
+    auto setCover = [](const QString& cover) {
+        Book b = BookManager::bookManager().currentBook();
+        b.cover = cover;
+        ASSERT_TRUE(BookManager::bookManager().updateCurrentBook(b));
+    };
+    auto settle = [](PictureView* v) {
+        for (int i = 0; i < 200 && v->state() == PictureView::State::Loading; ++i) pumpEvents(10);
+    };
+
+    setCover(server.baseUrl() + QStringLiteral("cover.png"));
+    MainHeaderWidget header{MonthBillList()};
+    header.resize(700, header.heightForWidth(700));
+    header.show();
+    settle(header.coverView());
+    ASSERT_EQ(header.coverView()->state(), PictureView::State::Loaded);
+    EXPECT_TRUE(header.coverView()->isVisible());
+    EXPECT_EQ(header.coverView()->geometry(), QRect(0, 12, 700, header.height() - 12));
+    EXPECT_LE(header.coverView()->image().width(), int(700 * header.devicePixelRatioF()));
+    // The texts and the book chip lie above the picture and still take taps.
+    EXPECT_TRUE(header.coverView()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(header.children().indexOf(header.coverView()), 0);
+
+    BookEntryForPC entry;
+    entry.start();
+    auto* thumb = entry.findChild<PictureView*>(QStringLiteral("pictureCover"));
+    ASSERT_TRUE(thumb);
+    settle(thumb);
+    EXPECT_EQ(thumb->state(), PictureView::State::Loaded);
+    EXPECT_LE(thumb->image().width(), int(28 * thumb->devicePixelRatioF()));
+
+    // A cover that cannot be had leaves the tint, without an error text.
+    header.cover(server.baseUrl() + QStringLiteral("missing.png"));
+    settle(header.coverView());
+    EXPECT_EQ(header.coverView()->state(), PictureView::State::Failed);
+    EXPECT_TRUE(header.coverView()->text().isEmpty());
+
+    // A plain-colour cover shows no picture.
+    header.cover(QStringLiteral("--"));
+    EXPECT_FALSE(header.coverView()->isVisible());
+    setCover(QStringLiteral("--"));
+    EventBus::eventBus().sendEvent(QStringLiteral("account.change"), true);
+    auto* pure = entry.findChild<PictureView*>(QStringLiteral("pureCover"));
+    ASSERT_TRUE(pure);
+    EXPECT_EQ(pure->state(), PictureView::State::Empty);
 }
 
 TEST_F(MonthListTest, DesktopListScrollsToATappedDay) {

@@ -7,6 +7,7 @@
 #include "ui/base/base.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/month/month_logic.h"
+#include "ui/image/PictureView.h"
 #include "ui/theme/FontConfigs.h"
 #include "ui/home/month/month_rows.h"
 #include "ui/theme/ThemeManager.h"
@@ -27,6 +28,13 @@ MainHeaderWidget::MainHeaderWidget(const MonthBillList& monthList, std::optional
     setSizePolicy(sp);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 12, 0, 0);
+    _picture = new PictureView(PictureView::Fit::Cover, this);
+    _picture->setObjectName(QStringLiteral("headerCover"));
+    _picture->setCornerRadius(12);
+    _picture->setBusyShown(false);
+    // A cover that cannot be loaded leaves the tint, with no error text.
+    _picture->setErrorText([](const QString&) { return QString(); });
+    _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     _rebuild();
 }
 
@@ -37,6 +45,8 @@ void MainHeaderWidget::resizeEvent(QResizeEvent* e) {
     // Hold the card's ratio also inside layouts that ignore height-for-width.
     const int h = heightForWidth(width());
     if (minimumHeight() != h) setFixedHeight(h);
+    _picture->setGeometry(0, 12, width(), qMax(0, height() - 12));
+    _showCover();
 }
 
 QSize MainHeaderWidget::sizeHint() const { return {360, heightForWidth(360)}; }
@@ -68,17 +78,35 @@ void MainHeaderWidget::paintEvent(QPaintEvent*) {
         buildCardBg({.bgColor = t.cardColor, .cornerSize = 12}).paint(p, card);
         return;
     }
-    // The cover picture is fetched by the image cache of the book screens;
-    // until it is here the card shows a deep tint of the theme in its place.
+    // Until the cover picture is here (or when it cannot be loaded) the card
+    // shows a deep tint of the theme in its place; the picture view lies
+    // over it.
     QPainterPath clip = roundedPath(card, buildRoundCorner({.size = 12}));
     p.setClipPath(clip);
     QLinearGradient g(card.topLeft(), card.bottomRight());
     g.setColorAt(0, t.scheme.secondary.darker(140));
     g.setColorAt(1, t.scheme.secondary.darker(220));
     p.fillRect(card, g);
-    QColor overlay(Qt::black);
-    overlay.setAlphaF(isDarkTheme() ? 0.4f : 0.3f);
-    p.fillRect(card, overlay);
+    p.fillRect(card, FontConfigs::getImageOverlay(isDarkTheme()));
+}
+
+void MainHeaderWidget::_showCover() {
+    if (!showsPicture()) {
+        _picture->hide();
+        return;
+    }
+    _picture->setOverlay(FontConfigs::getImageOverlay(isDarkTheme()));
+    _picture->lower();
+    _picture->show();
+    // Decoded at the card's width: only another address, a failed load or a
+    // wider card than the one decoded for loads it again (from the cache).
+    const QString address = chosenCover();
+    const int cardWidth = qMax(width(), 360);
+    const bool sameAddress = _picture->address() == address && _picture->state() != PictureView::State::Failed;
+    if (sameAddress && cardWidth <= _coverDecodeWidth) return;
+    _coverDecodeWidth = cardWidth;
+    _picture->setDecodeWidth(cardWidth);
+    _picture->showAddress(address);
 }
 
 void MainHeaderWidget::_rebuild() {
@@ -88,6 +116,7 @@ void MainHeaderWidget::_rebuild() {
         _content = nullptr;
     }
     update();
+    _showCover();
     if (_preview) return;
     const auto& t = themeProvider().current();
     const bool picture = showsPicture();

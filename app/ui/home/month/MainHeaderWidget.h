@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class PictureView;
 
 // The picture card at the top of the phone month list: the month's balance,
 // the book chip and the income and spending strip over the book's cover.
@@ -22,6 +23,8 @@ public:
     // The address the card shows now (after the login rule).
     QString chosenCover() const;
     bool showsPicture() const;
+    // The view that draws the cover picture over the card's tint.
+    PictureView* coverView() const { return _picture; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
@@ -36,9 +39,12 @@ protected:
 
 private:
     void _rebuild();
+    void _showCover();
 
     MonthBillList _list;
     std::optional<QString> _cover;
     bool _preview;
     QWidget* _content = nullptr;
+    PictureView* _picture = nullptr;
+    int _coverDecodeWidth = 0;  // the card width the cover was decoded for
 };

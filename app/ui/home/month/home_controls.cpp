@@ -1,4 +1,5 @@
 #include "ui/home/month/home_controls.h"
+#include "ui/image/PictureView.h"
 
 #include "account/AccountManager.h"
 #include "bean/Book.h"
@@ -10,6 +11,7 @@
 #include "ui/home/home_icons.h"
 #include "ui/home/month/month_logic.h"
 #include "ui/home/month/month_rows.h"
+#include "ui/image/PictureView.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -235,12 +237,22 @@ void BookEntryForPC::_rebuild() {
     auto* row = new QHBoxLayout(bg);
     row->setContentsMargins(6, 6, 12, 6);
     row->setSpacing(0);
-    // Pictures are not fetched here; a cover with a picture shows the tint of the card.
-    auto* cover = new DecoratedBox(
-        BoxDecoration{.color = book.isPureCover() ? QColor(0xE0, 0xE0, 0xE0) : t.scheme.secondary.lighter(160),
-                      .radii = buildRoundCorner({.size = 6})},
-        bg);
-    cover->setObjectName(book.isPureCover() ? QStringLiteral("pureCover") : QStringLiteral("pictureCover"));
+    // The cover picture through the picture cache, on the card's tint until
+    // it is here; a plain-colour cover is a light grey square.
+    auto* cover = new PictureView(PictureView::Fit::Cover, bg);
+    cover->setCornerRadius(6);
+    cover->setBusyShown(false);
+    cover->setErrorText([](const QString&) { return QString(); });
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (book.isPureCover()) {
+        cover->setObjectName(QStringLiteral("pureCover"));
+        cover->setBackground(QColor(0xE0, 0xE0, 0xE0));
+    } else {
+        cover->setObjectName(QStringLiteral("pictureCover"));
+        cover->setBackground(t.scheme.secondary.lighter(160));
+        cover->setDecodeWidth(28);
+        cover->showAddress(book.getCover());
+    }
     cover->setFixedSize(28, 28);
     row->addWidget(cover);
     row->addSpacing(8);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "bean/Bill.h"
+
+#include <QWidget>
+#include <functional>
+
+// What a bill row opens: the detail sheet's content and the screens behind
+// its slide actions. Each starts as a stand-in until the screen that owns it
+// fills it in; tests reset to the defaults.
+struct BillItemRoutes {
+    // Content of the bill's detail sheet; the row shows it through showSheet.
+    std::function<QWidget*(QWidget* sheetContext, const Bill& bill)> previewSheet;
+    // The slide actions: refund (spending bills only), edit and delete.
+    std::function<void(QWidget* from, const Bill& bill)> newRefund;
+    std::function<void(QWidget* from, const Bill& bill)> editBill;
+    std::function<void(QWidget* from, const Bill& bill)> deleteBill;
+
+    static BillItemRoutes& instance();
+    static BillItemRoutes defaults();
+};

@@ -12,6 +12,7 @@
 #include "ui/home/month/MainHeaderWidget.h"
 #include "ui/home/month/WeeklyEntryWidget.h"
 #include "ui/home/month/home_controls.h"
+#include "ui/bill/widget/BillItemWidget.h"
 #include "ui/home/month/month_rows.h"
 #include "ui/image/PictureView.h"
 #include "support/FakeServer.h"
@@ -44,7 +45,7 @@ protected:
         return list;
     }
     static int billRows(const MainBillListForMobile& list) {
-        return int(list.scrollArea()->widget()->findChildren<BillRowWidget*>().size());
+        return int(list.scrollArea()->widget()->findChildren<BillItemWidget*>().size());
     }
     FakeClock clock{msAt(2026, 3, 11, 15)};
 };

@@ -25,27 +25,6 @@ constexpr int kCaptionFollowsRemark = 10;
 
 const ThemeData& theme() { return themeProvider().current(); }
 
-// The coloured dot in front of a bill.
-class BillDot : public QWidget {
-public:
-    BillDot(const QColor& color, QWidget* parent) : QWidget(parent), _color(color) {
-        setObjectName(QStringLiteral("billDot"));
-        setFixedSize(5, 5);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_color);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor _color;
-};
-
 // Two heads and shoulders: a bill of another member of a shared book.
 class PeopleIcon : public QWidget {
 public:
@@ -165,7 +144,9 @@ void BillItemWidget::_build(const Bill& bill) {
         connect(box, &QCheckBox::toggled, this, [cb = _options.onCheckChanged](bool on) { cb(on); });
         frame->addWidget(box);
     } else {
-        frame->addWidget(new BillDot(getBillColor(int(bill.type)), this));
+        QWidget* dot = bill_item::buildColorCircle(this, getBillColor(int(bill.type)), 5);
+        dot->setObjectName(QStringLiteral("billDot"));
+        frame->addWidget(dot, 0, Qt::AlignVCenter);
         frame->addSpacing(16);
     }
 

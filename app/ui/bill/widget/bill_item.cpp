@@ -44,13 +44,13 @@ protected:
     }
 };
 
-// A filled circle with the number in it.
-class NumberCircle : public QWidget {
+// A filled circle, with a short white bold text in it when given.
+class ColorCircle : public QWidget {
 public:
-    NumberCircle(int number, const QColor& color, QWidget* parent) : QWidget(parent), _number(number), _color(color) {
-        setObjectName(QStringLiteral("planNumber"));
-        setFixedSize(28, 28);
-        setAccessibleName(QString::number(number));
+    ColorCircle(const QColor& color, int size, const QString& text, QWidget* parent)
+        : QWidget(parent), _color(color), _text(text) {
+        setFixedSize(size, size);
+        setAccessibleName(text);
     }
 
 protected:
@@ -59,18 +59,19 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(_color);
-        p.drawEllipse(rect());
+        p.drawEllipse(QRectF(rect()));
+        if (_text.isEmpty()) return;
         QFont f = font();
         f.setPixelSize(12);
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(rect(), Qt::AlignCenter, QString::number(_number));
+        p.drawText(rect(), Qt::AlignCenter, _text);
     }
 
 private:
-    int _number;
     QColor _color;
+    QString _text;
 };
 
 // The amount over the account text, end-aligned.
@@ -84,6 +85,10 @@ QVBoxLayout* amountColumn(const QString& money, const QColor& color, const std::
 }
 
 }  // namespace
+
+QWidget* buildColorCircle(QWidget* parent, const QColor& color, int size, const QString& text) {
+    return new ColorCircle(color, size, text, parent);
+}
 
 QWidget* buildBillTitle(const Bill& bill, const QString& text, const TextStyle& style, QWidget* parent) {
     const QColor color = style.color.value_or(FontConfigs::getTextColorMain(theme().isDark()));
@@ -176,10 +181,7 @@ QWidget* buildImportBillItemRow(QWidget* parent, const ImportBill& bill) {
     auto* frame = new QHBoxLayout(row);
     frame->setContentsMargins(16, v, 16, v);
     frame->setSpacing(0);
-    auto* dot = new QWidget(row);
-    dot->setFixedSize(5, 5);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(getBillColor(int(bill.type)))));
-    frame->addWidget(dot, 0, Qt::AlignVCenter);
+    frame->addWidget(buildColorCircle(row, getBillColor(int(bill.type)), 5), 0, Qt::AlignVCenter);
     frame->addSpacing(12);
 
     auto* left = new QVBoxLayout();
@@ -210,8 +212,10 @@ QWidget* buildInstallmentPlanBillItemRow(QWidget* parent, const Bill& bill, int 
     auto* frame = new QHBoxLayout(row);
     frame->setContentsMargins(16, 8, 16, 8);
     frame->setSpacing(0);
-    frame->addWidget(new NumberCircle(position + 1, isFuture ? theme().scheme.secondary : theme().hintColor, row),
-                     0, Qt::AlignVCenter);
+    QWidget* number = buildColorCircle(row, isFuture ? theme().scheme.secondary : theme().hintColor, 28,
+                                       QString::number(position + 1));
+    number->setObjectName(QStringLiteral("planNumber"));
+    frame->addWidget(number, 0, Qt::AlignVCenter);
     frame->addSpacing(12);
     auto* left = new QVBoxLayout();
     left->setSpacing(2);

@@ -46,6 +46,10 @@ QWidget* buildImportBillItemRow(QWidget* parent, const ImportBill& bill);
 // the plan, brighter while it lies ahead.
 QWidget* buildInstallmentPlanBillItemRow(QWidget* parent, const Bill& bill, int position, bool isFuture);
 
+// A filled circle of the diameter (the dot before a bill), with a short
+// white text in it when given.
+QWidget* buildColorCircle(QWidget* parent, const QColor& color, int size, const QString& text = {});
+
 // A bill's title in the style; a reimbursed reimbursement bill's is struck
 // through (its accessible name keeps the text).
 QWidget* buildBillTitle(const Bill& bill, const QString& text, const TextStyle& style, QWidget* parent);

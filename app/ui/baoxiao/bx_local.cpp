@@ -6,6 +6,7 @@
 #include "database/BillDao.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 
 namespace bx_local {

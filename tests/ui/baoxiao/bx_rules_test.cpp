@@ -1,10 +1,8 @@
 #include "bx_fixture.h"
-#include "database/BillDao.h"
 #include "ui/baoxiao/BxPresenterImpl.h"
 #include "ui/baoxiao/SelectBillNotifier.h"
 #include "ui/baoxiao/bx_local.h"
 #include "ui/baoxiao/bx_rules.h"
-#include "database/AssetDao.h"
 
 namespace {
 

@@ -65,3 +65,5 @@ set(VELMORA_FEEDBACK_PRODUCT_URL "https://feedback.velmora.app/product/1" CACHE 
 # The maker's web host (version history and other client web pages), ending
 # in "/".
 set(VELMORA_WEB_HOST "https://www.velmora.app/" CACHE STRING "Maker web host for client web pages")
+# The maker's documentation site (feature guides), ending in "/".
+set(VELMORA_DOCS_HOST "https://docs.velmora.app/" CACHE STRING "Documentation site for feature guides")

@@ -1,0 +1,106 @@
+#include "ui/baoxiao/BxPresenterImpl.h"
+
+#include "account/AccountManager.h"
+#include "book/BookManager.h"
+#include "core/Clock.h"
+#include "core/EventBus.h"
+#include "core/network/api/BillAPI.h"
+#include "database/BillDao.h"
+#include "ui/baoxiao/bx_local.h"
+#include "ui/baoxiao/bx_rules.h"
+#include "utils/crash/unawaited.h"
+#include "widgetkit/WidgetKit.h"
+
+#include <QDebug>
+
+namespace {
+
+qint64 currentBookId() { return BookManager::bookManager().getCurrentBookId(); }
+
+QString idsText(const QList<Bill>& bills) {
+    Json ids = Json::array();
+    for (const Bill& b : bills) ids.push_back(static_cast<std::int64_t>(b.id));
+    return jsonutil::dumpQ(ids);
+}
+
+}  // namespace
+
+BxPresenterImpl::BxPresenterImpl(IBxView* view, QObject* viewObject) : QObject(viewObject), _view(view) {}
+
+QList<Bill> BxPresenterImpl::loadLocalList(bool reimbursed) {
+    QList<Bill> list = BillDao().loadBaoxiao(AccountManager::userId(), currentBookId(), reimbursed);
+    if (!list.isEmpty()) _lastTime = list.last().time;
+    _showList(true, list, false);
+    return list;
+}
+
+QCoro::Task<std::optional<QList<Bill>>> BxPresenterImpl::refreshFromAPI(bool reimbursed) {
+    // Milliseconds on purpose: above every bill time (seconds), so the first
+    // page starts at the newest bill.
+    _lastTime = Clock::nowMs();
+    return _doLoadFromAPI(this, reimbursed, true, _lastTime);
+}
+
+QCoro::Task<std::optional<QList<Bill>>> BxPresenterImpl::loadMoreFromAPI(bool reimbursed) {
+    return _doLoadFromAPI(this, reimbursed, false, _lastTime);
+}
+
+QCoro::Task<std::optional<QList<Bill>>> BxPresenterImpl::_doLoadFromAPI(QPointer<BxPresenterImpl> self,
+                                                                        bool reimbursed, bool refresh,
+                                                                        qint64 cursor) {
+    const QString userId = AccountManager::userId();
+    const qint64 bookId = currentBookId();
+    const APIResult result = co_await BillAPI().listBaoXiao(userId, bookId, reimbursed ? 1 : 0, cursor);
+    const auto* page = result.isSuccess() ? result.dataAs<std::vector<Bill>>() : nullptr;
+    if (!page) {
+        if (self) self->_showList(refresh, std::nullopt, true);
+        co_return std::nullopt;
+    }
+    const QList<Bill> bills(page->begin(), page->end());
+    const bool saved = refresh ? BillDao().refreshBxList(userId, bookId, bills, reimbursed) : BillDao().saveAll(bills);
+    if (!saved) qWarning() << "reimbursement list: server page not saved";
+    if (self) {
+        self->_hasMore = result.hasMore.value_or(false);
+        if (!bills.isEmpty()) self->_lastTime = bills.last().time;
+        self->_showList(refresh, bills, true);
+    }
+    co_return bills;
+}
+
+QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList<Bill> selection, double total,
+                                             std::optional<QDateTime> date) {
+    return _doBaoxiao(this, std::move(account), std::move(selection), total, std::move(date));
+}
+
+QCoro::Task<bool> BxPresenterImpl::_doBaoxiao(QPointer<BxPresenterImpl> self, std::optional<Asset> account,
+                                              QList<Bill> selection, double total, std::optional<QDateTime> date) {
+    const bx_rules::Shares shares = bx_rules::shareOut(std::move(selection), total);
+    const qint64 assetId = account ? account->assetId : -1;
+    const APIResult result = co_await BillAPI().baoxiaoV3(AccountManager::userId(), assetId, shares.toJson(), date);
+    const bool ok = result.isSuccess() && bx_local::applyBaoxiao(account, shares, total, date);
+    if (ok) _afterChange();
+    if (self && self->_view) self->_view->onBaoxiaoDone(false, ok);
+    co_return ok;
+}
+
+QCoro::Task<bool> BxPresenterImpl::unDoBaoxiao(QList<Bill> selection) { return _unDoBaoxiao(this, std::move(selection)); }
+
+QCoro::Task<bool> BxPresenterImpl::_unDoBaoxiao(QPointer<BxPresenterImpl> self, QList<Bill> selection) {
+    const APIResult result = co_await BillAPI().unBaoXiao(AccountManager::userId(), idsText(selection));
+    const bool ok = result.isSuccess() && bx_local::applyUnBaoxiao(selection);
+    if (ok) _afterChange();
+    if (self && self->_view) self->_view->onBaoxiaoDone(true, ok);
+    co_return ok;
+}
+
+void BxPresenterImpl::_afterChange() {
+    EventBus& bus = EventBus::eventBus();
+    bus.sendEvent(QStringLiteral("asset.refresh_local"));
+    bus.sendEvent(QStringLiteral("bill.main_refresh_local"));
+    bus.sendEvent(QStringLiteral("bill.baoxiao_change"));
+    unawaited(WidgetKit::refreshWidgetKit());
+}
+
+void BxPresenterImpl::_showList(bool replace, const std::optional<QList<Bill>>& list, bool fromServer) {
+    if (_view) _view->onGetList(replace, list, fromServer);
+}

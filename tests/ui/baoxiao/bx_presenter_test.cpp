@@ -1,0 +1,274 @@
+#include "bx_fixture.h"
+#include "core/Clock.h"
+#include "core/database/DBProvider.h"
+#include "database/AssetDao.h"
+#include "database/BillDao.h"
+#include "ui/baoxiao/BxPresenterImpl.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kList = QStringLiteral("/bill/listbaox3");
+const QString kBaoxiao = QStringLiteral("/bill/baoxiaov3");
+const QString kUndo = QStringLiteral("/bill/unbaoxiao");
+const QStringList kChangeEvents{"asset.refresh_local", "bill.main_refresh_local", "bill.baoxiao_change"};
+
+Json ok(Json data = Json{{"list", Json::array({1})}}) { return Json{{"ec", 200}, {"data", data}}; }
+
+Json page(const QList<Bill>& bills, bool more) {
+    Json list = Json::array();
+    for (const Bill& b : bills) list.push_back(b.toJson());
+    return ok(Json{{"list", list}, {"hasmore", more ? 1 : 0}});
+}
+
+// A reimbursed bill as it must be stored: share, account and date.
+struct Mark {
+    qint64 id;
+    double share;
+    qint64 targetid;
+};
+
+}  // namespace
+
+class BxPresenterTest : public BxTestBase {
+protected:
+    void SetUp() override {
+        BxTestBase::SetUp();
+        view = new RecordingBxView();
+        presenter = new BxPresenterImpl(view, view);
+        // 30 newest, 50, 20 oldest.
+        store({bxBill(1, 30, 3000), bxBill(2, 50, 2000), bxBill(3, 20, 1000)});
+        store(account(4, 100, "Salary card"));
+    }
+    void TearDown() override {
+        delete view;
+        BxTestBase::TearDown();
+    }
+    QList<Bill> selection(const QList<qint64>& ids) const {
+        QList<Bill> out;
+        for (qint64 id : ids) out << *storedBill(id);
+        return out;
+    }
+    bool reimburse(std::optional<Asset> acc, const QList<qint64>& ids, double total,
+                   std::optional<QDateTime> date = std::nullopt) {
+        auto r = runTask(presenter->doBaoxiao(std::move(acc), selection(ids), total, std::move(date)));
+        return r.value_or(false);
+    }
+    bool undo(const QList<qint64>& ids) { return runTask(presenter->unDoBaoxiao(selection(ids))).value_or(false); }
+    void expectMarked(const QList<Mark>& marks, qint64 bxTime) {
+        for (const Mark& m : marks) {
+            const auto b = storedBill(m.id);
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(b->hasBaoxiaoed()) << m.id;
+            EXPECT_EQ(b->extra->baoxiaov, m.share) << m.id;
+            EXPECT_EQ(b->extra->baoxiaotime, bxTime) << m.id;
+            EXPECT_EQ(b->targetid, m.targetid) << m.id;
+            EXPECT_EQ(b->status, Bill::STATUS_SYNCED) << m.id;
+        }
+    }
+    void expectNothingLocalChanged() {
+        for (qint64 id : {1, 2, 3}) EXPECT_FALSE(storedBill(id)->hasBaoxiaoed()) << id;
+        EXPECT_EQ(balance(4), 100);
+        EXPECT_TRUE(events.isEmpty());
+    }
+
+    FakeClock clock{QDateTime(QDate(2026, 12, 14), QTime(20, 0)).toMSecsSinceEpoch()};
+    RecordingBxView* view = nullptr;
+    BxPresenterImpl* presenter = nullptr;
+};
+
+TEST_F(BxPresenterTest, ReimbursingIntoAnAccountAsksTheServerThenMirrorsItLocally) {
+    server->replyJson(kBaoxiao, ok());
+    const QDateTime date(QDate(2026, 12, 1), QTime(9, 30));
+    ASSERT_TRUE(reimburse(account(4, 0, "Salary card"), {3, 1, 2}, 60, date));
+
+    const auto reqs = server->requestsTo(kBaoxiao);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].field("uid"), "A");
+    EXPECT_EQ(reqs[0].field("v"), R"({"1":30.0,"2":30.0,"3":0.0})");
+    EXPECT_EQ(reqs[0].field("did"), "4");
+    EXPECT_EQ(reqs[0].field("bxtime"), QString::number(date.toSecsSinceEpoch()));
+
+    // The stored balance is credited, not the one the caller passed.
+    EXPECT_EQ(balance(4), 160);
+    expectMarked({{1, 30, 4}, {2, 30, 4}, {3, 0, 4}}, date.toSecsSinceEpoch());
+    EXPECT_EQ(storedBill(1)->targetact, "Salary card");
+    EXPECT_EQ(events, kChangeEvents);
+    EXPECT_EQ(view->calls, QStringList{"done baoxiao true"});
+}
+
+TEST_F(BxPresenterTest, ReimbursingWithoutAccountCreditsNothing) {
+    server->replyJson(kBaoxiao, ok());
+    ASSERT_TRUE(reimburse(std::nullopt, {1, 2, 3}, 120));
+
+    const auto req = server->requestsTo(kBaoxiao).at(0);
+    EXPECT_FALSE(req.hasField("did"));
+    EXPECT_FALSE(req.hasField("bxtime"));
+    EXPECT_EQ(req.field("v"), R"({"1":30.0,"2":50.0,"3":40.0})");
+    EXPECT_EQ(balance(4), 100);
+    expectMarked({{1, 30, -1}, {2, 50, -1}, {3, 40, -1}}, Clock::nowSec());
+    EXPECT_EQ(events, kChangeEvents);
+}
+
+TEST_F(BxPresenterTest, ZeroTotalMarksEveryBillWithShareZero) {
+    server->replyJson(kBaoxiao, ok());
+    ASSERT_TRUE(reimburse(account(4, 100), {1, 2}, 0));
+    EXPECT_EQ(balance(4), 100);
+    expectMarked({{1, 0, 4}, {2, 0, 4}}, Clock::nowSec());
+}
+
+TEST_F(BxPresenterTest, AnyFailedServerCallChangesNothingLocal) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"refused", [this] { server->replyJson(kBaoxiao, Json{{"ec", 500}, {"em", "busy"}}); }},
+        {"not json", [this] { server->reply(kBaoxiao, {200, "<html>oops", "text/html"}); }},
+        {"wrong data", [this] { server->replyJson(kBaoxiao, ok(Json{{"list", "x"}})); }},
+        {"http 502", [this] { server->replyJson(kBaoxiao, Json::object(), 502); }},
+        {"no connection", [this] { pointAtClosedPort(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_FALSE(reimburse(account(4, 100), {1, 2, 3}, 100));
+        expectNothingLocalChanged();
+        EXPECT_EQ(view->calls.last(), "done baoxiao false");
+    }
+    EXPECT_FALSE(toasts.texts().isEmpty());
+}
+
+TEST_F(BxPresenterTest, FailedLocalSaveLeavesNeitherBalanceNorBillsHalfWritten) {
+    server->replyJson(kBaoxiao, ok());
+    // The account is credited first; then the bill rows refuse to change.
+    QSqlQuery q(*DBProvider::db().database());
+    for (const char* when : {"UPDATE", "INSERT", "DELETE"}) {
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER no_bill_%1 BEFORE %1 ON user_bill "
+                                          "BEGIN SELECT RAISE(ABORT, 'read only'); END")
+                               .arg(QString::fromLatin1(when))));
+    }
+    EXPECT_FALSE(reimburse(account(4, 100), {1, 2, 3}, 100));
+    expectNothingLocalChanged();
+    EXPECT_EQ(view->calls, QStringList{"done baoxiao false"});
+}
+
+TEST_F(BxPresenterTest, UndoingTakesTheSharesBackFromTheirAccounts) {
+    server->replyJson(kBaoxiao, ok());
+    ASSERT_TRUE(reimburse(account(4, 100), {1, 2, 3}, 90));  // 30, 50, 10
+    ASSERT_EQ(balance(4), 190);
+    events.clear();
+
+    server->replyJson(kUndo, ok());
+    ASSERT_TRUE(undo({3, 2}));
+    EXPECT_EQ(server->requestsTo(kUndo).at(0).field("v"), "[3,2]");
+    EXPECT_EQ(server->requestsTo(kUndo).at(0).field("uid"), "A");
+    EXPECT_EQ(balance(4), 130);
+    for (qint64 id : {2, 3}) {
+        const auto b = storedBill(id);
+        EXPECT_FALSE(b->hasBaoxiaoed());
+        EXPECT_EQ(b->targetid, -1);
+        EXPECT_LT(b->extra->baoxiaov.value_or(-1), 0);  // no share kept
+        EXPECT_FALSE(b->extra->baoxiaotime.has_value());
+    }
+    EXPECT_TRUE(storedBill(1)->hasBaoxiaoed());
+    EXPECT_EQ(events, kChangeEvents);
+    EXPECT_EQ(view->calls.last(), "done undo true");
+}
+
+TEST_F(BxPresenterTest, UndoingWithoutAccountOrWithAVanishedAccountStillUnmarks) {
+    store({reimbursed(bxBill(5, 20, 500), -1, 20), reimbursed(bxBill(6, 20, 600), 77, 20)});
+    server->replyJson(kUndo, ok());
+    ASSERT_TRUE(undo({5, 6}));
+    EXPECT_FALSE(storedBill(5)->hasBaoxiaoed());
+    EXPECT_FALSE(storedBill(6)->hasBaoxiaoed());
+    EXPECT_EQ(balance(4), 100);
+    EXPECT_FALSE(AssetDao().findById(Json(77)).has_value());
+}
+
+TEST_F(BxPresenterTest, FailedUndoChangesNothing) {
+    store({reimbursed(bxBill(5, 20, 500), 4, 15)});
+    for (int code : {500, -1}) {
+        SCOPED_TRACE(code);
+        if (code == -1)
+            server->reply(kUndo, {200, "{\"ec\":", "application/json"});
+        else
+            server->replyJson(kUndo, Json{{"ec", code}});
+        EXPECT_FALSE(undo({5}));
+        EXPECT_TRUE(storedBill(5)->hasBaoxiaoed());
+        EXPECT_EQ(storedBill(5)->extra->baoxiaov, 15);
+        EXPECT_EQ(balance(4), 100);
+        EXPECT_TRUE(events.isEmpty());
+    }
+}
+
+TEST_F(BxPresenterTest, ClosingTheTabMidRequestStillMirrorsWhatTheServerAccepted) {
+    server->replyJson(kBaoxiao, ok());
+    auto task = presenter->doBaoxiao(account(4, 100), selection({1}), 30, std::nullopt);
+    delete view;
+    view = nullptr;
+    EXPECT_EQ(runTask(std::move(task)), true);
+    EXPECT_EQ(balance(4), 130);
+    EXPECT_TRUE(storedBill(1)->hasBaoxiaoed());
+    EXPECT_EQ(events, kChangeEvents);
+}
+
+TEST_F(BxPresenterTest, FirstPageReplacesTheTabsSynchronisedBillsAndSetsTheCursor) {
+    Bill unsent = bxBill(8, 5, 2500);
+    unsent.status = Bill::STATUS_CHANGED;
+    store({unsent, reimbursed(bxBill(9, 10, 900), -1, 10)});
+    server->replyJson(kList, page({bxBill(20, 11, 4000), bxBill(21, 12, 3500)}, true));
+
+    const auto got = runTask(presenter->refreshFromAPI(false));
+    ASSERT_TRUE(got && *got);
+    EXPECT_EQ((*got)->size(), 2);
+    const auto req = server->requestsTo(kList).at(0);
+    EXPECT_EQ(req.field("uid"), "A");
+    EXPECT_EQ(req.field("bookid"), "7");
+    EXPECT_EQ(req.field("t"), "0");
+    EXPECT_EQ(req.field("mt"), QString::number(clock.now()));  // milliseconds
+
+    // Old synchronised bills of this state go, the unsent one and the other
+    // state's bill stay.
+    for (qint64 id : {1, 2, 3}) EXPECT_FALSE(storedBill(id)) << id;
+    for (qint64 id : {8, 9, 20, 21}) EXPECT_TRUE(storedBill(id)) << id;
+    EXPECT_TRUE(presenter->hasMore());
+    EXPECT_EQ(presenter->lastTime(), 3500);
+
+    server->replyJson(kList, page({bxBill(22, 13, 3000)}, false));
+    const auto more = runTask(presenter->loadMoreFromAPI(false));
+    ASSERT_TRUE(more && *more);
+    EXPECT_EQ(server->requestsTo(kList).at(1).field("mt"), "3500");
+    EXPECT_TRUE(storedBill(20));
+    EXPECT_TRUE(storedBill(22));
+    EXPECT_FALSE(presenter->hasMore());
+    EXPECT_EQ(presenter->lastTime(), 3000);
+    EXPECT_EQ(view->calls, (QStringList{"list replace api 2", "list append api 1"}));
+}
+
+TEST_F(BxPresenterTest, LoadingMoreAfterALocalLoadStartsAtTheOldestLocalBill) {
+    presenter->loadLocalList(false);
+    server->replyJson(kList, page({}, false));
+    ASSERT_TRUE(runTask(presenter->loadMoreFromAPI(false)));
+    const auto req = server->requestsTo(kList).at(0);
+    EXPECT_EQ(req.field("mt"), "1000");
+    EXPECT_EQ(presenter->lastTime(), 1000);  // an empty page keeps it
+}
+
+TEST_F(BxPresenterTest, FailedPageKeepsListAndCursor) {
+    server->replyJson(kList, Json{{"ec", 403}});
+    const auto got = runTask(presenter->refreshFromAPI(true));
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(*got);
+    EXPECT_EQ(server->requestsTo(kList).at(0).field("t"), "1");
+    EXPECT_TRUE(presenter->hasMore());
+    EXPECT_EQ(presenter->lastTime(), clock.now());  // set before asking
+    for (qint64 id : {1, 2, 3}) EXPECT_TRUE(storedBill(id));
+
+    server->reply(kList, {200, R"({"ec":200,"data":{"list":7}})", "application/json"});
+    const auto more = runTask(presenter->loadMoreFromAPI(true));
+    ASSERT_TRUE(more);
+    EXPECT_FALSE(*more);
+    EXPECT_EQ(presenter->lastTime(), clock.now());
+    EXPECT_EQ(view->calls, (QStringList{"list replace api none", "list append api none"}));
+}

@@ -262,18 +262,29 @@ void BillPreviewSheet::_buildInfoLines(QVBoxLayout* col) {
 
 void BillPreviewSheet::_buildImages(QVBoxLayout* col) {
     if (!_bill.hasImages()) return;
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("previewImages"));
+    _thumbLine = new QHBoxLayout(row);
+    _thumbLine->setContentsMargins(16, 8, 16, 8);
+    _thumbLine->setSpacing(0);
+    _thumbLine->addWidget(label(S::of().image(), TextStyle{std::nullopt, 15}, row, Qt::AlignLeft));
+    _thumbLine->addSpacing(12);
+    _thumbLine->addStretch(1);
+    col->addWidget(row);
+    _layoutThumbnails();
+}
+
+void BillPreviewSheet::_layoutThumbnails() {
+    if (!_thumbLine) return;
     const bool phone = Responsive::isMobile(this);
+    if (_thumbsForPhone == phone) return;
+    _thumbsForPhone = phone;
+    qDeleteAll(_thumbs);
+    _thumbs.clear();
     const int size = phone ? 48 : 64;
     const qreal radius = phone ? 4 : 8;
     const int gap = phone ? 4 : 6;
-    auto* row = new QWidget(this);
-    row->setObjectName(QStringLiteral("previewImages"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 8, 16, 8);
-    line->setSpacing(0);
-    line->addWidget(label(S::of().image(), TextStyle{std::nullopt, 15}, row, Qt::AlignLeft));
-    line->addSpacing(12);
-    line->addStretch(1);
+    QWidget* row = _thumbLine->parentWidget();
     QPointer<BillPreviewSheet> self(this);
     const QStringList& images = *_bill.images;
     for (int i = 0; i < images.size(); ++i) {
@@ -282,9 +293,14 @@ void BillPreviewSheet::_buildImages(QVBoxLayout* col) {
                                                            if (self) self->openImage(i);
                                                        });
         thumb->setObjectName(QStringLiteral("previewThumb"));
-        line->addWidget(thumb);
+        _thumbLine->addWidget(thumb);
+        _thumbs.append(thumb);
     }
-    col->addWidget(row);
+}
+
+void BillPreviewSheet::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    _layoutThumbnails();
 }
 
 void BillPreviewSheet::openImage(int index) {

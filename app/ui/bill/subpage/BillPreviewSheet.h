@@ -8,6 +8,7 @@
 #include <optional>
 
 class BasePage;
+class QHBoxLayout;
 class QVBoxLayout;
 
 // Screens the detail sheet opens that live elsewhere. Each starts as a
@@ -38,12 +39,17 @@ public:
     // The bill's pictures in the viewer, starting at the index.
     void openImage(int index);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void _buildTitleRow(QVBoxLayout* col);
     void _buildAmountLines(QVBoxLayout* col);
     void _buildCategoryLine(QVBoxLayout* col);
     void _buildInfoLines(QVBoxLayout* col);
     void _buildImages(QVBoxLayout* col);
+    // Thumbnail size follows the window's layout, known once the sheet is shown.
+    void _layoutThumbnails();
     void _buildRemark(QVBoxLayout* col);
     void _buildSourceSection(QVBoxLayout* col);
     void _buildRefundSection(QVBoxLayout* col);
@@ -55,4 +61,7 @@ private:
 
     Bill _bill;
     std::optional<Bill> _sourceBill;
+    QHBoxLayout* _thumbLine = nullptr;
+    QList<QWidget*> _thumbs;
+    std::optional<bool> _thumbsForPhone;
 };

@@ -265,6 +265,7 @@ TEST_F(BillDetailSheetTest, PicturesShowAsThumbnailsAndOpenTheViewerAtTheTappedO
         ASSERT_EQ(thumbs.size(), 4);
         EXPECT_EQ(thumbs[0]->height(), side);
         EXPECT_TRUE(lines(sheet).contains(QStringLiteral("图片")));
+        saveShot(_window->window(), QStringLiteral("bill_detail_pictures_%1").arg(side));
         QTest::mouseClick(thumbs[2], Qt::LeftButton);
         settle();
         auto* viewer = qobject_cast<ImagePreviewPage*>(overlay()->topRoute()->frame());

@@ -137,6 +137,9 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, QWidget* parent) : QWidget(parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    // The sheet's own background shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     scroll->setMinimumHeight(qMin(content->sizeHint().height(), 520));
     outer->addWidget(scroll, 1);
     setMinimumWidth(360);
@@ -266,6 +269,9 @@ void BillPreviewSheet::_buildImages(QVBoxLayout* col) {
     row->setObjectName(QStringLiteral("previewImages"));
     _thumbLine = new QHBoxLayout(row);
     _thumbLine->setContentsMargins(16, 8, 16, 8);
+    // Room for the larger thumbnails from the start: the sheet's height is
+    // settled before it knows which layout its window uses.
+    row->setFixedHeight(64 + 16);
     _thumbLine->setSpacing(0);
     _thumbLine->addWidget(label(S::of().image(), TextStyle{std::nullopt, 15}, row, Qt::AlignLeft));
     _thumbLine->addSpacing(12);

@@ -9,6 +9,7 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/bill/widget/SpanTextView.h"
+#include "ui/common/VLDialogReact.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/image/ImagePreviewPage.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <algorithm>
@@ -348,6 +350,43 @@ TEST_F(BillDetailSheetTest, DeleteClosesTheSheetOnlyOnConfirmation) {
     EXPECT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(toasts.texts(), QStringList{"不能操作他人账单"});
     EXPECT_EQ(overlay()->routeCount(), 1);
+}
+
+TEST_F(BillDetailSheetTest, TheRealConfirmationDeletesARefundedBillAndClosesTheSheet) {
+    installDialogReactHook();
+    Bill b = bill(1, Bill::TYPE_SPEND, 100);
+    b.assetid = 3;
+    extraOf(b).refundMap = BillExtra::RefundMap{{11, 10}, {12, 20}};
+    store(b);
+    for (qint64 id : {11, 12}) {
+        Bill r = bill(id, Bill::TYPE_REFUND, id == 11 ? 10 : 20);
+        r.assetid = 3;
+        extraOf(r).refundsid = 1;
+        store(r);
+    }
+    store(account(3, 0));
+    BillPreviewSheet* sheet = open(b);
+    QTest::mouseClick(action(sheet, QStringLiteral("删除")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(overlay()->routeCount(), 2);
+    OverlayRoute* dialog = overlay()->topRoute();
+    QStringList texts;
+    for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("提示")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("确定要删除此账单吗？与此账单关联的 2 条退款记录也将会一起删除掉")))
+        << texts.join('|').toStdString();
+    saveShot(_window->window(), QStringLiteral("bill_detail_confirm"));
+    auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(overlay()->topRoute(), nullptr);
+    EXPECT_EQ(storedBill(1)->status, Bill::STATUS_DELETED);
+    EXPECT_FALSE(storedBill(11));
+    EXPECT_FALSE(storedBill(12));
+    // The spending comes back, the refunds that had come in go again.
+    EXPECT_DOUBLE_EQ(balance(3), 70);
+    EXPECT_EQ(events.last(), QStringLiteral("bill.delete 1 status 0"));
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <QLoggingCategory>
 #include <array>
 #include <cstdio>
-#include <variant>
 
 namespace {
 
@@ -94,22 +93,13 @@ std::vector<BareBill> readBare() {
     const int columns = sqlite3_column_count(st);
     std::map<std::string, int> at;
     for (int c = 0; c < columns; ++c) at[sqlite3_column_name(st, c)] = c;
+    const int type = at["type"], money = at["money"], cateid = at["cateid"], time = at["time"];
     std::vector<BareBill> out;
-    std::vector<std::variant<std::monostate, qint64, double, std::string>> cells;
+    std::vector<bench_ledger::Cell> cells;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: cells.emplace_back(qint64(sqlite3_column_int64(st, c))); break;
-            case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(st, c)); break;
-            case SQLITE_TEXT:
-                cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                               size_t(sqlite3_column_bytes(st, c))));
-                break;
-            default: cells.emplace_back(std::monostate()); break;
-            }
-        }
-        out.push_back({sqlite3_column_int64(st, at["type"]), sqlite3_column_double(st, at["money"]),
-                       sqlite3_column_int64(st, at["cateid"]), sqlite3_column_int64(st, at["time"])});
+        bench_ledger::copyRowCells(st, columns, cells);
+        out.push_back({sqlite3_column_int64(st, type), sqlite3_column_double(st, money),
+                       sqlite3_column_int64(st, cateid), sqlite3_column_int64(st, time)});
     }
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(cells.data());

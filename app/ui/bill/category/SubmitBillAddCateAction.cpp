@@ -21,7 +21,9 @@ SubmitBillAddCateAction::SubmitBillAddCateAction(int billType, std::function<Boo
 
 void SubmitBillAddCateAction::setBillType(int billType) {
     _billType = billType;
-    setVisible(billType != 2 && billType != 3);
+    const bool shown = billType != 2 && billType != 3;
+    // Showing a button without a parent would open it as a window of its own.
+    if (!shown || parentWidget()) setVisible(shown);
 }
 
 void SubmitBillAddCateAction::_onTap() {

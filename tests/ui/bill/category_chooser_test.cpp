@@ -453,6 +453,42 @@ TEST_F(CategoryChooserTest, AFailedRefreshOfAnEmptyBookLeavesAnEmptyGrid) {
     EXPECT_TRUE(ManagePresenter().needRefresh(kBook, 0)) << "a failure is not a fresh list";
 }
 
+TEST_F(CategoryChooserTest, AStaleListIsReplacedByTheServerListAndTheInitialChoice) {
+    seed(spending(), 0);
+    KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs() - ManagePresenter::kRefreshIntervalMs - 1);
+    answer({cat(20, "交通", 0, 1), withChildren(cat(10, "餐饮", 0, 2), {{12, "午餐"}, {13, "夜宵"}})});
+    auto* page = open(0, 12);
+    EXPECT_EQ(chosenNames(page), QStringList{"餐饮-午餐"});
+
+    // A tap while the refresh is under way gives way to the initial choice.
+    QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
+    tap(page, "娱乐");
+    ASSERT_TRUE(done.wait(5000));
+    settle();
+
+    EXPECT_EQ(rowNames(page, 0), (QStringList{"交通", "餐饮-午餐"}));
+    EXPECT_EQ(page->chosen()->id, 12);
+    EXPECT_EQ(told.ids.back(), 12);
+    EXPECT_EQ(CategoryDao().getListByType(QStringLiteral("A"), kBook, 0).size(), 2) << "the server list replaced the local one";
+}
+
+TEST_F(CategoryChooserTest, ARefreshOfTheFormerBookDoesNotReplaceTheNewBooksList) {
+    seed(spending(), 0);
+    fresh(kBook, 0);
+    answer(income(kOtherBook) + QList<Category>{cat(210, "房租", 0, 1, kOtherBook)});
+    auto* page = open(0, -1, QSize(1200, 700), kOtherBook);
+    QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
+
+    page->onBookChanged(kBook);
+    settle();
+    ASSERT_TRUE(done.wait(5000));
+    settle();
+
+    EXPECT_EQ(rowNames(page, 0), (QStringList{"餐饮", "交通", "购物", "娱乐"}));
+    EXPECT_EQ(page->chosen()->id, 10);
+    EXPECT_EQ(CategoryDao().getListByType(QStringLiteral("A"), kOtherBook, 0).size(), 1) << "the answer is still stored";
+}
+
 TEST_F(CategoryChooserTest, BookSwitchClosesThePanelAndReloads) {
     seed(spending(), 0);
     fresh(kBook, 0);
@@ -531,5 +567,6 @@ TEST_F(CategoryChooserTest, AddCategoryActionOpensManagementOnTheTabOfTheBillTyp
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("登录后才可以自定义分类数据")});
 }
+
 
 }  // namespace

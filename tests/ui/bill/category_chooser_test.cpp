@@ -568,5 +568,4 @@ TEST_F(CategoryChooserTest, AddCategoryActionOpensManagementOnTheTabOfTheBillTyp
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("登录后才可以自定义分类数据")});
 }
 
-
 }  // namespace

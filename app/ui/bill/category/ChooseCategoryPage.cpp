@@ -22,10 +22,14 @@
 
 namespace {
 
-// The small triangle that points the children panel at its parent.
-class SubListPointer : public QWidget {
+// The children panel's parts in the panel colour: the rounded panel itself,
+// or the small triangle that points it at its parent.
+class SubListShape : public QWidget {
 public:
-    SubListPointer(const QColor& color, QWidget* parent) : QWidget(parent), _color(color) { setFixedHeight(12); }
+    enum Kind { Panel, Pointer };
+    SubListShape(Kind kind, const QColor& color, QWidget* parent) : QWidget(parent), _kind(kind), _color(color) {
+        if (kind == Pointer) setFixedHeight(12);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -33,31 +37,16 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(_color);
+        if (_kind == Panel) {
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+            return;
+        }
         const double cx = width() / 2.0;
-        QPolygonF tri;
-        tri << QPointF(cx - 9, height()) << QPointF(cx, 0) << QPointF(cx + 9, height());
-        p.drawPolygon(tri);
+        p.drawPolygon(QPolygonF{{QPointF(cx - 9, height()), QPointF(cx, 0), QPointF(cx + 9, height())}});
     }
 
 private:
-    QColor _color;
-};
-
-// The rounded panel that holds a parent's children.
-class SubListPanel : public QWidget {
-public:
-    SubListPanel(const QColor& color, QWidget* parent) : QWidget(parent), _color(color) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_color);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
-private:
+    Kind _kind;
     QColor _color;
 };
 
@@ -395,7 +384,7 @@ QWidget* ChooseCategoryPage::_buildSubList(const CategoryGridGeometry& g, const 
     pl->setSpacing(0);
     for (int col = 0; col < g.columns; ++col) {
         if (col == _node->column) {
-            auto* pointer = new SubListPointer(panelColor, pointerRow);
+            auto* pointer = new SubListShape(SubListShape::Pointer, panelColor, pointerRow);
             pointer->setObjectName(QStringLiteral("subListPointer"));
             pl->addWidget(pointer, 1);
         } else {
@@ -404,7 +393,7 @@ QWidget* ChooseCategoryPage::_buildSubList(const CategoryGridGeometry& g, const 
     }
     layout->addWidget(pointerRow);
 
-    auto* panel = new SubListPanel(panelColor, box);
+    auto* panel = new SubListShape(SubListShape::Panel, panelColor, box);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 4, 0, 4);
     auto* grid = new CategoryCellGrid(g.columns, g.ratio, panel);

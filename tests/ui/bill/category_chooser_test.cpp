@@ -402,7 +402,7 @@ TEST_F(CategoryChooserTest, CategoryEventsReloadOnlyThePageOfTheirType) {
     EXPECT_EQ(rowNames(in, 0).first(), QStringLiteral("红包"));
 }
 
-TEST_F(CategoryChooserTest, ThirteenCategoriesOnAPhoneFillRowsOfFive) {
+TEST_F(CategoryChooserTest, ThirteenCategoriesFillRowsByTheWindowsColumns) {
     QList<Category> list;
     for (int i = 1; i <= 13; ++i) list.append(cat(100 + i, QString::number(i).toUtf8().constData(), 0, i));
     seed(list, 0);
@@ -414,6 +414,12 @@ TEST_F(CategoryChooserTest, ThirteenCategoriesOnAPhoneFillRowsOfFive) {
     EXPECT_EQ(row(page, 1).size(), 5);
     EXPECT_EQ(row(page, 2).size(), 3);
     EXPECT_EQ(rowNames(page, 2), (QStringList{"11", "12", "13"}));
+
+    // Widening the window to a desktop lays the grid out again in rows of eight.
+    window->resize(QSize(1200, 700));
+    settle();
+    ASSERT_EQ(rowCount(page), 2);
+    EXPECT_EQ(row(page, 1).size(), 5);
 }
 
 TEST_F(CategoryChooserTest, ABookWithoutCategoriesAsksTheServer) {

@@ -309,7 +309,8 @@ void ChooseCategoryPage::_onLongPress(const Category& category) {
 
 void ChooseCategoryPage::resizeEvent(QResizeEvent* e) {
     BasePage::resizeEvent(e);
-    if (_list && geometry().columns != _shownColumns) _redraw();
+    const CategoryGridGeometry g = geometry();
+    if (_list && (g.columns != _shown.columns || g.ratio != _shown.ratio)) _redraw();
 }
 
 void ChooseCategoryPage::_redraw() {
@@ -327,7 +328,7 @@ void ChooseCategoryPage::_redraw() {
 
 QWidget* ChooseCategoryPage::_buildGrid() {
     const CategoryGridGeometry g = geometry();
-    _shownColumns = g.columns;
+    _shown = g;
     const auto current = chosen();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("categoryGrid"));

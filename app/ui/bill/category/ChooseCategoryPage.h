@@ -126,7 +126,7 @@ private:
     std::optional<QList<Category>> _list;
     std::optional<OpenedCategoryNode> _node;
     bool _expandByDefault = true;
-    int _shownColumns = 0;
+    CategoryGridGeometry _shown{0, 0};
     QScrollArea* _scroll;
     std::unique_ptr<ScrollController> _scrollController;
 };

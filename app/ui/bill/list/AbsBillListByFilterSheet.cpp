@@ -90,7 +90,7 @@ std::optional<AbsBillListByFilterSheet::List> AbsBillListByFilterSheet::takeServ
                                                                                        const QString& stampKey) {
     if (!result.isSuccess()) return std::nullopt;
     QList<Bill> bills;
-    if (const auto* list = result.dataAs<QList<Bill>>()) bills = *list;
+    if (const auto* list = result.dataAs<std::vector<Bill>>()) bills = QList<Bill>(list->begin(), list->end());
     // A list that could not be stored is shown but not stamped, so the next
     // opening asks again.
     if (bills.isEmpty() || BillDao().saveAll(bills)) {

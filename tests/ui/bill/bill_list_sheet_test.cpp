@@ -172,6 +172,7 @@ TEST_F(BillListSheetTest, AMemberFilterKeepsThatMembersBillsAlsoAfterAServerLoad
     settle(sheet);
     EXPECT_EQ(shownWhenAsked, QStringList{"B 的 -10.00 03-06"});
     EXPECT_EQ(rows(sheet), (QStringList{"B 的新 -10.00 03-07", "B 的 -10.00 03-06"}));
+    saveShot(w.window(), QStringLiteral("bill_list_sheet_members"));
 }
 
 TEST_F(BillListSheetTest, DeletingABillTakesItOutAtOnceAndEditingReloadsFromTheDatabase) {
@@ -267,6 +268,7 @@ TEST_F(BillListSheetTest, RefundIncomeAndFlagSheetsListByTheirRuleFromTheDatabas
     });
     settle(flags);
     EXPECT_EQ(rows(flags), (QStringList{"不计预算 -1.00 03-16", "不计入 -1.00 03-15"}));
+    saveShot(w.window(), QStringLiteral("bill_list_sheet_flags"));
     EXPECT_TRUE(server->requests().empty());
 }
 
@@ -289,6 +291,7 @@ TEST_F(BillListSheetTest, NothingToListShowsTheEmptyPlaceholderOnceLoaded) {
     ASSERT_NE(placeholder, nullptr);
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_EQ(placeholder->text(), QStringLiteral("暂无数据"));
+    saveShot(w.window(), QStringLiteral("bill_list_sheet_empty"));
     EXPECT_EQ(KV::getUserInt(sheet->refreshKey()), clock.now()) << "an empty answer is still an answer";
 }
 

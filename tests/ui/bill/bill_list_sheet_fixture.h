@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bill_fixture.h"
+
 #include "account/AccountManager.h"
 #include "bean/Bill.h"
 #include "bean/User.h"
@@ -19,13 +21,12 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTcpServer>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
-// Signed in as "A" (unless a test signs out), Shanghai time, the request
+// Signed in as "A" (unless a test signs out), Shanghai time (from the bill fixture), the request
 // layer pointed at a fake server, the clock fixed at 2026-03-20 noon.
-class BillListSheetTest : public AppTestBase {
+class BillListSheetTest : public BillTestBase {
 protected:
     static constexpr qint64 kBook = 7;
 
@@ -35,7 +36,7 @@ protected:
     };
 
     void SetUp() override {
-        AppTestBase::SetUp();
+        BillTestBase::SetUp();
         AccountManager::resetForTests();
         AccountManager::init();
         User u;
@@ -52,15 +53,13 @@ protected:
         AbsRequest::dropCachedClient();
         pumpEvents(10);
         server.reset();
+        brokenPeer.reset();
         HostConfig::resetForTests();
         BillItemRoutes::instance() = BillItemRoutes::defaults();
         AccountManager::resetForTests();
-        AppTestBase::TearDown();
+        BillTestBase::TearDown();
     }
 
-    static qint64 secAt(int y, int m, int d, int hour = 12) {
-        return QDateTime(QDate(y, m, d), QTime(hour, 0)).toSecsSinceEpoch();
-    }
     static DateFilter march() {
         DateFilter f;
         f.setMonthFilter(2026, 3, false);
@@ -74,15 +73,11 @@ protected:
     // A synchronised bill of "A" in book 7, on the day of March 2026; the
     // remark names it in the rows.
     static Bill bill(qint64 id, const char* remark, qint64 type = Bill::TYPE_SPEND, double money = 10, int day = 10) {
-        Bill b;
-        b.id = id;
+        Bill b = BillTestBase::bill(type, money, id);
         b.userid = QStringLiteral("A");
         b.bookId = kBook;
-        b.type = type;
-        b.money = money;
         b.remark = QString::fromUtf8(remark);
         b.time = secAt(2026, 3, day);
-        b.status = Bill::STATUS_SYNCED;
         return b;
     }
     static Bill withFee(Bill b, double fee) {
@@ -130,19 +125,16 @@ protected:
     }
     static std::optional<Bill> stored(qint64 id) { return BillDao().findById(Json(id)); }
 
-    void pointAtClosedPort() {
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            closedPort = probe.serverPort();
-        }
+    // Requests go to a peer that answers with broken bytes.
+    void pointAtBrokenPeer() {
+        brokenPeer = std::make_unique<RawPeer>();
+        brokenPeer->setRawAnswer("not http\r\n\r\n");
         AbsRequest::dropCachedClient();
-        HostConfig::updateConfigHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        HostConfig::updateConfigHost(brokenPeer->baseUrl());
     }
 
-    ScopedTimeZone zone{"Asia/Shanghai"};
     FakeClock clock{QDateTime(QDate(2026, 3, 20), QTime(12, 0)).toMSecsSinceEpoch()};
     std::unique_ptr<FakeServer> server;
+    std::unique_ptr<RawPeer> brokenPeer;
     ToastRecorder toasts;
 };

@@ -99,7 +99,7 @@ TEST_F(BillListSheetTest, AFailedServerLoadKeepsTheDatabaseListAndLeavesNoStamp)
     const std::vector<std::pair<const char*, std::function<void()>>> failures{
         {"refused", [this] { server->replyJson(kType, Json{{"ec", 500}, {"em", "busy"}}); }},
         {"http 502", [this] { server->replyJson(kType, Json::object(), 502); }},
-        {"unreachable", [this] { pointAtClosedPort(); }},
+        {"broken answer", [this] { pointAtBrokenPeer(); }},
     };
     store({bill(1, "退款", Bill::TYPE_REFUND, 5, 9), bill(2, "午饭", Bill::TYPE_SPEND, 20, 8)});
     KitWindow w;

@@ -12,15 +12,6 @@
 #include <QDebug>
 #include <algorithm>
 
-namespace {
-// A bill event's payload: the bill, or nothing (null or another kind).
-std::optional<Bill> billOf(const EventPayload& payload) {
-    if (const auto* bill = std::any_cast<Bill>(&payload)) return *bill;
-    if (const auto* maybe = std::any_cast<std::optional<Bill>>(&payload)) return *maybe;
-    return std::nullopt;
-}
-}  // namespace
-
 AbsBillListByFilterSheet::AbsBillListByFilterSheet(ListSheetConfig config, DateFilter dateFilter,
                                                    std::optional<BookFilter> bookFilter,
                                                    std::optional<BookMemberFilter> memberFilter, QWidget* parent)
@@ -39,7 +30,7 @@ BasePage::EventMap AbsBillListByFilterSheet::initEventBus() {
 }
 
 void AbsBillListByFilterSheet::_onDelete(const EventPayload& payload) {
-    const std::optional<Bill> gone = billOf(payload);
+    const std::optional<Bill> gone = payloadAs<Bill>(payload);
     if (!gone) return;
     List list = shownList();
     const auto it = std::find_if(list.begin(), list.end(), [&](const Bill& b) { return b.id == gone->id; });

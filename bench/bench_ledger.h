@@ -12,6 +12,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace bench_ledger {
@@ -83,6 +84,26 @@ inline bool generateLedger() {
     const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// One cell of a row read through the C API.
+using Cell = std::variant<std::monostate, qint64, double, std::string>;
+
+// Appends every cell of the statement's current row, each read as what it
+// holds, texts copied out: the C API side of a fair comparison with records
+// read through the data-access classes.
+inline void copyRowCells(sqlite3_stmt* st, int columns, std::vector<Cell>& cells) {
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: cells.emplace_back(qint64(sqlite3_column_int64(st, c))); break;
+        case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(st, c)); break;
+        case SQLITE_TEXT:
+            cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                           size_t(sqlite3_column_bytes(st, c))));
+            break;
+        default: cells.emplace_back(std::monostate()); break;
+        }
+    }
 }
 
 // Prints the usual table and keeps each benchmark's time per iteration.

@@ -88,22 +88,12 @@ void BM_ListMonthCApi(benchmark::State& state) {
         sqlite3_bind_int64(st, 3, end);
         sqlite3_bind_int(st, 4, 0);
         // Every cell read as what it holds, texts copied out.
-        std::vector<std::variant<std::monostate, qint64, double, std::string>> cells;
+        std::vector<bench_ledger::Cell> cells;
         const int columns = sqlite3_column_count(st);
         n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++n;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: cells.emplace_back(qint64(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT:
-                    cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                   size_t(sqlite3_column_bytes(st, c))));
-                    break;
-                default: cells.emplace_back(std::monostate()); break;
-                }
-            }
+            bench_ledger::copyRowCells(st, columns, cells);
         }
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(cells.data());
@@ -128,7 +118,6 @@ void BM_SaveAllBillDao(benchmark::State& state) {
 // The same rows (the bills' own column maps) bound through one prepared
 // statement in one transaction.
 void BM_SaveAllCApi(benchmark::State& state) {
-    using Cell = std::variant<std::monostate, qint64, double, std::string>;
     const QList<Bill> bills = billsToSave();
     std::vector<std::string> names;
     std::vector<std::vector<Cell>> rows;

@@ -58,22 +58,12 @@ void BM_SearchCApi(benchmark::State& state) {
         sqlite3_bind_int64(st, 3, year.getStartDayInSec());
         sqlite3_bind_int64(st, 4, year.getEndDayInSec());
         sqlite3_bind_text(st, 5, pattern.c_str(), int(pattern.size()), SQLITE_STATIC);
-        std::vector<std::variant<std::monostate, qint64, double, std::string>> cells;
+        std::vector<bench_ledger::Cell> cells;
         const int columns = sqlite3_column_count(st);
         n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++n;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: cells.emplace_back(qint64(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT:
-                    cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                   size_t(sqlite3_column_bytes(st, c))));
-                    break;
-                default: cells.emplace_back(std::monostate()); break;
-                }
-            }
+            bench_ledger::copyRowCells(st, columns, cells);
         }
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(cells.data());

@@ -142,7 +142,14 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
     QList<Bill> out;
     // Each book keeps its own order; the lists are not merged by time.
     for (const Book& book : books.books) {
-        out.append(listByRange(userId, book.bookId, start, end, filter, loadCategory, memberId, order));
+        QList<Bill> part = listByRange(userId, book.bookId, start, end, filter, loadCategory, memberId, order);
+        // A bill is large: the first list is taken over whole instead of
+        // moving every bill into a new one.
+        if (out.isEmpty()) {
+            out = std::move(part);
+        } else {
+            out.append(std::move(part));
+        }
     }
     return out;
 }

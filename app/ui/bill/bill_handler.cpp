@@ -1,0 +1,140 @@
+#include "ui/bill/bill_handler.h"
+
+#include "account/AccountManager.h"
+#include "core/EventBus.h"
+#include "core/database/DBProvider.h"
+#include "core/database/DbTransaction.h"
+#include "core/sync/DataSyncer.h"
+#include "database/BillDao.h"
+#include "generated/l10n.h"
+#include "ui/asset/AssetDataHelper.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/common/velmora_dialog.h"
+#include "ui/theme/ThemeManager.h"
+#include "utils/crash/unawaited.h"
+#include "utils/functions.h"
+#include "utils/platform_utils.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <exception>
+
+namespace bill_handler {
+
+namespace {
+
+void editorNotBuilt(QWidget*, const Bill& bill) { qDebug() << "no editor yet for bill" << bill.id; }
+
+bool isDebtBill(qint64 type) {
+    return type == Bill::TYPE_DEBT_COLLECT || type == Bill::TYPE_DEBT_REPAY || type == Bill::TYPE_INTEREST_EXPENSE ||
+           type == Bill::TYPE_INTEREST_INCOME;
+}
+
+}  // namespace
+
+EditRoutes& EditRoutes::instance() {
+    static EditRoutes routes = defaults();
+    return routes;
+}
+
+EditRoutes EditRoutes::defaults() {
+    return {editorNotBuilt, editorNotBuilt,
+            [](QWidget* from, const Bill& bill, const std::optional<Bill>&) { editorNotBuilt(from, bill); }};
+}
+
+bool onEditBill(QWidget* context, const Bill& bill, const std::optional<Bill>& sourceBill) {
+    const S s = S::of();
+    std::optional<QString> refusal;
+    if (Bill::isOtherUserBill(&bill))
+        refusal = s.error_can_not_option_other_bill();
+    else if (isDebtBill(bill.type))
+        refusal = s.zhaiwu_can_not_edit();
+    else if (bill.hasBaoxiaoed())
+        refusal = QStringLiteral("已报销账单，暂时不支持修改");
+    if (refusal) {
+        functions::toast(*refusal);
+        return false;
+    }
+    const EditRoutes& routes = EditRoutes::instance();
+    switch (bill.type) {
+    case Bill::TYPE_SPEND:
+    case Bill::TYPE_INCOME:
+    case Bill::TYPE_TRANSFER:
+    case Bill::TYPE_REPAY:
+    case Bill::TYPE_BAOXIAO:
+        if (routes.submitBill) routes.submitBill(context, bill);
+        break;
+    case Bill::TYPE_BORROW_IN:
+    case Bill::TYPE_LEND_OUT:
+        if (routes.appendDebt) routes.appendDebt(context, bill);
+        break;
+    case Bill::TYPE_REFUND:
+        if (routes.editRefund) routes.editRefund(context, bill, sourceBill);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+QString deleteMessage(const Bill& bill) {
+    const S s = S::of();
+    if (!bill.hasRefunded()) return s.delete_bill_msg();
+    return s.delete_bill_msg_with_refund_prefix() + QLatin1Char(' ') + QString::number(bill.extra->getRefundCount()) +
+           QLatin1Char(' ') + s.delete_bill_msg_with_refund_suffix();
+}
+
+void onDeleteBill(QWidget* context, const Bill& bill, std::function<void()> callback) {
+    const S s = S::of();
+    if (Bill::isOtherUserBill(&bill)) {
+        functions::toast(s.error_can_not_option_other_bill());
+        return;
+    }
+    QPointer<QWidget> guard(context);
+    platform_utils::DialogReactOptions options;
+    options.themeColor = ThemeManager::instance().current().errorColor;
+    options.confirmCallback = [guard, bill, callback = std::move(callback)] {
+        deleteBill(guard.data(), bill);
+        if (callback) callback();
+    };
+    platform_utils::showDialogReact(context, s.common_tips(), deleteMessage(bill), options);
+}
+
+std::optional<QList<Asset>> deleteLocally(const Bill& bill) {
+    QSqlDatabase* db = DBProvider::db().database();
+    if (!db) return std::nullopt;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return std::nullopt;
+    try {
+        Bill deleted = bill;
+        deleted.status = Bill::STATUS_DELETED;
+        if (!BillDao().update(deleted)) throw BalanceWriteError("the bill's row could not be rewritten");
+        qDebug() << "========更新账单状态结束 " << deleted.status;
+        QList<Asset> changed = AssetDataHelper::deleteSingleBill(deleted);
+        if (!tx.commit()) return std::nullopt;
+        return changed;
+    } catch (const std::exception& e) {
+        qWarning() << "bill" << bill.id << "could not be deleted:" << e.what();
+        return std::nullopt;
+    }
+}
+
+bool deleteBill(QWidget* context, const Bill& bill) {
+    // A tap dismisses the indicator; the deletion goes on regardless.
+    QPointer<OverlayRoute> loading = context ? showLoadingDialog(context, true) : nullptr;
+    const auto changed = deleteLocally(bill);
+    if (changed) {
+        if (AccountManager::isLogin()) AssetDataHelper::announceChanges(*changed);
+        unawaited(DataSyncer::dataSyncer().startSync());
+    }
+    if (loading) loading->close();
+    if (!changed) {
+        functions::toast(QStringLiteral("删除失败"));
+        return false;
+    }
+    Bill deleted = bill;
+    deleted.status = Bill::STATUS_DELETED;
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), deleted);
+    return true;
+}
+
+}  // namespace bill_handler

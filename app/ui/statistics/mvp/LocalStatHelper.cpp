@@ -1,0 +1,431 @@
+#include "ui/statistics/mvp/LocalStatHelper.h"
+
+#include "account/AccountManager.h"
+#include "bean/BillStatItem.h"
+#include "bean/BookConfig.h"
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/BookMemberFilter.h"
+#include "bean/filter/DateFilter.h"
+#include "core/Clock.h"
+#include "database/BillDao.h"
+#include "database/CategoryDao.h"
+#include "utils/date_utils.h"
+#include "utils/money/Decimal.h"
+
+#include <QDebug>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// A range longer than this many days has no day rows.
+constexpr qint64 kMaxDayRowDays = 366;
+
+void addTo(double& sum, double amount) {
+    if (amount != 0) sum = Decimal::add(sum, amount);
+}
+
+// Number of local calendar days from the day of `from` to the day of `to`,
+// both included; 0 when `to` lies before `from`. Counting calendar days keeps
+// a month with a daylight-saving change at its true length.
+qint64 calendarDays(qint64 from, qint64 to) {
+    if (to < from) return 0;
+    return date_utils::dateOfSeconds(from).date().daysTo(date_utils::dateOfSeconds(to).date()) + 1;
+}
+
+bool isSpendLike(const Bill& bill) {
+    return bill.isAllSpend() || (bill.type == Bill::TYPE_BAOXIAO && bill.hasBaoxiaoed());
+}
+
+// Rows in the order they were first met, found by key.
+template <typename Key, typename Row>
+class RowTable {
+public:
+    Row* find(const Key& key) {
+        const auto it = _index.constFind(key);
+        return it == _index.constEnd() ? nullptr : &_rows[*it];
+    }
+    Row& add(const Key& key, Row row) {
+        _index.insert(key, int(_rows.size()));
+        _rows.append(std::move(row));
+        return _rows.last();
+    }
+    QList<Row>& rows() { return _rows; }
+
+private:
+    QList<Row> _rows;
+    QHash<Key, int> _index;
+};
+
+// The sums of the bills of one day or month row, from their splits.
+struct RowSums {
+    double spend = 0;
+    double baoxiaoSpend = 0;
+    double income = 0;
+    double baoxiaoIncome = 0;
+    double transfee = 0;
+    double refundIncome = 0;
+    qint64 count = 0;
+
+    void add(const BillStatItem& item) {
+        addTo(spend, item.spend);
+        addTo(baoxiaoSpend, item.baoxiaoSpend);
+        addTo(income, item.income);
+        addTo(baoxiaoIncome, item.baoxiaoIncome);
+        addTo(transfee, item.transfee);
+        addTo(refundIncome, item.refundIncome);
+        if (item.spend > 0 || item.income > 0) ++count;
+    }
+
+    void fill(BaseStat& row) const {
+        row.count = count;
+        row.spend = Decimal::add(spend, baoxiaoSpend);
+        row.transfee = transfee;
+        row.income = income;
+        row.baoxiaoincome = baoxiaoIncome;
+    }
+};
+
+// The category rows of one side (spending or income): parents by id, and
+// per parent id the rows of its children.
+struct CategorySide {
+    // Category type of the side's placeholder parents.
+    qint64 type = 0;
+    RowTable<qint64, CategoryStat> parents;
+    QHash<qint64, RowTable<qint64, CategoryStat>> children;
+};
+
+// One computation: the walk over the bills and its running sums.
+class StatRun {
+public:
+    StatRun(const DateFilter& date, const BookFilter& books) {
+        const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, books.getBookConfig());
+        _start = start;
+        _end = end;
+        _yearMode = date.year > 0 && date.month <= 0;
+        if (date.year > 0 && date.month > 0) {
+            _dayRows = true;
+        } else if (!date.start || !date.end) {
+            _monthRows = date.year > 0;
+        } else {
+            _dayRows = calendarDays(start, end) < kMaxDayRowDays;
+        }
+        _spendSide.type = 0;
+        _incomeSide.type = 1;
+        _userId = AccountManager::userId();
+        if (const auto& user = AccountManager::user()) _userName = user->name;
+    }
+
+    TimeRangeStatistics run(const QList<Bill>& bills) {
+        std::optional<QDate> previous;
+        for (const Bill& bill : bills) {
+            const QDate day = date_utils::dateOfSeconds(bill.time).date();
+            const bool newDay = !previous || *previous != day;
+            const bool newMonth = !previous || previous->year() != day.year() || previous->month() != day.month();
+            previous = day;
+            if (_dayRows && newDay) openDay(bill);
+            if (_monthRows && newMonth) openMonth(bill);
+            addBill(bill);
+        }
+        return finish(bills);
+    }
+
+private:
+    void openDay(const Bill& bill) {
+        closeRow(_day, _daySums, _days);
+        DayStat row;
+        row.date = date_utils::time2ShortDate(bill.time);
+        row.datetime = bill.time;
+        _day = row;
+        _daySums = RowSums();
+    }
+
+    void openMonth(const Bill& bill) {
+        closeRow(_month, _monthSums, _months);
+        const int month = date_utils::dateOfSeconds(bill.time).date().month();
+        MonthStat row;
+        row.title = QString::number(month) + QStringLiteral("月");
+        row.monthint = month;
+        _month = row;
+        _monthSums = RowSums();
+    }
+
+    template <typename Row>
+    static void closeRow(std::optional<Row>& row, const RowSums& sums, QList<Row>& list) {
+        if (!row) return;
+        sums.fill(*row);
+        list.append(std::move(*row));
+        row.reset();
+    }
+
+    void addBill(const Bill& bill) {
+        const BillStatItem item = BillStatItem::fromBill2(bill, false);
+        if (_dayRows) _daySums.add(item);
+        if (_monthRows) _monthSums.add(item);
+
+        if (bill.isAllSpend()) {
+            if (item.spend > 0) {
+                processCate(bill, item.spend, _spendSide);
+                addMember(bill, item.spend, 0, 0, 0, 0);
+                addTo(_totalSpend, item.spend);
+                ++_spendCount;
+            }
+            if (item.refundIncome > 0) {
+                addTo(_refundIncome, item.refundIncome);
+                ++_incomeCount;
+            }
+        } else if (bill.isAllIncome()) {
+            if (item.income > 0) {
+                processCate(bill, item.income, _incomeSide);
+                addMember(bill, 0, item.income, 0, 0, 0);
+                addTo(_totalIncome, item.income);
+                ++_incomeCount;
+            }
+        } else if (bill.type == Bill::TYPE_TRANSFER) {
+            addTo(_totalTransfer, item.transfer);
+        } else if (bill.type == Bill::TYPE_REPAY) {
+            addTo(_totalHuankuan, item.huankuan);
+        } else if (bill.type == Bill::TYPE_BAOXIAO) {
+            if (item.baoxiaoIncome > 0) {
+                addMember(bill, 0, 0, 0, item.baoxiaoIncome, 0);
+                addTo(_totalBaoxiaoIncome, item.baoxiaoIncome);
+            }
+            if (item.baoxiaoSpend > 0) {
+                processCate(bill, item.baoxiaoSpend, _spendSide);
+                addMember(bill, 0, 0, 0, 0, item.baoxiaoSpend);
+                addTo(_totalSpend, item.baoxiaoSpend);
+            }
+            addTo(_totalBaoxiao, item.baoxiao);
+        }
+        // A fee is paid whatever the bill's type (the fee list shows every
+        // bill with one), so it counts for every bill, as in the rows.
+        if (item.transfee > 0) {
+            addMember(bill, 0, 0, item.transfee, 0, 0);
+            addTo(_totalTransfee, item.transfee);
+        }
+        addTo(_totalFlag, item.notCountIncome);
+        addTo(_totalFlag, item.notCountSpend);
+        addTo(_totalRefund, item.refund);
+        addTo(_totalCoupon, item.coupon);
+    }
+
+    void processCate(const Bill& bill, double x, CategorySide& side) {
+        if (!bill.category || !bill.category->id) return;
+        const Category& category = *bill.category;
+        const qint64 parentId = category.parentid.value_or(Category::NON_PARENT_ID);
+        if (category.level == 2 && parentId > 0) {
+            addSingleCate(bill, x, side.children[parentId]);
+            CategoryStat* parent = side.parents.find(parentId);
+            if (!parent) parent = &side.parents.add(parentId, newCateRow(readParent(parentId, bill, side.type)));
+            if (isSpendLike(bill)) {
+                addTo(parent->spend, x);
+                parent->addCount();
+            } else if (bill.isAllIncome()) {
+                addTo(parent->income, x);
+                parent->addCount();
+            }
+        } else if (category.isParent()) {
+            addSingleCate(bill, x, side.parents);
+        }
+    }
+
+    static void addSingleCate(const Bill& bill, double x, RowTable<qint64, CategoryStat>& table) {
+        const qint64 id = *bill.category->id;
+        CategoryStat* row = table.find(id);
+        if (!row) row = &table.add(id, newCateRow(*bill.category));
+        if (isSpendLike(bill)) {
+            addTo(row->spend, x);
+        } else if (bill.isAllIncome()) {
+            addTo(row->income, x);
+        }
+        if (x != 0) {
+            if (row->category->isParent()) row->addSelfValue(x);
+            row->addCount();
+        }
+    }
+
+    static CategoryStat newCateRow(const Category& category) {
+        CategoryStat row;
+        row.category = category;
+        return row;
+    }
+
+    // The parent category from the database; a placeholder named by its id
+    // when it is gone, typed by the side it is counted on.
+    Category readParent(qint64 parentId, const Bill& bill, qint64 sideType) const {
+        if (auto found = _categories.findById(Json(parentId))) return *found;
+        Category placeholder(QString::number(parentId), sideType);
+        placeholder.id = parentId;
+        placeholder.parentid = Category::NON_PARENT_ID;
+        placeholder.level = 1;
+        placeholder.bookId = bill.bookId;
+        return placeholder;
+    }
+
+    // One contribution of a bill to its member's row.
+    void addMember(const Bill& bill, double spend, double income, double fee, double baoxiaoIncome, double loss) {
+        MemberStat* row = _members.find(bill.userid);
+        if (!row) {
+            MemberStat fresh;
+            fresh.userid = QString();
+            fresh.name = QString();
+            row = &_members.add(bill.userid, fresh);
+        }
+        std::optional<QString> name = bill.userName;
+        if (!name && bill.userid == _userId) name = _userName;
+        row->userid = bill.userid;
+        row->name = name.value_or(QStringLiteral("NAME"));
+        addTo(row->spend, spend);
+        addTo(row->spend, loss);
+        addTo(row->income, income);
+        addTo(row->transfee, fee);
+        addTo(row->baoxiaoincome, baoxiaoIncome);
+        row->addCount();
+    }
+
+    TimeRangeStatistics finish(const QList<Bill>& bills) {
+        TimeRangeStatistics s;
+        if (_dayRows) {
+            closeRow(_day, _daySums, _days);
+            s.daybills = _days;
+        }
+        s.billlist = bills;
+        if (_monthRows) closeRow(_month, _monthSums, _months);
+
+        s.totalincome = _totalIncome;
+        s.totalspend = _totalSpend;
+        s.spendcount = _spendCount;
+        s.incomecount = _incomeCount;
+        s.totaltransfer = _totalTransfer;
+        s.totalcredithuankuan = _totalHuankuan;
+        s.totaltransfee = _totalTransfee;
+        s.totalbaoxiao = _totalBaoxiao;
+        s.totalbaoxiaoincome = _totalBaoxiaoIncome;
+        s.refundincome = _refundIncome;
+        s.totalcoupon = _totalCoupon;
+        s.totalrefund = _totalRefund;
+        s.totalflag = _totalFlag;
+
+        if (!_yearMode) {
+            fillDayAverages(s);
+        } else if (!_months.isEmpty()) {
+            fillMonthAverages(s);
+        }
+
+        s.catebills = outputCategories(_spendSide);
+        s.incatebills = outputCategories(_incomeSide);
+        s.memberdata = _members.rows();
+        return s;
+    }
+
+    void fillDayAverages(TimeRangeStatistics& s) const {
+        const qint64 last = std::min(date_utils::getEndOfDay(Clock::nowSec()), _end);
+        const qint64 days = calendarDays(_start, last);
+        if (days <= 0) {
+            s.dayaveragespend = 0.0;
+            s.dayaverageincome = 0.0;
+            return;
+        }
+        const double spend = Decimal::add(_totalSpend, _totalTransfee);
+        const double income = Decimal::add(Decimal::add(_totalIncome, _totalBaoxiaoIncome), _refundIncome);
+        s.dayaveragespend = Decimal::div(spend, double(days));
+        s.dayaverageincome = Decimal::div(income, double(days));
+    }
+
+    void fillMonthAverages(TimeRangeStatistics& s) {
+        const qint64 m = _months.size();
+        MonthStat average;
+        average.title = QStringLiteral("平均");
+        average.isaverage = true;
+        average.count = (_incomeCount + _spendCount) / m;
+        average.spend = Decimal::div(_totalSpend, double(m));
+        average.income = Decimal::div(_totalIncome, double(m));
+        average.transfee = Decimal::div(_totalTransfee, double(m));
+        average.baoxiaoincome = Decimal::div(_totalBaoxiaoIncome, double(m));
+        QList<MonthStat> rows = _months;
+        rows.append(average);
+        s.monthbills = rows;
+        s.monthaveragespend = Decimal::div(Decimal::add(_totalSpend, _totalTransfee), double(m));
+    }
+
+    // The parent rows, each with its children's rows when it has any.
+    static QList<CategoryStat> outputCategories(CategorySide& side) {
+        QList<CategoryStat> rows = side.parents.rows();
+        for (CategoryStat& row : rows) {
+            const auto it = side.children.find(*row.category->id);
+            if (it != side.children.end()) row.sublist = it->rows();
+        }
+        return rows;
+    }
+
+    const CategoryDao _categories;
+    QString _userId;
+    std::optional<QString> _userName;
+    qint64 _start = 0;
+    qint64 _end = 0;
+    bool _yearMode = false;
+    bool _dayRows = false;
+    bool _monthRows = false;
+
+    std::optional<DayStat> _day;
+    RowSums _daySums;
+    QList<DayStat> _days;
+    std::optional<MonthStat> _month;
+    RowSums _monthSums;
+    QList<MonthStat> _months;
+
+    CategorySide _spendSide;
+    CategorySide _incomeSide;
+    RowTable<QString, MemberStat> _members;
+
+    double _totalIncome = 0;
+    double _totalSpend = 0;
+    qint64 _spendCount = 0;
+    qint64 _incomeCount = 0;
+    double _totalTransfer = 0;
+    double _totalHuankuan = 0;
+    double _totalTransfee = 0;
+    double _totalBaoxiao = 0;
+    double _totalBaoxiaoIncome = 0;
+    double _refundIncome = 0;
+    double _totalCoupon = 0;
+    double _totalRefund = 0;
+    double _totalFlag = 0;
+};
+
+template <typename T>
+const T* pick(const std::vector<const BaseFilter*>& filters) {
+    for (const BaseFilter* f : filters) {
+        if (const auto* t = dynamic_cast<const T*>(f)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& filters) const {
+    const auto* date = pick<DateFilter>(filters);
+    const auto* books = pick<BookFilter>(filters);
+    const auto* members = pick<BookMemberFilter>(filters);
+    if (!date || !books || books->books.empty()) return TimeRangeStatistics();
+
+    BillDao::BillPredicate keep;
+    if (members && !members->members.empty()) {
+        keep = [ids = members->asSet()](const Bill& bill) {
+            if (ids.contains(bill.userid)) return true;
+            qDebug().noquote() << "--------跳过用户 " << bill.userid;
+            return false;
+        };
+    }
+    QList<Bill> bills = BillDao().listByTime(AccountManager::userId(), *books, *date, books->getBookConfig(), keep);
+    // The books' lists come one after another; the walk needs one timeline
+    // so that a day or month of two books makes one row.
+    if (books->books.size() > 1) Bill::sortByTime(bills);
+    return processStat(*date, *books, bills);
+}
+
+TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& date, const BookFilter& books,
+                                                 const QList<Bill>& bills) const {
+    return StatRun(date, books).run(bills);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "bean/Bill.h"
+#include "bean/TimeRangeStatistics.h"
+
+#include <QList>
+#include <vector>
+
+class BaseFilter;
+class BookFilter;
+class DateFilter;
+
+// Computes a range's statistics from the bills in the local database, so the
+// statistics screen can show figures at once, also without a server and for
+// logged-out users. Everything is in the base currency, split per bill by
+// BillStatItem (bills marked as not counted in income and spending stay out
+// of the sums). Stateless: make one per computation.
+//
+// The rows come out unsorted; callers order them with
+// TimeRangeStatistics::prepare.
+class LocalStatHelper {
+public:
+    // Picks the date, book and member filters out of the list (any order,
+    // null entries skipped) and computes over the chosen books' bills of
+    // the period, only the chosen members' when any are chosen. An empty
+    // record without a date filter, a book filter or any book.
+    TimeRangeStatistics stat(const std::vector<const BaseFilter*>& filters) const;
+
+    // The statistics of the given bills (newest first) for the period of
+    // the date filter in the books' month rule. Reads parent categories
+    // missing from the bills' rows.
+    TimeRangeStatistics processStat(const DateFilter& date, const BookFilter& books, const QList<Bill>& bills) const;
+};

@@ -1,0 +1,314 @@
+// Editing and deleting a bill: which bills may be edited and which editor
+// opens, the confirmation, the refusal of another member's bill, the
+// balances given back to the cent, the order of the events, and a failed
+// write that leaves everything as it was.
+#include "bill_detail_fixture.h"
+
+#include "core/database/DBProvider.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+class BillEditDeleteTest : public BillDetailTestBase {
+protected:
+    // Deletes through the confirmation, confirming it.
+    void confirmDelete(const Bill& b, std::function<void()> callback = {}) {
+        dialogs.clear();
+        bill_handler::onDeleteBill(nullptr, b, std::move(callback));
+        ASSERT_EQ(dialogs.size(), 1u);
+        ASSERT_TRUE(dialogs.back().options.confirmCallback);
+        dialogs.back().options.confirmCallback();
+    }
+    static qint64 storedStatus(qint64 id) {
+        const auto b = storedBill(id);
+        return b ? b->status : -1;
+    }
+};
+
+TEST_F(BillEditDeleteTest, EditRefusesDebtReimbursedAndOtherMembersBillsAndOpensTheRightEditor) {
+    QStringList opened;
+    auto& routes = bill_handler::EditRoutes::instance();
+    routes.submitBill = [&opened](QWidget*, const Bill& b) { opened << QStringLiteral("entry %1").arg(b.id); };
+    routes.appendDebt = [&opened](QWidget*, const Bill& b) { opened << QStringLiteral("debt %1").arg(b.id); };
+    routes.editRefund = [&opened](QWidget*, const Bill& b, const std::optional<Bill>& source) {
+        opened << QStringLiteral("refund %1 source %2").arg(b.id).arg(source ? source->id : -1);
+    };
+
+    struct Case {
+        Bill bill;
+        bool accepted;
+        QString toast;
+        QString opened;
+    };
+    Bill reimbursed = bill(50, Bill::TYPE_BAOXIAO, 20);
+    Asset card = account(3, 0);
+    reimbursed.markBaoxiao(&card, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), std::nullopt);
+    Bill foreign = bill(60, Bill::TYPE_SPEND, 5);
+    foreign.userid = QStringLiteral("B");
+    const QString debtText = QStringLiteral("债务记录无法编辑，若有需要，请删除后重新添加");
+    const std::vector<Case> cases = {
+        {foreign, false, QStringLiteral("不能操作他人账单"), {}},
+        {bill(4, Bill::TYPE_DEBT_COLLECT, 1), false, debtText, {}},
+        {bill(9, Bill::TYPE_DEBT_REPAY, 1), false, debtText, {}},
+        {bill(10, Bill::TYPE_INTEREST_EXPENSE, 1), false, debtText, {}},
+        {bill(11, Bill::TYPE_INTEREST_INCOME, 1), false, debtText, {}},
+        {reimbursed, false, QStringLiteral("已报销账单，暂时不支持修改"), {}},
+        {bill(0, Bill::TYPE_SPEND, 1), true, {}, QStringLiteral("entry 0")},
+        {bill(1, Bill::TYPE_INCOME, 1), true, {}, QStringLiteral("entry 1")},
+        {bill(2, Bill::TYPE_TRANSFER, 1), true, {}, QStringLiteral("entry 2")},
+        {bill(3, Bill::TYPE_REPAY, 1), true, {}, QStringLiteral("entry 3")},
+        {bill(5, Bill::TYPE_BAOXIAO, 1), true, {}, QStringLiteral("entry 5")},
+        {bill(6, Bill::TYPE_BORROW_IN, 1), true, {}, QStringLiteral("debt 6")},
+        {bill(7, Bill::TYPE_LEND_OUT, 1), true, {}, QStringLiteral("debt 7")},
+        {bill(20, Bill::TYPE_REFUND, 1), true, {}, QStringLiteral("refund 20 source -1")},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        toasts.clear();
+        EXPECT_EQ(bill_handler::onEditBill(nullptr, c.bill), c.accepted) << c.bill.id;
+        EXPECT_EQ(toasts.texts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast}) << c.bill.id;
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened}) << c.bill.id;
+    }
+
+    // The refund form gets the source bill the detail sheet found.
+    opened.clear();
+    EXPECT_TRUE(bill_handler::onEditBill(nullptr, bill(21, Bill::TYPE_REFUND, 1), bill(99, Bill::TYPE_SPEND, 8)));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("refund 21 source 99")});
+    // A row's slide action goes through the same checks.
+    toasts.clear();
+    BillItemRoutes::instance().editBill(nullptr, bill(4, Bill::TYPE_DEBT_COLLECT, 1));
+    EXPECT_EQ(toasts.texts(), QStringList{debtText});
+}
+
+TEST_F(BillEditDeleteTest, AnotherMembersBillIsRefusedButNobodyElsesWhenSignedOut) {
+    Bill foreign = bill(1, Bill::TYPE_SPEND, 30);
+    foreign.userid = QStringLiteral("B");
+    foreign.assetid = 3;
+    store(foreign);
+    store(account(3, 100));
+    bill_handler::onDeleteBill(nullptr, foreign);
+    BillItemRoutes::instance().deleteBill(nullptr, foreign);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(toasts.texts(), (QStringList{"不能操作他人账单", "不能操作他人账单"}));
+    EXPECT_EQ(storedStatus(1), Bill::STATUS_SYNCED);
+    EXPECT_EQ(balance(3), 100);
+    EXPECT_TRUE(events.isEmpty());
+
+    // Signed out, no bill is another member's; the balances are left to the
+    // next sign-in's refresh.
+    AccountManager::resetForTests();
+    ASSERT_FALSE(AccountManager::isLogin());
+    toasts.clear();
+    confirmDelete(foreign);
+    EXPECT_TRUE(toasts.texts().isEmpty());
+    EXPECT_EQ(storedStatus(1), Bill::STATUS_DELETED);
+    EXPECT_EQ(balance(3), 100);
+    EXPECT_EQ(events, QStringList{"bill.delete 1 status 0"});
+}
+
+TEST_F(BillEditDeleteTest, CancellingTheConfirmationChangesNothing) {
+    Bill b = bill(1, Bill::TYPE_SPEND, 30);
+    b.assetid = 3;
+    store(b);
+    store(account(3, 100));
+    int called = 0;
+    bill_handler::onDeleteBill(nullptr, b, [&called] { ++called; });
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(dialogs[0].message, QStringLiteral("确定要删除此账单吗？"));
+    EXPECT_TRUE(dialogs[0].options.barrierDismissible);
+    if (dialogs[0].options.cancelCallback) dialogs[0].options.cancelCallback();
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(storedStatus(1), Bill::STATUS_SYNCED);
+    EXPECT_EQ(balance(3), 100);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(BillEditDeleteTest, ConfirmedDeletionMarksTheBillAnnouncesInOrderAndStartsTheSync) {
+    Bill b = bill(1, Bill::TYPE_SPEND, 50.1);
+    b.assetid = 3;
+    store(b);
+    store(account(3, 100.2));
+    server->replyJson(QStringLiteral("/bill/syncall"), Json{{"ec", 200}, {"data", Json::object()}});
+    int called = 0;
+    confirmDelete(b, [&called, this] {
+        ++called;
+        // The callback comes after the deletion has been started.
+        EXPECT_FALSE(events.isEmpty());
+    });
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(storedStatus(1), Bill::STATUS_DELETED);
+    EXPECT_EQ(balance(3), 150.3);
+    EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.refresh_local", "bill.delete 1 status 0"}));
+    // The month lists no longer show it.
+    EXPECT_TRUE(BillDao().listByRange(QStringLiteral("A"), kBook, 0, secAt(2027, 1, 1)).isEmpty());
+    // The synchronisation was started, not waited for: it sends the deletion.
+    EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/syncall")).empty());
+    for (int i = 0; i < 50 && server->requestsTo(QStringLiteral("/bill/syncall")).empty(); ++i) pumpEvents(20);
+    ASSERT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u);
+    EXPECT_TRUE(toasts.texts().isEmpty());
+}
+
+// Each bill type gives back exactly what it took, to the cent.
+TEST_F(BillEditDeleteTest, DeletingGivesTheBalancesBack) {
+    struct Case {
+        const char* name;
+        Bill bill;
+        QList<Asset> accounts;
+        // account id -> balance after
+        std::vector<std::pair<qint64, double>> after;
+        QStringList events;
+    };
+    auto with = [](Bill b, qint64 assetid, qint64 fromid = -1, qint64 targetid = -1) {
+        b.assetid = assetid;
+        b.fromid = fromid;
+        b.targetid = targetid;
+        return b;
+    };
+    Bill fee = with(bill(1, Bill::TYPE_TRANSFER, 100), -1, 3, 4);
+    fee.setFeeOrCoupon(2);
+    Bill coupon = with(bill(1, Bill::TYPE_REPAY, 100), -1, 3, 4);
+    coupon.setFeeOrCoupon(-5);
+    Bill foreignRefund = with(bill(1, Bill::TYPE_REFUND, 10), 3);
+    CurrencyExtra c;
+    c.ss = QStringLiteral("USD");
+    c.sv = 10;
+    c.ts = QStringLiteral("CNY");
+    c.tv = 72.35;
+    foreignRefund.setCurrencyExtra(c);
+    extraOf(foreignRefund).refundsid = 77;
+    Bill reimbursedElsewhere = with(bill(1, Bill::TYPE_BAOXIAO, 40), 3);
+    Asset into = account(4, 500);
+    reimbursedElsewhere.markBaoxiao(&into, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), std::nullopt);
+    Bill reimbursedSame = with(bill(1, Bill::TYPE_BAOXIAO, 40), 3);
+    Asset same = account(3, 0);
+    reimbursedSame.markBaoxiao(&same, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), std::nullopt);
+
+    const std::vector<Case> cases = {
+        {"spend", with(bill(1, Bill::TYPE_SPEND, 50), 3), {account(3, 100)}, {{3, 150}}, {"3"}},
+        {"income", with(bill(1, Bill::TYPE_INCOME, 50), 3), {account(3, 100)}, {{3, 50}}, {"3"}},
+        {"interest expense", with(bill(1, Bill::TYPE_INTEREST_EXPENSE, 0.3), 3), {account(3, 0.1)}, {{3, 0.4}},
+         {"3"}},
+        {"spend of a missing account", with(bill(1, Bill::TYPE_SPEND, 50), 9), {account(3, 100)}, {{3, 100}}, {}},
+        {"transfer with fee", fee, {account(3, 0), account(4, 0)}, {{3, 102}, {4, -100}}, {"3", "4"}},
+        {"repayment with coupon", coupon, {account(3, 0), account(4, 0)}, {{3, 95}, {4, -100}}, {"3", "4"}},
+        {"refund in another currency", foreignRefund, {account(3, 100)}, {{3, 27.65}}, {"3"}},
+        {"reimbursed into another account", reimbursedElsewhere, {account(3, 0), account(4, 500)},
+         {{3, 40}, {4, 460}}, {"3"}},
+        {"reimbursed into its own account", reimbursedSame, {account(3, 0)}, {{3, 0}}, {"3"}},
+        {"borrowing", with(bill(1, Bill::TYPE_BORROW_IN, 1000), 5, -1, 3),
+         {debt(5, Asset::STYPE_BORROWED, -1000, -1000, 0), account(3, 1500)}, {{5, 0}, {3, 500}}, {"5", "3"}},
+        {"lending past zero", with(bill(1, Bill::TYPE_LEND_OUT, 300), 5, 3),
+         {debt(5, Asset::STYPE_LENT, 200, 500, 300), account(3, 0)}, {{5, 0}, {3, 300}}, {"5", "3"}},
+        {"repayment of a debt", with(bill(1, Bill::TYPE_DEBT_REPAY, 200), 5, 3),
+         {debt(5, Asset::STYPE_BORROWED, -300, -1000, 700), account(3, 0)}, {{5, -500}, {3, 200}}, {"5", "3"}},
+        {"collection of a loan", with(bill(1, Bill::TYPE_DEBT_COLLECT, 200), 5, -1, 3),
+         {debt(5, Asset::STYPE_LENT, 300, 1000, 700), account(3, 200)}, {{5, 500}, {3, 0}}, {"5", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        ASSERT_TRUE(AssetDao().deleteAll().has_value());
+        events.clear();
+        store(c.bill);
+        for (const Asset& a : c.accounts) store(a);
+        confirmDelete(c.bill);
+        EXPECT_EQ(storedStatus(1), Bill::STATUS_DELETED);
+        for (const auto& [id, money] : c.after) EXPECT_DOUBLE_EQ(balance(id), money) << "account " << id;
+        QStringList expected;
+        for (const QString& id : c.events) expected << QStringLiteral("asset.detail_change_single ") + id;
+        expected << QStringLiteral("asset.refresh_local") << QStringLiteral("bill.delete 1 status 0");
+        EXPECT_EQ(events, expected);
+    }
+    // A debt repayment also takes back what it added to the amount repaid.
+    const auto record = storedAsset(5);
+    ASSERT_TRUE(record && record->loanInfo);
+    EXPECT_DOUBLE_EQ(record->loanInfo->totalpay.value_or(-1), 500);
+}
+
+TEST_F(BillEditDeleteTest, DeletingARefundedBillRemovesItsRefundsAndTheirAmounts) {
+    Bill source = bill(1, Bill::TYPE_SPEND, 100);
+    source.assetid = 3;
+    extraOf(source).refundMap = BillExtra::RefundMap{{11, 20}, {12, 30.5}, {13, 5}};
+    store(source);
+    Bill r1 = bill(11, Bill::TYPE_REFUND, 20);
+    r1.assetid = 4;
+    Bill r2 = bill(12, Bill::TYPE_REFUND, 30.5);
+    r2.assetid = 4;
+    Bill r3 = bill(13, Bill::TYPE_REFUND, 5);  // refunded to no account
+    for (Bill* r : {&r1, &r2, &r3}) {
+        extraOf(*r).refundsid = 1;
+        store(*r);
+    }
+    store(account(3, 0));
+    store(account(4, 100));
+    confirmDelete(source);
+    EXPECT_EQ(dialogs[0].message, QStringLiteral("确定要删除此账单吗？与此账单关联的 3 条退款记录也将会一起删除掉"));
+    EXPECT_EQ(storedStatus(1), Bill::STATUS_DELETED);
+    for (qint64 id : {11, 12, 13}) EXPECT_FALSE(storedBill(id)) << id;
+    EXPECT_DOUBLE_EQ(balance(3), 100);
+    EXPECT_DOUBLE_EQ(balance(4), 49.5);
+    EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.detail_change_single 4",
+                                   "asset.refresh_local", "bill.delete 1 status 0"}));
+}
+
+TEST_F(BillEditDeleteTest, DeletingARefundDetachesItFromTheBillItRefunds) {
+    Bill source = bill(1, Bill::TYPE_SPEND, 100);
+    extraOf(source).refundMap = BillExtra::RefundMap{{11, 20}, {12, 30}};
+    Bill single = bill(2, Bill::TYPE_SPEND, 100);
+    extraOf(single).refundid = 13;
+    extraOf(single).refundv = 15;
+    store(source);
+    store(single);
+    Bill r1 = bill(11, Bill::TYPE_REFUND, 20);
+    extraOf(r1).refundsid = 1;
+    Bill r3 = bill(13, Bill::TYPE_REFUND, 15);
+    extraOf(r3).refundsid = 2;
+    store(r1);
+    store(r3);
+    confirmDelete(r1);
+    confirmDelete(r3);
+    const auto s1 = storedBill(1);
+    ASSERT_TRUE(s1 && s1->extra);
+    EXPECT_EQ(s1->extra->getRefundBillIds(), QList<qint64>{12});
+    const auto s2 = storedBill(2);
+    ASSERT_TRUE(s2);
+    EXPECT_FALSE(s2->hasRefunded());
+    EXPECT_EQ(storedStatus(11), Bill::STATUS_DELETED);
+    EXPECT_EQ(storedStatus(13), Bill::STATUS_DELETED);
+}
+
+TEST_F(BillEditDeleteTest, AFailedWriteLeavesEverythingAsItWas) {
+    Bill b = bill(1, Bill::TYPE_TRANSFER, 100);
+    b.fromid = 3;
+    b.targetid = 4;
+    store(b);
+    store(account(3, 10));
+    store(account(4, 200));
+    // The second account's row refuses to change: the bill's status and the
+    // first account, already written, must come back.
+    QSqlQuery q(*DBProvider::db().database());
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TEMP TRIGGER refuse_target BEFORE UPDATE ON user_asset "
+                                      "WHEN OLD.id = 4 BEGIN SELECT RAISE(ABORT, 'refused'); END")))
+        << q.lastError().text().toStdString();
+    int called = 0;
+    confirmDelete(b, [&called] { ++called; });
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(toasts.texts(), QStringList{"删除失败"});
+    EXPECT_EQ(storedStatus(1), Bill::STATUS_SYNCED);
+    EXPECT_DOUBLE_EQ(balance(3), 10);
+    EXPECT_DOUBLE_EQ(balance(4), 200);
+    EXPECT_TRUE(events.isEmpty());
+    pumpEvents(50);
+    EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/syncall")).empty());
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER refuse_target")));
+
+    // A bill whose row is gone cannot be deleted either.
+    toasts.clear();
+    EXPECT_FALSE(bill_handler::deleteBill(nullptr, bill(99, Bill::TYPE_SPEND, 1)));
+    EXPECT_EQ(toasts.texts(), QStringList{"删除失败"});
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+#include "stat_fixture.h"
+
+#include "bean/filter/BookMemberFilter.h"
+#include "database/BillDao.h"
+#include "database/CategoryDao.h"
+#include "ui/statistics/mvp/LocalStatHelper.h"
+#include "utils/money/Decimal.h"
+
+using namespace stat_fixture;
+
+namespace {
+
+class LocalStatTest : public StatTestBase {
+protected:
+    TimeRangeStatistics statOf(const DateFilter& date, const BookFilter& books,
+                               const BookMemberFilter* members = nullptr) {
+        return LocalStatHelper().stat({&date, &books, members});
+    }
+    TimeRangeStatistics process(const DateFilter& date, const QList<Bill>& bills) {
+        return LocalStatHelper().processStat(date, BookFilter(book(5)), bills);
+    }
+};
+
+const CategoryStat* findCate(const QList<CategoryStat>& rows, qint64 id) {
+    for (const auto& r : rows) {
+        if (r.category && r.category->id == id) return &r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(LocalStatTest, MonthFromTheDatabaseGivesDayRowsTotalsCategoriesAndMembers) {
+    ASSERT_TRUE(CategoryDao().saveAll({kFood, kLunch, kSalary}));
+    Bill deleted = bill(7, 0, 99, at(2026, 3, 3), kFood);
+    deleted.status = Bill::STATUS_DELETED;
+    ASSERT_TRUE(BillDao().saveAll({
+        bill(1, 0, 30.1, at(2026, 3, 2, 9), kLunch),
+        bill(2, 0, 20.2, at(2026, 3, 2, 18), kFood),
+        bill(3, 1, 1000, at(2026, 3, 5), kSalary),
+        withFee(bill(4, 2, 500, at(2026, 3, 5, 8)), 2),
+        deleted,
+        bill(8, 0, 77, at(2026, 4, 1, 0, 30), kFood),
+        bill(9, 0, 66, at(2026, 3, 4), kFood, 6),
+    }));
+
+    const auto s = statOf(month(2026, 3), BookFilter(book(5)));
+
+    EXPECT_EQ(s.billlist.size(), 4);
+    EXPECT_EQ(s.totalspend, 50.3);
+    EXPECT_EQ(s.totalincome, 1000.0);
+    EXPECT_EQ(s.spendcount, 2);
+    EXPECT_EQ(s.incomecount, 1);
+    EXPECT_EQ(s.totaltransfer, 500.0);
+    EXPECT_EQ(s.totaltransfee, 2.0);
+    // The 10th of the month: ten days so far.
+    EXPECT_EQ(s.dayaveragespend, 5.23);
+    EXPECT_EQ(s.dayaverageincome, 100.0);
+    EXPECT_FALSE(s.monthbills.has_value());
+
+    ASSERT_TRUE(s.daybills.has_value());
+    ASSERT_EQ(s.daybills->size(), 2);
+    const DayStat& fifth = s.daybills->at(0);
+    EXPECT_EQ(fifth.date, QStringLiteral("03-05"));
+    EXPECT_EQ(fifth.income, 1000.0);
+    EXPECT_EQ(fifth.transfee, 2.0);
+    EXPECT_EQ(fifth.count, 1);
+    const DayStat& second = s.daybills->at(1);
+    EXPECT_EQ(second.date, QStringLiteral("03-02"));
+    EXPECT_EQ(second.datetime, at(2026, 3, 2, 18));
+    EXPECT_EQ(second.spend, 50.3);
+    EXPECT_EQ(second.count, 2);
+
+    ASSERT_EQ(s.catebills.size(), 1);
+    const CategoryStat& food = s.catebills[0];
+    EXPECT_EQ(food.category->name, QStringLiteral("餐饮"));
+    EXPECT_EQ(food.spend, 50.3);
+    EXPECT_EQ(food.count, 2);
+    EXPECT_EQ(food.selfvalue, 20.2);
+    ASSERT_TRUE(food.hasSubList());
+    EXPECT_EQ(food.sublist->at(0).category->id, 11);
+    EXPECT_EQ(food.sublist->at(0).spend, 30.1);
+    EXPECT_EQ(food.sublist->at(0).selfvalue, 0.0);
+    ASSERT_EQ(s.incatebills->size(), 1);
+    EXPECT_EQ(s.incatebills->at(0).income, 1000.0);
+    EXPECT_EQ(s.incatebills->at(0).selfvalue, 1000.0);
+
+    ASSERT_EQ(s.memberdata->size(), 1);
+    const MemberStat& alice = s.memberdata->at(0);
+    EXPECT_EQ(alice.userid, QStringLiteral("A"));
+    EXPECT_EQ(alice.name, QStringLiteral("Alice"));
+    EXPECT_EQ(alice.spend, 50.3);
+    EXPECT_EQ(alice.income, 1000.0);
+    EXPECT_EQ(alice.transfee, 2.0);
+    // One count per contribution: two spendings, an income and a fee.
+    EXPECT_EQ(alice.count, 4);
+}
+
+TEST_F(LocalStatTest, SumsStayExactToTheCent) {
+    QList<Bill> bills;
+    for (int i = 0; i < 10; ++i) bills << bill(i + 1, 0, 0.1, at(2026, 3, 1 + i % 3), kFood);
+    bills << bill(50, 1, 0.2, at(2026, 3, 1), kSalary);
+    Bill::sortByTime(bills);
+    const auto s = process(month(2026, 3), bills);
+    EXPECT_EQ(s.totalspend, 1.0);
+    EXPECT_EQ(s.catebills[0].spend, 1.0);
+    EXPECT_EQ(s.totalShengyu(), -0.8);
+    double days = 0;
+    for (const auto& d : *s.daybills) days = Decimal::add(days, d.spend);
+    EXPECT_EQ(days, 1.0);
+}
+
+TEST_F(LocalStatTest, TransferWithFeeAloneGivesAFeeRowAndNoCategories) {
+    const auto s = process(month(2026, 3), {withFee(bill(1, 2, 300, at(2026, 3, 4)), 2)});
+    ASSERT_EQ(s.daybills->size(), 1);
+    EXPECT_EQ(s.daybills->at(0).spend, 0.0);
+    EXPECT_EQ(s.daybills->at(0).transfee, 2.0);
+    EXPECT_EQ(s.daybills->at(0).count, 0);
+    EXPECT_EQ(s.totaltransfee, 2.0);
+    EXPECT_EQ(s.totaltransfer, 300.0);
+    EXPECT_EQ(s.dayaveragespend, 0.2);
+    EXPECT_TRUE(s.catebills.isEmpty());
+    EXPECT_TRUE(s.incatebills->isEmpty());
+    ASSERT_EQ(s.memberdata->size(), 1);
+    EXPECT_EQ(s.memberdata->at(0).transfee, 2.0);
+    EXPECT_EQ(s.memberdata->at(0).count, 1);
+}
+
+// One bill per case; what each total, the day row and the categories get.
+TEST_F(LocalStatTest, EachKindOfBillLandsInItsSums) {
+    struct Case {
+        const char* name;
+        Bill bill;
+        double spend, income, refundIncome, baoxiao, baoxiaoIncome, transfee, coupon, refund, flag, huankuan;
+        qint64 spendCount, incomeCount, rowCount;
+        double rowSpend, rowBaoxiaoIncome;
+        int spendCategories;
+    };
+    const qint64 t = at(2026, 3, 4);
+    const std::vector<Case> cases = {
+        {"spending refunded beyond its amount", refunded(bill(1, 0, 100, t, kFood), 130), 0, 0, 30, 0, 0, 0, 0, 0, 0, 0,
+         0, 1, 0, 0, 0, 0},
+        {"spending partly refunded", refunded(bill(1, 0, 100, t, kFood), 40), 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1,
+         60, 0, 1},
+        {"reimbursed below its amount", reimbursed(bill(1, 5, 100, t, kFood), 80), 20, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0,
+         0, 0, 20, 0, 1},
+        {"reimbursed beyond its amount", reimbursed(bill(1, 5, 100, t, kFood), 120), 0, 0, 0, 100, 20, 0, 0, 0, 0, 0, 0,
+         0, 0, 0, 20, 0},
+        {"reimbursable, not reimbursed yet", bill(1, 5, 100, t, kFood), 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+         0},
+        {"interest expense", bill(1, 10, 12.5, t, kFood), 12.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 12.5, 0, 1},
+        {"interest income", bill(1, 11, 3, t, kSalary), 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0},
+        {"refund bill", bill(1, 20, 15, t, kFood), 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"repayment with fee", withFee(bill(1, 3, 800, t), 1.5), 0, 0, 0, 0, 0, 1.5, 0, 0, 0, 800, 0, 0, 0, 0, 0, 0},
+        {"spending with coupon", withFee(bill(1, 0, 50, t, kFood), -5), 50, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 1, 50, 0,
+         1},
+        {"spending with fee", withFee(bill(1, 0, 50, t, kFood), 1), 50, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 50, 0, 1},
+        {"not counted spending", notCounted(bill(1, 0, 70, t, kFood)), 0, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 0, 0, 0, 0},
+        {"not counted income", notCounted(bill(1, 1, 9, t, kSalary)), 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0},
+        {"debt collection", bill(1, 4, 500, t), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = process(month(2026, 3), {c.bill});
+        EXPECT_EQ(s.totalspend, c.spend);
+        EXPECT_EQ(s.totalincome, c.income);
+        EXPECT_EQ(s.refundincome, c.refundIncome);
+        EXPECT_EQ(s.totalbaoxiao, c.baoxiao);
+        EXPECT_EQ(s.totalbaoxiaoincome, c.baoxiaoIncome);
+        EXPECT_EQ(s.totaltransfee, c.transfee);
+        EXPECT_EQ(s.totalcoupon, c.coupon);
+        EXPECT_EQ(s.totalrefund, c.refund);
+        EXPECT_EQ(s.totalflag, c.flag);
+        EXPECT_EQ(s.totalcredithuankuan, c.huankuan);
+        EXPECT_EQ(s.spendcount, c.spendCount);
+        EXPECT_EQ(s.incomecount, c.incomeCount);
+        ASSERT_EQ(s.daybills->size(), 1);
+        EXPECT_EQ(s.daybills->at(0).count, c.rowCount);
+        EXPECT_EQ(s.daybills->at(0).spend, c.rowSpend);
+        EXPECT_EQ(s.daybills->at(0).baoxiaoincome, c.rowBaoxiaoIncome);
+        EXPECT_EQ(s.daybills->at(0).transfee, c.transfee);
+        EXPECT_EQ(s.catebills.size(), c.spendCategories);
+        if (c.spendCategories > 0) {
+            EXPECT_EQ(s.catebills[0].getValue(), c.rowSpend);
+        }
+    }
+}
+
+TEST_F(LocalStatTest, ReimbursementLossAndGainReachTheMember) {
+    const auto loss = process(month(2026, 3), {reimbursed(bill(1, 5, 100, at(2026, 3, 4), kFood), 80)});
+    EXPECT_EQ(loss.memberdata->at(0).spend, 20.0);
+    const auto gain = process(month(2026, 3), {reimbursed(bill(1, 5, 100, at(2026, 3, 4), kFood), 120)});
+    EXPECT_EQ(gain.memberdata->at(0).baoxiaoincome, 20.0);
+    EXPECT_EQ(gain.memberdata->at(0).spend, 0.0);
+}
+
+TEST_F(LocalStatTest, YearGivesMonthRowsNewestFirstAndAnAverageOverMonthsWithBills) {
+    const auto s = process(year(2023), {
+                                           bill(1, 0, 100, at(2023, 5, 20), kFood),
+                                           withFee(bill(2, 2, 10, at(2023, 5, 2)), 3),
+                                           bill(3, 0, 50, at(2023, 3, 9), kFood),
+                                           bill(4, 1, 301, at(2023, 3, 1), kSalary),
+                                       });
+    ASSERT_TRUE(s.monthbills.has_value());
+    ASSERT_EQ(s.monthbills->size(), 3);
+    EXPECT_EQ(s.monthbills->at(0).title, QStringLiteral("5月"));
+    EXPECT_EQ(s.monthbills->at(0).monthint, 5);
+    EXPECT_EQ(s.monthbills->at(0).spend, 100.0);
+    EXPECT_EQ(s.monthbills->at(0).transfee, 3.0);
+    EXPECT_EQ(s.monthbills->at(0).count, 1);
+    EXPECT_EQ(s.monthbills->at(1).title, QStringLiteral("3月"));
+    EXPECT_EQ(s.monthbills->at(1).count, 2);
+    const MonthStat& avg = s.monthbills->at(2);
+    EXPECT_TRUE(avg.isaverage);
+    EXPECT_EQ(avg.title, QStringLiteral("平均"));
+    EXPECT_EQ(avg.spend, 75.0);
+    EXPECT_EQ(avg.income, 150.5);
+    EXPECT_EQ(avg.transfee, 1.5);
+    EXPECT_EQ(avg.count, 1);  // three counted bills over two months
+    EXPECT_EQ(s.monthaveragespend, 76.5);
+    EXPECT_FALSE(s.daybills.has_value());
+    EXPECT_EQ(s.dayaveragespend, 0.0);
+}
+
+TEST_F(LocalStatTest, EmptyYearHasNoMonthRows) {
+    const auto s = process(year(2023), {});
+    EXPECT_FALSE(s.monthbills.has_value());
+    EXPECT_EQ(s.monthaveragespend, 0.0);
+    EXPECT_EQ(s.totalspend, 0.0);
+}
+
+TEST_F(LocalStatTest, RangesUpTo365DaysHaveDayRows) {
+    const QList<Bill> bills = {bill(1, 0, 10, at(2025, 6, 1), kFood)};
+    const auto days365 = process(range(QDate(2025, 1, 1), QDate(2025, 12, 31)), bills);
+    EXPECT_EQ(days365.getDayStatCount(), 1);
+    const auto days366 = process(range(QDate(2025, 1, 1), QDate(2026, 1, 1)), bills);
+    EXPECT_FALSE(days366.daybills.has_value());
+    EXPECT_FALSE(days366.monthbills.has_value());
+    // Ten days of a range in the past: all ten count.
+    const auto tenDays = process(range(QDate(2025, 6, 1), QDate(2025, 6, 10)), bills);
+    EXPECT_EQ(tenDays.dayaveragespend, 1.0);
+}
+
+TEST_F(LocalStatTest, AllTimeHasNoRowsButEveryBill) {
+    ASSERT_TRUE(BillDao().saveAll({bill(1, 0, 10, at(2019, 6, 1), kFood), bill(2, 0, 5, at(2026, 3, 9), kFood)}));
+    const auto s = statOf(DateFilter(), BookFilter(book(5)));
+    EXPECT_EQ(s.totalspend, 15.0);
+    EXPECT_FALSE(s.daybills.has_value());
+    EXPECT_FALSE(s.monthbills.has_value());
+    EXPECT_EQ(s.catebills[0].count, 2);
+}
+
+TEST_F(LocalStatTest, AveragesCountOnlyTheDaysSoFar) {
+    const QList<Bill> bills = {bill(1, 0, 31, at(2026, 3, 1), kFood)};
+    EXPECT_EQ(process(month(2026, 3), bills).dayaveragespend, 3.1);  // the 10th
+    EXPECT_EQ(process(month(2026, 2), {bill(1, 0, 28, at(2026, 2, 1), kFood)}).dayaveragespend, 1.0);
+    const auto future = process(month(2026, 5), {});
+    EXPECT_EQ(future.dayaveragespend, 0.0);
+    EXPECT_EQ(future.dayaverageincome, 0.0);
+    EXPECT_TRUE(future.daybills->isEmpty());
+}
+
+TEST_F(LocalStatTest, BookMonthStartingOnThe15th) {
+    ASSERT_TRUE(BillDao().saveAll({
+        bill(1, 0, 1, at(2026, 2, 14, 23, 59), kFood),
+        bill(2, 0, 2, at(2026, 2, 15, 0, 0), kFood),
+        bill(3, 0, 4, at(2026, 3, 14, 23, 59), kFood),
+        bill(4, 0, 8, at(2026, 3, 15, 0, 0), kFood),
+    }));
+    const auto s = statOf(month(2026, 2), BookFilter(book(5, QStringLiteral("m15"))));
+    EXPECT_EQ(s.totalspend, 6.0);
+    ASSERT_EQ(s.daybills->size(), 2);
+    EXPECT_EQ(s.daybills->at(0).date, QStringLiteral("03-14"));
+    // 15 February to 10 March (today): 24 days.
+    EXPECT_EQ(s.dayaveragespend, 0.25);
+}
+
+TEST_F(LocalStatTest, SeveralBooksMergeIntoOneTimelineAndMembersNarrow) {
+    Bill byBob = bill(3, 0, 7, at(2026, 3, 2, 10), kFood, 6, QStringLiteral("B"));
+    byBob.userName = QStringLiteral("Bob");
+    ASSERT_TRUE(BillDao().saveAll({
+        bill(1, 0, 10, at(2026, 3, 2, 9), kFood, 5),
+        bill(2, 0, 20, at(2026, 3, 1, 9), kFood, 5),
+        byBob,
+        bill(4, 1, 100, at(2026, 3, 1, 10), kSalary, 6, QStringLiteral("B")),
+    }));
+    BookFilter two(book(5));
+    two.addBook(book(6));
+
+    const auto all = statOf(month(2026, 3), two);
+    ASSERT_EQ(all.daybills->size(), 2);
+    EXPECT_EQ(all.daybills->at(0).spend, 17.0);
+    EXPECT_EQ(all.daybills->at(1).spend, 20.0);
+    EXPECT_EQ(all.daybills->at(1).income, 100.0);
+    ASSERT_EQ(all.memberdata->size(), 2);
+
+    const BookMemberFilter onlyBob(BookMember(QStringLiteral("B"), 6));
+    const auto bobs = statOf(month(2026, 3), two, &onlyBob);
+    EXPECT_EQ(bobs.billlist.size(), 2);
+    EXPECT_EQ(bobs.totalspend, 7.0);
+    EXPECT_EQ(bobs.totalincome, 100.0);
+    ASSERT_EQ(bobs.memberdata->size(), 1);
+    // Bob's income bill has no name of its own; his spending named him.
+    EXPECT_EQ(bobs.memberdata->at(0).name, QStringLiteral("NAME"));
+}
+
+TEST_F(LocalStatTest, MissingFiltersOrBooksGiveAnEmptyRecord) {
+    ASSERT_TRUE(BillDao().saveAll({bill(1, 0, 10, at(2026, 3, 2), kFood)}));
+    const DateFilter date = month(2026, 3);
+    BookFilter none(book(5));
+    none.toggle(book(5));
+    for (const auto& s : {LocalStatHelper().stat({&date}), LocalStatHelper().stat({&date, &none}),
+                          LocalStatHelper().stat({nullptr, &none})}) {
+        EXPECT_EQ(s.totalspend, 0.0);
+        EXPECT_TRUE(s.billlist.isEmpty());
+        EXPECT_FALSE(s.daybills.has_value());
+    }
+    const BookFilter five(book(5));
+    EXPECT_EQ(LocalStatHelper().stat({&five, nullptr, &date}).totalspend, 10.0);
+}
+
+TEST_F(LocalStatTest, ChildOfADeletedParentGetsAParentNamedByItsId) {
+    const Category orphan = category(31, QStringLiteral("打车"), 0, 30);
+    const Category stored = category(41, QStringLiteral("地铁"), 0, 40);
+    ASSERT_TRUE(CategoryDao().saveAll({category(40, QStringLiteral("交通"), 0)}));
+    const auto s = process(month(2026, 3), {bill(1, 10, 12, at(2026, 3, 3), orphan),
+                                            bill(2, 0, 5, at(2026, 3, 2), stored),
+                                            bill(3, 0, 6, at(2026, 3, 1), orphan)});
+    const CategoryStat* placeholder = findCate(s.catebills, 30);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->category->name, QStringLiteral("30"));
+    EXPECT_EQ(placeholder->category->level, 1);
+    // Counted on the spending side, so it reads as spending.
+    EXPECT_EQ(placeholder->getValue(), 18.0);
+    EXPECT_EQ(placeholder->count, 2);
+    EXPECT_EQ(placeholder->selfvalue, 0.0);
+    ASSERT_EQ(placeholder->sublist->size(), 1);
+    EXPECT_EQ(placeholder->sublist->at(0).spend, 18.0);
+    const CategoryStat* transport = findCate(s.catebills, 40);
+    ASSERT_NE(transport, nullptr);
+    EXPECT_EQ(transport->category->name, QStringLiteral("交通"));
+}
+
+TEST_F(LocalStatTest, LoggedOutBillWithoutNameIsNAME) {
+    AccountManager::resetForTests();
+    const auto s = process(month(2026, 3), {bill(1, 0, 5, at(2026, 3, 2), kFood, 5, QString())});
+    ASSERT_EQ(s.memberdata->size(), 1);
+    EXPECT_EQ(s.memberdata->at(0).name, QStringLiteral("NAME"));
+    EXPECT_EQ(s.memberdata->at(0).userid, QString());
+}
+
+// Days and months are local: a bill just after midnight belongs to the new
+// day and month, whatever UTC says.
+TEST_F(LocalStatTest, DaysAndMonthsFollowTheLocalCalendar) {
+    const QList<Bill> bills = {bill(1, 0, 3, at(2026, 3, 1, 0, 30), kFood), bill(2, 0, 4, at(2026, 2, 28, 23, 30), kFood)};
+    const auto march = process(month(2026, 3), {bills[0]});
+    EXPECT_EQ(march.daybills->at(0).date, QStringLiteral("03-01"));
+    const auto y = process(year(2026), bills);
+    ASSERT_EQ(y.getMonthStatCount(), 3);
+    EXPECT_EQ(y.monthbills->at(0).monthint, 3);
+    EXPECT_EQ(y.monthbills->at(1).monthint, 2);
+}
+
+// March 2026 in Berlin has 743 hours; it still has 31 days.
+TEST_F(LocalStatTest, MonthWithDaylightSavingChangeKeepsItsDays) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    clock.set(at(2026, 4, 20) * 1000);
+    const auto s = process(month(2026, 3), {bill(1, 0, 62, at(2026, 3, 30), kFood)});
+    EXPECT_EQ(s.dayaveragespend, 2.0);
+    const auto autumn = process(month(2025, 10), {bill(1, 0, 62, at(2025, 10, 30), kFood)});
+    EXPECT_EQ(autumn.dayaveragespend, 2.0);
+}

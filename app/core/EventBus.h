@@ -16,6 +16,15 @@ using EventPayload = std::any;
 using EventCallback = std::function<void(const EventPayload&)>;
 using EventHandler = std::shared_ptr<const EventCallback>;
 
+// A payload as a T, sent either as a T or as an optional T; nothing for an
+// empty payload, an empty optional or another kind.
+template <typename T>
+std::optional<T> payloadAs(const EventPayload& payload) {
+    if (const auto* value = std::any_cast<T>(&payload)) return *value;
+    if (const auto* maybe = std::any_cast<std::optional<T>>(&payload)) return *maybe;
+    return std::nullopt;
+}
+
 class EventBus {
 public:
     static EventBus& eventBus();

@@ -59,15 +59,6 @@ HomePageForPC::HomePageForPC(QWidget* parent) : BasePage(parent) {
     _data = home_page::homeDataProvider().watch();
 }
 
-namespace {
-// A bill event's payload: the bill, or nothing (null or another kind).
-std::optional<Bill> billOf(const EventPayload& payload) {
-    if (const auto* bill = std::any_cast<Bill>(&payload)) return *bill;
-    if (const auto* maybe = std::any_cast<std::optional<Bill>>(&payload)) return *maybe;
-    return std::nullopt;
-}
-}  // namespace
-
 BasePage::EventMap HomePageForPC::initEventBus() {
     auto reload = [this](const EventPayload&) { _reload(false); };
     // The home month from today again; its watcher below reloads.
@@ -82,12 +73,12 @@ BasePage::EventMap HomePageForPC::initEventBus() {
          }},
         {QStringLiteral("bill.add"),
          [this](const EventPayload& payload) {
-             if (const auto bill = billOf(payload)) _data->append(*bill);
+             if (const auto bill = payloadAs<Bill>(payload)) _data->append(*bill);
          }},
-        {QStringLiteral("bill.edit"), [this](const EventPayload& payload) { _data->update(billOf(payload)); }},
+        {QStringLiteral("bill.edit"), [this](const EventPayload& payload) { _data->update(payloadAs<Bill>(payload)); }},
         {QStringLiteral("bill.delete"),
          [this](const EventPayload& payload) {
-             const auto bill = billOf(payload);
+             const auto bill = payloadAs<Bill>(payload);
              if (bill && _data->remove(*bill))
                  RangeBillListPresenterImpl::refreshWidget(home_page::homeTimeProvider());
          }},

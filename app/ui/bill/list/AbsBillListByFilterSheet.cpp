@@ -1,0 +1,94 @@
+#include "ui/bill/list/AbsBillListByFilterSheet.h"
+
+#include "account/AccountManager.h"
+#include "database/BillDao.h"
+#include "responsive/Responsive.h"
+#include "ui/base/drawing.h"
+#include "ui/bill/widget/bill_item.h"
+#include "ui/search/SearchPresenterImpl.h"
+#include "utils/date_utils.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+#include <algorithm>
+
+AbsBillListByFilterSheet::AbsBillListByFilterSheet(ListSheetConfig config, DateFilter dateFilter,
+                                                   std::optional<BookFilter> bookFilter,
+                                                   std::optional<BookMemberFilter> memberFilter, QWidget* parent)
+    : AbsListSheet<Bill>(std::move(config), std::nullopt, parent),
+      _dateFilter(std::move(dateFilter)),
+      _bookFilter(std::move(bookFilter)),
+      _memberFilter(std::move(memberFilter)) {
+    _fullDate = !date_utils::isSameYear(_dateFilter.getStartDayInSec(), _dateFilter.getEndDayInSec());
+}
+
+BasePage::EventMap AbsBillListByFilterSheet::initEventBus() {
+    return {
+        {QStringLiteral("bill.edit"), [this](const EventPayload&) { unawaited(loadDataFromLocal()); }},
+        {QStringLiteral("bill.delete"), [this](const EventPayload& payload) { _onDelete(payload); }},
+    };
+}
+
+void AbsBillListByFilterSheet::_onDelete(const EventPayload& payload) {
+    const std::optional<Bill> gone = payloadAs<Bill>(payload);
+    if (!gone) return;
+    List list = shownList();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Bill& b) { return b.id == gone->id; });
+    if (it == list.end()) return;
+    list.erase(it);
+    AbsListSheet<Bill>::onGetData(list);
+}
+
+void AbsBillListByFilterSheet::onGetData(const std::optional<List>& list) {
+    if (!list || !_memberFilter || _memberFilter->members.empty()) {
+        AbsListSheet<Bill>::onGetData(list);
+        return;
+    }
+    const QSet<QString> members = _memberFilter->asSet();
+    List mine;
+    std::copy_if(list->begin(), list->end(), std::back_inserter(mine),
+                 [&](const Bill& b) { return members.contains(b.userid); });
+    AbsListSheet<Bill>::onGetData(mine);
+}
+
+QWidget* AbsBillListByFilterSheet::buildItem(const Bill& item, int index) {
+    BillItemOptions options;
+    options.showDate = true;
+    options.fullDate = _fullDate;
+    return bill_item::buildBillItemRow(index, item, Responsive::getItemSlideRatio(this), options);
+}
+
+QWidget* AbsBillListByFilterSheet::buildEmptyPlaceHolder() { return buildDefaultEmpty(nullptr); }
+
+QCoro::Task<bool> AbsBillListByFilterSheet::needRefresh(std::optional<List>) { co_return false; }
+
+QCoro::Task<std::optional<AbsBillListByFilterSheet::List>> AbsBillListByFilterSheet::loadFromAPI() {
+    co_return std::nullopt;
+}
+
+AbsBillListByFilterSheet::List AbsBillListByFilterSheet::queryLocal(const std::function<bool(const Bill&)>& rule) const {
+    if (!_bookFilter) return {};
+    const QList<Bill> bills = BillDao().listByTime(AccountManager::userId(), *_bookFilter, _dateFilter,
+                                                   _bookFilter->getBookConfig(), rule);
+    return List(bills.begin(), bills.end());
+}
+
+bool AbsBillListByFilterSheet::isStale(const QString& stampKey) {
+    return AccountManager::isLogin() && functions::isExpired(stampKey, kRefreshIntervalMs);
+}
+
+std::optional<AbsBillListByFilterSheet::List> AbsBillListByFilterSheet::takeServerList(const APIResult& result,
+                                                                                       const QString& stampKey) {
+    if (!result.isSuccess()) return std::nullopt;
+    QList<Bill> bills;
+    if (const auto* list = result.dataAs<std::vector<Bill>>()) bills = QList<Bill>(list->begin(), list->end());
+    // A list that could not be stored is shown but not stamped, so the next
+    // opening asks again.
+    if (bills.isEmpty() || BillDao().saveAll(bills)) {
+        functions::recordExpire(stampKey);
+    } else {
+        qWarning() << "bill list sheet: server list not saved";
+    }
+    const QList<Bill> shown = SearchPresenterImpl::withLocalChanges(bills);
+    return List(shown.begin(), shown.end());
+}

@@ -10,6 +10,7 @@
 #include "utils/functions.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -111,24 +112,33 @@ void BxSinglePage::onStart() {
 
 void BxSinglePage::_firstLoad() {
     _presenter->loadLocalList(_isBaoxiaoed);
+    _fetchFirstPage();
+}
+
+void BxSinglePage::_fetchFirstPage() {
+    ++_serverCalls;
     unawaited(_presenter->refreshFromAPI(_isBaoxiaoed));
 }
 
 void BxSinglePage::_reloadLocal() {
     const bool stale = functions::isExpired(refreshKey(_isBaoxiaoed), kServerRefreshIntervalMs);
     _presenter->loadLocalList(_isBaoxiaoed);
-    if (stale) unawaited(_presenter->refreshFromAPI(_isBaoxiaoed));
+    if (stale) _fetchFirstPage();
 }
 
 QCoro::Task<> BxSinglePage::doForceRefresh() {
     if (_onRefreshStateChanged) _onRefreshStateChanged(true);
+    ++_serverCalls;
     co_await _presenter->refreshFromAPI(_isBaoxiaoed);
 }
 
 void BxSinglePage::scrollToTop() { commonScrollToTop(_scroll); }
 
 void BxSinglePage::onGetList(bool replace, const std::optional<QList<Bill>>& list, bool fromServer) {
-    if (fromServer && _onRefreshStateChanged) _onRefreshStateChanged(false);
+    if (fromServer) {
+        _serverCalls = std::max(0, _serverCalls - 1);
+        if (_onRefreshStateChanged) _onRefreshStateChanged(false);
+    }
     if (!list) {
         if (_loadingMore) {
             _loadingMore = false;
@@ -162,6 +172,7 @@ void BxSinglePage::_loadMore() {
     if (!_presenter->hasMore() || _loadingMore) return;
     _loadingMore = true;
     _rebuildList();
+    ++_serverCalls;
     unawaited(_presenter->loadMoreFromAPI(_isBaoxiaoed));
 }
 

@@ -39,6 +39,8 @@ public:
     std::optional<double> customMoney() const { return _customMoney; }
     std::optional<QDateTime> bxTime() const { return _bxTime; }
     bool loadingMore() const { return _loadingMore; }
+    // A server page was asked for and has not been answered yet.
+    bool waitingForServer() const { return _serverCalls > 0; }
     // None until a list arrived.
     const RangeBillListMonth* billList() const { return _billList.get(); }
     QScrollArea* scrollArea() const { return _scroll; }
@@ -64,6 +66,7 @@ private:
     void _firstLoad();
     void _reloadLocal();
     void _loadMore();
+    void _fetchFirstPage();
     void _onScrolled(int value);
 
     void _toggle(const Bill& bill);
@@ -94,6 +97,7 @@ private:
     const bool _assetOpen;
     const bool _showTime;
     bool _loadingMore = false;
+    int _serverCalls = 0;
 
     QScrollArea* _scroll = nullptr;
     QWidget* _empty = nullptr;

@@ -2,6 +2,7 @@
 // bills, the bar's amount, date and select-all, reimbursing and undoing,
 // against the fake server.
 #include "bx_fixture.h"
+#include "../search/shots.h"
 #include "core/UserApiConfigs.h"
 #include "generated/l10n.h"
 #include "support/KitWindow.h"
@@ -89,7 +90,20 @@ protected:
         window->navigator()->push(manage);
         settle();
     }
-    void settle(int ms = 150) { pumpEvents(ms); }
+    // Waits for the list requests made so far to be answered, then for the
+    // redrawn rows to be laid out.
+    void settle(int ms = 150) {
+        pumpEvents(ms);
+        for (int i = 0; i < 100 && anyTabRefreshing(); ++i) pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    bool anyTabRefreshing() const {
+        for (int i : {0, 1}) {
+            if (manage && manage->tab(i) && manage->tab(i)->waitingForServer()) return true;
+        }
+        return false;
+    }
     BxSinglePage* shown() const { return manage->tab(manage->currentIndex()); }
     OverlayHost* overlay() const { return window->overlay(); }
 
@@ -195,6 +209,7 @@ TEST_F(BxPagesTest, ListsTheServerEmptiedShowTheirHintAndNoBar) {
     empty = shown()->findChild<QWidget*>(QStringLiteral("bxEmpty"));
     EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(textOf(empty), QStringLiteral("无已报销账单"));
+    saveShot(window->window(), QStringLiteral("bx_empty"));
 }
 
 TEST_F(BxPagesTest, TickingBillsShowsTheBarWithTheirTotalAndACustomAmountLastsOnlyForOneBill) {
@@ -213,6 +228,7 @@ TEST_F(BxPagesTest, TickingBillsShowsTheBarWithTheirTotalAndACustomAmountLastsOn
     EXPECT_EQ(barText("bxAmount"), QStringLiteral("12.50"));
     EXPECT_EQ(barText("bxAmountTotal"), QStringLiteral("选中总额: 30.00"));
     EXPECT_EQ(barText("bxNextLine1"), QStringLiteral("(12.50)"));
+    saveShot(window->window(), QStringLiteral("bx_custom_amount"));
 
     // A second bill drops it; going back to one bill does not bring it back.
     tick(2);
@@ -410,6 +426,7 @@ TEST_F(BxPagesTest, UndoOnTheReimbursedListTakesTheShareBackAfterConfirming) {
     tick(5);
     EXPECT_EQ(barText("bxUndoLine0"), S::of().baoxiao_cancel());
     EXPECT_EQ(barText("bxUndoLine1"), QStringLiteral("(60.00)"));
+    saveShot(window->window(), QStringLiteral("bx_undo_bar"));
     EXPECT_EQ(bar()->findChild<QWidget*>(QStringLiteral("bxAmountRow")), nullptr);
     tapBar("bxUndo");
     EXPECT_EQ(textOf(inOverlay<QWidget>("dialogTitle")), S::of().common_cancel());

@@ -65,8 +65,7 @@ void BxManagePage::_onPageChange(int index) {
 
 BxSinglePage* BxManagePage::_ensureTab(int index) {
     if (BxSinglePage* existing = _pages.at(index)) return existing;
-    auto* page = new BxSinglePage(index == 1, [this, index](bool refreshing) { _onRefreshStateChanged(index, refreshing); },
-                                  _stack);
+    auto* page = new BxSinglePage(index == 1, [this](bool refreshing) { _onRefreshStateChanged(refreshing); }, _stack);
     QWidget* holder = _stack->widget(index);
     _stack->insertWidget(index, page);
     _stack->removeWidget(holder);
@@ -76,7 +75,8 @@ BxSinglePage* BxManagePage::_ensureTab(int index) {
     return page;
 }
 
-void BxManagePage::_onRefreshStateChanged(int index, bool refreshing) {
-    // The button follows the shown list only.
-    if (_refresh && index == _currentIndex) _refresh->updateRefreshState(refreshing);
+void BxManagePage::_onRefreshStateChanged(bool refreshing) {
+    // Either list's report: a refresh started on one list still stops the
+    // spinner when the user has switched lists before the answer came.
+    if (_refresh) _refresh->updateRefreshState(refreshing);
 }

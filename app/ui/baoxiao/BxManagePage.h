@@ -35,7 +35,7 @@ protected:
 private:
     void _onPageChange(int index);
     BxSinglePage* _ensureTab(int index);
-    void _onRefreshStateChanged(int index, bool refreshing);
+    void _onRefreshStateChanged(bool refreshing);
 
     const int _initIndex;
     int _currentIndex = 0;

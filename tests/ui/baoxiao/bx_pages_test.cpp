@@ -17,6 +17,7 @@
 #include "ui/common/VLDialogReact.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/widget/CircularProgress.h"
+#include "ui/widget/VLAppBar.h"
 #include "ui/widget/switches.h"
 #include "utils/functions.h"
 
@@ -478,6 +479,13 @@ TEST_F(BxPagesTest, ScrollingToTheEndLoadsTheNextPageOnceWithASpinner) {
     EXPECT_FALSE(shown()->loadingMore());
     EXPECT_EQ(shown()->findChild<CircularProgress*>(QStringLiteral("bxLoadingMore")), nullptr);
     EXPECT_NE(row(200), nullptr);
+
+    // A tap on the top bar brings the shown list back to its top.
+    auto* tapBarArea = manage->findChild<VLClickableAppBar*>();
+    ASSERT_NE(tapBarArea, nullptr);
+    QTest::mouseClick(tapBarArea, Qt::LeftButton, {}, QPoint(60, 20));
+    pumpEvents(1300);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(BxPagesTest, TheRefreshButtonFollowsTheShownListsServerAnswer) {

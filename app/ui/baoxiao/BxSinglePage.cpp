@@ -9,6 +9,7 @@
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QSet>
 #include <QScrollArea>
@@ -83,7 +84,7 @@ BxSinglePage::BxSinglePage(bool isBaoxiaoed, std::function<void(bool)> onRefresh
     col->addLayout(_bottomHolder);
 
     _selectionListener = ChangeNotifier::makeListener([this] {
-        _rebuildList();
+        _syncChecks();
         _rebuildBottomBar();
     });
     _selection->addListener(_selectionListener);
@@ -208,6 +209,16 @@ void BxSinglePage::_selectAll() {
     for (const Bill& b : _billList->bills) ids.insert(b.id);
     if (ids.size() != 1) _customMoney.reset();
     _selection->addAll(_billList->bills);
+}
+
+void BxSinglePage::_syncChecks() {
+    // Only the boxes change: the rows stay, and so does the scroll position.
+    for (auto* row : _scroll->widget()->findChildren<BillItemWidget*>()) {
+        auto* box = row->findChild<QCheckBox*>(QStringLiteral("billCheck"));
+        if (!box || !row->bill()) continue;
+        const QSignalBlocker quiet(box);
+        box->setChecked(_selection->contains(row->bill()->id));
+    }
 }
 
 void BxSinglePage::_rebuildList() {

@@ -79,6 +79,7 @@ private:
     void _clearCustomUnlessSingle();
 
     void _rebuildList();
+    void _syncChecks();
     void _rebuildBottomBar();
     QWidget* _buildNotBaoxiaoBar(QWidget* parent);
     QWidget* _buildBaoxiaoedBar(QWidget* parent);

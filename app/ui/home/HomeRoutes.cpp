@@ -1,6 +1,7 @@
 #include "ui/home/HomeRoutes.h"
 
 #include "generated/l10n.h"
+#include "ui/baoxiao/BxManagePage.h"
 #include "ui/calendar/CalendarHubPage.h"
 #include "ui/base/base.h"
 #include "ui/home/MainDashBoardPage.h"
@@ -29,6 +30,7 @@ HomeRoutes& HomeRoutes::instance() {
         home_month::installRoutes(r);
         r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
         r.search = []() -> BasePage* { return new SearchPage(); };
+        r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
         return r;
     }();
     return routes;

@@ -54,6 +54,9 @@ protected:
         AbsRequest::dropCachedClient();
         server = std::make_unique<FakeServer>();
         HostConfig::updateConfigHost(server->baseUrl());
+        // A deletion starts the synchroniser without waiting: answer it, so
+        // that no failure toast arrives in the middle of a later check.
+        server->replyJson(QStringLiteral("/bill/syncall"), Json{{"ec", 200}, {"data", Json::object()}});
 
         platform_utils::setDialogReactHook([this](QWidget*, const QString& title, const QString& message,
                                                   const platform_utils::DialogReactOptions& options) {

@@ -1,12 +1,12 @@
 #include "stat_fixture.h"
 
+#include "ui/search/shots.h"
 #include "ui/statistics/category/CategoryBarChartView.h"
 #include "ui/statistics/category/category_bar_charts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <memory>
@@ -18,14 +18,6 @@ namespace {
 void hover(QWidget* w, QPointF pos) {
     QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &move);
-}
-
-// Saves a picture under $VELMORA_SHOT_DIR when set, to look at the charts.
-void saveShot(QWidget* w, const QString& name) {
-    const QByteArray dir = qgetenv("VELMORA_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 }  // namespace

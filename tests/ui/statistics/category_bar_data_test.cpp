@@ -41,7 +41,7 @@ TEST(CategoryBarLabels, DayLabelsMarkFirstMiddleAndLastDay) {
     }
 }
 
-TEST(CategoryBarLabels, MonthLabelsCarryTheMonthWord) {
+TEST_F(CategoryBarDataTest, MonthLabelsCarryTheMonthWord) {
     const QStringList labels = monthBottomLabels();
     ASSERT_EQ(labels.size(), 12);
     EXPECT_EQ(labels.first(), QStringLiteral("1月"));

@@ -127,12 +127,16 @@ void CategoryBarChartView::touchAt(const QPointF& pos) {
     update();
 }
 
-QString CategoryBarChartView::tooltipText() const {
+std::optional<ChartTooltipItem> CategoryBarChartView::_tooltipItem() const {
     if (_touched < 0 || _touched >= _settings.groupCount() || !_settings.touch || !_settings.touch->tooltipItem)
-        return QString();
+        return std::nullopt;
     const CategoryBarRod& rod = _settings.rods[_touched];
-    ChartBarGroup group{double(_settings.xs.value(_touched)), {ChartBarRod{rod.y, rod.color}}};
-    const auto item = _settings.touch->tooltipItem(group, _touched, group.rods.first(), 0);
+    const ChartBarGroup group{double(_settings.xs.value(_touched)), {ChartBarRod{rod.y, rod.color}}};
+    return _settings.touch->tooltipItem(group, _touched, group.rods.first(), 0);
+}
+
+QString CategoryBarChartView::tooltipText() const {
+    const auto item = _tooltipItem();
     return item ? item->text : QString();
 }
 
@@ -224,8 +228,9 @@ void CategoryBarChartView::_drawValueLabels(QPainter& p) const {
 }
 
 void CategoryBarChartView::_drawTooltip(QPainter& p) const {
-    const QString text = tooltipText();
-    if (text.isEmpty()) return;
+    const auto item = _tooltipItem();
+    if (!item || item->text.isEmpty()) return;
+    const QString& text = item->text;
     const ChartTooltipStyle& style = _settings.touch->tooltip;
     const QFontMetricsF fm(p.font());
     const QRectF textRect = fm.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignLeft, text);
@@ -239,6 +244,6 @@ void CategoryBarChartView::_drawTooltip(QPainter& p) const {
     p.setPen(Qt::NoPen);
     p.setBrush(style.background);
     p.drawRoundedRect(frame, kTooltipRadius, kTooltipRadius);
-    p.setPen(Qt::white);
+    p.setPen(item->color);
     p.drawText(frame.adjusted(kTooltipPadH, kTooltipPadV, -kTooltipPadH, -kTooltipPadV), Qt::AlignLeft, text);
 }

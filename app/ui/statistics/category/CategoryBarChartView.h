@@ -44,6 +44,7 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
+    std::optional<ChartTooltipItem> _tooltipItem() const;
     double _shownY(int group) const;
     double _yToPixel(double y) const;
     double _leftRoom() const;

@@ -261,7 +261,12 @@ QCoro::Task<> RefundSubmitPage::_submit(QPointer<RefundSubmitPage> self, QString
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Bill>>() : nullptr;
     std::optional<QList<Asset>> changed;
     QList<Bill> bills;
-    if (answer) {
+    if (answer && answer->empty()) {
+        // Accepted without the refund bill: crediting the account now would
+        // leave a balance change without its bill.
+        qWarning() << "refund: accepted answer without bills";
+        functions::toast(QStringLiteral("保存失败"));
+    } else if (answer) {
         bills = QList<Bill>(answer->begin(), answer->end());
         // The server already holds the refund: the local copy follows it
         // whether or not the form is still open.

@@ -1,6 +1,8 @@
 #include "refund_fixture.h"
 
 #include "generated/l10n.h"
+#include "ui/common/DatePickerWidget.h"
+#include "ui/image/ImagePanelWidget.h"
 #include "ui/refund/refund_local.h"
 
 #include <QLabel>
@@ -278,6 +280,7 @@ TEST_F(RefundSaveTest, AForeignCurrencySourceAsksForConvertedAmountsFirst) {
 
 TEST_F(RefundSaveTest, EditingMovesTheOldAmountOff) {
     Bill old = refundBill(501, source, 50, 3);
+    old.images = QStringList{QStringLiteral("img/k1.jpg")};
     store(old);
     RefundSubmitPage::editRefund(window->home(), old, std::nullopt);
     pumpEvents(RefundSubmitPage::kLoadDelayMs + 50);
@@ -285,6 +288,7 @@ TEST_F(RefundSaveTest, EditingMovesTheOldAmountOff) {
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->sourceBill()) << "loaded from the refund's reference";
     EXPECT_EQ(p->moneyField()->text(), QStringLiteral("50"));
+    EXPECT_TRUE(p->imagePanel()->isVisible()) << "the panel opens on the refund's pictures";
     p->moneyField()->clear();
     QTest::keyClicks(p->moneyField(), QStringLiteral("80"));
     Bill edited = old;
@@ -293,6 +297,7 @@ TEST_F(RefundSaveTest, EditingMovesTheOldAmountOff) {
     saveAndWait();
     EXPECT_EQ(sentValue()["billid"], 501);
     EXPECT_EQ(sentValue()["money"], 80.0);
+    EXPECT_EQ(sentValue()["images"], Json::array({"img/k1.jpg"}));
     EXPECT_EQ(balance(3), 530) << "same account: the difference";
     EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.refresh_local", "bill.edit 501",
                                    "bill.main_refresh_local"}));
@@ -325,6 +330,19 @@ TEST_F(RefundBalanceTest, OldAndNewAccountsAreEachSavedOnce) {
         for (const Asset& a : changed) got.append({a.assetId, a.money});
         EXPECT_EQ(got, c.expected) << c.name;
     }
+}
+
+TEST_F(RefundSaveTest, ALaterSourceBillSetsTheEarliestTime) {
+    const qint64 tomorrow = QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toSecsSinceEpoch();
+    source.time = tomorrow;
+    RefundSubmitPage* p = openNew(source);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->time().toSecsSinceEpoch(), tomorrow);
+    QTest::mouseClick(p->findChild<QWidget*>(QStringLiteral("refundTimeRow")), Qt::LeftButton);
+    pumpEvents(50);
+    auto* picker = window->window()->findChild<DatePickerWidget*>(QStringLiteral("refundDatePicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->minDate().toSecsSinceEpoch(), tomorrow);
 }
 
 TEST_F(RefundSaveTest, Screenshot) {

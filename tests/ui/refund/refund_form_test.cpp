@@ -6,7 +6,6 @@
 #include "ui/refund/refund_local.h"
 
 #include <QLabel>
-#include <QTcpServer>
 
 class RefundOpenTest : public RefundTestBase {};
 
@@ -174,21 +173,18 @@ TEST_F(RefundSaveTest, FailedAnswersChangeNothingAndKeepTheForm) {
         const char* name;
         std::function<void()> script;
     };
+    RawPeer peer;
     const std::vector<Case> cases = {
         {"refused", [this] { server->replyJson(kRefundPath, Json{{"ec", 500}, {"em", "busy"}}); }},
         {"not a list", [this] { server->replyJson(kRefundPath, Json{{"ec", 200}, {"data", {{"list", 5}}}}); }},
         {"no bills", [this] { server->replyJson(kRefundPath, answer({})); }},
         {"unreadable bill", [this] { server->replyJson(kRefundPath, Json{{"ec", 200}, {"data", {{"list", {Json{{"id", "x"}}}}}}}); }},
         {"broken body", [this] { server->reply(kRefundPath, {200, "{\"ec\":200,"}); }},
-        {"no server", [this] {
-             quint16 closedPort = 0;
-             {
-                 QTcpServer probe;
-                 probe.listen(QHostAddress::LocalHost);
-                 closedPort = probe.serverPort();
-             }
+        {"connection dropped", [this, &peer] {
+             // A peer that closes on a few bytes that are no HTTP answer.
+             peer.setRawAnswer("not http");
              AbsRequest::dropCachedClient();
-             HostConfig::updateConfigHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+             HostConfig::updateConfigHost(peer.baseUrl());
          }},
     };
     RefundSubmitPage* p = openNew(source);

@@ -10,6 +10,7 @@
 #include "ui/asset/AssetDataHelper.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/common/velmora_dialog.h"
+#include "ui/refund/RefundSubmitPage.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
@@ -38,8 +39,7 @@ EditRoutes& EditRoutes::instance() {
 }
 
 EditRoutes EditRoutes::defaults() {
-    return {editorNotBuilt, editorNotBuilt,
-            [](QWidget* from, const Bill& bill, const std::optional<Bill>&) { editorNotBuilt(from, bill); }};
+    return {editorNotBuilt, editorNotBuilt, RefundSubmitPage::editRefund};
 }
 
 bool onEditBill(QWidget* context, const Bill& bill, const std::optional<Bill>& sourceBill) {

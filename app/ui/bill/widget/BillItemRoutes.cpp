@@ -2,8 +2,7 @@
 
 #include "ui/bill/bill_handler.h"
 #include "ui/bill/subpage/BillPreviewSheet.h"
-
-#include <QDebug>
+#include "ui/refund/RefundSubmitPage.h"
 
 namespace {
 
@@ -13,8 +12,7 @@ void openEditor(QWidget* from, const Bill& bill) { bill_handler::onEditBill(from
 
 void askToDelete(QWidget* from, const Bill& bill) { bill_handler::onDeleteBill(from, bill); }
 
-// Until the refund form exists.
-void notBuilt(QWidget*, const Bill& bill) { qDebug() << "bill action not available yet for bill" << bill.id; }
+void openRefund(QWidget* from, const Bill& bill) { RefundSubmitPage::newRefund(from, bill); }
 
 }  // namespace
 
@@ -23,4 +21,4 @@ BillItemRoutes& BillItemRoutes::instance() {
     return routes;
 }
 
-BillItemRoutes BillItemRoutes::defaults() { return {showPreview, notBuilt, openEditor, askToDelete}; }
+BillItemRoutes BillItemRoutes::defaults() { return {showPreview, openRefund, openEditor, askToDelete}; }

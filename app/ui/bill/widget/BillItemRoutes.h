@@ -7,8 +7,7 @@
 
 // What a bill row opens: the detail sheet's content and the screens behind
 // its slide actions. The defaults are the detail sheet and the edit and
-// delete handlers; the refund form is a stand-in until it exists. Tests
-// reset to the defaults.
+// delete handlers and the refund form. Tests reset to the defaults.
 struct BillItemRoutes {
     // Content of the bill's detail sheet; the row shows it through showSheet.
     std::function<QWidget*(QWidget* sheetContext, const Bill& bill)> previewSheet;

@@ -106,6 +106,21 @@ inline void copyRowCells(sqlite3_stmt* st, int columns, std::vector<Cell>& cells
     }
 }
 
+// Steps the statement to its end, copying every row's cells, and finalizes
+// it; gives the number of rows.
+inline size_t copyAllRows(sqlite3_stmt* st) {
+    std::vector<Cell> cells;
+    const int columns = sqlite3_column_count(st);
+    size_t rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        copyRowCells(st, columns, cells);
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(cells.data());
+    return rows;
+}
+
 // Prints the usual table and keeps each benchmark's time per iteration.
 class Collector : public benchmark::ConsoleReporter {
 public:

@@ -87,16 +87,7 @@ void BM_ListMonthCApi(benchmark::State& state) {
         sqlite3_bind_int64(st, 2, start);
         sqlite3_bind_int64(st, 3, end);
         sqlite3_bind_int(st, 4, 0);
-        // Every cell read as what it holds, texts copied out.
-        std::vector<bench_ledger::Cell> cells;
-        const int columns = sqlite3_column_count(st);
-        n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++n;
-            bench_ledger::copyRowCells(st, columns, cells);
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(cells.data());
+        n = bench_ledger::copyAllRows(st);
     }
     state.counters["bills"] = double(n);
 }

@@ -58,15 +58,7 @@ void BM_SearchCApi(benchmark::State& state) {
         sqlite3_bind_int64(st, 3, year.getStartDayInSec());
         sqlite3_bind_int64(st, 4, year.getEndDayInSec());
         sqlite3_bind_text(st, 5, pattern.c_str(), int(pattern.size()), SQLITE_STATIC);
-        std::vector<bench_ledger::Cell> cells;
-        const int columns = sqlite3_column_count(st);
-        n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++n;
-            bench_ledger::copyRowCells(st, columns, cells);
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(cells.data());
+        n = bench_ledger::copyAllRows(st);
     }
     state.counters["bills"] = double(n);
 }

@@ -4,6 +4,10 @@ add_library(velmora_common INTERFACE)
 target_compile_features(velmora_common INTERFACE cxx_std_20)
 target_compile_options(velmora_common INTERFACE
   -Wall -Wextra -Wno-missing-field-initializers
+  # A unity build includes each source into a generated one, so a coroutine
+  # frame holding a type of the source's anonymous namespace looks to GCC as
+  # if it came from a header; the warning is about headers only.
+  -Wno-subobject-linkage
   $<$<BOOL:${VELMORA_WERROR}>:-Werror>)
 target_compile_definitions(velmora_common INTERFACE
   QT_DISABLE_DEPRECATED_BEFORE=0x060400

@@ -23,7 +23,7 @@ Json syncResultToJson(const std::optional<SyncDataAll>& result) {
     return j;
 }
 
-std::optional<QList<Bill>> readBills(const Json& json) {
+std::optional<QList<Bill>> readMonthBills(const Json& json) {
     const auto list = AbsParser<MonthBillList>::parseList<Bill>(jsonAt(json, "list"), &Bill::fromJson);
     if (!list) return std::nullopt;
     return QList<Bill>(list->begin(), list->end());
@@ -40,7 +40,7 @@ MonthBillList MonthBillList::fromJson(const Json& json) {
     const int year = int(readOptInt(json, "year").value_or(-1));
     const int month = int(readOptInt(json, "month").value_or(-1));
 
-    MonthBillList result(month, year, readBills(json));
+    MonthBillList result(month, year, readMonthBills(json));
 
     if (json.contains("budgets")) {
         const auto list = AbsParser<MonthBillList>::parseList<UserBudget>(json["budgets"], &UserBudget::fromJson);

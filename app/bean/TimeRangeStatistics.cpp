@@ -34,7 +34,7 @@ QList<CategoryStat> readSpendCategories(const Json& map) {
     return rows;
 }
 
-QList<Bill> readBills(const Json& map) {
+QList<Bill> readRangeBills(const Json& map) {
     QList<Bill> bills;
     for (const Json& entry : listAt(map, "billlist")) {
         if (entry.is_null()) continue;
@@ -69,7 +69,7 @@ TimeRangeStatistics TimeRangeStatistics::fromJson(const Json& map) {
     if (!map.is_object()) throw BeanFormatError("statistics answer is not a JSON object");
     TimeRangeStatistics s;
     s.catebills = readSpendCategories(map);
-    s.billlist = readBills(map);
+    s.billlist = readRangeBills(map);
     s.totalincome = readOptNum(map, "totalincome");
     s.totalspend = readOptNum(map, "totalspend");
     s.dayaveragespend = readOptNum(map, "dayaveragespend");

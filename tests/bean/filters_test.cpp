@@ -10,8 +10,8 @@
 namespace {
 
 // Counts the notifications of one notifier.
-struct NotifyCounter {
-    explicit NotifyCounter(ChangeNotifier& n)
+struct FilterNotifyCounter {
+    explicit FilterNotifyCounter(ChangeNotifier& n)
         : listener(ChangeNotifier::makeListener([this] { ++count; })) {
         n.addListener(listener);
     }
@@ -27,7 +27,7 @@ Book bookWithRange(qint64 id, std::optional<QString> range) {
 
 TEST(BookFilterTest, AddToggleAndSingleSelect) {
     BookFilter filter(Book(12, "u"));
-    NotifyCounter n(filter);
+    FilterNotifyCounter n(filter);
     EXPECT_TRUE(filter.addBook(Book(15, "u")));
     EXPECT_FALSE(filter.addBook(Book(12, "u")));
     EXPECT_EQ(filter.getValue(), "12,15");
@@ -57,7 +57,7 @@ TEST(BookFilterTest, CopyNotifiesOnRequestAndCopiesCarryNoListeners) {
     BookFilter source(Book(1, "u"));
     source.addBook(Book(2, "u"));
     BookFilter target(Book(9, "u"));
-    NotifyCounter n(target);
+    FilterNotifyCounter n(target);
     target.copy(source, false);
     EXPECT_EQ(target.getValue(), "1,2");
     EXPECT_EQ(n.count, 0);
@@ -101,7 +101,7 @@ TEST(BookMemberFilterTest, MembersAndNotifications) {
     BookMemberFilter filter(std::nullopt);
     EXPECT_EQ(filter.getValue(), "");
     EXPECT_EQ(filter.getKey(), "members");
-    NotifyCounter n(filter);
+    FilterNotifyCounter n(filter);
 
     filter.addMember(std::nullopt);
     EXPECT_EQ(n.count, 0);
@@ -201,7 +201,7 @@ TEST(BuildFilterParamsTest, KeepsFirstPositionsAndSkipsAbsentEntries) {
               R"({"types":"1","moneyrange":"-1.0,-1.0"})");
 }
 
-Asset account(qint64 id) {
+Asset accountWithId(qint64 id) {
     Asset a;
     a.assetId = id;
     return a;
@@ -212,10 +212,10 @@ TEST(AssetsFilterTest, ChoosingAnAccountReplacesTheChoice) {
     EXPECT_TRUE(f.isAll());
     EXPECT_EQ(f.getValue(), "");
     EXPECT_EQ(f.getKey(), "assets");
-    EXPECT_TRUE(f.add(account(3)));
-    EXPECT_FALSE(f.add(account(3)));
+    EXPECT_TRUE(f.add(accountWithId(3)));
+    EXPECT_FALSE(f.add(accountWithId(3)));
     EXPECT_EQ(f.getValue(), "3");
-    EXPECT_TRUE(f.add(account(7)));
+    EXPECT_TRUE(f.add(accountWithId(7)));
     EXPECT_EQ(f.getValue(), "7");
     EXPECT_FALSE(f.isAll());
 }

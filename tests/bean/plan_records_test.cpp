@@ -29,11 +29,13 @@ const char* kBareInstallmentRow =
     R"("status":null,"packid":null,"incount":null,"data":"null"})";
 
 std::string taskTemplate() {
-    return std::string(R"({"start":"2025-01-01","end":{"date":"2025-12-31","count":-1},)"
+    std::string text = R"({"start":"2025-01-01","end":{"date":"2025-12-31","count":-1},)"
                        R"("repeat":{"type":"month","value":["1","15","32"]},"cateid":3,"fromid":7,"targetid":8,)"
                        R"("remark":"rent","images":["r.jpg"],"bookid":12,"money":3000.0,"fee":-5.0,"time":"09:05",)"
-                       R"("category":)") +
-           kCategoryText + R"(,"billflag":1})";
+                       R"("category":)";
+    text.append(kCategoryText);
+    text.append(R"(,"billflag":1})");
+    return text;
 }
 
 std::string fullTask(bool forDb) {

@@ -11,7 +11,7 @@ Bill bill(qint64 id, const char* user, qint64 book, qint64 time, qint64 status =
                                 {"status", status}, {"time", time}, {"remark", remark}, {"cateid", 3}});
 }
 
-QList<qint64> ids(const QList<Bill>& list) {
+QList<qint64> billIds(const QList<Bill>& list) {
     QList<qint64> out;
     for (const auto& b : list) out << b.id;
     return out;
@@ -26,13 +26,13 @@ TEST_F(BillDaoTest, ListsAreScopedByBookAndLeaveOutDeletedBills) {
     ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100), bill(2, "B", -1, 110), bill(3, "A", 7, 120),
                              bill(4, "B", 7, 130), bill(5, "A", -1, 140, 0), bill(6, "A", -1, 150, 2),
                              bill(7, "A", 8, 160)}));
-    EXPECT_EQ(ids(dao.listByRange("A", -1, 0, 1000)), QList<qint64>({6, 1}));
-    EXPECT_EQ(ids(dao.listByRange("A", 7, 0, 1000)), QList<qint64>({4, 3}));
-    EXPECT_EQ(ids(dao.listByRange("A", 7, 0, 1000, {}, true, QString("B"))), QList<qint64>({4}));
+    EXPECT_EQ(billIds(dao.listByRange("A", -1, 0, 1000)), QList<qint64>({6, 1}));
+    EXPECT_EQ(billIds(dao.listByRange("A", 7, 0, 1000)), QList<qint64>({4, 3}));
+    EXPECT_EQ(billIds(dao.listByRange("A", 7, 0, 1000, {}, true, QString("B"))), QList<qint64>({4}));
     // Both ends of a range belong to it.
-    EXPECT_EQ(ids(dao.listByRange("A", 7, 120, 130)), QList<qint64>({4, 3}));
-    EXPECT_EQ(ids(dao.listByRange("A", 7, 121, 129)), QList<qint64>());
-    EXPECT_EQ(ids(dao.listUnSync("A")), QList<qint64>({6, 5}));
+    EXPECT_EQ(billIds(dao.listByRange("A", 7, 120, 130)), QList<qint64>({4, 3}));
+    EXPECT_EQ(billIds(dao.listByRange("A", 7, 121, 129)), QList<qint64>());
+    EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({6, 5}));
 }
 
 TEST_F(BillDaoTest, ServerListKeepsUnsentLocalChanges) {
@@ -88,8 +88,8 @@ TEST_F(BillDaoTest, ReimbursementAndImportDeletes) {
     done.markBaoxiao(nullptr, std::nullopt, std::nullopt);
     local.markBaoxiao(nullptr, std::nullopt, std::nullopt);
     ASSERT_TRUE(dao.saveAll({done, open, local}));
-    EXPECT_EQ(ids(dao.loadBaoxiao("A", -1, true)), QList<qint64>({1}));
-    EXPECT_EQ(ids(dao.loadBaoxiao("A", -1, false)), QList<qint64>({2}));
+    EXPECT_EQ(billIds(dao.loadBaoxiao("A", -1, true)), QList<qint64>({1}));
+    EXPECT_EQ(billIds(dao.loadBaoxiao("A", -1, false)), QList<qint64>({2}));
     ASSERT_TRUE(dao.refreshBxList("A", -1, {}, true));
     EXPECT_FALSE(dao.exist(1));
     EXPECT_TRUE(dao.exist(2));

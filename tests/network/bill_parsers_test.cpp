@@ -45,12 +45,12 @@ std::optional<Json> data(const char* text) {
     return Json::parse(text);
 }
 
-constexpr const char* kBill = R"({"id":3,"userid":"u1","bookid":-1,"type":0,"money":12.5,"status":1,"time":100})";
+constexpr const char* kBillText = R"({"id":3,"userid":"u1","bookid":-1,"type":0,"money":12.5,"status":1,"time":100})";
 
 }  // namespace
 
 TEST(BillParsers, AnswerShapes) {
-    const std::string full = kBill;
+    const std::string full = kBillText;
     const std::string lists = R"({"new_ids":[17],"del_ids":[5]})";
     struct Case {
         const char* name;

@@ -32,8 +32,6 @@ namespace {
 
 constexpr double kMaxMoney = 50000000;
 
-const ThemeData& theme() { return themeProvider().current(); }
-
 QString money(double value) { return date_utils::formatMoney(value); }
 
 QLabel* label(QWidget* parent, const QString& text, const TextStyle& style, const char* name = nullptr) {

@@ -9,13 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 
-namespace {
-
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
-
-}  // namespace
-
 QPainterPath roundedPath(const QRectF& r, const CornerRadii& c) {
     // Radii larger than half a side are clamped, as a rounded rectangle does.
     const qreal limit = qMin(r.width(), r.height()) / 2;

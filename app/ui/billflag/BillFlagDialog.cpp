@@ -25,8 +25,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 // The switch's name among the user's server-side settings.
 const QString kSwitchName = QStringLiteral("billflag");
 

@@ -24,8 +24,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 QPushButton* headerButton(const QString& text, const QColor& color, QWidget* parent, const char* name) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));

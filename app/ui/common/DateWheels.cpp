@@ -14,8 +14,6 @@ using picker_logic::WheelPart;
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 constexpr int kVisibleRows = 5;
 
 void paintBand(QWidget* w) {

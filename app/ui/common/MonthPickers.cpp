@@ -22,8 +22,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 constexpr int kRow = 52;
 
 QColor alpha(QColor c, qreal a) {

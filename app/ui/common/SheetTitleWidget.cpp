@@ -6,10 +6,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-}  // namespace
-
 ListSheetActionButton::ListSheetActionButton(const ActionItem& item, QWidget* parent) : KitButton(parent) {
     setObjectName(QStringLiteral("sheetAction"));
     const QColor fg = item.highlight ? theme().scheme.secondary

@@ -12,8 +12,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 // An option row with a divider along its top edge.
 class OptionRow : public TapArea {
 public:

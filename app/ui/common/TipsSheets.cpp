@@ -20,8 +20,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 // The round close button of sheet headers.
 class RoundCloseButton : public QToolButton {
 public:

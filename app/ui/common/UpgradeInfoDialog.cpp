@@ -20,8 +20,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 class Dot : public QWidget {
 public:
     Dot(const QColor& color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(4, 4); }

@@ -20,8 +20,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 QLineEdit* makeField(QWidget* parent, const std::optional<QString>& initialText, const std::optional<QString>& hint,
                      const TextFieldDialogOptions& o) {
     auto* field = new QLineEdit(initialText.value_or(QString()), parent);

@@ -21,8 +21,6 @@
 
 namespace {
 
-const ThemeData& theme() { return themeProvider().current(); }
-
 QLabel* trailingLabel(const char* name) {
     auto* l = new QLabel();
     l->setObjectName(QString::fromLatin1(name));

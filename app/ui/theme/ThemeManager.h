@@ -62,3 +62,6 @@ private:
 };
 
 inline ThemeManager& themeProvider() { return ThemeManager::instance(); }
+
+// The theme painted widgets read while they draw.
+inline const ThemeData& theme() { return ThemeManager::instance().current(); }

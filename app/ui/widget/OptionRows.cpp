@@ -17,8 +17,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 // Half the list rows' horizontal content padding (16).
 constexpr int kRowPadding = 8;
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 class BottomLine : public QWidget {
 public:
     explicit BottomLine(QWidget* parent) : QWidget(parent) {

@@ -12,10 +12,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-}  // namespace
-
 StatusBadgeWidget::StatusBadgeWidget(const QString& text, const QColor& color, QWidget* parent)
     : QLabel(badgeText(text), parent) {
     setObjectName(QStringLiteral("statusBadge"));

@@ -9,8 +9,6 @@
 
 namespace {
 
-const ThemeData& theme() { return ThemeManager::instance().current(); }
-
 QColor alpha(QColor c, qreal a) {
     c.setAlphaF(a);
     return c;

@@ -6,7 +6,6 @@
 #include <QPainter>
 
 namespace {
-const ThemeData& theme() { return ThemeManager::instance().current(); }
 // An iOS switch is 51 x 31; the app draws it at 0.8.
 constexpr qreal kScale = 0.8;
 }  // namespace

@@ -49,3 +49,21 @@ protected:
 private:
     std::vector<std::pair<QString, EventHandler>> _handlers;
 };
+
+// The reimbursement area's server paths and the answers tests script.
+namespace bx_answers {
+
+inline const QString kList = QStringLiteral("/bill/listbaox3");
+inline const QString kBaoxiao = QStringLiteral("/bill/baoxiaov3");
+inline const QString kUndo = QStringLiteral("/bill/unbaoxiao");
+
+inline Json ok(Json data = Json{{"list", Json::array({1})}}) { return Json{{"ec", 200}, {"data", data}}; }
+
+// One page of the reimbursable list.
+inline Json page(const QList<Bill>& bills, bool more = false) {
+    Json list = Json::array();
+    for (const Bill& b : bills) list.push_back(b.toJson());
+    return ok(Json{{"list", list}, {"hasmore", more ? 1 : 0}});
+}
+
+}  // namespace bx_answers

@@ -32,17 +32,7 @@
 
 namespace {
 
-const QString kList = QStringLiteral("/bill/listbaox3");
-const QString kBaoxiao = QStringLiteral("/bill/baoxiaov3");
-const QString kUndo = QStringLiteral("/bill/unbaoxiao");
-
-Json ok(Json data = Json{{"list", Json::array({1})}}) { return Json{{"ec", 200}, {"data", data}}; }
-
-Json page(const QList<Bill>& bills, bool more = false) {
-    Json list = Json::array();
-    for (const Bill& b : bills) list.push_back(b.toJson());
-    return ok(Json{{"list", list}, {"hasmore", more ? 1 : 0}});
-}
+using namespace bx_answers;
 
 QString textOf(QWidget* w) {
     auto* l = qobject_cast<QLabel*>(w);

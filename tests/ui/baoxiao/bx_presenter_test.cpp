@@ -9,18 +9,8 @@
 
 namespace {
 
-const QString kList = QStringLiteral("/bill/listbaox3");
-const QString kBaoxiao = QStringLiteral("/bill/baoxiaov3");
-const QString kUndo = QStringLiteral("/bill/unbaoxiao");
+using namespace bx_answers;
 const QStringList kChangeEvents{"asset.refresh_local", "bill.main_refresh_local", "bill.baoxiao_change"};
-
-Json ok(Json data = Json{{"list", Json::array({1})}}) { return Json{{"ec", 200}, {"data", data}}; }
-
-Json page(const QList<Bill>& bills, bool more) {
-    Json list = Json::array();
-    for (const Bill& b : bills) list.push_back(b.toJson());
-    return ok(Json{{"list", list}, {"hasmore", more ? 1 : 0}});
-}
 
 // A reimbursed bill as it must be stored: share, account and date.
 struct Mark {

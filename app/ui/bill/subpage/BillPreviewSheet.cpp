@@ -32,8 +32,6 @@
 
 namespace {
 
-const ThemeData& theme() { return themeProvider().current(); }
-
 Json idOf(qint64 id) { return Json(static_cast<std::int64_t>(id)); }
 
 QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment align = Qt::AlignRight) {

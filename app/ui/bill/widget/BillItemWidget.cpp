@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kCaptionFollowsRemark = 10;
 
-const ThemeData& theme() { return themeProvider().current(); }
-
 // Two heads and shoulders: a bill of another member of a shared book.
 class PeopleIcon : public QWidget {
 public:

@@ -20,8 +20,6 @@ namespace bill_item {
 
 namespace {
 
-const ThemeData& theme() { return themeProvider().current(); }
-
 QLabel* label(const QString& text, const QString& name, const TextStyle& style, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);

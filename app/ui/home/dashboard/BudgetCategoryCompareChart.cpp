@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kChartRatio = 1.5;
+constexpr double kCompareChartRatio = 1.5;
 constexpr int kMaxChartHeight = 200;
 
 }  // namespace
@@ -149,6 +149,6 @@ void BudgetCategoryCompareChart::resizeEvent(QResizeEvent* e) {
 void BudgetCategoryCompareChart::_fitChart() {
     if (!_chart) return;
     const int room = qMax(0, width() - 24);
-    const int h = qMin(kMaxChartHeight, int(room / kChartRatio));
-    _chart->setFixedSize(int(h * kChartRatio), h);
+    const int h = qMin(kMaxChartHeight, int(room / kCompareChartRatio));
+    _chart->setFixedSize(int(h * kCompareChartRatio), h);
 }

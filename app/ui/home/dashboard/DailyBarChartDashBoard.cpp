@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr double kChartRatio = 2.5;
+constexpr double kDailyChartRatio = 2.5;
 constexpr int kLabelRoom = 16;
 
 // Bars with a day number under some of them: the category axis would elide
 // labels that crowd, so the view writes the chosen ones itself.
 class DailyChartView : public dashboard::RatioChartView {
 public:
-    explicit DailyChartView(QWidget* parent) : RatioChartView(kChartRatio, 0, parent) {
+    explicit DailyChartView(QWidget* parent) : RatioChartView(kDailyChartRatio, 0, parent) {
         chart()->setMargins(QMargins(0, 0, 0, kLabelRoom));
     }
     QStringList dayLabels;

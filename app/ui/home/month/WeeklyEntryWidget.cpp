@@ -24,7 +24,7 @@ using namespace weekly_entry;
 namespace {
 
 // Width : height of the chart area.
-constexpr double kChartRatio = 8.0 / 3.0;
+constexpr double kWeeklyChartRatio = 8.0 / 3.0;
 
 }  // namespace
 
@@ -182,8 +182,8 @@ void WeeklyEntryWidget::_rebuild() {
     struct RatioBox : QWidget {
         using QWidget::QWidget;
         bool hasHeightForWidth() const override { return true; }
-        int heightForWidth(int w) const override { return int(w / kChartRatio); }
-        QSize sizeHint() const override { return {320, int(320 / kChartRatio)}; }
+        int heightForWidth(int w) const override { return int(w / kWeeklyChartRatio); }
+        QSize sizeHint() const override { return {320, int(320 / kWeeklyChartRatio)}; }
     };
     auto* box = new RatioBox(card);
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);

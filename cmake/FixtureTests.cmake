@@ -1,0 +1,57 @@
+# CTest entries per GoogleTest fixture: every entry is its own process, so a
+# fixture's tests share one start of Qt (a quarter of a second each) while
+# fixtures stay apart. After each link the suite lists its tests and writes
+# the entries; CTest reads them through TEST_INCLUDE_FILES.
+#
+# Script mode (run after the link):
+#   cmake -DEXE=... -DOUT=... -DNAME=... -DTIMEOUT=... -P FixtureTests.cmake
+if(CMAKE_SCRIPT_MODE_FILE)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "QT_LOGGING_RULES=*.debug=false"
+            ${EXE} --gtest_list_tests
+    OUTPUT_VARIABLE listing
+    RESULT_VARIABLE rc
+    TIMEOUT 60)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NAME}: listing its tests failed (${rc})")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(content "")
+  foreach(line IN LISTS lines)
+    # Fixture lines start in the first column and end with a dot; the tests
+    # under them are indented. Comments (typed and value tests) follow a '#'.
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+      set(fixture "${CMAKE_MATCH_1}")
+      string(APPEND content
+        "add_test([=[${fixture}]=] [=[${EXE}]=] [=[--gtest_filter=${fixture}.*]=])\n"
+        "set_tests_properties([=[${fixture}]=] PROPERTIES TIMEOUT ${TIMEOUT}"
+        " ENVIRONMENT [=[QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false]=]"
+        " LABELS [=[${NAME}]=])\n")
+    endif()
+  endforeach()
+  file(WRITE "${OUT}.new" "${content}")
+  file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${OUT}.new")
+  return()
+endif()
+
+# velmora_fixture_tests(<target> [TIMEOUT seconds])
+function(velmora_fixture_tests target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_fixtures.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DOUT=${out}
+            -DNAME=${target} -DTIMEOUT=${ARG_TIMEOUT}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    VERBATIM)
+  # CTest includes the file only once it exists (a suite not built yet has
+  # no entries rather than a broken one).
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake"
+    "if(EXISTS [=[${out}]=])\n  include([=[${out}]=])\nelse()\n"
+    "  add_test([=[${target}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+    "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+endfunction()

@@ -4,7 +4,8 @@
 # the entries; CTest reads them through TEST_INCLUDE_FILES.
 #
 # Script mode (run after the link):
-#   cmake -DEXE=... -DOUT=... -DNAME=... -DTIMEOUT=... -P FixtureTests.cmake
+#   cmake -DEXE=... -DOUT=... -DNAME=... -DTIMEOUT=... [-DPREFIX=...]
+#         [-DENV=...] [-DLABEL=...] -P FixtureTests.cmake
 if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "QT_LOGGING_RULES=*.debug=false"
@@ -15,6 +16,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${NAME}: listing its tests failed (${rc})")
   endif()
+  set(env "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false")
+  if(ENV)
+    string(REPLACE "|" ";" extra "${ENV}")
+    list(APPEND env ${extra})
+  endif()
   string(REPLACE "\n" ";" lines "${listing}")
   set(content "")
   foreach(line IN LISTS lines)
@@ -22,11 +28,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
     # under them are indented. Comments (typed and value tests) follow a '#'.
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(fixture "${CMAKE_MATCH_1}")
+      set(test "${PREFIX}${fixture}")
       string(APPEND content
-        "add_test([=[${fixture}]=] [=[${EXE}]=] [=[--gtest_filter=${fixture}.*]=])\n"
-        "set_tests_properties([=[${fixture}]=] PROPERTIES TIMEOUT ${TIMEOUT}"
-        " ENVIRONMENT [=[QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false]=]"
-        " LABELS [=[${NAME}]=])\n")
+        "add_test([=[${test}]=] [=[${EXE}]=] [=[--gtest_filter=${fixture}.*]=])\n"
+        "set_tests_properties([=[${test}]=] PROPERTIES TIMEOUT ${TIMEOUT}"
+        " ENVIRONMENT [=[${env}]=]"
+        " LABELS [=[${LABEL}]=])\n")
     endif()
   endforeach()
   file(WRITE "${OUT}.new" "${content}")
@@ -35,23 +42,32 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-# velmora_fixture_tests(<target> [TIMEOUT seconds])
+# velmora_fixture_tests(<target> [TIMEOUT seconds] [PREFIX text] [LABEL label]
+#                       [ENV VAR=value ...])
+# PREFIX names a second set of entries of the same suite (run with ENV).
 function(velmora_fixture_tests target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PREFIX;LABEL" "ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_fixtures.cmake")
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL ${target})
+  endif()
+  string(MAKE_C_IDENTIFIER "${target}_${ARG_PREFIX}" stem)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${stem}_fixtures.cmake")
+  # The variables travel '|'-separated: a ';' would split the command.
+  string(REPLACE ";" "|" env "${ARG_ENV}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DOUT=${out}
-            -DNAME=${target} -DTIMEOUT=${ARG_TIMEOUT}
+            -DNAME=${target} -DTIMEOUT=${ARG_TIMEOUT} -DPREFIX=${ARG_PREFIX}
+            -DLABEL=${ARG_LABEL} "-DENV=${env}"
             -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     VERBATIM)
   # CTest includes the file only once it exists (a suite not built yet has
   # no entries rather than a broken one).
-  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake"
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${stem}_include.cmake"
     "if(EXISTS [=[${out}]=])\n  include([=[${out}]=])\nelse()\n"
-    "  add_test([=[${target}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\nendif()\n")
+    "  add_test([=[${stem}_NOT_BUILT]=] [=[${stem}_NOT_BUILT]=])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
-    "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+    "${CMAKE_CURRENT_BINARY_DIR}/${stem}_include.cmake")
 endfunction()

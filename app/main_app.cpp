@@ -71,7 +71,7 @@ void AppEngine::main() {
     if (!KV::init()) qWarning() << "start-up: settings store unavailable";
     // The ledger opens now, so a file that cannot be used is told on the
     // first screen instead of looking like an empty ledger.
-    if (!DBProvider::db().database())
+    if (!DBProvider::db().verifyIntegrity())
         qWarning().noquote() << "start-up: ledger unavailable:" << DBProvider::db().openError();
     AccountManager::init();
     BookManager::init();

@@ -160,10 +160,10 @@ bool DBProvider::initDB() {
 }
 
 // Reads before it writes: the version stamp (a file that is no database
-// fails there) and, for a file that was already there, a check of every
-// page. Only then the schema is brought up, in the file's own journal mode,
-// so a failed upgrade leaves every byte as it was; write-ahead logging is
-// switched on last.
+// fails there), the file's length against its header and, before an
+// upgrade, every page. Only then the schema is brought up, in the file's
+// own journal mode, so a failed upgrade leaves every byte as it was;
+// write-ahead logging is switched on last.
 bool DBProvider::_openChecked(const QString& path, bool existed) {
     using namespace dbprovider_detail;
     _conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
@@ -176,20 +176,26 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     if (!version.ok || version.column.isEmpty())
         return _fail(troubleOf(version.error),
                      QStringLiteral("cannot read %1: %2").arg(path, errorText(version.error)));
+    const int stored = version.column.first().toInt();
     if (existed) {
-        const StatementAnswer check = runStatement(_conn, QStringLiteral("PRAGMA quick_check(1)"));
-        if (!check.ok)
-            return _fail(troubleOf(check.error),
-                         QStringLiteral("cannot check %1: %2").arg(path, errorText(check.error)));
-        const QString verdict = check.column.value(0).toString();
-        if (verdict != QLatin1String("ok"))
-            return _fail(Trouble::Damaged, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
+        // A file shorter than its header says was cut off. With pages still
+        // in the log the file itself may rightly be shorter.
+        const StatementAnswer pages = runStatement(_conn, QStringLiteral("PRAGMA page_count"));
+        const StatementAnswer pageSize = runStatement(_conn, QStringLiteral("PRAGMA page_size"));
+        if (!pages.ok || !pageSize.ok)
+            return _fail(troubleOf(pages.ok ? pageSize.error : pages.error),
+                         QStringLiteral("cannot read the size of %1").arg(path));
+        const qint64 expected = pages.column.value(0).toLongLong() * pageSize.column.value(0).toLongLong();
+        const qint64 logSize = QFileInfo(path + QStringLiteral("-wal")).size();
+        if (logSize == 0 && QFileInfo(path).size() < expected)
+            return _fail(Trouble::Damaged, QStringLiteral("%1 is shorter than its header says").arg(path));
+        // An upgrade writes: every page is checked first.
+        if (stored > 0 && stored < CURRENT_DB_VERSION && !_checkPages(path)) return false;
     }
     // FULL syncs each commit, so a saved bill is on disk when the call returns.
     const StatementAnswer sync = runStatement(_conn, QStringLiteral("PRAGMA synchronous=FULL"));
     if (!sync.ok)
         return _fail(troubleOf(sync.error), QStringLiteral("cannot set the sync mode: %1").arg(errorText(sync.error)));
-    const int stored = version.column.first().toInt();
     if (!_bringSchemaUp(stored)) return _fail(stored > 0 ? Trouble::UpgradeFailed : Trouble::CannotOpen, _error);
     // WAL keeps readers and the writer apart and survives a killed process
     // with every committed transaction intact.
@@ -201,6 +207,22 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     if (stored > CURRENT_DB_VERSION) _newerVersion = stored;
     _open = true;
     return true;
+}
+
+bool DBProvider::_checkPages(const QString& path) {
+    using namespace dbprovider_detail;
+    const StatementAnswer check = runStatement(_conn, QStringLiteral("PRAGMA quick_check(1)"));
+    if (!check.ok)
+        return _fail(troubleOf(check.error), QStringLiteral("cannot check %1: %2").arg(path, errorText(check.error)));
+    const QString verdict = check.column.value(0).toString();
+    if (verdict != QLatin1String("ok"))
+        return _fail(Trouble::Damaged, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
+    return true;
+}
+
+bool DBProvider::verifyIntegrity() {
+    if (!database()) return false;
+    return _checkPages(databasePath());
 }
 
 bool DBProvider::_bringSchemaUp(int storedVersion) {

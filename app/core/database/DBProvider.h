@@ -17,10 +17,10 @@
 //
 // A ledger that cannot be used (damaged, read-only, a full disk, a failed
 // upgrade) is never changed: nothing is written to it before it has proved
-// readable and intact, and from then on the ledger stays unavailable for the
-// rest of the run, every data access failing, so the start-up can tell the
-// user instead of showing an empty ledger. The file and its folder are the
-// owner's only.
+// readable (and, before an upgrade, intact), and from then on the ledger
+// stays unavailable for the rest of the run, every data access failing, so
+// the start-up can tell the user instead of showing an empty ledger. The
+// file and its folder are the owner's only.
 class DBProvider {
 public:
     static constexpr int CURRENT_DB_VERSION = dbschema::CURRENT_DB_VERSION;
@@ -38,6 +38,11 @@ public:
     // The file's full path, from the platform's path service (empty without one).
     static QString databasePath();
 
+    // Reads every page of the open ledger (tens of milliseconds for a large
+    // one, so the start-up does it once rather than every open); a damaged
+    // file makes the ledger unavailable. True when open and intact.
+    bool verifyIntegrity();
+
     // After an open attempt: the ledger file is there but unusable this run.
     bool isUnavailable() const { return _trouble != Trouble::None; }
     Trouble trouble() const { return _trouble; }
@@ -53,6 +58,7 @@ private:
     bool initDB();
     bool _openChecked(const QString& path, bool existed);
     bool _fail(Trouble trouble, const QString& error);
+    bool _checkPages(const QString& path);
     bool _bringSchemaUp(int storedVersion);
     void _close();
 

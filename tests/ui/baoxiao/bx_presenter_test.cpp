@@ -161,7 +161,7 @@ TEST_F(BxPresenterTest, ABillEditedHereMeanwhileMakesTheMirrorWriteNothing) {
     Bill edited = *storedBill(2);
     edited.status = Bill::STATUS_CHANGED;
     edited.remark = QStringLiteral("edited here");
-    store(edited);
+    store({edited});
     EXPECT_FALSE(runTask(presenter->doBaoxiao(account(4, 100), chosen, 100, std::nullopt)).value_or(true));
     expectNothingLocalChanged();
     EXPECT_EQ(storedBill(2)->remark, QStringLiteral("edited here"));

@@ -6,6 +6,7 @@
 #include "book/BookManager.h"
 #include "core/Configs.h"
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
 #include "core/platform/PlatformServices.h"
 #include "generated/LocalizationScope.h"
 #include "ui/home/HomePage.h"
@@ -68,6 +69,10 @@ void AppEngine::initWindow() {
 void AppEngine::main() {
     _init();
     if (!KV::init()) qWarning() << "start-up: settings store unavailable";
+    // The ledger opens now, so a file that cannot be used is told on the
+    // first screen instead of looking like an empty ledger.
+    if (!DBProvider::db().verifyIntegrity())
+        qWarning().noquote() << "start-up: ledger unavailable:" << DBProvider::db().openError();
     AccountManager::init();
     BookManager::init();
     initWindow();

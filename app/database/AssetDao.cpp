@@ -58,7 +58,7 @@ QList<Asset> AssetDao::listAllAssets(const QString& userId, qint64 status, bool 
         terms << QStringLiteral("status");
         args << status;
     }
-    auto list = listAll(terms, args, {{QStringLiteral("type")}});
+    auto list = listAll(terms, args, {{QStringLiteral("type")}}).value_or(QList<Asset>());
     for (auto& a : list) {
         if (a.type == Asset::TYPE_CREDIT) a.installmentList = InstallmentDao().listByAsset(userId, a.assetId);
     }
@@ -70,7 +70,8 @@ QList<Asset> AssetDao::listDebtLoan(const QString& userId, bool debts, bool fini
                                QStringLiteral("status")},
                    {userId, Asset::TYPE_DEBT, debts ? Asset::STYPE_BORROWED : Asset::STYPE_LENT,
                     finished ? Asset::STATUS_FINISHED : Asset::STATUS_SHOWN},
-                   {{QStringLiteral("sort")}, {QStringLiteral("createtime"), false}});
+                   {{QStringLiteral("sort")}, {QStringLiteral("createtime"), false}})
+        .value_or(QList<Asset>());
 }
 
 std::optional<Asset> AssetDao::findById(const Json& id) const {
@@ -87,13 +88,15 @@ bool AssetDao::reOrder(const QList<Asset>& assets) const {
 }
 
 QList<Asset> AssetDao::listBySType(const QString& userId, qint64 stype) const {
-    return listAll(QStringList{QStringLiteral("userid"), QStringLiteral("stype")}, {userId, stype});
+    return listAll(QStringList{QStringLiteral("userid"), QStringLiteral("stype")}, {userId, stype})
+        .value_or(QList<Asset>());
 }
 
 QList<Bank> BankDao::search(const QString& text) const {
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     return listAll(QStringList{QStringLiteral("name LIKE ? OR name2 LIKE ? OR name3 LIKE ?")},
-                   {pattern, pattern, pattern}, {}, false);
+                   {pattern, pattern, pattern}, {}, false)
+        .value_or(QList<Bank>());
 }
 
 bool CardDao::reOrder(const QList<Card>& cards) const {

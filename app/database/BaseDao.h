@@ -40,11 +40,13 @@ public:
         return row ? parseFromDB(*row) : std::nullopt;
     }
 
-    // The matching records; empty when there are none or the query failed.
-    QList<T> listAll(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
-                     const std::vector<OrderByCol>& orderCols = {}, bool whereEquals = true) const {
+    // The matching records; nothing when the query failed (an empty list
+    // means there are none).
+    std::optional<QList<T>> listAll(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
+                                    const std::vector<OrderByCol>& orderCols = {}, bool whereEquals = true) const {
         const auto rows = listRows(wheres, whereArgs, orderCols, whereEquals);
-        return rows ? parseDB(*rows) : QList<T>();
+        if (!rows) return std::nullopt;
+        return parseDB(*rows);
     }
 
     // Records of the rows in order; rows that make no record are dropped.
@@ -63,12 +65,15 @@ public:
     bool insertOrReplace(const T& item) const { return exist(item.dbID()) ? update(item) : insert(item); }
 
     // Saves every item in one transaction; false (nothing saved) on failure.
-    bool saveAll(const QList<T>& items) const { return saveRows(toRows(items)); }
+    // Stored rows that beforeUpdate kept as they are go into the report.
+    bool saveAll(const QList<T>& items, SaveReport* report = nullptr) const {
+        return saveRows(toRows(items), report);
+    }
     // Deletes the matching rows and saves the items in one transaction; on
     // failure the old rows stay.
     bool replaceAll(const QList<T>& items, const std::optional<QStringList>& wheres,
-                    const QVariantList& whereArgs, bool whereEquals = true) const {
-        return replaceRows(toRows(items), wheres, whereArgs, whereEquals);
+                    const QVariantList& whereArgs, bool whereEquals = true, SaveReport* report = nullptr) const {
+        return replaceRows(toRows(items), wheres, whereArgs, whereEquals, report);
     }
 
     static std::vector<RowToSave> toRows(const QList<T>& items) {

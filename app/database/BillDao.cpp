@@ -69,7 +69,7 @@ bool BillDao::beforeUpdate(const Json& stored, Json& columns) const {
     return true;
 }
 
-bool BillDao::saveAll(const QList<Bill>& bills) const {
+bool BillDao::saveAll(const QList<Bill>& bills, SaveReport* report) const {
     QList<Category> categories;
     QSet<qint64> seen;
     for (const auto& b : bills) {
@@ -80,8 +80,21 @@ bool BillDao::saveAll(const QList<Bill>& bills) const {
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
-    if (!tx.ok() || !BaseDao<Bill>::saveAll(bills)) return false;
+    if (!tx.ok() || !BaseDao<Bill>::saveAll(bills, report)) return false;
     if (!categories.isEmpty() && !CategoryDao().saveAll(categories)) return false;
+    return tx.commit();
+}
+
+bool BillDao::saveEvery(const QList<Bill>& bills) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    SaveReport report;
+    if (!tx.ok() || !saveAll(bills, &report)) return false;
+    if (!report.keptBack.empty()) {
+        qWarning() << "bills with unsent changes kept back:" << report.keptBack.size() << "- nothing saved";
+        return false;
+    }
     return tx.commit();
 }
 
@@ -375,7 +388,11 @@ bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<
     }
     if (set->delIds) {
         for (const auto& id : *set->delIds) {
-            if (exist(id) && !deleteById(id)) return false;
+            // A local edit not yet sent outlives the server's deletion: it
+            // goes out with the next synchronisation.
+            const auto stored = findItemById(id);
+            if (!stored || intOr(*stored, "status", Bill::STATUS_SYNCED) == Bill::STATUS_CHANGED) continue;
+            if (!deleteById(id)) return false;
         }
     }
     return tx.commit();
@@ -388,7 +405,8 @@ bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bi
     if (!tx.ok()) return false;
     const auto stored = listAll(QStringList{QStringLiteral("userid"), QStringLiteral("bookid"), QStringLiteral("type")},
                                 {userId, bookId, Bill::TYPE_BAOXIAO});
-    for (const auto& b : stored) {
+    if (!stored) return false;
+    for (const auto& b : *stored) {
         if (b.status == Bill::STATUS_SYNCED && b.hasBaoxiaoed() == reimbursed && !deleteById(b.dbID())) return false;
     }
     if (!saveAll(bills)) return false;
@@ -408,7 +426,7 @@ bool BillDao::markBaoxiao(bool reimburse, const Asset* account, const QList<Bill
             b.markUnBaoxiao();
         }
     }
-    return saveAll(list);
+    return saveEvery(list);
 }
 
 std::optional<int> BillDao::clearBook(const QString& userId, qint64 bookId, qint64 start, qint64 end) const {

@@ -31,7 +31,12 @@ public:
 
     // Saves the bills in one transaction together with the categories they
     // carry (the first one met per id). False, nothing saved, on failure.
-    bool saveAll(const QList<Bill>& bills) const;
+    // Server copies of bills with unsent changes are kept back (see above)
+    // and named in the report.
+    bool saveAll(const QList<Bill>& bills, SaveReport* report = nullptr) const;
+    // The same for an action that needs every one of its bills written:
+    // a bill kept back makes it write nothing and answer false.
+    bool saveEvery(const QList<Bill>& bills) const;
 
     using BillPredicate = std::function<bool(const Bill&)>;
 
@@ -105,7 +110,8 @@ public:
     bool clear(const QString& userId, const DateFilter& date, const BookFilter& books,
                const BookMemberFilter* members) const;
     // Applies the server's acknowledgement: new and updated ids that are
-    // stored become synchronised, deleted ids are removed. One transaction.
+    // stored become synchronised, deleted ids are removed unless their row
+    // holds unsent changes (status 2). One transaction.
     // With `sent` (the rows that went out, by bill id) a new or updated id
     // becomes synchronised only when it went out and its row is still
     // exactly what was sent: a bill changed or deleted again meanwhile keeps
@@ -114,6 +120,7 @@ public:
     // Replaces the stored synchronised reimbursed (or not yet reimbursed)
     // bills of a book by the given list, in one transaction.
     bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed) const;
+    // Writes every bill or none (saveEvery).
     bool markBaoxiao(bool reimburse, const Asset* account, const QList<Bill>& bills,
                      const std::optional<QHash<qint64, double>>& amounts,
                      const std::optional<QDateTime>& bxDate = std::nullopt) const;

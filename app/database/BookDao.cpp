@@ -28,5 +28,5 @@ bool BookMemberDao::saveAll(const QList<BookMember>& members, std::optional<qint
 }
 
 QList<BookMember> BookMemberDao::listByBook(qint64 bookId) const {
-    return listAll(QStringList{QStringLiteral("bookid")}, {bookId});
+    return listAll(QStringList{QStringLiteral("bookid")}, {bookId}).value_or(QList<BookMember>());
 }

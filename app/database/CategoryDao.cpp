@@ -85,10 +85,12 @@ std::optional<Category> CategoryDao::findDefaultCategory(const QString& userId, 
                           : listAll(QStringList{QStringLiteral("bookid"), QStringLiteral("editable"),
                                                 QStringLiteral("type")},
                                     {bookId, 0, type});
-    if (list.isEmpty()) return std::nullopt;
-    return list.first();
+    if (!list || list->isEmpty()) return std::nullopt;
+    return list->first();
 }
 
 bool CategoryIconDao::saveNewList(const QList<CategoryIcon>& list) const { return replaceAll(list, std::nullopt, {}); }
 
-QList<CategoryIcon> CategoryIconDao::getAll() const { return listAll(std::nullopt, {}); }
+QList<CategoryIcon> CategoryIconDao::getAll() const {
+    return listAll(std::nullopt, {}).value_or(QList<CategoryIcon>());
+}

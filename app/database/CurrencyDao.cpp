@@ -18,9 +18,12 @@ bool CurrencyDao::saveAll(const QList<Currency>& currencies) const {
     return tx.commit();
 }
 
-QList<Currency> CurrencyDao::listSelected() const { return listAll(QStringList{QStringLiteral("iscommon")}, {1}); }
+QList<Currency> CurrencyDao::listSelected() const {
+    return listAll(QStringList{QStringLiteral("iscommon")}, {1}).value_or(QList<Currency>());
+}
 
 QList<Currency> CurrencyDao::search(const QString& text) const {
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    return listAll(QStringList{QStringLiteral("symbol LIKE ? OR name LIKE ?")}, {pattern, pattern}, {}, false);
+    return listAll(QStringList{QStringLiteral("symbol LIKE ? OR name LIKE ?")}, {pattern, pattern}, {}, false)
+        .value_or(QList<Currency>());
 }

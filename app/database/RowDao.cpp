@@ -450,13 +450,13 @@ bool RowDao::_fitRequiredColumns(const std::vector<ColumnInfo>& info, Json& colu
             continue;
         }
         if (!inserting && !present) continue;  // the stored value stays
-        qWarning().noquote() << "saveAll" << getTableName() << ": a row without" << c.name << "left out";
+        qWarning().noquote() << "saveAll" << getTableName() << ": a row without" << c.name << "- nothing saved";
         return false;
     }
     return true;
 }
 
-bool RowDao::_saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows) const {
+bool RowDao::_saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows, SaveReport* report) const {
     const auto info = _columnInfo(db);
     const QString findSql =
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(getTableName()), quoteName(getPKName()));
@@ -480,34 +480,38 @@ bool RowDao::_saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows) c
             if (!found->empty()) stored = found->front();
         }
         if (!stored) {
-            if (!_fitRequiredColumns(info, columns, true)) continue;
-            if (!inserter.insert(columns)) return false;
+            if (!_fitRequiredColumns(info, columns, true) || !inserter.insert(columns)) return false;
             continue;
         }
-        if (!beforeUpdate(*stored, columns)) continue;
-        if (!_fitRequiredColumns(info, columns, false) || columns.empty()) continue;
+        if (!beforeUpdate(*stored, columns)) {
+            if (report) report->keptBack.push_back(row.key);
+            continue;
+        }
+        if (!_fitRequiredColumns(info, columns, false)) return false;
+        if (columns.empty()) continue;
         if (!_updateIn(db, getTableName(), columns, updateWhere, {sqlexec::toVariant(row.key)})) return false;
     }
     return true;
 }
 
-bool RowDao::saveRows(const std::vector<RowToSave>& rows) const {
+bool RowDao::saveRows(const std::vector<RowToSave>& rows, SaveReport* report) const {
     qDebug().noquote() << "saveAll 数量 " + QString::number(rows.size()) + QLatin1Char(' ') + getTableName();
     if (rows.empty()) return true;
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
-    if (!tx.ok() || !_saveRowsIn(*db, rows)) return false;
+    if (!tx.ok() || !_saveRowsIn(*db, rows, report)) return false;
     return tx.commit();
 }
 
 bool RowDao::replaceRows(const std::vector<RowToSave>& rows, const std::optional<QStringList>& wheres,
-                         const QVariantList& whereArgs, bool whereEquals) const {
+                         const QVariantList& whereArgs, bool whereEquals, SaveReport* report) const {
     qDebug().noquote() << "replace" << rows.size() << "rows of" << getTableName();
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
-    if (!sqlexec::exec(*db, _deleteSql(wheres, whereEquals), whereArgs) || !_saveRowsIn(*db, rows)) return false;
+    if (!sqlexec::exec(*db, _deleteSql(wheres, whereEquals), whereArgs) || !_saveRowsIn(*db, rows, report))
+        return false;
     return tx.commit();
 }

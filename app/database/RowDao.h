@@ -57,15 +57,21 @@ public:
         Json key;
         Json columns;
     };
+    // What a save left as it was although it succeeded: the keys of stored
+    // rows that beforeUpdate kept (a bill with unsent local changes).
+    struct SaveReport {
+        std::vector<Json> keptBack;
+    };
     // Saves rows in one transaction: an existing key is updated (after
     // beforeUpdate), anything else inserted. A row that lacks a required
-    // column is completed with the column's default or, without one, left
-    // out with a printed line; any failed statement undoes the whole list.
-    bool saveRows(const std::vector<RowToSave>& rows) const;
+    // column is completed with the column's default; without one the whole
+    // save fails (printed, nothing written), so no record is lost silently.
+    // Any failed statement undoes the whole list.
+    bool saveRows(const std::vector<RowToSave>& rows, SaveReport* report = nullptr) const;
     // Deletes the matching rows and saves the new ones in one transaction;
     // on failure the old rows stay.
     bool replaceRows(const std::vector<RowToSave>& rows, const std::optional<QStringList>& wheres,
-                     const QVariantList& whereArgs, bool whereEquals = true) const;
+                     const QVariantList& whereArgs, bool whereEquals = true, SaveReport* report = nullptr) const;
 
     // " a=? AND b=? " from the terms (with whereEquals) or " c1 AND c2 "
     // (whole conditions); nothing for null terms.
@@ -85,7 +91,7 @@ private:
     // Every required column present and not null.
     static bool _isComplete(const std::vector<ColumnInfo>& info, const Json& columns);
     bool _keyIsPrimary(const std::vector<ColumnInfo>& info) const;
-    bool _saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows) const;
+    bool _saveRowsIn(QSqlDatabase& db, const std::vector<RowToSave>& rows, SaveReport* report) const;
     bool _insertIn(QSqlDatabase& db, const Json& columns) const;
     std::optional<int> _updateIn(QSqlDatabase& db, const QString& table, const Json& columns,
                                  const QString& whereSql, const QVariantList& whereArgs) const;

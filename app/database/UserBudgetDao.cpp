@@ -65,9 +65,12 @@ bool UserBudgetDao::saveBudgetList(qint64 bookId, const DateFilter& filter,
 
 BudgetStat UserBudgetDao::listByDateFilter(const QString& userId, const Book& book, const DateFilter& filter) const {
     const QList<Bill> bills = billsOfPeriod(userId, book.bookId, book.config, filter);
-    const QList<UserBudget> stored =
+    const auto storedList =
         listAll(periodTerms(book.bookId), periodArgs(userId, book.bookId, filter),
                 {OrderByCol{QStringLiteral("flag")}, OrderByCol{QStringLiteral("createtime")}});
+    // An unreadable table answers no list at all, not an empty one.
+    if (!storedList) return BudgetStat();
+    const QList<UserBudget>& stored = *storedList;
 
     // Use per category: a child category's bill counts for the child and
     // for its parent; the total counts every bill's use.

@@ -109,7 +109,7 @@ QStringList names(const QList<Cate>& list) {
 class BaseDaoTest : public DbTest {
 protected:
     CateDao dao;
-    QList<Cate> all() const { return dao.listAll(std::nullopt, {}, {{"id", true}}); }
+    QList<Cate> all() const { return dao.listAll(std::nullopt, {}, {{"id", true}}).value(); }
 };
 
 TEST_F(BaseDaoTest, SaveAllUpdatesStoredKeysAndInsertsTheRest) {
@@ -154,14 +154,14 @@ TEST_F(BaseDaoTest, BeforeUpdateSeesTheStoredRowAndMayKeepIt) {
 TEST_F(BaseDaoTest, ListAllTermsArgumentsAndOrder) {
     ASSERT_TRUE(dao.saveAll({cate(1, "a", 0, 2, "u1"), cate(2, "b", 1, 1, "u1"), cate(3, "c", 0, 1, "u2"),
                              cate(4, "d", 1, 2, "u1")}));
-    EXPECT_EQ(names(dao.listAll(std::nullopt, {})), QStringList({"a", "b", "c", "d"}));
-    EXPECT_EQ(names(dao.listAll(QStringList{"userid", "type!"}, {"u1", 0})), QStringList({"b", "d"}));
-    EXPECT_EQ(names(dao.listAll(QStringList{"(userid=? OR type=?)"}, {"u2", 1}, {}, false)),
+    EXPECT_EQ(names(dao.listAll(std::nullopt, {}).value()), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(names(dao.listAll(QStringList{"userid", "type!"}, {"u1", 0}).value()), QStringList({"b", "d"}));
+    EXPECT_EQ(names(dao.listAll(QStringList{"(userid=? OR type=?)"}, {"u2", 1}, {}, false).value()),
               QStringList({"b", "c", "d"}));
-    EXPECT_EQ(names(dao.listAll(QStringList{"userid"}, {"u1"}, {{"sort", true}, {"id", false}})),
+    EXPECT_EQ(names(dao.listAll(QStringList{"userid"}, {"u1"}, {{"sort", true}, {"id", false}}).value()),
               QStringList({"b", "d", "a"}));
     // A value that looks like SQL is only ever a value.
-    EXPECT_TRUE(dao.listAll(QStringList{"userid"}, {"u1' OR '1'='1"}).empty());
+    EXPECT_TRUE(dao.listAll(QStringList{"userid"}, {"u1' OR '1'='1"}).value().empty());
 }
 
 TEST_F(BaseDaoTest, KeyOperations) {
@@ -256,9 +256,14 @@ TEST_F(BaseDaoTest, RowsThatAreNoRecordsAreDropped) {
 TEST_F(BaseDaoTest, ServerRowsWithoutRequiredColumnsNeverEmptyATable) {
     CurDao cur;
     ASSERT_TRUE(cur.saveAll({Cur{"USD", 1, 7.1}, Cur{"EUR", 1, 7.8}}));
-    // No baseprice and no default: that one is left out. No iscommon: its default.
-    ASSERT_TRUE(cur.replaceAll({Cur{"JPY", Json(), 0.05}, Cur{"GBP", 1, Json()}, Cur{"USD", Json(), 7.2}},
-                               std::nullopt, {}));
+    // No baseprice and no default: the save says so and writes nothing, so
+    // no stored currency vanishes.
+    EXPECT_FALSE(cur.replaceAll({Cur{"JPY", Json(), 0.05}, Cur{"GBP", 1, Json()}, Cur{"USD", Json(), 7.2}},
+                                std::nullopt, {}));
+    EXPECT_FALSE(cur.saveAll({Cur{"GBP", 1, Json()}}));
+    EXPECT_EQ(cur.listRows(std::nullopt, {})->size(), 2u);
+    // No iscommon: its default.
+    ASSERT_TRUE(cur.replaceAll({Cur{"JPY", Json(), 0.05}, Cur{"USD", Json(), 7.2}}, std::nullopt, {}));
     const auto rows = *cur.listRows(std::nullopt, {}, {{"symbol", true}});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["symbol"], "JPY");
@@ -302,7 +307,7 @@ TEST_F(BaseDaoTest, WithoutADatabaseEveryCallReportsFailure) {
     EXPECT_FALSE(dao.insert(cate(1, "a")));
     EXPECT_FALSE(dao.deleteAll().has_value());
     EXPECT_FALSE(dao.listRows(std::nullopt, {}).has_value());
-    EXPECT_TRUE(dao.listAll(std::nullopt, {}).empty());
+    EXPECT_FALSE(dao.listAll(std::nullopt, {}));  // an error, not "no rows"
 }
 
 TEST(BaseDaoText, WhereAndOrderTexts) {

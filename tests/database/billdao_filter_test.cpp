@@ -108,7 +108,7 @@ protected:
 
     QList<qint64> storedIds() {
         QList<qint64> out;
-        for (const auto& b : dao.listAll(std::nullopt, {}, {{QStringLiteral("id")}})) out << b.id;
+        for (const auto& b : dao.listAll(std::nullopt, {}, {{QStringLiteral("id")}}).value()) out << b.id;
         return out;
     }
 

@@ -52,6 +52,19 @@ TEST_F(BillDaoTest, ServerListKeepsUnsentLocalChanges) {
     // A local save still overwrites.
     ASSERT_TRUE(dao.saveAll({bill(2, "A", -1, 200, 2, 0, "edited again")}));
     EXPECT_EQ(dao.findById(2)->remark, "edited again");
+
+    // The caller learns which server copies were kept back; an action that
+    // needs every row written writes none of them.
+    RowDao::SaveReport report;
+    ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100, 1, 0, "server 2"), bill(2, "A", -1, 200, 1, 0, "stale")},
+                            &report));
+    EXPECT_EQ(report.keptBack, std::vector<Json>{Json(2)});
+    EXPECT_EQ(dao.findById(1)->remark, "server 2");
+    EXPECT_FALSE(dao.saveEvery({bill(1, "A", -1, 100, 1, 0, "server 3"), bill(2, "A", -1, 200, 1, 0, "stale")}));
+    EXPECT_EQ(dao.findById(1)->remark, "server 2");
+    EXPECT_EQ(dao.findById(2)->remark, "edited again");
+    EXPECT_TRUE(dao.saveEvery({bill(1, "A", -1, 100, 1, 0, "server 3")}));
+    EXPECT_EQ(dao.findById(1)->remark, "server 3");
 }
 
 TEST_F(BillDaoTest, SyncAnswerMarksAndDeletesExactlyWhatItNames) {
@@ -68,6 +81,17 @@ TEST_F(BillDaoTest, SyncAnswerMarksAndDeletesExactlyWhatItNames) {
     EXPECT_FALSE(dao.exist(8));
     EXPECT_EQ(dao.findById(9)->status, 2);
     EXPECT_TRUE(dao.saveSyncResult(std::nullopt));
+
+    // A server deletion of a bill edited here and not yet sent keeps the
+    // edit; a synchronised bill or one deleted here too goes.
+    ASSERT_TRUE(dao.saveAll({bill(10, "A", -1, 1, 2), bill(11, "A", -1, 1, 1), bill(12, "A", -1, 1, 0)}));
+    SyncDataSet deletions;
+    deletions.delIds = std::vector<Json>{9, 10, 11, 12};
+    ASSERT_TRUE(dao.saveSyncResult(deletions));
+    EXPECT_EQ(dao.findById(9)->status, 2);
+    EXPECT_EQ(dao.findById(10)->status, 2);
+    EXPECT_FALSE(dao.exist(11));
+    EXPECT_FALSE(dao.exist(12));
 }
 
 TEST_F(BillDaoTest, CategoriesTravelWithTheBills) {

@@ -14,7 +14,7 @@ TEST_F(KvLogTest, LogEntriesWithTheSameIdAreAllKept) {
     EXPECT_TRUE(dao.insert(a));
     EXPECT_TRUE(dao.insert(b));
     EXPECT_TRUE(dao.insert(c));
-    const auto all = dao.listAll(std::nullopt, {}, {{"logid"}});
+    const auto all = dao.listAll(std::nullopt, {}, {{"logid"}}).value();
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all[0].message, "first");
     EXPECT_EQ(all[1].logid, a.logid + 1);
@@ -29,7 +29,7 @@ TEST_F(KvLogTest, PayloadsAreReplacedUnderTheirName) {
     ASSERT_TRUE(dao.insertOrReplace(kv));
     kv.value = "[2]";
     ASSERT_TRUE(dao.insertOrReplace(kv));
-    EXPECT_EQ(dao.listAll(std::nullopt, {}).size(), 1);
+    EXPECT_EQ(dao.listAll(std::nullopt, {}).value().size(), 1);
     EXPECT_EQ(dao.findById("book_covers")->value, "[2]");
     EXPECT_FALSE(dao.findById("missing").has_value());
 }

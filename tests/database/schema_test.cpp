@@ -3,7 +3,9 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbSchema.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <set>
@@ -287,6 +289,9 @@ TEST_F(SchemaTest, FailedUpgradeUndoesEveryStepAndKeepsTheOldStamp) {
     }
     EXPECT_EQ(DBProvider::db().database(), nullptr);
     EXPECT_TRUE(DBProvider::db().openError().contains("312"));
+    EXPECT_EQ(DBProvider::db().trouble(), DBProvider::Trouble::UpgradeFailed);
+    EXPECT_EQ(DBProvider::db().database(), nullptr);  // no second try in the same run
+    DBProvider::resetForTests();                      // the next start
     {
         SideDb side(dbPath());
         EXPECT_EQ(side.userVersion(), 312);
@@ -302,6 +307,50 @@ TEST_F(SchemaTest, FailedUpgradeUndoesEveryStepAndKeepsTheOldStamp) {
     }
     auto& db = openDb();
     expectCurrentSchema(db, true);
+}
+
+// The ledger is private: the file, its log files and its folder are the
+// owner's only, also when an older build left them readable by others.
+TEST_F(SchemaTest, TheLedgerAndItsFolderAreOwnerOnly) {
+    // Owner, group and others; the "user" flags only restate the owner's.
+    const auto mode = [](const QString& p) { return QFile::permissions(p).toInt() & 0x7077; };
+    const int ownerRw = (QFileDevice::ReadOwner | QFileDevice::WriteOwner).toInt();
+    const int ownerRwx = (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner).toInt();
+    auto& db = openDb();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("INSERT INTO user_bill (id, userid, money, status, time) VALUES (1, 'u', 1, 1, 1)"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        ASSERT_TRUE(QFile::exists(dbPath() + suffix)) << suffix;
+        EXPECT_EQ(mode(dbPath() + suffix), ownerRw) << suffix;
+    }
+    EXPECT_EQ(mode(QFileInfo(dbPath()).absolutePath()), ownerRwx);
+
+    DBProvider::resetForTests();
+    const auto open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(dbPath(), open));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(dbPath()).absolutePath(), open | QFileDevice::ExeOwner));
+    openDb();
+    EXPECT_EQ(mode(dbPath()), ownerRw);
+    EXPECT_EQ(mode(QFileInfo(dbPath()).absolutePath()), ownerRwx);
+}
+
+// A file that is no database, or damaged, is not used and not changed; the
+// reason is the real one.
+TEST_F(SchemaTest, ADamagedFileStaysUnavailableAndUntouched) {
+    QDir().mkpath(QFileInfo(dbPath()).absolutePath());
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'z'));
+    }
+    EXPECT_EQ(DBProvider::db().database(), nullptr);
+    EXPECT_EQ(DBProvider::db().trouble(), DBProvider::Trouble::Damaged);
+    EXPECT_TRUE(DBProvider::db().openError().contains("not a database")) << DBProvider::db().openError().toStdString();
+    DBProvider::resetForTests();
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(8192, 'z'));
 }
 
 TEST_F(SchemaTest, OpenWithoutADataFolderFailsAndRetriesLater) {

@@ -75,7 +75,7 @@ TEST_F(TablesTest, CategoryReplaceAndDefault) {
     Category parent = cat(10, "new", 0);
     parent.subList = QList<Category>{cat(11, "c1", 0, 2, 10), cat(12, "c2", 1, 2, 10)};
     ASSERT_TRUE(dao.saveNewList("u1", {parent}, 0, true));
-    EXPECT_EQ(catIds(dao.listAll(std::nullopt, {})), QList<qint64>({2, 3, 10, 11, 12}));
+    EXPECT_EQ(catIds(dao.listAll(std::nullopt, {}).value()), QList<qint64>({2, 3, 10, 11, 12}));
 
     EXPECT_FALSE(dao.findDefaultCategory("u1", -1, 0).has_value());
     ASSERT_TRUE(dao.saveAll({cat(20, "default", 0, 1, -1, 7, "u2", 0, 0)}));
@@ -139,7 +139,7 @@ TEST_F(TablesTest, CurrenciesKeepTheUsersChoice) {
     CurrencyDao dao;
     ASSERT_TRUE(dao.saveAll({cur("USD", 1), cur("EUR", -1), cur("JPY", 0), cur("OLD", 1)}));
     ASSERT_TRUE(dao.saveAll({cur("USD", 0), cur("EUR", 0), cur("JPY", 1)}));
-    const auto all = dao.listAll(std::nullopt, {}, {{"symbol"}});
+    const auto all = dao.listAll(std::nullopt, {}, {{"symbol"}}).value();
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all[0].iscommon, -1);  // EUR
     EXPECT_EQ(all[1].iscommon, 1);   // JPY: stored 0, new value taken

@@ -100,10 +100,15 @@ TEST_F(DataSyncerTest, NothingToSendSignedOutOrFailedAnswer) {
     EXPECT_EQ(toasts->texts(), QStringList{"busy"});
 
     // A successful answer that acknowledges nothing is no success either.
-    server->replyJson("/bill/syncall", ackBody(Json{{"bill", nullptr}}));
-    EXPECT_EQ(sync(), false);
-    EXPECT_EQ(statusOf(17), 2);
-    EXPECT_EQ(syncEvents, 0);
+    for (const Json& answer : {ackBody(Json{{"bill", nullptr}}), ackBody(Json::object()),
+                               ackBody(Json{{"sync_result", Json::object()}}),
+                               ackBody(Json{{"sync_result", {{"bill", Json::object()}}}}), Json{{"ec", 200}}}) {
+        server->replyJson("/bill/syncall", answer);
+        EXPECT_EQ(sync(), false) << answer.dump();
+        EXPECT_EQ(statusOf(17), 2);
+        EXPECT_EQ(statusOf(5), 0);
+        EXPECT_EQ(syncEvents, 0);
+    }
 }
 
 TEST_F(DataSyncerTest, BillsMadeWhileSignedOutGoWithTheFirstSync) {

@@ -1,6 +1,11 @@
 #include "core/network/HttpClient.h"
 #include "network_fixture.h"
 
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
 TEST_F(NetworkTest, LoggedOutRequestSendsItsOwnParametersOnly) {
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
     EXPECT_EQ(send(pingRequest()).ec, 200);
@@ -79,6 +84,65 @@ TEST_F(NetworkTest, PlainHttpOffLoopbackIsNeverContacted) {
     const auto* error = std::get_if<TransportError>(&*outcome);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->kind, TransportErrorKind::Other);
+}
+
+namespace {
+
+// Reads each whole request (headers and Content-Length bytes), counts it and
+// closes the connection without a word: the server took the request, the
+// answer never came.
+class CloseAfterReadPeer : public QTcpServer {
+public:
+    CloseAfterReadPeer() {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { _read(s); });
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
+    QList<QByteArray> bodies;
+
+private:
+    void _read(QTcpSocket* s) {
+        QByteArray& buf = _pending[s];
+        buf += s->readAll();
+        const qsizetype headEnd = buf.indexOf("\r\n\r\n");
+        if (headEnd < 0) return;
+        qsizetype length = 0;
+        for (const QByteArray& line : buf.left(headEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        }
+        if (buf.size() < headEnd + 4 + length) return;
+        bodies << buf.mid(headEnd + 4, length);
+        _pending.remove(s);
+        s->disconnectFromHost();
+    }
+    QHash<QTcpSocket*, QByteArray> _pending;
+};
+
+}  // namespace
+
+// A request the server read is never sent a second time by the transport,
+// whether through the shared client or one of its own.
+TEST_F(NetworkTest, AConnectionClosedAfterTheRequestFailsTheCallWithoutResending) {
+    CloseAfterReadPeer peer;
+    useHost(peer.baseUrl());
+    AbsRequest::dropCachedClient();
+    CommonRequest r = pingRequest();
+    r.param(QStringLiteral("amount"), QStringLiteral("100"));
+
+    EXPECT_EQ(send(r).ec, -1);
+    QTest::qWait(200);  // a resend would arrive within this
+    EXPECT_EQ(peer.bodies, QList<QByteArray>{QByteArray("amount=100")});
+    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+
+    EXPECT_EQ(send(r, 30).ec, -1);
+    EXPECT_EQ(send(pingRequest()).ec, -1);  // an empty body too
+    QTest::qWait(200);
+    EXPECT_EQ(peer.bodies, (QList<QByteArray>{"amount=100", "amount=100", ""}));
 }
 
 TEST(HttpClientRules, PathsJoinTheBaseUrlWithSingleSlashes) {

@@ -8,13 +8,78 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
 
 namespace {
 const QString kConnectionName = QStringLiteral("velmora_main");
 // How long a statement waits for a lock held by another connection.
 constexpr int kBusyTimeoutMs = 5000;
 }  // namespace
+
+namespace dbprovider_detail {
+
+// A statement's first column, or the error it failed with.
+struct StatementAnswer {
+    bool ok = false;
+    QVariantList column;
+    QSqlError error;
+};
+
+StatementAnswer runStatement(QSqlDatabase& db, const QString& sql) {
+    StatementAnswer answer;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        answer.error = q.lastError();
+        return answer;
+    }
+    while (q.next()) answer.column << q.value(0);
+    q.finish();
+    answer.ok = true;
+    return answer;
+}
+
+// The kind of trouble from SQLite's result code (primary or extended).
+DBProvider::Trouble troubleOf(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    if (!ok) return DBProvider::Trouble::CannotOpen;
+    switch (code) {
+    case 11:  // SQLITE_CORRUPT
+    case 26:  // SQLITE_NOTADB
+        return DBProvider::Trouble::Damaged;
+    case 13:  // SQLITE_FULL
+        return DBProvider::Trouble::DiskFull;
+    case 10:  // SQLITE_IOERR
+        return DBProvider::Trouble::ReadWriteError;
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+        return DBProvider::Trouble::ReadOnly;
+    default:
+        return DBProvider::Trouble::CannotOpen;
+    }
+}
+
+QString errorText(const QSqlError& error) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+// Takes the group's and others' rights away; never adds any, so a folder or
+// file the user made read-only stays read-only.
+void keepToOwner(const QString& path) {
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    const QFileDevice::Permissions ownerOnly =
+        now & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if ((now & others) != QFileDevice::Permissions()) QFile::setPermissions(path, ownerOnly);
+}
+
+}  // namespace dbprovider_detail
 
 DBProvider& DBProvider::db() {
     static DBProvider instance;
@@ -23,6 +88,9 @@ DBProvider& DBProvider::db() {
 
 QSqlDatabase* DBProvider::database() {
     if (_open) return &_conn;
+    // An unusable ledger stays off until the next start: nothing retries
+    // writing to it behind the user's back.
+    if (isUnavailable()) return nullptr;
     if (!initDB()) return nullptr;
     return &_conn;
 }
@@ -33,7 +101,11 @@ QString DBProvider::databasePath() {
     return QDir(paths->supportDir()).filePath(QLatin1String(kFileName));
 }
 
-void DBProvider::resetForTests() { db()._close(); }
+void DBProvider::resetForTests() {
+    db()._close();
+    db()._trouble = Trouble::None;
+    db()._newerVersion = 0;
+}
 
 void DBProvider::_close() {
     if (_conn.isValid()) _conn.close();
@@ -42,8 +114,18 @@ void DBProvider::_close() {
     _open = false;
 }
 
+bool DBProvider::_fail(Trouble trouble, const QString& error) {
+    _trouble = trouble;
+    _error = error;
+    qWarning().noquote() << "database open failed:" << _error;
+    _close();
+    return false;
+}
+
 bool DBProvider::initDB() {
+    using namespace dbprovider_detail;
     _error.clear();
+    _newerVersion = 0;
     const QString path = databasePath();
     qDebug().noquote() << "打开数据库 version=" << CURRENT_DB_VERSION << "  path=" << path;
     if (path.isEmpty()) {
@@ -51,42 +133,96 @@ bool DBProvider::initDB() {
         qWarning().noquote() << "database open failed:" << _error;
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return _fail(Trouble::CannotOpen, QStringLiteral("cannot create the folder %1").arg(folder));
+    keepToOwner(folder);
+    const bool existed = QFileInfo::exists(path);
+    if (existed) {
+        // SQLite gives its -wal and -shm files the rights of the database.
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(path + suffix)) keepToOwner(path + suffix);
+        }
+        const QFileInfo file(path);
+        if (!file.isReadable() || !file.isWritable() || !QFileInfo(folder).isWritable())
+            return _fail(Trouble::ReadOnly, QStringLiteral("%1 or its folder is read-only").arg(path));
+    } else {
+        // Made empty (an empty file is an empty database) with owner-only
+        // rights before SQLite creates it with the usual ones.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return _fail(Trouble::CannotOpen, QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
+        file.close();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     _close();
+    return _openChecked(path, existed);
+}
+
+// Reads before it writes: the version stamp (a file that is no database
+// fails there), the file's length against its header and, before an
+// upgrade, every page. Only then the schema is brought up, in the file's
+// own journal mode, so a failed upgrade leaves every byte as it was;
+// write-ahead logging is switched on last.
+bool DBProvider::_openChecked(const QString& path, bool existed) {
+    using namespace dbprovider_detail;
     _conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     _conn.setDatabaseName(path);
     _conn.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!_conn.open()) {
-        _error = QStringLiteral("cannot open %1: %2").arg(path, _conn.lastError().text());
-    } else if (_applyPragmas()) {
-        const auto stored = sqlexec::scalar(_conn, QStringLiteral("PRAGMA user_version"));
-        if (!stored) {
-            _error = QStringLiteral("cannot read the schema version of %1").arg(path);
-        } else if (_bringSchemaUp(stored->toInt())) {
-            _open = true;
-            return true;
-        }
+    if (!_conn.open())
+        return _fail(troubleOf(_conn.lastError()),
+                     QStringLiteral("cannot open %1: %2").arg(path, errorText(_conn.lastError())));
+    const StatementAnswer version = runStatement(_conn, QStringLiteral("PRAGMA user_version"));
+    if (!version.ok || version.column.isEmpty())
+        return _fail(troubleOf(version.error),
+                     QStringLiteral("cannot read %1: %2").arg(path, errorText(version.error)));
+    const int stored = version.column.first().toInt();
+    if (existed) {
+        // A file shorter than its header says was cut off. With pages still
+        // in the log the file itself may rightly be shorter.
+        const StatementAnswer pages = runStatement(_conn, QStringLiteral("PRAGMA page_count"));
+        const StatementAnswer pageSize = runStatement(_conn, QStringLiteral("PRAGMA page_size"));
+        if (!pages.ok || !pageSize.ok)
+            return _fail(troubleOf(pages.ok ? pageSize.error : pages.error),
+                         QStringLiteral("cannot read the size of %1").arg(path));
+        const qint64 expected = pages.column.value(0).toLongLong() * pageSize.column.value(0).toLongLong();
+        const qint64 logSize = QFileInfo(path + QStringLiteral("-wal")).size();
+        if (logSize == 0 && QFileInfo(path).size() < expected)
+            return _fail(Trouble::Damaged, QStringLiteral("%1 is shorter than its header says").arg(path));
+        // An upgrade writes: every page is checked first.
+        if (stored > 0 && stored < CURRENT_DB_VERSION && !_checkPages(path)) return false;
     }
-    qWarning().noquote() << "database open failed:" << _error;
-    _close();
-    return false;
+    // FULL syncs each commit, so a saved bill is on disk when the call returns.
+    const StatementAnswer sync = runStatement(_conn, QStringLiteral("PRAGMA synchronous=FULL"));
+    if (!sync.ok)
+        return _fail(troubleOf(sync.error), QStringLiteral("cannot set the sync mode: %1").arg(errorText(sync.error)));
+    if (!_bringSchemaUp(stored)) return _fail(stored > 0 ? Trouble::UpgradeFailed : Trouble::CannotOpen, _error);
+    // WAL keeps readers and the writer apart and survives a killed process
+    // with every committed transaction intact.
+    const StatementAnswer mode = runStatement(_conn, QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!mode.ok || mode.column.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        qWarning().noquote() << "database: write-ahead log not available, journal mode is"
+                             << (mode.ok ? mode.column.value(0).toString() : errorText(mode.error));
+    }
+    if (stored > CURRENT_DB_VERSION) _newerVersion = stored;
+    _open = true;
+    return true;
 }
 
-bool DBProvider::_applyPragmas() {
-    // WAL keeps readers and the writer apart and survives a killed process
-    // with every committed transaction intact; FULL syncs each commit, so a
-    // saved bill is on disk when the call returns.
-    const auto mode = sqlexec::scalar(_conn, QStringLiteral("PRAGMA journal_mode=WAL"));
-    if (!mode || mode->toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        qWarning().noquote() << "database: write-ahead log not available, journal mode is"
-                             << (mode ? mode->toString() : QStringLiteral("unknown"));
-    }
-    if (!sqlexec::exec(_conn, QStringLiteral("PRAGMA synchronous=FULL"))) {
-        _error = QStringLiteral("cannot set the sync mode: %1").arg(_conn.lastError().text());
-        return false;
-    }
+bool DBProvider::_checkPages(const QString& path) {
+    using namespace dbprovider_detail;
+    const StatementAnswer check = runStatement(_conn, QStringLiteral("PRAGMA quick_check(1)"));
+    if (!check.ok)
+        return _fail(troubleOf(check.error), QStringLiteral("cannot check %1: %2").arg(path, errorText(check.error)));
+    const QString verdict = check.column.value(0).toString();
+    if (verdict != QLatin1String("ok"))
+        return _fail(Trouble::Damaged, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
     return true;
+}
+
+bool DBProvider::verifyIntegrity() {
+    if (!database()) return false;
+    return _checkPages(databasePath());
 }
 
 bool DBProvider::_bringSchemaUp(int storedVersion) {

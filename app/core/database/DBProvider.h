@@ -14,10 +14,20 @@
 // that fails for any reason other than a column that is already there undoes
 // the whole upgrade, keeps the old version stamp and fails the open, so the
 // next start tries again. A file from a newer schema is used as it is.
+//
+// A ledger that cannot be used (damaged, read-only, a full disk, a failed
+// upgrade) is never changed: nothing is written to it before it has proved
+// readable (and, before an upgrade, intact), and from then on the ledger
+// stays unavailable for the rest of the run, every data access failing, so
+// the start-up can tell the user instead of showing an empty ledger. The
+// file and its folder are the owner's only.
 class DBProvider {
 public:
     static constexpr int CURRENT_DB_VERSION = dbschema::CURRENT_DB_VERSION;
     static constexpr const char* kFileName = "velmoraapp.db";
+
+    // Why a ledger file cannot be used.
+    enum class Trouble { None, Damaged, ReadOnly, DiskFull, ReadWriteError, CannotOpen, UpgradeFailed };
 
     static DBProvider& db();
 
@@ -28,18 +38,33 @@ public:
     // The file's full path, from the platform's path service (empty without one).
     static QString databasePath();
 
-    // Closes and forgets the connection, so the next use opens again (tests
-    // and benchmarks that switch data folders).
+    // Reads every page of the open ledger (tens of milliseconds for a large
+    // one, so the start-up does it once rather than every open); a damaged
+    // file makes the ledger unavailable. True when open and intact.
+    bool verifyIntegrity();
+
+    // After an open attempt: the ledger file is there but unusable this run.
+    bool isUnavailable() const { return _trouble != Trouble::None; }
+    Trouble trouble() const { return _trouble; }
+    // The schema version of an open file stamped by a newer build, else 0.
+    int newerVersion() const { return _newerVersion; }
+
+    // Closes and forgets the connection and any unavailable state, so the
+    // next use opens again (tests and benchmarks that switch data folders).
     static void resetForTests();
 
 private:
     DBProvider() = default;
     bool initDB();
-    bool _applyPragmas();
+    bool _openChecked(const QString& path, bool existed);
+    bool _fail(Trouble trouble, const QString& error);
+    bool _checkPages(const QString& path);
     bool _bringSchemaUp(int storedVersion);
     void _close();
 
     QSqlDatabase _conn;
     bool _open = false;
     QString _error;
+    Trouble _trouble = Trouble::None;
+    int _newerVersion = 0;
 };

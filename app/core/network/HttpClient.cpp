@@ -4,9 +4,44 @@
 
 #include <QCoroNetworkReply>
 #include <QDebug>
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A request body that can be read once. When a connection closes after the
+// server has read a request but before it answered, Qt's HTTP layer quietly
+// sends the request again, which applies a refund or a payment twice. Qt
+// rewinds the body before such a second send; refusing the rewind makes the
+// reply fail with a network error instead, and the caller decides.
+class OneShotRequestBody final : public QIODevice {
+public:
+    OneShotRequestBody(QByteArray bytes, QObject* parent) : QIODevice(parent), _bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return _bytes.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 pos) override { return pos == this->pos() && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 from = pos();
+        const qint64 n = std::clamp<qint64>(qint64(_bytes.size()) - from, 0, maxSize);
+        if (n > 0) std::memcpy(data, _bytes.constData() + from, size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray _bytes;
+};
+
+}  // namespace
 
 QString TransportError::timeoutName() const {
     switch (kind) {
@@ -54,7 +89,9 @@ QCoro::Task<HttpOutcome> HttpClient::post(QString path, QByteArray body, Ordered
     }
     request.setRawHeader("Content-Type", contentType);
 
-    QNetworkReply* reply = _manager.post(request, body);
+    auto* bodyDevice = new OneShotRequestBody(std::move(body), nullptr);
+    QNetworkReply* reply = _manager.post(request, bodyDevice);
+    bodyDevice->setParent(reply);
     auto timedOut = std::make_shared<std::optional<TransportErrorKind>>();
     _armTimeouts(reply, timedOut);
     co_await reply;

@@ -37,7 +37,8 @@ SyncSet<Bill> DataSyncer::loadUnSyncData(const QString& userId) const {
 }
 
 bool DataSyncer::applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack) {
-    if (!ack || !ack->bill) return false;
+    // An answer without any id list acknowledges nothing, whatever its code.
+    if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) return false;
     const QHash<qint64, Json> rows = sentChanges(sent);
     return BillDao().saveSyncResult(ack->bill, &rows);
 }

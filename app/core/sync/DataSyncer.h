@@ -46,8 +46,8 @@ public:
     // Applies an acknowledgement of the bills in `sent`: acknowledged bills
     // that are still as they were sent become synchronised, acknowledged
     // deletions are removed. For every road that sends a SyncSet (the month
-    // list too). False when there is no acknowledgement or it could not be
-    // stored.
+    // list too). False when there is no acknowledgement (not one id list)
+    // or it could not be stored.
     static bool applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack);
 
     bool isRunning() const { return _running; }

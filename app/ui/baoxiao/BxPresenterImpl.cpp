@@ -8,6 +8,7 @@
 #include "database/BillDao.h"
 #include "ui/baoxiao/bx_local.h"
 #include "ui/baoxiao/bx_rules.h"
+#include "utils/functions.h"
 #include "utils/crash/unawaited.h"
 #include "widgetkit/WidgetKit.h"
 
@@ -78,6 +79,8 @@ QCoro::Task<bool> BxPresenterImpl::_doBaoxiao(QPointer<BxPresenterImpl> self, st
     const qint64 assetId = account ? account->assetId : -1;
     const APIResult result = co_await BillAPI().baoxiaoV3(AccountManager::userId(), assetId, shares.toJson(), date);
     const bool ok = result.isSuccess() && bx_local::applyBaoxiao(account, shares, total, date);
+    // The request layer tells its own failures; a local one is told here.
+    if (result.isSuccess() && !ok) functions::toast(QStringLiteral("保存失败"));
     if (ok) _afterChange();
     if (self && self->_view) self->_view->onBaoxiaoDone(false, ok);
     co_return ok;
@@ -88,6 +91,7 @@ QCoro::Task<bool> BxPresenterImpl::unDoBaoxiao(QList<Bill> selection) { return _
 QCoro::Task<bool> BxPresenterImpl::_unDoBaoxiao(QPointer<BxPresenterImpl> self, QList<Bill> selection) {
     const APIResult result = co_await BillAPI().unBaoXiao(AccountManager::userId(), idsText(selection));
     const bool ok = result.isSuccess() && bx_local::applyUnBaoxiao(selection);
+    if (result.isSuccess() && !ok) functions::toast(QStringLiteral("保存失败"));
     if (ok) _afterChange();
     if (self && self->_view) self->_view->onBaoxiaoDone(true, ok);
     co_return ok;

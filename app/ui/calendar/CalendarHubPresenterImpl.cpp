@@ -24,10 +24,11 @@ CalendarHubPresenterImpl::CalendarHubPresenterImpl(CalenderHubView* view, std::s
     : QObject(parent), _view(view), _remote(std::move(remote)) {}
 
 QString CalendarHubPresenterImpl::_getRefreshTimeKey(int year, int month) {
-    return QStringLiteral("main_bill_refresh_%1_%2_%3")
-        .arg(BookManager::bookManager().getCurrentBookId())
-        .arg(year)
-        .arg(month);
+    return _getRefreshTimeKey(BookManager::bookManager().getCurrentBookId(), year, month);
+}
+
+QString CalendarHubPresenterImpl::_getRefreshTimeKey(qint64 bookId, int year, int month) {
+    return QStringLiteral("main_bill_refresh_%1_%2_%3").arg(bookId).arg(year).arg(month);
 }
 
 QCoro::Task<> CalendarHubPresenterImpl::loadMonthData(bool force, int year, int month, int day) {
@@ -73,11 +74,17 @@ QList<Bill> CalendarHubPresenterImpl::_loadFromDBOfDay(int year, int month, int 
 QCoro::Task<> CalendarHubPresenterImpl::_loadFromAPI(QPointer<CalendarHubPresenterImpl> self,
                                                      std::shared_ptr<CalendarRemote> remote, int year, int month,
                                                      int day) {
-    const APIResult result = co_await remote->monthList(AccountManager::userId(),
-                                                        BookManager::bookManager().getCurrentBookId(), year, month);
+    // The answer belongs to the user and book of the request, whichever is
+    // current when it arrives.
+    const QString userId = AccountManager::userId();
+    const qint64 bookId = BookManager::bookManager().getCurrentBookId();
+    const APIResult result = co_await remote->monthList(userId, bookId, year, month);
     if (!self) co_return;
     const auto* list = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
-    if (!list || !_saveBillList(list->dayList.bills, year, month)) {
+    const bool saved = list && _saveBillList(userId, bookId, list->dayList.bills, year, month);
+    // An answer for a book no longer shown is stored, not shown.
+    if (BookManager::bookManager().getCurrentBookId() != bookId) co_return;
+    if (!saved) {
         if (self->_view) self->_view->onLoadFailed(year, month);
         co_return;
     }
@@ -88,11 +95,13 @@ QCoro::Task<> CalendarHubPresenterImpl::_loadFromAPI(QPointer<CalendarHubPresent
     self->_view->onGetData(year, month, days, _loadFromDBOfDay(year, month, day));
 }
 
-bool CalendarHubPresenterImpl::_saveBillList(const QList<Bill>& bills, int year, int month) {
-    if (!BillDao().saveMonthBillList(bills, monthFilter(year, month), std::nullopt)) {
+bool CalendarHubPresenterImpl::_saveBillList(const QString& userId, qint64 bookId, const QList<Bill>& bills, int year,
+                                             int month) {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(monthFilter(year, month), std::nullopt);
+    if (!BillDao().saveRangeBillList(userId, bookId, start, end, bills)) {
         qWarning() << "calendar: the server's month could not be stored";
         return false;
     }
-    functions::recordExpire(_getRefreshTimeKey(year, month));
+    functions::recordExpire(_getRefreshTimeKey(bookId, year, month));
     return true;
 }

@@ -23,8 +23,10 @@ public:
     void loadBillsByDay(int year, int month, int day) override;
     void detachView() { _view = nullptr; }
 
-    // "main_bill_refresh_<book>_<year>_<month>", a user key.
+    // "main_bill_refresh_<book>_<year>_<month>", a user key (the current
+    // book unless one is given).
     static QString _getRefreshTimeKey(int year, int month);
+    static QString _getRefreshTimeKey(qint64 bookId, int year, int month);
 
 private:
     // The month from the database, reported; false when the view is gone.
@@ -33,7 +35,7 @@ private:
     static RangeBillListDay _monthFromDB(int year, int month);
     static QCoro::Task<> _loadFromAPI(QPointer<CalendarHubPresenterImpl> self, std::shared_ptr<CalendarRemote> remote,
                                       int year, int month, int day);
-    static bool _saveBillList(const QList<Bill>& bills, int year, int month);
+    static bool _saveBillList(const QString& userId, qint64 bookId, const QList<Bill>& bills, int year, int month);
 
     CalenderHubView* _view;
     std::shared_ptr<CalendarRemote> _remote;

@@ -102,7 +102,15 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
     if (list->budgets) {
         DateFilter period;
         period.setMonthFilter(job.filter.year, job.filter.month, false);
-        UserBudgetDao().saveBudgetList(job.book.bookId, period, list->budgets->budgets);
+        // Only what the server sent is stored, under the book it was asked
+        // for: a total made up for display has no server id.
+        QList<UserBudget> fromServer;
+        for (UserBudget b : list->budgets->budgets) {
+            if (!b.budgetId) continue;
+            b.bookId = job.book.bookId;
+            fromServer.append(std::move(b));
+        }
+        UserBudgetDao().saveBudgetList(job.book.bookId, period, fromServer);
     }
 }
 

@@ -50,7 +50,7 @@ std::optional<QList<Asset>> applyRefund(const QList<Bill>& returned, const std::
     if (!db) return std::nullopt;
     DbTransaction tx(*db);
     if (!tx.ok()) return std::nullopt;
-    if (!returned.isEmpty() && !BillDao().saveAll(returned)) {
+    if (!returned.isEmpty() && !BillDao().saveEvery(returned)) {
         qWarning() << "refund: returned bills not saved";
         return std::nullopt;
     }

@@ -3,14 +3,17 @@
 #include "core/Clock.h"
 #include "core/KV.h"
 #include "core/auth/local_auth.h"
+#include "core/database/DBProvider.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/root/AppRoutes.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 
 AppRoutes& AppRoutes::instance() {
     static AppRoutes routes;
@@ -26,6 +29,20 @@ QWidget* placeholderHome(QWidget* parent) {
     return label;
 }
 
+// Why the ledger could not be opened, in the user's words.
+QString ledgerTroubleText(DBProvider::Trouble trouble) {
+    switch (trouble) {
+    case DBProvider::Trouble::Damaged: return QStringLiteral("文件已损坏");
+    case DBProvider::Trouble::ReadOnly: return QStringLiteral("文件或它所在的文件夹是只读的");
+    case DBProvider::Trouble::DiskFull: return QStringLiteral("磁盘已满");
+    case DBProvider::Trouble::ReadWriteError: return QStringLiteral("读写文件出错，磁盘可能已满或出了故障");
+    case DBProvider::Trouble::UpgradeFailed: return QStringLiteral("无法把它升级到当前版本的格式");
+    case DBProvider::Trouble::CannotOpen:
+    case DBProvider::Trouble::None: break;
+    }
+    return QStringLiteral("无法打开或创建文件");
+}
+
 // Covers the home screen completely while no lock screen is registered.
 QWidget* placeholderLock(QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -36,7 +53,22 @@ QWidget* placeholderLock(QWidget* parent) {
 
 MainAppWidget::MainAppWidget(QWidget* parent) : BasePage(parent) {
     setObjectName(QStringLiteral("mainAppWidget"));
-    _stack = new QStackedLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _ledgerNotice = new QLabel(this);
+    _ledgerNotice->setObjectName(QStringLiteral("ledgerNotice"));
+    _ledgerNotice->setTextFormat(Qt::PlainText);
+    _ledgerNotice->setWordWrap(true);
+    _ledgerNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _ledgerNotice->setContentsMargins(16, 10, 16, 10);
+    _ledgerNotice->setBackgroundRole(QPalette::AlternateBase);
+    _ledgerNotice->setAutoFillBackground(true);
+    _ledgerNotice->hide();
+    column->addWidget(_ledgerNotice);
+    auto* stackHost = new QWidget(this);
+    column->addWidget(stackHost, 1);
+    _stack = new QStackedLayout(stackHost);
     _stack->setStackingMode(QStackedLayout::StackAll);
     _stack->setContentsMargins(0, 0, 0, 0);
     _overlay = new OverlayHost(this);
@@ -53,7 +85,25 @@ BasePage::EventMap MainAppWidget::initEventBus() {
              }}};
 }
 
+QString MainAppWidget::ledgerNoticeText() {
+    const DBProvider& ledger = DBProvider::db();
+    const QString path = QDir::toNativeSeparators(DBProvider::databasePath());
+    if (ledger.isUnavailable()) {
+        return QStringLiteral("账本无法打开：%1。\n文件位置：%2\n文件保持原样，没有任何改动；在账本能打开之前，新的记录不会被保存。")
+            .arg(ledgerTroubleText(ledger.trouble()), path);
+    }
+    if (ledger.newerVersion() > 0) {
+        return QStringLiteral("账本文件来自更新版本的应用（格式版本 %1），已按原样打开，没有改动。\n文件位置：%2")
+            .arg(ledger.newerVersion())
+            .arg(path);
+    }
+    return {};
+}
+
 void MainAppWidget::onStart() {
+    const QString notice = ledgerNoticeText();
+    _ledgerNotice->setText(notice);
+    _ledgerNotice->setVisible(!notice.isEmpty());
     _loadBioConfigs();
     if (_securityType == -1) _loadQuickOpen();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainAppWidget::onLifecycle);

@@ -6,12 +6,16 @@
 
 class Navigator;
 class OverlayHost;
+class QLabel;
 class QStackedLayout;
 
 // The root screen: always the home screen, with the lock screen laid over it
 // when an app lock is set and due (at cold start, and after more than 60 s in
 // the background). The home is the bottom of a navigator, so pages and
 // dialogs opened from it stay under the lock screen too.
+//
+// Above everything a notice says when the ledger file could not be opened
+// (why, and where the file is) or comes from a newer version.
 class MainAppWidget : public BasePage {
     Q_OBJECT
 public:
@@ -26,6 +30,8 @@ public:
     QWidget* lockPage() const { return _lockPage; }
     // The page stack under the lock screen, with the home at its bottom.
     Navigator* navigator() const { return _navigator; }
+    // What the notice says about the ledger file, empty when all is well.
+    static QString ledgerNoticeText();
 
     // Application lifecycle: Active is "resumed"; Inactive, Hidden and
     // Suspended count as "paused".
@@ -42,6 +48,7 @@ private:
     void _onAuthFinished(bool success);
     void _rebuild();
 
+    QLabel* _ledgerNotice = nullptr;
     QStackedLayout* _stack = nullptr;
     Navigator* _navigator = nullptr;
     // Dialogs of the lock screen, which lies above the navigator's own layer.

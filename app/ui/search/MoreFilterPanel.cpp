@@ -31,8 +31,9 @@ QList<Book> loadBooks() {
     const QString uid = AccountManager::userId();
     QList<Book> books{BookManager::newDefaultBook(uid)};
     if (!AccountManager::isLogin()) return {BookManager::bookManager().currentBook()};
-    for (const Book& b : BookDao().listAll(QStringList{QStringLiteral("(userid=? OR memberid=?)")}, {uid, uid},
-                                           {}, false)) {
+    for (const Book& b : BookDao()
+                             .listAll(QStringList{QStringLiteral("(userid=? OR memberid=?)")}, {uid, uid}, {}, false)
+                             .value_or(QList<Book>())) {
         if (b.bookId != BookManager::DEFAULT_BOOK_ID) books.append(b);
     }
     return books;

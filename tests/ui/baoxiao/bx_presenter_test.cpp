@@ -143,6 +143,22 @@ TEST_F(BxPresenterTest, FailedLocalSaveLeavesNeitherBalanceNorBillsHalfWritten) 
     EXPECT_EQ(view->calls, QStringList{"done baoxiao false"});
 }
 
+// A chosen bill edited here meanwhile keeps its edit; then no bill is marked
+// and no balance changes.
+TEST_F(BxPresenterTest, ABillEditedHereMeanwhileMakesTheMirrorWriteNothing) {
+    server->replyJson(kBaoxiao, ok());
+    const QList<Bill> chosen = selection({1, 2, 3});
+    Bill edited = *storedBill(2);
+    edited.status = Bill::STATUS_CHANGED;
+    edited.remark = QStringLiteral("edited here");
+    store({edited});
+    EXPECT_FALSE(runTask(presenter->doBaoxiao(account(4, 100), chosen, 100, std::nullopt)).value_or(true));
+    expectNothingLocalChanged();
+    EXPECT_EQ(storedBill(2)->remark, QStringLiteral("edited here"));
+    EXPECT_EQ(view->calls, QStringList{"done baoxiao false"});
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("保存失败")});
+}
+
 TEST_F(BxPresenterTest, UndoingTakesTheSharesBackFromTheirAccounts) {
     server->replyJson(kBaoxiao, ok());
     ASSERT_TRUE(reimburse(account(4, 100), {1, 2, 3}, 90));  // 30, 50, 10

@@ -216,6 +216,32 @@ TEST_F(CalendarPresenterTest, AFailedAnswerChangesNothingAndStampsNothing) {
     EXPECT_TRUE(functions::isExpired(CalendarHubPresenterImpl::_getRefreshTimeKey(2026, 3), 1000));
 }
 
+// The user switches books while the month is on its way: the answer is
+// stored under the book it was asked for, the other book keeps its bills,
+// and nothing is shown.
+TEST_F(CalendarPresenterTest, AnAnswerAfterABookSwitchIsStoredUnderTheBookAsked) {
+    login();
+    Bill other = bill(7, secAt(2026, 3, 10), 70);
+    other.bookId = 9;
+    store({bill(4, secAt(2026, 3, 20), 40), other});
+    Bill answered = bill(1, secAt(2026, 3, 18), 10);
+    remote->script = {month({answered})};
+    remote->delay = 30;
+    auto task = presenter->loadMonthData(true, 2026, 3, 18);
+    ASSERT_TRUE(BookManager::bookManager().switchBook(Book(9, QStringLiteral("A")), false));
+    ASSERT_TRUE(runTask(std::move(task)));
+
+    ASSERT_EQ(remote->calls.size(), 1u);
+    EXPECT_EQ(remote->calls[0].book, kBook);
+    EXPECT_TRUE(view.data.empty());
+    EXPECT_EQ(view.failures, 0);
+    EXPECT_TRUE(BillDao().exist(Json(7)));
+    EXPECT_EQ(BillDao().findById(Json(1))->bookId, kBook);
+    EXPECT_FALSE(BillDao().exist(Json(4)));
+    EXPECT_FALSE(functions::isExpired(CalendarHubPresenterImpl::_getRefreshTimeKey(kBook, 2026, 3), 1000));
+    EXPECT_TRUE(functions::isExpired(CalendarHubPresenterImpl::_getRefreshTimeKey(2026, 3), 1000));
+}
+
 class CalendarPageTest : public LedgerTest {
 protected:
     void open(int year, int month, QSize size = QSize(1200, 700)) {

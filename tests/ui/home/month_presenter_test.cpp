@@ -2,6 +2,8 @@
 #include "core/Clock.h"
 #include "core/HostConfig.h"
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
+#include "core/database/SqlExec.h"
 #include "core/network/AbsRequest.h"
 #include "database/BillDao.h"
 #include "database/UserBudgetDao.h"
@@ -303,6 +305,31 @@ TEST_F(MonthPresenterTest, ServerBudgetsReplaceTheMonthsBudgetsOnlyWhenSent) {
     refresh(2026, 3, true);
     EXPECT_EQ(storedBudgetIds(), QList<qint64>{77});
     EXPECT_TRUE(view->last->hasBudget());
+}
+
+// Category budgets alone: the total shown above them is made on the device
+// and never stored; what is stored belongs to the book that was asked, even
+// when the user switched books while the request was under way.
+TEST_F(MonthPresenterTest, OnlyServerBudgetsAreStoredUnderTheBookAsked) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    const Json food = {{"budgetid", 88}, {"flag", 2}, {"money", 500}, {"type", 1}, {"typeinfo", "2026,3"},
+                       {"userid", "A"}, {"cateid", 9}, {"category", {{"id", 9}, {"type", 0}, {"name", "food"}}}};
+    server->replyWith(QStringLiteral("/bill/list"), [&](const FakeServer::Request&) {
+        useBook(456);
+        return FakeServer::Reply{
+            200, QByteArray::fromStdString(jsonutil::dump(monthAnswer(2026, 3, {}, nullptr, Json::array({food}))))};
+    });
+    refresh(2026, 3, true);
+
+    ASSERT_TRUE(view->last && view->last->budgets);
+    ASSERT_EQ(view->last->budgets->budgets.size(), 2);  // the made-up total first
+    EXPECT_FALSE(view->last->budgets->budgets[0].budgetId);
+    const auto rows = sqlexec::select(*DBProvider::db().database(),
+                                      QStringLiteral("SELECT budgetid, bookid, flag FROM user_budget"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0], (Json{{"budgetid", 88}, {"bookid", 123}, {"flag", 2}}));
 }
 
 TEST_F(MonthPresenterTest, WidgetDataFollowsOnlyTheMonthHoldingToday) {

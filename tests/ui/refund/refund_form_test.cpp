@@ -201,6 +201,25 @@ TEST_F(RefundSaveTest, FailedAnswersChangeNothingAndKeepTheForm) {
     }
 }
 
+// The server's copy of the source bill cannot replace a local edit not yet
+// sent: then neither the refund bill nor any balance is written.
+TEST_F(RefundSaveTest, ASourceBillEditedHereMeanwhileWritesNothing) {
+    RefundSubmitPage* p = openNew(source);
+    ASSERT_NE(p, nullptr);
+    Bill edited = source;
+    edited.status = Bill::STATUS_CHANGED;
+    edited.remark = QStringLiteral("edited here");
+    store(edited);
+    Bill updatedSource = source;
+    extraOf(updatedSource).refundv = 100;
+    server->replyJson(kRefundPath, answer({updatedSource, refundBill(501, source, 70, 3)}));
+    saveAndWait();
+    EXPECT_EQ(page(), p);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("保存失败")});
+    expectNothingLocalChanged();
+    EXPECT_EQ(storedBill(11)->remark, QStringLiteral("edited here"));
+}
+
 TEST_F(RefundSaveTest, APressWhileSavingSendsNothingMore) {
     RefundSubmitPage* p = openNew(source);
     server->replyJson(kRefundPath, answer({source, refundBill(501, source, 70, 3)}));

@@ -1,11 +1,23 @@
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
+#include "core/database/SqlExec.h"
 #include "main_app.h"
 #include "support/TestSupport.h"
 #include "ui/root/AppRoutes.h"
 #include "ui/root/MainAppWidget.h"
+#include "ui/theme/ThemeManager.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +149,195 @@ TEST_F(StartupTest, MainShowsTheRootScreenOnlyAfterSetUp) {
     EXPECT_TRUE(windowManager->visible);
     EXPECT_TRUE(KV::isReady());
     delete windowManager->content;
+}
+
+// Damaged ledgers, made from a real one the program wrote.
+class DamagedLedgerTest : public AppTestBase {
+public:  // the damage recipes below reach these through a pointer
+    void SetUp() override {
+        AppTestBase::SetUp();
+        path = DBProvider::databasePath();
+        makeLedger();
+    }
+    void makeLedger() {
+        DBProvider::resetForTests();
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+        QSqlDatabase* db = DBProvider::db().database();
+        ASSERT_NE(db, nullptr);
+        // Enough bills for several pages.
+        for (int i = 1; i <= 300; ++i) {
+            ASSERT_TRUE(sqlexec::exec(*db,
+                                      QStringLiteral("INSERT INTO user_bill (id, userid, money, status, time, remark) "
+                                                     "VALUES (?, 'u1', 12.5, 1, 1700000000, ?)"),
+                                      {i, QString(200, QLatin1Char('x'))}));
+        }
+        billRoot = sqlexec::scalar(*db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='user_bill'"))
+                       .value_or(QVariant())
+                       .toInt();
+        DBProvider::resetForTests();  // closes: the log goes into the file
+        ASSERT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    }
+    void TearDown() override {
+        DBProvider::resetForTests();
+        QFile::setPermissions(QFileInfo(path).absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        AppTestBase::TearDown();
+    }
+    QByteArray bytes() const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QByteArray& data) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    }
+    void sideExec(const QStringList& statements) {
+        {
+            QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ledger_side"));
+            side.setDatabaseName(path);
+            ASSERT_TRUE(side.open());
+            QSqlQuery q(side);
+            for (const QString& sql : statements) ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+            q.finish();
+            side.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ledger_side"));
+    }
+    // Starts the program as it starts for the user and reads the notice.
+    QString startAndReadNotice() {
+        DBProvider::resetForTests();
+        KV::resetForTests();
+        AppEngine::main();
+        auto* root = dynamic_cast<MainAppWidget*>(windowManager->content);
+        if (!root) return QStringLiteral("<no root>");
+        auto* notice = root->findChild<QLabel*>(QStringLiteral("ledgerNotice"));
+        const QString text = notice && notice->isVisibleTo(root) ? notice->text() : QString();
+        delete windowManager->content;
+        windowManager->content = nullptr;
+        return text;
+    }
+
+    QString path;
+    int billRoot = 0;
+};
+
+TEST_F(DamagedLedgerTest, EachUnusableKindIsToldAndTheFileKeepsEveryByte) {
+    struct Case {
+        const char* name;
+        std::function<void(DamagedLedgerTest*)> damage;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", [](DamagedLedgerTest* t) { t->write(t->bytes().left(t->bytes().size() / 2)); }, "文件已损坏"},
+        {"random bytes",
+         [](DamagedLedgerTest* t) {
+             QByteArray noise(16384, Qt::Uninitialized);
+             QRandomGenerator gen(7);
+             for (char& c : noise) c = char(gen.bounded(256));
+             t->write(noise);
+         },
+         "文件已损坏"},
+        {"damaged pages",
+         [](DamagedLedgerTest* t) {
+             QByteArray data = t->bytes();
+             ASSERT_GT(t->billRoot, 1);
+             const qsizetype page = 4096 * qsizetype(t->billRoot - 1);
+             ASSERT_GT(data.size(), page + 4096);
+             for (qsizetype i = page; i < page + 4096; ++i) data[i] = char(0xA5);
+             t->write(data);
+         },
+         "文件已损坏"},
+        {"failed upgrade",
+         [](DamagedLedgerTest* t) {
+             // A table that an upgrade step extends is gone.
+             t->sideExec({QStringLiteral("DROP TABLE user_book2"), QStringLiteral("PRAGMA user_version=312")});
+         },
+         "无法把它升级到当前版本的格式"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage(this);
+        const QByteArray before = bytes();
+        const QString notice = startAndReadNotice();
+        EXPECT_TRUE(notice.startsWith(QStringLiteral("账本无法打开："))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(c.why))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(path))) << notice.toStdString();
+        // Saving stays off, and nothing reached the file.
+        EXPECT_EQ(DBProvider::db().database(), nullptr);
+        EXPECT_TRUE(DBProvider::db().isUnavailable());
+        DBProvider::resetForTests();
+        EXPECT_EQ(bytes(), before);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        makeLedger();  // a fresh one for the next case
+    }
+}
+
+// A full disk: the limit on file sizes makes every growing write fail as a
+// full disk does.
+TEST_F(DamagedLedgerTest, AFullDiskAtStartIsToldAndTheFileKeepsEveryByte) {
+    const QByteArray before = bytes();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const QString notice = startAndReadNotice();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("账本无法打开："))) << notice.toStdString();
+    EXPECT_EQ(DBProvider::db().database(), nullptr);
+    DBProvider::resetForTests();
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(DamagedLedgerTest, AReadOnlyDataFolderIsTold) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    const QByteArray before = bytes();
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(path).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString notice = startAndReadNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("只读"))) << notice.toStdString();
+    EXPECT_EQ(bytes(), before);
+}
+
+// A file from a newer version opens and works as it is; the user is told.
+TEST_F(DamagedLedgerTest, ANewerVersionOpensAsItIsAndIsTold) {
+    sideExec({QStringLiteral("PRAGMA user_version=9999")});
+    const QString notice = startAndReadNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("更新版本"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("9999")));
+    QSqlDatabase* db = DBProvider::db().database();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(sqlexec::scalar(*db, QStringLiteral("PRAGMA user_version"))->toInt(), 9999);
+    EXPECT_EQ(sqlexec::scalar(*db, QStringLiteral("SELECT count(*) FROM user_bill"))->toInt(), 300);
+}
+
+TEST_F(DamagedLedgerTest, AHealthyLedgerShowsNoNotice) { EXPECT_EQ(startAndReadNotice(), QString()); }
+
+// For the eye: the notice over the home screen in both looks and three sizes.
+TEST_F(DamagedLedgerTest, Screenshot) {
+    write(QByteArray(8192, 'z'));
+    DBProvider::resetForTests();
+    KV::resetForTests();
+    AppEngine::main();
+    auto* root = dynamic_cast<MainAppWidget*>(windowManager->content);
+    ASSERT_NE(root, nullptr);
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().setValue(QString::fromLatin1(look));
+        for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            root->resize(size);
+            root->show();
+            pumpEvents(50);
+            EXPECT_TRUE(root->grab().save(QStringLiteral("/tmp/ledger_notice_%1_%2x%3.png")
+                                              .arg(QLatin1String(look))
+                                              .arg(size.width())
+                                              .arg(size.height())));
+        }
+    }
+    delete windowManager->content;
+    windowManager->content = nullptr;
+    ThemeManager::instance().resetForTests();
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(JsonHelpersTest, WholeNumbersOnlyWithinRange) {
     // An answer with such a number is unreadable, not quietly a default.
     EXPECT_THROW(parseAsInt(Json(1e300)), BeanFormatError);
     EXPECT_THROW(parseAsInt(Json(-1e19), 5), BeanFormatError);
-    EXPECT_THROW(parseAsInt(jsonutil::parseOrDiscard(std::string("1e400"))), BeanFormatError);
+    EXPECT_THROW(parseAsInt(Json(std::numeric_limits<double>::infinity())), BeanFormatError);
 }
 
 TEST(JsonHelpersTest, ParseAsDouble) {

@@ -20,6 +20,9 @@
 
 #include <QDebug>
 #include <QTimer>
+#include <QWidget>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -34,6 +37,14 @@ public:
         KV::saveSysDouble(QStringLiteral("window_last_h"), s.height());
     }
 };
+
+// A stored window width or height; one no window can have (a damaged or
+// edited settings file) counts as absent.
+int storedWindowExtent(const QString& key, int fallback) {
+    const std::optional<double> stored = KV::getSysDouble(key);
+    if (!stored || !std::isfinite(*stored) || *stored < 1 || *stored > QWIDGETSIZE_MAX) return fallback;
+    return int(*stored);
+}
 
 }  // namespace
 
@@ -55,9 +66,8 @@ void AppEngine::initWindow() {
     if (!wm) return;
     wm->ensureInitialized();
     wm->waitUntilReadyToShow([wm] {
-        const double w = KV::getSysDouble(QStringLiteral("window_last_w")).value_or(1200);
-        const double h = KV::getSysDouble(QStringLiteral("window_last_h")).value_or(700);
-        wm->setSize(QSize(int(w), int(h)));
+        wm->setSize(QSize(storedWindowExtent(QStringLiteral("window_last_w"), 1200),
+                          storedWindowExtent(QStringLiteral("window_last_h"), 700)));
         wm->setMinimumSize(QSize(400, 500));
         wm->center();
         static HomeWindowListener listener;

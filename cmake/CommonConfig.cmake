@@ -14,3 +14,14 @@ target_compile_definitions(velmora_common INTERFACE
   QT_NO_FOREACH)
 
 option(VELMORA_WERROR "Treat warnings as errors" OFF)
+
+# A checking build: address and undefined-behaviour sanitizers on every
+# target (the application library is shared, so the link needs them too).
+# GCC leaves real-to-integer overflow out of "undefined"; it is named here
+# because numbers from answers and settings reach such conversions.
+option(VELMORA_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+if(VELMORA_SANITIZE)
+  set(VELMORA_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer)
+  target_compile_options(velmora_common INTERFACE ${VELMORA_SANITIZE_FLAGS})
+  target_link_options(velmora_common INTERFACE ${VELMORA_SANITIZE_FLAGS})
+endif()

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
+#include "core/json_parse.h"
 #include "core/auth/local_auth.h"
 #include "utils/functions.h"
 
@@ -19,7 +20,7 @@ std::optional<User> AccountManager::init() {
     try {
         const auto text = KV::getSysString(kUserKey);
         if (!text || text->isEmpty()) return std::nullopt;
-        const Json json = Json::parse(text->toStdString());
+        const Json json = jsonutil::parseGuarded(text->toStdString());
         if (json.is_null()) return std::nullopt;
         if (!json.is_object()) throw std::runtime_error("the stored user is not a JSON object");
         _user = User::fromJson(json);

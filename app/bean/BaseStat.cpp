@@ -2,6 +2,7 @@
 
 #include "bean/json_helpers.h"
 #include "bean/number_text.h"
+#include "bean/whole_number.h"
 #include "utils/money/Decimal.h"
 
 namespace {
@@ -65,6 +66,8 @@ DayStat DayStat::fromJson(const Json& map) {
     row.income = readDefNum(map, "income", 0);
     row.baoxiaoincome = readDefNum(map, "baoxiaoincome", 0);
     row.transfee = readDefNum(map, "transfee", 0);
-    row.count = static_cast<qint64>(readDefNum(map, "count", 0));
+    const std::optional<qint64> count = wholePartInRange(readDefNum(map, "count", 0));
+    if (!count) throw BeanFormatError("day statistics row: \"count\" is out of range");
+    row.count = *count;
     return row;
 }

@@ -1,5 +1,8 @@
 #include "bean/json_helpers.h"
 
+#include "bean/whole_number.h"
+#include "core/json_parse.h"
+
 #include <QDebug>
 #include <cmath>
 #include <string>
@@ -19,9 +22,8 @@ qint64 parseAsInt(const Json& value, qint64 defaultValue) {
     if (value.is_number_integer()) return value.get<std::int64_t>();
     if (value.is_null()) return defaultValue;
     if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (!std::isfinite(d)) return defaultValue;
-        return static_cast<qint64>(std::trunc(d));
+        if (const std::optional<qint64> whole = wholePartInRange(value.get<double>())) return *whole;
+        throw BeanFormatError("a whole number is out of range: " + jsonutil::dump(value));
     }
     if (value.is_string()) {
         bool ok = false;
@@ -50,7 +52,7 @@ std::optional<QStringList> parseJsonImages(const Json& obj) {
     const Json& raw = obj["images"];
     Json arr = Json::array();
     if (raw.is_string()) {
-        Json decoded = jsonutil::parseOrDiscard(raw.get<std::string>());
+        Json decoded = jsonutil::parseGuardedOrDiscard(raw.get<std::string>());
         if (decoded.is_discarded() || !(decoded.is_array() || decoded.is_null()))
             throw BeanFormatError("images is not a JSON array");
         if (decoded.is_array()) arr = std::move(decoded);
@@ -70,7 +72,7 @@ std::optional<Json> string_to_map(const Json& value) {
     if (value.is_null()) return std::nullopt;
     Json decoded = value;
     if (value.is_string()) {
-        decoded = jsonutil::parseOrDiscard(value.get<std::string>());
+        decoded = jsonutil::parseGuardedOrDiscard(value.get<std::string>());
         if (decoded.is_discarded()) throw BeanFormatError("nested record is not valid JSON");
     }
     if (decoded.is_null()) return std::nullopt;

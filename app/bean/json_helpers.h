@@ -20,7 +20,7 @@ const Json& jsonNull();
 const Json& jsonAt(const Json& obj, const char* key);
 
 // Lenient readers: accept integers, reals and numeric text alike.
-// parseAsInt never fails: unreadable values print a line and give the default.
+// parseAsInt: unreadable values log and give the default; huge reals throw.
 qint64 parseAsInt(const Json& value, qint64 defaultValue = 0);
 // parseAsDouble: null gives 0.0; unparsable text or another kind throws.
 double parseAsDouble(const Json& value);

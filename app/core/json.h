@@ -18,7 +18,7 @@ inline QString toQ(const std::string& s) { return QString::fromStdString(s); }
 inline std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 inline QString dumpQ(const Json& j) { return toQ(dump(j)); }
 
-// Parses text; gives a discarded value (is_discarded()) instead of throwing.
+// Own text (nesting unbounded; outside text: json_parse.h); discarded on error.
 inline Json parseOrDiscard(const std::string& text) { return Json::parse(text, nullptr, false); }
 inline Json parseOrDiscard(const QString& text) { return parseOrDiscard(text.toStdString()); }
 

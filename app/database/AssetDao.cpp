@@ -1,5 +1,6 @@
 #include "database/AssetDao.h"
 
+#include "bean/whole_number.h"
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "database/InstallmentDao.h"
@@ -8,7 +9,7 @@
 
 bool AssetDao::beforeUpdate(const Json& stored, Json& columns) const {
     const Json& kept = stored.contains("lastpaytime") ? stored["lastpaytime"] : Json();
-    const qint64 time = kept.is_number() ? kept.get<qint64>() : -1;
+    const qint64 time = wholeNumberOf(kept).value_or(-1);
     if (time > 0) {
         qDebug() << "========== 更换 beforeUpdate lastPayTime=" << time;
         columns["lastpaytime"] = time;
@@ -28,7 +29,7 @@ bool AssetDao::savePreviewList(const QString& userId, const QList<Asset>& assets
         if (a.type != Asset::TYPE_CREDIT) continue;
         if (const auto stored = findItemById(a.dbID())) {
             const Json& t = stored->contains("lastpaytime") ? (*stored)["lastpaytime"] : Json();
-            a.lastPayTime = t.is_number() ? t.get<qint64>() : -1;
+            a.lastPayTime = wholeNumberOf(t).value_or(-1);
         }
     }
     const auto deleted = deleteAll(QStringList{QStringLiteral("userid"), QStringLiteral("status")}, {userId, status});

@@ -1,6 +1,7 @@
 #include "upgradekit/UpgradeKit.h"
 
 #include "build_settings.h"
+#include "core/json_parse.h"
 #include "utils/PackageUtils.h"
 #include "utils/crash/appcenter/AppCenterUploadHttp.h"
 #include "utils/functions.h"
@@ -87,7 +88,7 @@ std::optional<UpgradeVersionInfo> UpgradeKit::_decide(const QByteArray& body) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8.decode(body);
         if (utf8.hasError()) throw std::runtime_error("the feed is not UTF-8");
-        const Json feed = Json::parse(text.toStdString());
+        const Json feed = jsonutil::parseGuarded(text.toStdString());
         if (!feed.is_object()) throw std::runtime_error("the feed is not a JSON object");
         auto info = _FromJson(feed);
         if (!info) return std::nullopt;

@@ -1,6 +1,8 @@
 #include "bean/json_helpers.h"
+#include "bean/whole_number.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -20,6 +22,36 @@ TEST(JsonHelpersTest, ParseAsInt) {
         {Json(), 6, 6},      {Json(42), 0, 42},
     };
     for (const auto& c : cases) EXPECT_EQ(parseAsInt(c.value, c.def), c.expected) << c.value.dump();
+}
+
+// Converting a real whose whole part lies outside qint64 is undefined
+// behaviour; such values are refused before the conversion.
+TEST(JsonHelpersTest, WholeNumbersOnlyWithinRange) {
+    const double top = 9223372036854775808.0;  // 2^63
+    const struct {
+        double value;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {4.7, 4},
+        {-4.7, -4},
+        {-top, std::numeric_limits<qint64>::min()},
+        {9223372036854774784.0, 9223372036854774784LL},  // the largest double below 2^63
+        {top, std::nullopt},
+        {-top * 2, std::nullopt},
+        {1e308, std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wholePartInRange(c.value), c.expected) << c.value;
+
+    EXPECT_EQ(wholeNumberOf(Json(-12)), -12);
+    EXPECT_EQ(wholeNumberOf(Json(12.9)), 12);
+    EXPECT_EQ(wholeNumberOf(Json(1e300)), std::nullopt);
+    EXPECT_EQ(wholeNumberOf(Json("12")), std::nullopt);
+    // An answer with such a number is unreadable, not quietly a default.
+    EXPECT_THROW(parseAsInt(Json(1e300)), BeanFormatError);
+    EXPECT_THROW(parseAsInt(Json(-1e19), 5), BeanFormatError);
+    EXPECT_THROW(parseAsInt(Json(std::numeric_limits<double>::infinity())), BeanFormatError);
 }
 
 TEST(JsonHelpersTest, ParseAsDouble) {

@@ -17,6 +17,18 @@ QByteArray innerError(int code, const char* msg) {
     return QByteArray::fromStdString(jsonutil::dump(Json{{"ec", 8888}, {"em", jsonutil::dump(inner)}}));
 }
 
+// A successful answer whose data holds objects nested levels deep, each
+// level 10 bytes ({"kkkk": ... }), so 100,000 levels make about 1 MB.
+QByteArray deeplyNestedAnswer(int levels) {
+    QByteArray body = R"({"ec":200,"data":)";
+    body.reserve(body.size() + levels * 10 + 8);
+    for (int i = 0; i < levels; ++i) body += R"({"kkkk":)";
+    body += "0";
+    body += QByteArray(levels, '}');
+    body += "}";
+    return body;
+}
+
 CommonRequest probe(std::shared_ptr<const IAnswerParser> parser = nullptr) {
     CommonRequest r;
     r.path(QStringLiteral("probe"), QStringLiteral("go")).param(QStringLiteral("k"), QStringLiteral("v"));
@@ -68,6 +80,15 @@ TEST_F(NetworkTest, AnswerCases) {
          {"请求失败: (type=Http status error [404])"}, 0},
         {"no answer", std::nullopt, true, -1, DataIs::Nothing, std::nullopt,
          {"请求失败: 连接超时(type=receiveTimeout)"}, 0},
+        // Copying or printing such a tree would overflow the stack.
+        {"1 MB nested 100,000 deep", rawReply(200, deeplyNestedAnswer(100000)), true, -1, DataIs::Nothing,
+         std::nullopt, {"请求失败: the JSON text is nested too deeply"}, 0},
+        {"8888 inner nested deep",
+         rawReply(200, QByteArray::fromStdString(jsonutil::dump(
+                           Json{{"ec", 8888}, {"em", std::string(5000, '[') + std::string(5000, ']')}}))),
+         true, -1, DataIs::Nothing, std::nullopt, {"请求失败: the JSON text is nested too deeply"}, 0},
+        {"nested as deep as allowed", rawReply(200, deeplyNestedAnswer(255)), true, 200, DataIs::Record, std::nullopt,
+         {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "core/network/AbsRequest.h"
 
 #include "bean/json_helpers.h"
+#include "core/json_parse.h"
 #include "core/network/ResponseFormatError.h"
 #include "core/network/form_encoding.h"
 #include "core/network/request_environment.h"
@@ -10,6 +11,7 @@
 
 #include <QDebug>
 #include <limits>
+#include <string_view>
 
 namespace {
 const QByteArray kFormContentType = "application/x-www-form-urlencoded;charset=utf-8";
@@ -91,7 +93,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
 }
 
 APIResult AbsRequest::_parseAPIResponse(const HttpAnswer& answer) const {
-    const Json parsed = Json::parse(answer.body.constData(), answer.body.constData() + answer.body.size());
+    Json parsed = jsonutil::parseGuarded(std::string_view(answer.body.constData(), answer.body.size()));
     if (!parsed.is_object()) throw ResponseFormatError("the answer is not a JSON object");
     std::optional<int> ec;
     if (const auto it = parsed.find("ec"); it != parsed.end() && !it->is_null()) {
@@ -105,24 +107,30 @@ APIResult AbsRequest::_parseAPIResponse(const HttpAnswer& answer) const {
     if (const auto it = parsed.find("em"); it != parsed.end() && it->is_string())
         em = QString::fromStdString(it->get<std::string>());
 
-    if (ec == kSuccess) return _handleSuccess(parsed, em);
+    if (ec == kSuccess) return _handleSuccess(std::move(parsed), em);
     return _handleErrorAnswer(ec, em);
 }
 
-APIResult AbsRequest::_handleSuccess(const Json& answer, const std::optional<QString>& em) const {
+// The answer is moved, never copied: it can be large, and the result keeps
+// its "data" object as received.
+APIResult AbsRequest::_handleSuccess(Json answer, const std::optional<QString>& em) const {
     // The server may send a notice along with a successful answer.
     if (em && !em->isEmpty()) functions::toast(*em);
     std::optional<Json> data;
-    if (const auto it = answer.find("data"); it != answer.end() && it->is_object()) data = *it;
+    if (const auto it = answer.find("data"); it != answer.end() && it->is_object()) data = std::move(*it);
     std::any record;
     if (parser) {
-        std::optional<Json> input = data;
         const std::optional<QString> key = parser->dataKey();
         if (data && key && !key->isEmpty()) {
+            // The parser is lent data[key] and it is put back afterwards.
             const auto it = data->find(key->toStdString());
-            input = (it != data->end() && it->is_object()) ? std::optional<Json>(*it) : std::nullopt;
+            std::optional<Json> input;
+            if (it != data->end() && it->is_object()) input = std::move(*it);
+            record = parser->parseAny(input);
+            if (input) *it = std::move(*input);
+        } else {
+            record = parser->parseAny(data);
         }
-        record = parser->parseAny(input);
     }
     return APIResult(std::move(record), kSuccess, std::move(data));
 }
@@ -141,7 +149,7 @@ APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optio
 // means the server no longer accepts the login.
 void AbsRequest::_handleInnerError(const std::optional<QString>& em) {
     if (!em) throw ResponseFormatError("code 8888 without \"em\"");
-    const Json inner = Json::parse(em->toStdString());
+    const Json inner = jsonutil::parseGuarded(em->toStdString());
     if (!inner.is_object()) throw ResponseFormatError("\"em\" of code 8888 is not a JSON object");
     if (const auto code = inner.find("code"); code != inner.end() && code->is_number_integer() &&
                                                code->get<qint64>() == kLoginInvalid) {
@@ -196,6 +204,8 @@ QString AbsRequest::_formatErrorMessage(std::exception_ptr error) {
     } catch (const ResponseFormatError& e) {
         return QString::fromUtf8(e.what());
     } catch (const BeanFormatError& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const jsonutil::JsonDepthError& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
     }

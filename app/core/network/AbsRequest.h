@@ -87,7 +87,7 @@ private:
     static QCoro::Task<APIResult> _doPost(AbsRequest request, int timeOutInSec);
     void _beforeRequest();
     OrderedTextMap _buildHeader() const;
-    APIResult _handleSuccess(const Json& answer, const std::optional<QString>& em) const;
+    APIResult _handleSuccess(Json answer, const std::optional<QString>& em) const;
     APIResult _handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const;
     static void _handleInnerError(const std::optional<QString>& em);
     static QString _formatErrorMessage(std::exception_ptr error);

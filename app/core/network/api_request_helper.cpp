@@ -1,6 +1,6 @@
 #include "core/network/api_request_helper.h"
 
-#include "core/json.h"
+#include "core/json_parse.h"
 
 #include <QDebug>
 
@@ -17,7 +17,7 @@ std::optional<InnerError> readInnerError(const std::optional<QString>& em) {
         qDebug() << "error answer 8888 without a message";
         return std::nullopt;
     }
-    const Json inner = jsonutil::parseOrDiscard(*em);
+    const Json inner = jsonutil::parseGuardedOrDiscard(*em);
     if (!inner.is_object()) {
         qDebug() << "error answer 8888 whose message is not a JSON object";
         return std::nullopt;

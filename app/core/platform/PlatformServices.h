@@ -50,8 +50,8 @@ public:
 class IFileSaving {
 public:
     virtual ~IFileSaving() = default;
-    // Writes the bytes into the folder under the name; gives the saved path
-    // or nothing when that failed.
+    // Writes the bytes into the folder under the name (a taken name gets a
+    // counter: VL1_1.jpg); gives the saved path or nothing when that failed.
     virtual std::optional<QString> save(const QString& folder, const QString& fileName, const QByteArray& bytes) = 0;
 };
 

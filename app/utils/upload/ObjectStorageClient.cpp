@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "core/HostConfig.h"
-#include "core/json.h"
+#include "core/json_parse.h"
 
 #include <QCoroNetworkReply>
 #include <QFile>
@@ -23,7 +23,7 @@ QHttpPart textPart(const QByteArray& name, const QString& value) {
 
 // The key of the service's JSON answer, or nothing.
 std::optional<QString> answeredKey(const QByteArray& body) {
-    const Json json = jsonutil::parseOrDiscard(body.toStdString());
+    const Json json = jsonutil::parseGuardedOrDiscard(body.toStdString());
     if (!json.is_object()) return std::nullopt;
     const auto it = json.find("key");
     if (it == json.end() || !it->is_string()) return std::nullopt;

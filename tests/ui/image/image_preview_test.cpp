@@ -104,6 +104,25 @@ TEST_F(ImagePreviewTest, SavingWritesTheCachedPictureToDownloads) {
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片已保存！")});
     EXPECT_EQ(w.overlay()->routeCount(), 0);
 
+    // Two more saves within the same second keep every earlier file.
+    ImageCache::instance().put(*items[1]->url, QByteArray("SECOND"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
+    pumpEvents(20);
+    ImageCache::instance().put(*items[1]->url, QByteArray("THIRD"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
+    pumpEvents(20);
+    const QDir downloads(dataDir() + QStringLiteral("/downloads"));
+    EXPECT_EQ(downloads.entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("VL1700000000.jpg"), QStringLiteral("VL1700000000_1.jpg"),
+                           QStringLiteral("VL1700000000_2.jpg")}));
+    const auto contentOf = [&](const QString& name) {
+        QFile f(downloads.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contentOf(QStringLiteral("VL1700000000.jpg")), QByteArray("JPEGDATA"));
+    EXPECT_EQ(contentOf(QStringLiteral("VL1700000000_1.jpg")), QByteArray("SECOND"));
+    EXPECT_EQ(contentOf(QStringLiteral("VL1700000000_2.jpg")), QByteArray("THIRD"));
+
     // A picture that cannot be had, or a save that fails, is a failure.
     toasts.clear();
     page->setCurrentIndex(0);  // k0: not cached, its host is not reachable here

@@ -141,6 +141,28 @@ TEST_F(StartupTest, WindowOpensAtDefaultSizeThenAtTheLastSize) {
     EXPECT_EQ(fresh->size(), QSize(900, 650));
 }
 
+TEST_F(StartupTest, StoredSizesNoWindowCanHaveCountAsAbsent) {
+    const struct {
+        double width;
+        double height;
+        QSize expected;
+    } cases[] = {
+        {1e308, 1e308, QSize(1200, 700)},
+        {-1e308, -3, QSize(1200, 700)},
+        {0.5, 650.9, QSize(1200, 650)},
+        {1e9, 640, QSize(1200, 640)},
+    };
+    for (const auto& c : cases) {
+        KV::saveSysDouble(QStringLiteral("window_last_w"), c.width);
+        KV::saveSysDouble(QStringLiteral("window_last_h"), c.height);
+        reopenSettings();
+        auto fresh = std::make_shared<FakeWindowManager>();
+        Platform::registerWindowManager(fresh);
+        AppEngine::initWindow();
+        EXPECT_EQ(fresh->size(), c.expected) << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(StartupTest, MainShowsTheRootScreenOnlyAfterSetUp) {
     KV::resetForTests();
     AppEngine::main();

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMainWindow>
@@ -35,10 +36,30 @@ QStringList LinuxDeviceLocale::preferredLanguages() const { return QLocale::syst
 
 std::optional<QString> LinuxFileSaving::save(const QString& folder, const QString& fileName, const QByteArray& bytes) {
     if (!QDir().mkpath(folder)) return std::nullopt;
-    const QString path = QDir(folder).filePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return std::nullopt;
-    return path;
+    const QDir dir(folder);
+    const QFileInfo named(fileName);
+    const QString suffix = named.suffix().isEmpty() ? QString() : QLatin1Char('.') + named.suffix();
+    // Names are made of the time in seconds, so two saves in one second ask
+    // for the same name: the later one gets a counter instead of replacing
+    // the earlier file. NewOnly makes the check and the creation one step.
+    constexpr int kMaxCounter = 999;
+    for (int counter = 0; counter <= kMaxCounter; ++counter) {
+        const QString name =
+            counter == 0 ? fileName : named.completeBaseName() + QLatin1Char('_') + QString::number(counter) + suffix;
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path)) continue;
+            return std::nullopt;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            file.close();
+            file.remove();
+            return std::nullopt;
+        }
+        return path;
+    }
+    return std::nullopt;
 }
 
 void LinuxFileSelection::pickFile(QWidget* parent, const QString& title, const QStringList& nameFilters,

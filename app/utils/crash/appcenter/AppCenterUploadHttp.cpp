@@ -1,6 +1,7 @@
 #include "utils/crash/appcenter/AppCenterUploadHttp.h"
 
 #include "build_settings.h"
+#include "core/json_parse.h"
 #include "utils/crash/appcenter/AppCenterConfigs.h"
 
 #include <QCoroNetworkReply>
@@ -44,7 +45,7 @@ bool AppCenterUploadHttp::isAllowedTarget(const QUrl& url) {
 
 bool AppCenterUploadHttp::isSuccessAnswer(int status, const QByteArray& body) {
     if (status != 200) return false;
-    const Json answer = jsonutil::parseOrDiscard(body.toStdString());
+    const Json answer = jsonutil::parseGuardedOrDiscard(body.toStdString());
     if (!answer.is_object()) return false;
     const auto it = answer.find("status");
     return it != answer.end() && it->is_string() && it->get<std::string>() == "Success";

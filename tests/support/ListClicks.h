@@ -4,6 +4,7 @@
 // screen, after scrolling it into view.
 #include <QAbstractItemView>
 #include <QTest>
+#include <optional>
 
 namespace list_clicks {
 

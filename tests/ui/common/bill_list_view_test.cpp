@@ -6,6 +6,7 @@
 #include "support/ListClicks.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/bill/widget/BillItemRoutes.h"
 #include "ui/common/BillListView.h"
 #include "ui/theme/ThemeManager.h"
@@ -43,7 +44,7 @@ TEST(BillListModelTest, ReportsOnlyTheRowsThatChangedUnderTheModelTester) {
     EXPECT_TRUE(model.groupAt(0));
     EXPECT_EQ(model.billAt(1)->id, 3);
     EXPECT_EQ(model.data(model.index(1), BillListModel::BillIdRole).toLongLong(), 3);
-    EXPECT_EQ(model.flags(model.index(0)) & Qt::ItemIsEnabled, Qt::NoItemFlags) << "headers untappable by default";
+    EXPECT_FALSE(model.flags(model.index(0)).testFlag(Qt::ItemIsEnabled)) << "headers untappable by default";
 
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);

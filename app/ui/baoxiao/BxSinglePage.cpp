@@ -4,7 +4,7 @@
 #include "ui/baoxiao/BxPresenterImpl.h"
 #include "ui/baoxiao/SelectBillNotifier.h"
 #include "ui/base/base.h"
-#include "ui/bill/widget/bill_item.h"
+#include "ui/common/BillListView.h"
 #include "ui/widget/CircularProgress.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
@@ -69,6 +69,20 @@ BxSinglePage::BxSinglePage(bool isBaoxiaoed, std::function<void(bool)> onRefresh
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(12, 0, 12, 0);
     rows->setSpacing(0);
+    BillItemOptions rowOptions;
+    rowOptions.showDate = true;
+    _rows = new BillListView(rowOptions, content);
+    _rows->setObjectName(QStringLiteral("bxRows"));
+    _rows->setFitToContent(true);
+    _rows->billModel()->setTicks([this](qint64 id) { return _selection->contains(id); });
+    connect(_rows, &BillListView::tickTapped, this, [this](const Bill& bill) { _toggle(bill); });
+    rows->addWidget(_rows);
+    _footer = new QWidget(content);
+    _footer->setObjectName(QStringLiteral("bxListFooter"));
+    _footerLayout = new QVBoxLayout(_footer);
+    _footerLayout->setContentsMargins(0, 96, 0, 96);
+    rows->addWidget(_footer);
+    rows->addStretch(1);
     _scroll->setWidget(content);
     col->addWidget(_scroll, 1);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BxSinglePage::_onScrolled);
@@ -212,44 +226,26 @@ void BxSinglePage::_selectAll() {
 }
 
 void BxSinglePage::_syncChecks() {
-    // Only the boxes change: the rows stay, and so does the scroll position.
-    for (auto* row : _scroll->widget()->findChildren<BillItemWidget*>()) {
-        auto* box = row->findChild<QCheckBox*>(QStringLiteral("billCheck"));
-        if (!box || !row->bill()) continue;
-        const QSignalBlocker quiet(box);
-        box->setChecked(_selection->contains(row->bill()->id));
-    }
+    // Only the ticks change: the rows stay, and so does the scroll position.
+    _rows->billModel()->ticksChanged();
 }
 
 void BxSinglePage::_rebuildList() {
-    auto* rows = static_cast<QVBoxLayout*>(_scroll->widget()->layout());
-    clearLayout(rows);
     const bool empty = _billList && _billList->isEmpty();
     _empty->setVisible(empty);
     _scroll->setVisible(!empty);
-    if (!_billList) return;
-    QWidget* content = _scroll->widget();
-    for (int i = 0; i < _billList->size(); ++i) {
-        if (const BillGroupMonth* g = _billList->groupAt(i)) {
-            rows->addWidget(bill_item::buildBillGroup(content, *g));
-        } else if (const Bill* b = _billList->billAt(i)) {
-            const Bill bill = *b;
-            BillItemOptions o;
-            o.showDate = true;
-            o.isChecked = _selection->contains(bill.id);
-            o.onCheckChanged = [this, bill](bool) { _toggle(bill); };
-            rows->addWidget(bill_item::buildBillItemRow(i, bill, 0.8, o, content));
-        }
+    BillListModel* model = _rows->billModel();
+    if (_shownList != _billList.get()) {
+        _shownList = _billList.get();
+        model->setGroupedList(_shownList);
+    } else {
+        model->refresh();
     }
-    auto* footer = new QWidget(content);
-    footer->setObjectName(QStringLiteral("bxListFooter"));
-    auto* fl = new QVBoxLayout(footer);
-    fl->setContentsMargins(0, 96, 0, 96);
-    if (_loadingMore) {
-        auto* spinner = new CircularProgress(32, 2, std::nullopt, footer);
+    clearLayout(_footerLayout);
+    if (_billList && _loadingMore) {
+        auto* spinner = new CircularProgress(32, 2, std::nullopt, _footer);
         spinner->setObjectName(QStringLiteral("bxLoadingMore"));
-        fl->addWidget(spinner, 0, Qt::AlignCenter);
+        _footerLayout->addWidget(spinner, 0, Qt::AlignCenter);
     }
-    rows->addWidget(footer);
-    rows->addStretch(1);
+    _footer->setVisible(bool(_billList));
 }

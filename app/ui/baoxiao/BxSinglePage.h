@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class BillListView;
 class BxPresenterImpl;
 class QScrollArea;
 class QVBoxLayout;
@@ -44,6 +45,8 @@ public:
     // None until a list arrived.
     const RangeBillListMonth* billList() const { return _billList.get(); }
     QScrollArea* scrollArea() const { return _scroll; }
+    // The bill rows (tests).
+    BillListView* rows() const { return _rows; }
 
     // The selected bills' amount: the reimbursed share of reimbursed bills,
     // the money of the others.
@@ -101,6 +104,11 @@ private:
     int _serverCalls = 0;
 
     QScrollArea* _scroll = nullptr;
+    BillListView* _rows = nullptr;
+    // The list the rows were last pointed at.
+    const RangeBillListMonth* _shownList = nullptr;
+    QWidget* _footer = nullptr;
+    QVBoxLayout* _footerLayout = nullptr;
     QWidget* _empty = nullptr;
     QWidget* _bottomBar = nullptr;
     QVBoxLayout* _bottomHolder = nullptr;

@@ -10,7 +10,7 @@
 #include "ui/calendar/calendar_logic.h"
 #include "ui/common/MonthPickers.h"
 #include "ui/search/FilterPanelControls.h"
-#include "ui/search/PlainBillRow.h"
+#include "ui/common/BillListView.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/EmptyListHintWidget.h"
@@ -143,6 +143,20 @@ QWidget* CalendarHubPage::_buildContent() {
     _dayLayout = new QVBoxLayout(_dayList);
     _dayLayout->setContentsMargins(0, 0, 0, 0);
     _dayLayout->setSpacing(0);
+    _dayHeader = new QWidget(_dayList);
+    _dayHeader->setObjectName(QStringLiteral("dayListHeader"));
+    auto* headerLine = new QHBoxLayout(_dayHeader);
+    headerLine->setContentsMargins(16, 12, 16, 6);
+    _dayTitle = buildBoldLabel(QString(), 14, _dayHeader);
+    headerLine->addWidget(_dayTitle);
+    headerLine->addStretch(1);
+    _dayLayout->addWidget(_dayHeader);
+    BillItemOptions rowOptions;
+    rowOptions.showDate = true;
+    _dayRows = new BillListView(rowOptions, _dayList);
+    _dayRows->setObjectName(QStringLiteral("dayBills"));
+    _dayRows->setFitToContent(true);
+    _dayLayout->addWidget(_dayRows);
     rows->addWidget(_dayList);
     // Room under the last bill, so the add button never covers it.
     rows->addSpacing(96);
@@ -429,18 +443,7 @@ void CalendarHubPage::_rebuild() {
     _spend->setText(money(_monthList.stat.totalSpend()));
     _balance->setText(money(_monthList.stat.jieYu()));
 
-    while (QLayoutItem* item = _dayLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (_dayBills.isEmpty()) return;
-    auto* header = new QWidget(_dayList);
-    header->setObjectName(QStringLiteral("dayListHeader"));
-    auto* line = new QHBoxLayout(header);
-    line->setContentsMargins(16, 12, 16, 6);
-    line->addWidget(buildBoldLabel(S::of().bill_list_title() + QStringLiteral(" ") + date_utils::date2Short(_selected), 14,
-                              header));
-    line->addStretch(1);
-    _dayLayout->addWidget(header);
-    for (const Bill& b : _dayBills) _dayLayout->addWidget(makeBillRow(b, false, _dayList));
+    _dayRows->billModel()->setBills(_dayBills);
+    _dayList->setVisible(!_dayBills.isEmpty());
+    _dayTitle->setText(S::of().bill_list_title() + QStringLiteral(" ") + date_utils::date2Short(_selected));
 }

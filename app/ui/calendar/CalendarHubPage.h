@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class BillListView;
 class CalendarHubPresenterImpl;
 class MonthCalendar;
 class QAbstractButton;
@@ -105,6 +106,9 @@ private:
     QLabel* _balance = nullptr;
     QWidget* _dayList = nullptr;
     QVBoxLayout* _dayLayout = nullptr;
+    QWidget* _dayHeader = nullptr;
+    QLabel* _dayTitle = nullptr;
+    BillListView* _dayRows = nullptr;
     VLRefreshButtonBase* _refresh = nullptr;
     QAbstractButton* _today = nullptr;
     QAbstractButton* _add = nullptr;

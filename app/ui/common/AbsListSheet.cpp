@@ -91,8 +91,11 @@ void AbsListSheetBase::onStart() {
 }
 
 void AbsListSheetBase::redraw() {
-    while (_rowsLayout->count() > 1) {
-        QLayoutItem* item = _rowsLayout->takeAt(0);
+    QWidget* view = rowsView();
+    // The rows view stays; the stretch at the end stays.
+    const int keep = view && _rowsLayout->indexOf(view) == 0 ? 1 : 0;
+    while (_rowsLayout->count() > keep + 1) {
+        QLayoutItem* item = _rowsLayout->takeAt(keep);
         if (QWidget* row = item->widget()) {
             // A row may be the one whose tap led here: detach it now, free it
             // once its event is over.
@@ -105,9 +108,15 @@ void AbsListSheetBase::redraw() {
     const int count = shownCount();
     const bool empty = count == 0;
     int index = 0;
-    for (; index < count; ++index) {
-        QWidget* row = buildItemAt(index);
-        if (row) _rowsLayout->insertWidget(index, row);
+    if (view) {
+        if (_rowsLayout->indexOf(view) != 0) _rowsLayout->insertWidget(0, view);
+        showRowsInView();
+        index = 1;
+    } else {
+        for (; index < count; ++index) {
+            QWidget* row = buildItemAt(index);
+            if (row) _rowsLayout->insertWidget(index, row);
+        }
     }
     if (empty && !_loading) {
         if (QWidget* placeholder = buildEmptyPlaceHolder()) {

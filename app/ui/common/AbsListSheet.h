@@ -56,6 +56,11 @@ protected:
     virtual QWidget* buildTitle(const QString& title, const std::optional<QString>& subtitle);
     virtual std::vector<ActionItem> buildActions() { return {}; }
     virtual QWidget* buildEmptyPlaceHolder() { return nullptr; }
+    // A sheet whose rows are a model view gives the view here: it stays in
+    // the list area and is told to show the list again on each redraw,
+    // instead of one widget per item.
+    virtual QWidget* rowsView() { return nullptr; }
+    virtual void showRowsInView() {}
     // Called once after the sheet starts, when it loads its own items.
     virtual void scheduleLoad() = 0;
 

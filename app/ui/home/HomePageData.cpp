@@ -2,10 +2,11 @@
 
 #include "bean/BookConfig.h"
 #include "book/BookManager.h"
+#include "ui/home/dashboard/dashboard_compute.h"
 
 void HomePageData::updateBillList(const MonthBillList& list) {
     _monthList = list;
-    notifyListeners();
+    _changed();
 }
 
 bool HomePageData::belongsToShownMonth(const Bill& bill) const {
@@ -18,20 +19,30 @@ bool HomePageData::belongsToShownMonth(const Bill& bill) const {
 bool HomePageData::append(const Bill& bill) {
     if (!belongsToShownMonth(bill)) return false;
     _monthList.append(bill);
-    notifyListeners();
+    _changed();
     return true;
 }
 
 bool HomePageData::remove(const Bill& bill) {
     if (!belongsToShownMonth(bill)) return false;
     _monthList.remove(bill);
-    notifyListeners();
+    _changed();
     return true;
 }
 
 void HomePageData::update(const std::optional<Bill>& bill) {
     _monthList.update(bill);
+    _changed();
+}
+
+void HomePageData::_changed() {
+    _statistics.reset();
     notifyListeners();
+}
+
+const TimeRangeStatistics& HomePageData::monthStatistics() const {
+    if (!_statistics) _statistics = dashboard::monthStatistics(_monthList);
+    return *_statistics;
 }
 
 namespace home_page {

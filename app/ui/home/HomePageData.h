@@ -1,8 +1,11 @@
 #pragma once
 
 #include "bean/MonthBillList.h"
+#include "bean/TimeRangeStatistics.h"
 #include "ui/home/SharedNotifier.h"
 #include "utils/VNotifier.h"
+
+#include <optional>
 
 // The month the desktop home has loaded, shared with the controls beside its
 // bill list (dashboards, calendar card, budget views). Starts empty, with no
@@ -12,6 +15,9 @@ public:
     HomePageData() = default;
 
     const MonthBillList& monthList() const { return _monthList; }
+    // The month's statistics through the shared local statistics helper,
+    // worked out once per change of the month, whichever control asks first.
+    const TimeRangeStatistics& monthStatistics() const;
 
     void updateBillList(const MonthBillList& list);
     // Adds the bill when it belongs to the shown month; false otherwise.
@@ -28,7 +34,10 @@ public:
     bool belongsToShownMonth(const Bill& bill) const;
 
 private:
+    void _changed();
+
     MonthBillList _monthList;
+    mutable std::optional<TimeRangeStatistics> _statistics;
 };
 
 namespace home_page {

@@ -9,7 +9,7 @@
 #include "ui/search/DateFilterPanel.h"
 #include "ui/search/FilterPanelControls.h"
 #include "ui/search/MoreFilterPanel.h"
-#include "ui/search/PlainBillRow.h"
+#include "ui/common/BillListView.h"
 #include "ui/search/SearchPresenterImpl.h"
 #include "ui/search/SearchSummaryWidget.h"
 #include "ui/theme/ThemeManager.h"
@@ -111,6 +111,18 @@ SearchPage::SearchPage(std::shared_ptr<SearchRemote> remote, QWidget* parent)
     _rowsLayout->setContentsMargins(0, 8, 0, 0);
     _rowsLayout->setSpacing(0);
     contentCol->addWidget(_rows);
+    BillItemOptions rowOptions;
+    rowOptions.showDate = true;
+    rowOptions.fullDate = true;
+    _billList = new BillListView(rowOptions, content);
+    _billList->setObjectName(QStringLiteral("searchResults"));
+    _billList->setFitToContent(true);
+    contentCol->addWidget(_billList);
+    _moreBox = new QWidget(content);
+    _moreLayout = new QVBoxLayout(_moreBox);
+    _moreLayout->setContentsMargins(0, 0, 0, 0);
+    _moreLayout->setSpacing(0);
+    contentCol->addWidget(_moreBox);
     contentCol->addStretch(1);
     _list->setWidget(content);
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &SearchPage::_onScrolled);
@@ -281,55 +293,29 @@ void SearchPage::onGetListFromServer(const QList<Bill>& bills, bool hasMore) {
 
 void SearchPage::_renderResults() {
     _loadMore = nullptr;
-    while (QLayoutItem* item = _rowsLayout->takeAt(0)) {
-        // The row that was clicked may still be emitting: let it go later.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-    _shownRows = 0;
+    discardLayoutWidgets(_rowsLayout);
+    discardLayoutWidgets(_moreLayout);
     if (!_results.bills.isEmpty()) {
         _rowsLayout->addWidget(new SearchSummaryWidget(_results, _hasMore, _rows));
         _rowsLayout->addSpacing(8);
     }
-    _appendRows(kRowStep);
-}
-
-void SearchPage::_appendRows(int upTo) {
-    // The load-more row always stays last.
-    if (_loadMore) {
-        _rowsLayout->removeWidget(_loadMore);
-        _loadMore->hide();
-        _loadMore->setParent(nullptr);
-        _loadMore->deleteLater();
-        _loadMore = nullptr;
-    }
-    const int count = std::min(upTo, int(_results.bills.size()));
-    for (int i = _shownRows; i < count; ++i) _rowsLayout->addWidget(makeBillRow(_results.bills[i], true, _rows));
-    _shownRows = std::max(_shownRows, count);
-    if (_serverMode && _hasMore && _shownRows == _results.bills.size()) {
+    _billList->billModel()->setBills(_results.bills);
+    if (_serverMode && _hasMore) {
         ProcessButtonOptions o;
         o.bgColor = themeProvider().current().cardColor;
         o.textColor = QColor(0x42, 0x42, 0x42);
         o.withElevation = false;
         o.loading = _loadingMore;
-        _loadMore = new ProcessButton(S::of().common_load_more(), [this] { loadFromServer(false); }, o, _rows);
+        _loadMore = new ProcessButton(S::of().common_load_more(), [this] { loadFromServer(false); }, o, _moreBox);
         _loadMore->setObjectName(QStringLiteral("loadMore"));
-        _rowsLayout->addSpacing(12);
-        _rowsLayout->addWidget(_loadMore);
+        _moreLayout->addSpacing(12);
+        _moreLayout->addWidget(_loadMore);
     }
 }
 
 void SearchPage::_onScrolled(int value) {
     QScrollBar* bar = _list->verticalScrollBar();
     if (value < bar->maximum() || bar->maximum() <= 0) return;
-    if (_shownRows < _results.bills.size()) {
-        _appendRows(_shownRows + kRowStep);
-        return;
-    }
     // A page already on its way is not asked for twice.
     if (_serverMode && !_results.bills.isEmpty() && !_loadingMore) loadFromServer(false);
 }

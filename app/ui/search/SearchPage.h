@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class BillListView;
 class DateFilterPanel;
 class DimArea;
 class MoreFilterPanel;
@@ -28,9 +29,6 @@ class SearchPresenterImpl;
 class SearchPage : public BasePage, public SearchView {
     Q_OBJECT
 public:
-    // Rows are made in steps of this many as the list scrolls down.
-    static constexpr int kRowStep = 200;
-
     explicit SearchPage(std::shared_ptr<SearchRemote> remote = SearchRemote::billApi(), QWidget* parent = nullptr);
     ~SearchPage() override;
 
@@ -59,6 +57,8 @@ public:
     MoreFilterPanel* morePanel() const { return _morePanel; }
     QWidget* outsideArea() const;
     QScrollArea* list() const { return _list; }
+    // The result rows.
+    BillListView* resultRows() const { return _billList; }
     // The load-more row, when it shows.
     ProcessButton* loadMoreButton() const { return _loadMore; }
 
@@ -78,7 +78,6 @@ private:
     QWidget* _buildHeader(QWidget* parent);
     void _onKeywordChanged();
     void _renderResults();
-    void _appendRows(int upTo);
     void _onScrolled(int value);
     void _animatePanels();
     void _onDateChanged(const DateFilter& filter);
@@ -110,6 +109,8 @@ private:
     QScrollArea* _list = nullptr;
     QWidget* _rows = nullptr;
     QVBoxLayout* _rowsLayout = nullptr;
-    int _shownRows = 0;
+    BillListView* _billList = nullptr;
+    QWidget* _moreBox = nullptr;
+    QVBoxLayout* _moreLayout = nullptr;
     ProcessButton* _loadMore = nullptr;
 };

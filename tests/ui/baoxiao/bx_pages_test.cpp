@@ -12,7 +12,8 @@
 #include "ui/baoxiao/SelectBillNotifier.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
-#include "ui/bill/widget/BillItemWidget.h"
+#include "support/ListClicks.h"
+#include "ui/common/BillListView.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/home/HomeRoutes.h"
@@ -98,18 +99,17 @@ protected:
     BxSinglePage* shown() const { return manage->tab(manage->currentIndex()); }
     OverlayHost* overlay() const { return window->overlay(); }
 
-    BillItemWidget* row(qint64 id) const {
-        for (auto* r : shown()->findChildren<BillItemWidget*>()) {
-            if (r->bill() && r->bill()->id == id) return r;
-        }
-        return nullptr;
+    // Whether the shown list has a row of the bill.
+    bool hasRow(qint64 id) const { return shown()->rows()->billModel()->rowOfBill(id) >= 0; }
+    bool isTicked(qint64 id) const {
+        const BillListModel* model = shown()->rows()->billModel();
+        return model->data(model->index(model->rowOfBill(id)), Qt::CheckStateRole).toInt() == Qt::Checked;
     }
     void tick(qint64 id) {
-        BillItemWidget* r = row(id);
-        ASSERT_NE(r, nullptr) << id;
-        auto* box = r->findChild<QCheckBox*>(QStringLiteral("billCheck"));
-        ASSERT_NE(box, nullptr);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        const int at = shown()->rows()->billModel()->rowOfBill(id);
+        ASSERT_GE(at, 0) << id;
+        const QRect r = list_clicks::rowRect(shown()->rows(), at);
+        list_clicks::clickRow(shown()->rows(), at, BillRowDelegate::tickRect(r).center() - r.topLeft());
         settle(20);
     }
     QWidget* bar() const { return shown()->findChild<QWidget*>(QStringLiteral("bxBottomBar")); }
@@ -165,8 +165,8 @@ TEST_F(BxPagesTest, HomeOpensTheScreenOnTheAskedTabAndEachTabLoadsItsListOnce) {
     EXPECT_EQ(manage->tab(0), nullptr);  // made when first shown
     ASSERT_NE(manage->tab(1), nullptr);
     EXPECT_TRUE(manage->tab(1)->isBaoxiaoed());
-    EXPECT_NE(row(5), nullptr);
-    EXPECT_EQ(row(1), nullptr);
+    EXPECT_TRUE(hasRow(5));
+    EXPECT_FALSE(hasRow(1));
     ASSERT_EQ(server->requestsTo(kList).size(), 1u);
     EXPECT_EQ(server->requestsTo(kList).at(0).field("t"), "1");
 
@@ -174,7 +174,7 @@ TEST_F(BxPagesTest, HomeOpensTheScreenOnTheAskedTabAndEachTabLoadsItsListOnce) {
     settle();
     EXPECT_EQ(manage->currentIndex(), 0);
     EXPECT_FALSE(manage->tab(0)->isBaoxiaoed());
-    for (qint64 id : {1, 2, 3}) EXPECT_NE(row(id), nullptr) << id;
+    for (qint64 id : {1, 2, 3}) EXPECT_TRUE(hasRow(id)) << id;
     // Back and forth: the lists stay, nothing is fetched again.
     manage->switchTo(1);
     manage->switchTo(0);
@@ -209,7 +209,7 @@ TEST_F(BxPagesTest, TickingBillsShowsTheBarWithTheirTotalAndACustomAmountLastsOn
     tick(1);
     ASSERT_NE(bar(), nullptr);
     EXPECT_EQ(shown()->selection().length(), 1);
-    EXPECT_TRUE(row(1)->findChild<QCheckBox*>()->isChecked());
+    EXPECT_TRUE(isTicked(1));
     EXPECT_EQ(barText("bxAmount"), QStringLiteral("30.00"));
     EXPECT_EQ(barText("bxAmountTotal"), QStringLiteral("<none>"));
     EXPECT_EQ(barText("bxNextLine1"), QStringLiteral("(30.00)"));
@@ -268,7 +268,7 @@ TEST_F(BxPagesTest, SelectAllTicksEveryListedBillAndTogglesBack) {
     EXPECT_TRUE(shown()->isAllSelected());
     EXPECT_EQ(barText("bxSelectAllLine0"), S::of().common_select_all_cancel());
     EXPECT_EQ(barText("bxAmount"), QStringLiteral("100.00"));
-    for (qint64 id : {1, 2, 3}) EXPECT_TRUE(row(id)->findChild<QCheckBox*>()->isChecked()) << id;
+    for (qint64 id : {1, 2, 3}) EXPECT_TRUE(isTicked(id)) << id;
     tapBar("bxSelectAll");
     EXPECT_EQ(shown()->selection().length(), 0);
     EXPECT_EQ(bar(), nullptr);
@@ -358,13 +358,13 @@ TEST_F(BxPagesTest, NextPicksAnAccountConfirmsAndReimbursesWithTheCustomAmountAn
     EXPECT_EQ(shown()->customMoney(), std::nullopt);
     EXPECT_TRUE(shown()->bxTime());
     EXPECT_EQ(bar(), nullptr);
-    EXPECT_EQ(row(1), nullptr);
-    EXPECT_NE(row(2), nullptr);
+    EXPECT_FALSE(hasRow(1));
+    EXPECT_TRUE(hasRow(2));
     serverOpen = {2};
     serverDone = {1, 3, 5};
     manage->switchTo(1);
     settle();
-    for (qint64 id : {1, 3, 5}) EXPECT_NE(row(id), nullptr) << id;
+    for (qint64 id : {1, 3, 5}) EXPECT_TRUE(hasRow(id)) << id;
 }
 
 TEST_F(BxPagesTest, WithAccountsOffNextAsksToConfirmWithoutAnAccount) {
@@ -428,7 +428,7 @@ TEST_F(BxPagesTest, UndoOnTheReimbursedListTakesTheShareBackAfterConfirming) {
     EXPECT_EQ(balance(9), 40);
     EXPECT_FALSE(storedBill(5)->hasBaoxiaoed());
     EXPECT_EQ(shown()->selection().length(), 0);
-    EXPECT_EQ(row(5), nullptr);
+    EXPECT_FALSE(hasRow(5));
 }
 
 TEST_F(BxPagesTest, ScrollingToTheEndLoadsTheNextPageOnceWithASpinner) {
@@ -468,7 +468,7 @@ TEST_F(BxPagesTest, ScrollingToTheEndLoadsTheNextPageOnceWithASpinner) {
     EXPECT_EQ(reqs.at(2).field("mt"), QString::number(many.last().time));
     EXPECT_FALSE(shown()->loadingMore());
     EXPECT_EQ(shown()->findChild<CircularProgress*>(QStringLiteral("bxLoadingMore")), nullptr);
-    EXPECT_NE(row(200), nullptr);
+    EXPECT_TRUE(hasRow(200));
 
     // A tap on the top bar brings the shown list back to its top.
     auto* tapBarArea = manage->findChild<VLClickableAppBar*>();
@@ -494,7 +494,7 @@ TEST_F(BxPagesTest, TheRefreshButtonFollowsTheShownListsServerAnswer) {
     settle(300);
     EXPECT_FALSE(refresh->isRefreshing());
     EXPECT_EQ(server->requestsTo(kList).size(), 2u);
-    for (qint64 id : {1, 2, 3}) EXPECT_NE(row(id), nullptr) << id;
+    for (qint64 id : {1, 2, 3}) EXPECT_TRUE(hasRow(id)) << id;
 }
 
 TEST_F(BxPagesTest, LoggedOutTheBarHasNoRefreshButton) {

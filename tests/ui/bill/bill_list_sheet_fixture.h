@@ -18,6 +18,7 @@
 #include "ui/bill/list/AbsBillListByFilterSheet.h"
 #include "ui/bill/widget/BillItemRoutes.h"
 #include "ui/bill/widget/SpanTextView.h"
+#include "ui/common/BillListView.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -109,10 +110,15 @@ protected:
     // Each row as the user reads it: "remark amount date".
     static QStringList rows(const AbsBillListByFilterSheet* sheet) {
         QStringList out;
-        for (const QWidget* row : sheet->rowsBox()->findChildren<QWidget*>(QStringLiteral("billItem"))) {
-            if (!row->isVisibleTo(sheet->rowsBox())) continue;
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(textOf(row, "billRemark"), textOf(row, "billMoney"), textOf(row, "billDate").trimmed());
+        auto* view = const_cast<AbsBillListByFilterSheet*>(sheet)->rows();
+        if (!view || !view->isVisibleTo(sheet->rowsBox())) return out;
+        const BillListModel* model = view->billModel();
+        const auto dash = [](const QString& t) { return t.isEmpty() ? QStringLiteral("-") : t; };
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const Bill* b = model->billAt(i);
+            if (!b) continue;
+            const BillRowDelegate::ShownTexts t = view->rowDelegate()->shownTexts(*b);
+            out << QStringLiteral("%1 %2 %3").arg(dash(t.remark), t.money, dash(t.date));
         }
         return out;
     }

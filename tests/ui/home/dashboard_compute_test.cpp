@@ -16,6 +16,13 @@ protected:
     static std::array<qint64, 2> march(std::optional<QString> range = std::nullopt) {
         return BookConfig::getTimeRangeInSec(2026, 3, BookConfig(range));
     }
+    // What the dashboards draw: both through the month's shared statistics.
+    static dashboard::DailySpend dailyOf(const MonthBillList& list, const std::array<qint64, 2>& range) {
+        return dashboard::buildDailySpend(list, dashboard::monthStatistics(list), range);
+    }
+    static dashboard::CategoryStats categoriesOf(const MonthBillList& list) {
+        return dashboard::computeCategoryStats(dashboard::monthStatistics(list));
+    }
 };
 
 TEST_F(DashboardComputeTest, DailySpendSumsDaysAndFindsLargestAndSmallestSingleSpending) {
@@ -29,7 +36,7 @@ TEST_F(DashboardComputeTest, DailySpendSumsDaysAndFindsLargestAndSmallestSingleS
          withFee(bill(5, Bill::TYPE_TRANSFER, 300, secAt(2026, 3, 9)), 1.5),
          // Left out of the sums: neither a bar nor a single spending.
          notCounted(bill(6, Bill::TYPE_SPEND, 999, secAt(2026, 3, 9), food))});
-    const auto daily = dashboard::buildDailySpend(list, march());
+    const auto daily = dailyOf(list, march());
     ASSERT_EQ(daily.days.size(), 31);
     EXPECT_EQ(daily.days.first(), QDate(2026, 3, 1));
     EXPECT_EQ(daily.days.last(), QDate(2026, 3, 31));
@@ -48,33 +55,35 @@ TEST_F(DashboardComputeTest, DailySpendSumsDaysAndFindsLargestAndSmallestSingleS
 
 TEST_F(DashboardComputeTest, DailySpendFollowsTheBookMonthAndAnEmptyMonthShowsOnlyAZeroLargest) {
     const MonthBillList empty = monthWith(2026, 3, {});
-    const auto daily = dashboard::buildDailySpend(empty, march());
+    const auto daily = dailyOf(empty, march());
     EXPECT_EQ(daily.spend, QList<double>(31, 0.0));
     EXPECT_FALSE(daily.minBill);
     EXPECT_EQ(dashboard::dailyCaption(daily), S::of().stat_max_bill_money() + ": 0.00");
 
     // A month starting on the 15th: 15 March to 14 April, a bill of 2 April
     // on the 19th bar.
-    const auto shifted = dashboard::buildDailySpend(
+    const auto shifted = dailyOf(
         monthWith(2026, 3, {bill(1, Bill::TYPE_SPEND, 4, secAt(2026, 4, 2))}), march(QStringLiteral("m15")));
     ASSERT_EQ(shifted.days.size(), 31);
     EXPECT_EQ(shifted.days.first(), QDate(2026, 3, 15));
     EXPECT_DOUBLE_EQ(shifted.spend[18], 4);
 }
 
-TEST_F(DashboardComputeTest, CategoriesAreSortedLargestFirstWithFeesAndTheTopListTakesFive) {
+TEST_F(DashboardComputeTest, CategoriesAreSortedLargestFirstAsTheStatisticsScreenAndTheTopListTakesFive) {
     QList<Bill> bills;
-    // Spending: 交通 8 + fee 5 = 13 outranks 餐饮 12.
+    // Spending: 餐饮 12 outranks 交通 8; the fee of 5 counts in the total
+    // only, as on the statistics screen.
     bills << bill(1, Bill::TYPE_SPEND, 12, secAt(2026, 3, 2), category(1, QStringLiteral("餐饮"), 0));
     bills << withFee(bill(2, Bill::TYPE_SPEND, 8, secAt(2026, 3, 3), category(2, QStringLiteral("交通"), 0)), 5);
     // Seven income categories, income 10, 20 … 70.
     for (int i = 1; i <= 7; ++i)
         bills << bill(10 + i, Bill::TYPE_INCOME, 10.0 * i, secAt(2026, 3, i),
                       category(10 + i, QStringLiteral("收%1").arg(i), 1));
-    const auto stats = dashboard::computeCategoryStats(monthWith(2026, 3, bills));
+    const auto stats = categoriesOf(monthWith(2026, 3, bills));
     ASSERT_EQ(stats.spend.size(), 2);
-    EXPECT_EQ(stats.spend[0].category->name, QStringLiteral("交通"));
-    EXPECT_DOUBLE_EQ(stats.spend[0].getValue(0), 13);
+    EXPECT_EQ(stats.spend[0].category->name, QStringLiteral("餐饮"));
+    EXPECT_DOUBLE_EQ(stats.spend[0].getValue(0), 12);
+    EXPECT_DOUBLE_EQ(stats.spend[1].getValue(0), 8);
     EXPECT_DOUBLE_EQ(stats.totalSpend, 25);
     EXPECT_DOUBLE_EQ(stats.totalIncome, 280);
 
@@ -90,11 +99,11 @@ TEST_F(DashboardComputeTest, CategoriesAreSortedLargestFirstWithFeesAndTheTopLis
 }
 
 TEST_F(DashboardComputeTest, OnlyIncomeLeavesTheSpendingListEmptyButTheStatisticsNot) {
-    const auto stats = dashboard::computeCategoryStats(
+    const auto stats = categoriesOf(
         monthWith(2026, 3, {bill(1, Bill::TYPE_INCOME, 9, secAt(2026, 3, 2), category(1, QStringLiteral("工资"), 1))}));
     EXPECT_TRUE(stats.spend.isEmpty());
     EXPECT_FALSE(stats.isEmpty());
-    EXPECT_TRUE(dashboard::computeCategoryStats(monthWith(2026, 3, {})).isEmpty());
+    EXPECT_TRUE(categoriesOf(monthWith(2026, 3, {})).isEmpty());
 }
 
 TEST_F(DashboardComputeTest, PalettesWrapAroundByPosition) {

@@ -1,5 +1,8 @@
 #include "home_fixture.h"
+#include "bean/filter/BookFilter.h"
+#include "book/BookManager.h"
 #include "ui/home/HomePageData.h"
+#include "ui/statistics/mvp/LocalStatHelper.h"
 
 namespace {
 
@@ -79,6 +82,39 @@ TEST_F(HomePageDataTest, ProviderSharesOneInstanceWhileWatched) {
     EXPECT_EQ(home_page::homeDataProvider().watch(), first);
     first.reset();
     EXPECT_EQ(home_page::homeDataProvider().watch()->monthList().year, -1);  // fresh after the last let go
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomePageDataTest, MonthStatisticsComeFromTheSharedHelperOncePerChange) {
+    useBook(std::nullopt);
+    Bill spend = bill(2, secAt(2026, 3, 5));
+    spend.type = Bill::TYPE_SPEND;
+    Category food(QStringLiteral("餐饮"), 0);
+    food.id = 9;
+    food.level = 1;
+    spend.cateid = 9;
+    spend.category = food;
+    data.updateBillList(MonthBillList(3, 2026, QList<Bill>{spend}));
+    const TimeRangeStatistics& first = data.monthStatistics();
+    EXPECT_EQ(&first, &data.monthStatistics()) << "asked twice, worked out once";
+    EXPECT_DOUBLE_EQ(first.totalspend.value_or(0), 8);
+    ASSERT_EQ(first.catebills.size(), 1);
+
+    // What the statistics screen computes for the same bills.
+    DateFilter march;
+    march.setMonthFilter(2026, 3, false);
+    const TimeRangeStatistics screen = LocalStatHelper().processStat(
+        march, BookFilter(BookManager::bookManager().currentBook()), data.monthList().dayList.bills);
+    EXPECT_EQ(first.toJson(), screen.toJson());
+
+    Bill more = spend;
+    more.id = 3;
+    more.money = 4;
+    ASSERT_TRUE(data.append(more));
+    EXPECT_DOUBLE_EQ(data.monthStatistics().totalspend.value_or(0), 12) << "a change is taken into account";
 }
 
 }  // namespace

@@ -12,8 +12,7 @@
 #include "ui/home/month/MainHeaderWidget.h"
 #include "ui/home/month/WeeklyEntryWidget.h"
 #include "ui/home/month/home_controls.h"
-#include "ui/bill/widget/BillItemWidget.h"
-#include "ui/home/month/month_rows.h"
+#include "ui/common/BillListView.h"
 #include "ui/image/PictureView.h"
 #include "support/FakeServer.h"
 
@@ -45,7 +44,10 @@ protected:
         return list;
     }
     static int billRows(const MainBillListForMobile& list) {
-        return int(list.scrollArea()->widget()->findChildren<BillItemWidget*>().size());
+        const BillListModel* model = list.list()->billModel();
+        int bills = 0;
+        for (int i = 0; i < model->rowCount(); ++i) bills += model->billAt(i) ? 1 : 0;
+        return bills;
     }
     FakeClock clock{msAt(2026, 3, 11, 15)};
 };

@@ -4,7 +4,7 @@
 #include "database/BillDao.h"
 #include "responsive/Responsive.h"
 #include "ui/base/drawing.h"
-#include "ui/bill/widget/bill_item.h"
+#include "ui/common/BillListView.h"
 #include "ui/search/SearchPresenterImpl.h"
 #include "utils/date_utils.h"
 #include "utils/functions.h"
@@ -51,11 +51,28 @@ void AbsBillListByFilterSheet::onGetData(const std::optional<List>& list) {
     AbsListSheet<Bill>::onGetData(mine);
 }
 
-QWidget* AbsBillListByFilterSheet::buildItem(const Bill& item, int index) {
-    BillItemOptions options;
-    options.showDate = true;
-    options.fullDate = _fullDate;
-    return bill_item::buildBillItemRow(index, item, Responsive::getItemSlideRatio(this), options);
+// The rows are painted by the rows view, never built one by one.
+QWidget* AbsBillListByFilterSheet::buildItem(const Bill&, int) { return nullptr; }
+
+QWidget* AbsBillListByFilterSheet::rowsView() {
+    if (!_rows) {
+        BillItemOptions options;
+        options.showDate = true;
+        options.fullDate = _fullDate;
+        _rows = new BillListView(options, this);
+        _rows->setFitToContent(true);
+    }
+    return _rows;
+}
+
+BillListView* AbsBillListByFilterSheet::rows() {
+    rowsView();
+    return _rows;
+}
+
+void AbsBillListByFilterSheet::showRowsInView() {
+    const List& shown = shownList();
+    _rows->billModel()->setBills(QList<Bill>(shown.begin(), shown.end()));
 }
 
 QWidget* AbsBillListByFilterSheet::buildEmptyPlaceHolder() { return buildDefaultEmpty(nullptr); }

@@ -8,6 +8,8 @@
 #include "ui/common/AbsListSheet.h"
 
 #include <functional>
+
+class BillListView;
 #include <optional>
 
 // A sheet of the bills behind one figure of the statistics screen: the bills
@@ -29,12 +31,16 @@ public:
     const std::optional<BookMemberFilter>& memberFilter() const { return _memberFilter; }
     // The rows show the year with the date when the period spans two years.
     bool fullDate() const { return _fullDate; }
+    // The bill rows (tests).
+    BillListView* rows();
 
 protected:
     EventMap initEventBus() override;
     void onGetData(const std::optional<List>& list) override;
     QWidget* buildItem(const Bill& item, int index) override;
     QWidget* buildEmptyPlaceHolder() override;
+    QWidget* rowsView() override;
+    void showRowsInView() override;
 
     // The database list alone, by default.
     QCoro::Task<bool> needRefresh(std::optional<List> local) override;
@@ -56,4 +62,5 @@ private:
     std::optional<BookFilter> _bookFilter;
     std::optional<BookMemberFilter> _memberFilter;
     bool _fullDate = false;
+    BillListView* _rows = nullptr;
 };

@@ -34,13 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(0xFF9E9E9E));
-        p.drawEllipse(QRectF(3, 2.5, 5, 5));
-        p.drawPie(QRectF(0.5, 8.5, 10, 10), 0, 180 * 16);
-        p.drawEllipse(QRectF(9.5, 3.5, 4, 4));
-        p.drawPie(QRectF(10, 8.5, 6, 8), 0, 180 * 16);
+        bill_item::paintOtherMember(p, QPointF(0, 0));
     }
 };
 
@@ -228,10 +222,12 @@ void BillItemWidget::_build(const Bill& bill) {
 }
 
 void BillItemWidget::_openDetail() {
-    if (!_bill) return;
-    const Bill bill = *_bill;
+    if (_bill) openDetail(this, *_bill);
+}
+
+void BillItemWidget::openDetail(QWidget* from, const Bill& bill) {
     showSheet(
-        this,
+        from,
         [bill](QWidget* sheetContext) -> QWidget* {
             const auto& make = BillItemRoutes::instance().previewSheet;
             return make ? make(sheetContext, bill) : nullptr;

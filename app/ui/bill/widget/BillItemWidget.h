@@ -55,6 +55,9 @@ public:
     static QList<BillSlideAction> slideActions(const Bill& bill);
     // Rows slide open only on devices that vibrate (phones and tablets).
     static bool slides();
+    // Opens the bill's detail sheet over the window of from (what a tap on
+    // a bill row does in every list).
+    static void openDetail(QWidget* from, const Bill& bill);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

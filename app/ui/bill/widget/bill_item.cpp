@@ -100,6 +100,19 @@ QWidget* buildBillTitle(const Bill& bill, const QString& text, const TextStyle& 
     return label(text, QStringLiteral("billTitle"), style.withColor(color), parent);
 }
 
+void paintOtherMember(QPainter& p, const QPointF& at) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(at);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(0xFF9E9E9E));
+    p.drawEllipse(QRectF(3, 2.5, 5, 5));
+    p.drawPie(QRectF(0.5, 8.5, 10, 10), 0, 180 * 16);
+    p.drawEllipse(QRectF(9.5, 3.5, 4, 4));
+    p.drawPie(QRectF(10, 8.5, 6, 8), 0, 180 * 16);
+    p.restore();
+}
+
 std::optional<QString> flagLabel(const Bill& bill) {
     const S s = S::of();
     if (bill.isNotCount() && bill.isNotBudget()) return s.bill_flag_both_short();

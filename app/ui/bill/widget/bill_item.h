@@ -5,9 +5,12 @@
 #include "ui/bill/widget/BillItemWidget.h"
 #include "ui/theme/TextStyle.h"
 
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <optional>
+
+class QPainter;
 
 // The rows and headers every bill list draws its bills with.
 namespace bill_item {
@@ -53,6 +56,10 @@ QWidget* buildColorCircle(QWidget* parent, const QColor& color, int size, const 
 // A bill's title in the style; a reimbursed reimbursement bill's is struck
 // through (its accessible name keeps the text).
 QWidget* buildBillTitle(const Bill& bill, const QString& text, const TextStyle& style, QWidget* parent);
+
+// Two heads and shoulders in a 16 x 16 box at the point: a bill of another
+// member of a shared book.
+void paintOtherMember(QPainter& p, const QPointF& at);
 
 // The flag tag text of a bill ("不计入", "不计收支", "不计预算"), or none.
 std::optional<QString> flagLabel(const Bill& bill);

@@ -81,7 +81,7 @@ void CategoryPieChartDashBoard::setKind(int kind) {
 }
 
 void CategoryPieChartDashBoard::redraw() {
-    _stats = dashboard::computeCategoryStats(homeData().monthList());
+    _stats = dashboard::computeCategoryStats(homeData().monthStatistics());
     _draw();
 }
 

@@ -112,7 +112,7 @@ void DailyBarChartDashBoard::redraw() {
     const DateFilter& month = home_page::homeTimeProvider();
     const auto range =
         BookConfig::getTimeRangeInSec(month.year, month.month, BookManager::bookManager().currentBook().config);
-    _daily = dashboard::buildDailySpend(homeData().monthList(), range);
+    _daily = dashboard::buildDailySpend(homeData().monthList(), homeData().monthStatistics(), range);
     _caption->setText(dashboard::dailyCaption(_daily));
 
     _bars->remove(0, _bars->count());

@@ -1,6 +1,10 @@
 #include "ui/home/dashboard/dashboard_compute.h"
 
 #include "bean/BillStatItem.h"
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/DateFilter.h"
+#include "book/BookManager.h"
+#include "ui/statistics/mvp/LocalStatHelper.h"
 #include "generated/l10n.h"
 #include "utils/date_utils.h"
 #include "utils/money/Decimal.h"
@@ -8,7 +12,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 
 namespace dashboard {
 
@@ -28,7 +31,16 @@ QColor categoryColor(qint64 categoryType, int position) {
     return palette[qMax(0, position) % palette.size()];
 }
 
-DailySpend buildDailySpend(const MonthBillList& list, const std::array<qint64, 2>& rangeInSec) {
+TimeRangeStatistics monthStatistics(const MonthBillList& list) {
+    DateFilter month;
+    month.year = list.year;
+    month.month = list.month;
+    const BookFilter books(BookManager::bookManager().currentBook());
+    return LocalStatHelper().processStat(month, books, list.dayList.bills);
+}
+
+DailySpend buildDailySpend(const MonthBillList& list, const TimeRangeStatistics& stat,
+                           const std::array<qint64, 2>& rangeInSec) {
     DailySpend out;
     const QDate first = date_utils::dateOfSeconds(rangeInSec[0]).date();
     const QDate last = date_utils::dateOfSeconds(rangeInSec[1]).date();
@@ -36,21 +48,20 @@ DailySpend buildDailySpend(const MonthBillList& list, const std::array<qint64, 2
         out.days << d;
         out.spend << 0.0;
     }
+    for (int i = 0; i < stat.getDayStatCount(); ++i) {
+        const DayStat& day = stat.getDayStat(i);
+        if (!day.datetime) continue;
+        const qint64 index = first.daysTo(date_utils::dateOfSeconds(*day.datetime).date());
+        if (index >= 0 && index < out.spend.size()) out.spend[index] = Decimal::add(out.spend[index], day.getValue(0));
+    }
     double smallest = std::numeric_limits<double>::max();
-    for (int row = 0; row < list.size(); ++row) {
-        const auto item = list.item(row);
-        if (const auto* day = std::get_if<const BillGroupDay*>(&item)) {
-            const qint64 index = first.daysTo(date_utils::dateOfSeconds((*day)->time).date());
-            if (index >= 0 && index < out.spend.size())
-                out.spend[index] = Decimal::add(out.spend[index], (*day)->getTotalSpend());
-        } else if (const auto* bill = std::get_if<const Bill*>(&item)) {
-            // Spending, unreimbursed loss and fee: the sum a budget would count,
-            // here in normal mode so bills left out of the sums have none.
-            const double single = BillStatItem::fromBill2(**bill, false).budgetUse();
-            if (single > 0) {
-                out.maxBill = qMax(out.maxBill, single);
-                smallest = qMin(smallest, single);
-            }
+    for (const Bill& bill : list.dayList.bills) {
+        // Spending, unreimbursed loss and fee: the sum a budget would count,
+        // here in normal mode so bills left out of the sums have none.
+        const double single = BillStatItem::fromBill2(bill, false).budgetUse();
+        if (single > 0) {
+            out.maxBill = qMax(out.maxBill, single);
+            smallest = qMin(smallest, single);
         }
     }
     if (smallest < std::numeric_limits<double>::max()) out.minBill = smallest;
@@ -75,45 +86,16 @@ void sortDescending(QList<CategoryStat>& rows, int kind) {
 
 }  // namespace
 
-CategoryStats computeCategoryStats(const MonthBillList& list) {
+CategoryStats computeCategoryStats(const TimeRangeStatistics& stat) {
     CategoryStats out;
-    // Keyed by category id, in first-seen order of the list's rows for equal sums.
-    std::map<qint64, CategoryStat> spend, income;
-    QList<qint64> spendOrder, incomeOrder;
-    for (const Bill& bill : list.dayList.bills) {
-        const BillStatItem all = BillStatItem::fromBill2(bill, false);
-        // Totals of the donut: spending with every fee; income with the
-        // reimbursement and refund gains.
-        out.totalSpend = Decimal::add(out.totalSpend, Decimal::add(all.spend, all.transfee));
-        out.totalIncome =
-            Decimal::add(out.totalIncome, Decimal::add(all.income, Decimal::add(all.baoxiaoIncome, all.refundIncome)));
-        if (!bill.category || !bill.cateid) continue;
-        const bool isSpend = bill.isAllSpend();
-        if (!isSpend && !bill.isAllIncome()) continue;
-        const BillStatItem& item = all;
-        auto& target = isSpend ? spend : income;
-        const double main = isSpend ? item.spend : item.income;
-        const double extra = isSpend ? item.transfee : item.baoxiaoIncome;
-        if (main <= 0 && extra <= 0) continue;
-        auto it = target.find(*bill.cateid);
-        if (it == target.end()) {
-            CategoryStat entry;
-            entry.category = bill.category;
-            it = target.emplace(*bill.cateid, std::move(entry)).first;
-            (isSpend ? spendOrder : incomeOrder) << *bill.cateid;
-        }
-        CategoryStat& entry = it->second;
-        if (isSpend) {
-            entry.spend = Decimal::add(entry.spend, main);
-            entry.transfee = Decimal::add(entry.transfee, extra);
-        } else {
-            entry.income = Decimal::add(entry.income, main);
-            entry.baoxiaoincome = Decimal::add(entry.baoxiaoincome, extra);
-        }
-        entry.addCount();
+    out.totalSpend = Decimal::add(stat.totalspend.value_or(0), stat.totaltransfee);
+    out.totalIncome = Decimal::add(Decimal::add(stat.totalincome.value_or(0), stat.totalbaoxiaoincome), stat.refundincome);
+    for (const CategoryStat& row : stat.catebills) {
+        if (row.getValue(0) > 0) out.spend << row;
     }
-    for (qint64 id : spendOrder) out.spend << spend.at(id);
-    for (qint64 id : incomeOrder) out.income << income.at(id);
+    for (const CategoryStat& row : stat.incatebills.value_or(QList<CategoryStat>())) {
+        if (row.getValue(1) > 0) out.income << row;
+    }
     sortDescending(out.spend, 0);
     sortDescending(out.income, 1);
     return out;

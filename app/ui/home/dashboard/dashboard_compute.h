@@ -2,6 +2,7 @@
 
 #include "bean/CategoryStat.h"
 #include "bean/MonthBillList.h"
+#include "bean/TimeRangeStatistics.h"
 #include "bean/UserBudget.h"
 
 #include <QColor>
@@ -34,15 +35,24 @@ struct DailySpend {
     std::optional<double> minBill;
 };
 
-// rangeInSec: first and last second of the book month the list holds.
-DailySpend buildDailySpend(const MonthBillList& list, const std::array<qint64, 2>& rangeInSec);
+// The month's statistics as the statistics screen computes them (the shared
+// local statistics helper) over the list's bills, in the current book's
+// month rule, so the dashboards and that screen never disagree.
+TimeRangeStatistics monthStatistics(const MonthBillList& list);
+
+// rangeInSec: first and last second of the book month the list holds; the
+// day sums come from the month's statistics, the largest and smallest single
+// spending from its bills.
+DailySpend buildDailySpend(const MonthBillList& list, const TimeRangeStatistics& stat,
+                           const std::array<qint64, 2>& rangeInSec);
 
 // "<max label>: 12.00" and, with a smallest spending, " <min label>: 3.00".
 QString dailyCaption(const DailySpend& daily);
 
-// The month's statistics by category: spending categories by spending plus
-// fee and income categories by income plus reimbursement income, both
-// largest first.
+// The month's statistics by category (top-level categories, as the
+// statistics screen lists them): spending categories by spending and income
+// categories by income plus reimbursement income, both largest first; the
+// totals hold every fee and the reimbursement and refund gains.
 struct CategoryStats {
     QList<CategoryStat> spend;
     QList<CategoryStat> income;
@@ -55,7 +65,7 @@ struct CategoryStats {
     double totalOfKind(int kind) const { return kind == 1 ? totalIncome : totalSpend; }
 };
 
-CategoryStats computeCategoryStats(const MonthBillList& list);
+CategoryStats computeCategoryStats(const TimeRangeStatistics& stat);
 
 // The first min(5, count) rows of a sorted list.
 QList<CategoryStat> topRows(const QList<CategoryStat>& sorted, int count = 5);

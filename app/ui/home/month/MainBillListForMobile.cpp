@@ -13,7 +13,7 @@
 #include "ui/home/month/WeeklyEntryWidget.h"
 #include "ui/home/month/home_controls.h"
 #include "ui/home/month/month_logic.h"
-#include "ui/home/month/month_rows.h"
+#include "ui/common/BillListView.h"
 #include "ui/home/month/weekly_entry.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
@@ -94,6 +94,32 @@ MainBillListForMobile::MainBillListForMobile(QWidget* parent, MonthListSource::F
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(_scroll);
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("monthListContent"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(12, 0, 12, 0);
+    col->setSpacing(0);
+    _head = new QWidget(content);
+    _headLayout = new QVBoxLayout(_head);
+    _headLayout->setContentsMargins(0, 0, 0, 0);
+    _headLayout->setSpacing(0);
+    col->addWidget(_head);
+    BillItemOptions rowOptions;
+    _rows = new BillListView(rowOptions, content);
+    _rows->setFitToContent(true);
+    _rows->billModel()->setGroupsTappable(true);
+    _rows->billModel()->setGroupedList(&_list.dayList);
+    connect(_rows, &BillListView::groupTapped, this, [this](int, const AbsBillGroup& group) {
+        const auto* day = dynamic_cast<const BillGroupDay*>(&group);
+        if (!day) return;
+        HomeRoutes::instance().openBillEditor(this, 0, QDateTime::fromSecsSinceEpoch(newBillTimeOfGroup(day->time)));
+    });
+    col->addWidget(_rows);
+    _footer = new ResponsiveListFooter(false, content);
+    _footer->hide();
+    col->addWidget(_footer);
+    col->addStretch(1);
+    _scroll->setWidget(content);
     // Until the first list arrives the list shows nothing.
     const DateFilter today = DateFilter::newMonthFilter();
     _list = MonthBillList(today.month, today.year);
@@ -264,38 +290,17 @@ QWidget* MainBillListForMobile::_buildHeadRow(int code, QWidget* parent) {
 }
 
 void MainBillListForMobile::_rebuild() {
-    const int scrollY = _scroll->verticalScrollBar()->value();
-    if (_content) _content->deleteLater();
-    auto* content = new QWidget();
-    content->setObjectName(QStringLiteral("monthListContent"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(12, 0, 12, 0);
-    col->setSpacing(0);
+    // The few cards above the bills are made again; of the bills only the
+    // rows that changed are laid out and painted again.
+    discardLayoutWidgets(_headLayout);
     if (_loaded) {
         _headRows = headItems(AccountManager::isLogin(), _list.isEmpty(), _list.dayList.stat.baoxiao);
         for (int code : _headRows) {
-            QWidget* row = _buildHeadRow(code, content);
+            QWidget* row = _buildHeadRow(code, _head);
             row->setProperty("headItem", code);
-            col->addWidget(row);
+            _headLayout->addWidget(row);
         }
-        const double slide = Responsive::getItemSlideRatio(this);
-        const auto& days = _list.dayList;
-        for (int i = 0; i < days.size(); ++i) {
-            if (const BillGroupDay* g = days.groupAt(i)) {
-                const qint64 time = newBillTimeOfGroup(g->time);
-                QPointer<MainBillListForMobile> self(this);
-                col->addWidget(month_rows::buildBillGroup(content, *g, [self, time] {
-                    if (self)
-                        HomeRoutes::instance().openBillEditor(self, 0, QDateTime::fromSecsSinceEpoch(time));
-                }));
-            } else if (const Bill* b = days.billAt(i)) {
-                col->addWidget(month_rows::buildBillItemRow(content, i, *b, slide, b->lastInGroup));
-            }
-        }
-        col->addWidget(new ResponsiveListFooter(false, content));
     }
-    col->addStretch(1);
-    _scroll->setWidget(content);
-    _content = content;
-    _scroll->verticalScrollBar()->setValue(scrollY);
+    _rows->billModel()->refresh();
+    _footer->setVisible(_loaded);
 }

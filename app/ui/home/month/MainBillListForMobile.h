@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class BillListView;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -37,6 +38,8 @@ public:
     // The header row codes shown now (see home_month::HeadItem).
     const std::vector<int>& headRows() const { return _headRows; }
     QScrollArea* scrollArea() const { return _scroll; }
+    // The month's rows (tests).
+    BillListView* list() const { return _rows; }
     // Application state changes (also called by tests).
     void onAppStateChanged(Qt::ApplicationState state);
     bool _inThisMonth(const Bill& bill) const;
@@ -62,5 +65,8 @@ private:
     ChangeNotifier::Listener _onMonth;
     std::vector<int> _headRows;
     QScrollArea* _scroll = nullptr;
-    QPointer<QWidget> _content;
+    QWidget* _head = nullptr;
+    QVBoxLayout* _headLayout = nullptr;
+    BillListView* _rows = nullptr;
+    QWidget* _footer = nullptr;
 };

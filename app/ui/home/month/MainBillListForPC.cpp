@@ -4,7 +4,7 @@
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
-#include "ui/home/month/month_rows.h"
+#include "ui/common/BillListView.h"
 #include "ui/widget/EmptyListHintWidget.h"
 #include "utils/functions.h"
 
@@ -31,11 +31,31 @@ MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("pcMonthListContent"));
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    _list = new BillListView({}, content);
+    _list->setFitToContent(true);
+    _list->rowDelegate()->setFirstGroupTopMargin(0);
+    _list->billModel()->setGroupsTappable(true);
+    connect(_list, &BillListView::groupTapped, this, [this](int, const AbsBillGroup& group) {
+        const auto* day = dynamic_cast<const BillGroupDay*>(&group);
+        if (!day) return;
+        const qint64 time = home_month::newBillTimeOfGroup(day->time);
+        HomeRoutes::instance().openBillEditor(this, 0, QDateTime::fromSecsSinceEpoch(time));
+    });
+    rows->addWidget(_list);
+    rows->addWidget(new ResponsiveListFooter(true, content));
+    rows->addStretch(1);
+    _scroll->setWidget(content);
     col->addWidget(_scroll, 1);
     _data = home_page::homeDataProvider().watch();
-    _listener = ChangeNotifier::makeListener([this] { _rebuild(); });
+    _list->billModel()->setGroupedList(&_data->monthList().dayList);
+    _listener = ChangeNotifier::makeListener([this] { _refreshRows(); });
     _data->addListener(_listener);
-    _rebuild();
+    _refreshRows();
 }
 
 MainBillListForPC::~MainBillListForPC() { _data->removeListener(_listener); }
@@ -57,11 +77,6 @@ std::optional<int> MainBillListForPC::getSelectedDate() const {
 
 int MainBillListForPC::selectedDay() const { return std::max(0, getSelectedDate().value_or(0)); }
 
-QWidget* MainBillListForPC::rowWidget(int position) const {
-    if (position < 0 || position >= int(_rows.size())) return nullptr;
-    return _rows[position];
-}
-
 void MainBillListForPC::_animateTo(int value, int ms, QEasingCurve curve) {
     QScrollBar* bar = _scroll->verticalScrollBar();
     auto* anim = new QPropertyAnimation(bar, "value", bar);
@@ -78,40 +93,14 @@ void MainBillListForPC::scrollToDay(int year, int month, int day) {
     const qint64 midnight = QDate(year, month, day).startOfDay().toSecsSinceEpoch();
     const auto row = _data->monthList().dayList.getGroupIndex(midnight);
     if (!row) return;
-    if (QWidget* w = rowWidget(*row)) _animateTo(w->y(), 600, QEasingCurve::InOutCubic);
+    const int top = _list->rowTop(*row);
+    if (top >= 0) _animateTo(_list->y() + top, 600, QEasingCurve::InOutCubic);
 }
 
-void MainBillListForPC::_rebuild() {
-    const MonthBillList& list = _data->monthList();
-    const int rows = list.size();
-    _empty->setVisible(rows == 0);
-    _scroll->setVisible(rows > 0);
-    _rows.clear();
-    auto* content = new QWidget();
-    content->setObjectName(QStringLiteral("pcMonthListContent"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    const auto& days = list.dayList;
-    for (int i = 0; i < rows; ++i) {
-        QWidget* w = nullptr;
-        if (const BillGroupDay* g = days.groupAt(i)) {
-            const qint64 time = home_month::newBillTimeOfGroup(g->time);
-            QPointer<MainBillListForPC> self(this);
-            w = month_rows::buildBillGroup(
-                content, *g,
-                [self, time] {
-                    if (self) HomeRoutes::instance().openBillEditor(self, 0, QDateTime::fromSecsSinceEpoch(time));
-                },
-                i == 0 ? 0 : 12);
-        } else if (const Bill* b = days.billAt(i)) {
-            w = month_rows::buildBillItemRow(content, i, *b, 0.8, b->lastInGroup);
-        }
-        if (!w) w = new QWidget(content);
-        _rows.emplace_back(w);
-        col->addWidget(w);
-    }
-    if (rows > 0) col->addWidget(new ResponsiveListFooter(true, content));
-    col->addStretch(1);
-    _scroll->setWidget(content);
+void MainBillListForPC::_refreshRows() {
+    // Only the rows that changed are laid out and painted again.
+    const bool empty = _data->monthList().size() == 0;
+    _empty->setVisible(empty);
+    _scroll->setVisible(!empty);
+    _list->billModel()->refresh();
 }

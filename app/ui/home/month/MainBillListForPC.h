@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class BillListView;
 class CalendarDataDashBoard;
 class QScrollArea;
 
@@ -34,11 +35,11 @@ public:
     std::optional<int> getSelectedDate() const;
     CalendarDataDashBoard* calendar() const { return _calendar; }
     QScrollArea* scrollArea() const { return _scroll; }
-    // Row position -> widget of the list (tests, scrolling).
-    QWidget* rowWidget(int position) const;
+    // The month's rows (tests, scrolling).
+    BillListView* list() const { return _list; }
 
 private:
-    void _rebuild();
+    void _refreshRows();
     void _animateTo(int value, int ms, QEasingCurve curve);
 
     RefreshCallback _refresh;
@@ -48,5 +49,5 @@ private:
     CalendarDataDashBoard* _calendar = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _empty = nullptr;
-    std::vector<QPointer<QWidget>> _rows;
+    BillListView* _list = nullptr;
 };

@@ -1,0 +1,128 @@
+#include "ui/common/BillListModel.h"
+
+#include "bean/RangeBillList.h"
+
+#include <QHash>
+
+namespace {
+
+// Everything a bill row shows, folded into one number.
+size_t billRowHash(const Bill& b) {
+    size_t h = qHashMulti(0, b.id, b.time, b.money, int(b.type), b.status, b.lastInGroup, b.userid);
+    h = qHashMulti(h, b.remark.value_or(QString()), b.bookName.value_or(QString()), b.hasImages(),
+                   b.hasBaoxiaoed(), b.isNotCount(), b.isNotBudget(), b.getTitle());
+    if (b.hasImages()) h = qHash(b.images->first(), h);
+    return h;
+}
+
+}  // namespace
+
+BillListModel::BillListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void BillListModel::setGroupedList(const RangeBillListBase* list) {
+    beginResetModel();
+    _grouped = list;
+    _bills.clear();
+    _keys.clear();
+    const int n = _sourceSize();
+    _keys.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) _keys.push_back(_keyOf(i));
+    endResetModel();
+}
+
+void BillListModel::setBills(const QList<Bill>& bills) {
+    if (_grouped) {
+        setGroupedList(nullptr);
+    }
+    _bills = bills;
+    refresh();
+}
+
+void BillListModel::setTicks(std::function<bool(qint64)> isTicked) { _isTicked = std::move(isTicked); }
+
+int BillListModel::_sourceSize() const { return _grouped ? _grouped->size() : int(_bills.size()); }
+
+BillListModel::RowKey BillListModel::_keyOf(int row) const {
+    if (const AbsBillGroup* g = groupAt(row)) {
+        return {RowKind::Group, 0, qHash(g->getTotal()), g->getTitle()};
+    }
+    if (const Bill* b = billAt(row)) return {RowKind::Bill, b->id, billRowHash(*b), b->getTitle()};
+    return {};
+}
+
+void BillListModel::refresh() {
+    std::vector<RowKey> next;
+    const int n = _sourceSize();
+    next.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) next.push_back(_keyOf(i));
+    const size_t oldN = _keys.size();
+    const size_t newN = next.size();
+    // The unchanged rows at both ends stay as they are; only the run
+    // between them changes, grows or shrinks.
+    size_t head = 0;
+    while (head < oldN && head < newN && _keys[head] == next[head]) ++head;
+    size_t tail = 0;
+    while (tail < oldN - head && tail < newN - head && _keys[oldN - 1 - tail] == next[newN - 1 - tail]) ++tail;
+    const int oldMid = int(oldN - head - tail);
+    const int newMid = int(newN - head - tail);
+    const int start = int(head);
+    if (newMid < oldMid) {
+        beginRemoveRows({}, start + newMid, start + oldMid - 1);
+        _keys.erase(_keys.begin() + start + newMid, _keys.begin() + start + oldMid);
+        endRemoveRows();
+    } else if (newMid > oldMid) {
+        beginInsertRows({}, start + oldMid, start + newMid - 1);
+        _keys.insert(_keys.begin() + start + oldMid, next.begin() + start + oldMid, next.begin() + start + newMid);
+        endInsertRows();
+    }
+    const int changed = std::min(oldMid, newMid);
+    _keys = std::move(next);
+    if (changed > 0) emit dataChanged(index(start), index(start + changed - 1));
+}
+
+void BillListModel::ticksChanged() {
+    if (!_keys.empty()) emit dataChanged(index(0), index(int(_keys.size()) - 1), {Qt::CheckStateRole});
+}
+
+const Bill* BillListModel::billAt(int row) const {
+    if (_grouped) return _grouped->billAt(row);
+    if (row < 0 || row >= _bills.size()) return nullptr;
+    return &_bills[row];
+}
+
+const AbsBillGroup* BillListModel::groupAt(int row) const { return _grouped ? _grouped->groupHeaderAt(row) : nullptr; }
+
+int BillListModel::rowOfBill(qint64 billId) const {
+    for (size_t i = 0; i < _keys.size(); ++i) {
+        if (_keys[i].kind == RowKind::Bill && _keys[i].id == billId) return int(i);
+    }
+    return -1;
+}
+
+int BillListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_keys.size()); }
+
+bool BillListModel::_isRow(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && index.row() >= 0 && index.row() < int(_keys.size());
+}
+
+QVariant BillListModel::data(const QModelIndex& index, int role) const {
+    if (!_isRow(index)) return {};
+    const RowKey& key = _keys[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return key.text;
+    case KindRole: return int(key.kind);
+    case BillIdRole: return key.kind == RowKind::Bill ? QVariant(key.id) : QVariant();
+    case Qt::CheckStateRole:
+        if (key.kind != RowKind::Bill || !_isTicked) return {};
+        return _isTicked(key.id) ? Qt::Checked : Qt::Unchecked;
+    default: return {};
+    }
+}
+
+Qt::ItemFlags BillListModel::flags(const QModelIndex& index) const {
+    if (!_isRow(index)) return Qt::NoItemFlags;
+    const bool group = _keys[size_t(index.row())].kind == RowKind::Group;
+    const bool tappable = group ? _groupsTappable : (_billsTappable || _isTicked);
+    return tappable ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::ItemNeverHasChildren;
+}

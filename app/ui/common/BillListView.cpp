@@ -1,0 +1,30 @@
+#include "ui/common/BillListView.h"
+
+BillListView::BillListView(BillItemOptions options, QWidget* parent) : KitListView(parent) {
+    setObjectName(QStringLiteral("billList"));
+    const bool tappable = options.canClick;
+    _model = new BillListModel(this);
+    _model->setBillsTappable(tappable);
+    _delegate = new BillRowDelegate(std::move(options), this);
+    setModel(_model);
+    setItemDelegate(_delegate);
+    connect(_delegate, &BillRowDelegate::repaintNeeded, viewport(), qOverload<>(&QWidget::update));
+    connect(this, &KitListView::rowTapped, this, &BillListView::_onTap);
+}
+
+void BillListView::_onTap(const QModelIndex& index) {
+    const int row = index.row();
+    if (const AbsBillGroup* g = _model->groupAt(row)) {
+        emit groupTapped(row, *g);
+        return;
+    }
+    const Bill* b = _model->billAt(row);
+    if (!b) return;
+    // The slot may change the list: keep a copy of the bill.
+    const Bill bill = *b;
+    if (_model->hasTicks() && BillRowDelegate::tickRect(visualRect(index)).contains(tapPoint())) {
+        emit tickTapped(bill);
+        return;
+    }
+    if (_delegate->options().canClick) BillItemWidget::openDetail(this, bill);
+}

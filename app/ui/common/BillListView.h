@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/common/BillListModel.h"
+#include "ui/common/BillRowDelegate.h"
+#include "ui/widget/KitListView.h"
+
+// A bill list of the application: the kit's list view over a BillListModel,
+// painted by a BillRowDelegate. A tap on a bill opens its detail sheet
+// (unless the options say the rows are not tappable), a tap on a header
+// emits groupTapped, a tap on a tick box emits tickTapped.
+class BillListView : public KitListView {
+    Q_OBJECT
+public:
+    explicit BillListView(BillItemOptions options = {}, QWidget* parent = nullptr);
+
+    BillListModel* billModel() const { return _model; }
+    BillRowDelegate* rowDelegate() const { return _delegate; }
+
+signals:
+    void groupTapped(int row, const AbsBillGroup& group);
+    void tickTapped(const Bill& bill);
+
+private:
+    void _onTap(const QModelIndex& index);
+
+    BillListModel* _model;
+    BillRowDelegate* _delegate;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "bean/BillGroup.h"
+#include "ui/bill/widget/BillItemWidget.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+class BillListModel;
+
+// Paints the rows of a BillListModel as every bill list shows them: the
+// shared bill row (dot or tick box, title, amount, second line with date,
+// flag, picture, shared-book mark and remark, the caption and the book tag)
+// and the group header card (title and sums). Heights follow from the fonts
+// alone, never from the width, so thousands of rows are measured without
+// building anything. Colours come from the current theme at every paint.
+class BillRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit BillRowDelegate(BillItemOptions options = {}, QObject* parent = nullptr);
+
+    const BillItemOptions& options() const { return _options; }
+    // Space above the header in the list's first row (12 like every other).
+    void setFirstGroupTopMargin(int margin) { _firstGroupTop = margin; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The texts a bill row shows, each as a user reads it (empty: not shown).
+    struct ShownTexts {
+        QString title, money, date, flag, remark, caption, book;
+    };
+    ShownTexts shownTexts(const Bill& bill) const;
+
+    // The tick box of a bill row painted in rect (taps on it toggle).
+    static QRect tickRect(const QRect& rowRect);
+
+    // The bill picture thumbnails already decoded (tests).
+    int thumbnailCount() const { return int(_thumbs.size()); }
+    void thumbnailArrived(const QString& address, const QImage& image);
+
+signals:
+    // A picture arrived: the rows that show it need painting again.
+    void repaintNeeded();
+
+private:
+    void _paintBill(QPainter& p, const QStyleOptionViewItem& option, const Bill& bill, bool ticks, bool ticked) const;
+    void _paintGroup(QPainter& p, const QStyleOptionViewItem& option, const AbsBillGroup& group, int topMargin,
+                     bool tappable) const;
+    void _paintThumb(QPainter& p, const QRect& rect, const QString& address) const;
+    int _billHeight(const QFont& base, const Bill& bill, bool ticks) const;
+    int _groupHeight(const QFont& base, int topMargin) const;
+
+    BillItemOptions _options;
+    int _firstGroupTop = 12;
+    mutable QHash<QString, QImage> _thumbs;
+    mutable QSet<QString> _pending;
+};

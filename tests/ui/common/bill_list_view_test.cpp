@@ -1,0 +1,169 @@
+// The kit's bill list: the model under the item-model tester while the
+// grouped list changes, only changed rows reported, rows measured and
+// painted without a widget per row, and taps reaching the right handler.
+#include "bean/RangeBillList.h"
+#include "support/KitWindow.h"
+#include "support/ListClicks.h"
+#include "support/TestSupport.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/bill/widget/BillItemRoutes.h"
+#include "ui/common/BillListView.h"
+#include "ui/theme/ThemeManager.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+Bill spendBill(qint64 id, int day, double money, const QString& remark = {}, int hour = 12) {
+    Bill b;
+    b.id = id;
+    b.type = Bill::TYPE_SPEND;
+    b.money = money;
+    b.time = QDateTime(QDate(2026, 3, day), QTime(hour, 0)).toSecsSinceEpoch();
+    if (!remark.isEmpty()) b.remark = remark;
+    return b;
+}
+
+class BillListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { BillItemRoutes::instance() = {}; }
+    void TearDown() override { BillItemRoutes::instance() = {}; }
+};
+
+TEST(BillListModelTest, ReportsOnlyTheRowsThatChangedUnderTheModelTester) {
+    RangeBillListDay days;
+    days.refresh(QList<Bill>{spendBill(1, 3, 10, {}, 9), spendBill(2, 3, 5, {}, 10), spendBill(3, 5, 7)});
+    BillListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setGroupedList(&days);
+    ASSERT_EQ(model.rowCount(), 5);  // day 5, bill 3, day 3, bills 1 and 2
+    EXPECT_TRUE(model.groupAt(0));
+    EXPECT_EQ(model.billAt(1)->id, 3);
+    EXPECT_EQ(model.data(model.index(1), BillListModel::BillIdRole).toLongLong(), 3);
+    EXPECT_FALSE(model.flags(model.index(0)).testFlag(Qt::ItemIsEnabled)) << "headers untappable by default";
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    // A new bill on day 3: its header's sums change and one row comes.
+    days.append(QList<Bill>{spendBill(4, 3, 1, {}, 20)});
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 6);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(removed.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    const int first = changed[0][0].toModelIndex().row();
+    const int last = changed[0][1].toModelIndex().row();
+    EXPECT_GE(first, 2) << "the rows of day 5 stay untouched";
+    EXPECT_LE(last - first, 3);
+
+    // An edited remark changes exactly its row.
+    changed.clear();
+    Bill edited = spendBill(3, 5, 7, QStringLiteral("lunch"));
+    ASSERT_TRUE(days.update(edited));
+    model.refresh();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+
+    // Removing the only bill of day 5 takes its header with it.
+    ASSERT_TRUE(days.remove(edited));
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(reset.size(), 0) << "no change resets the whole list";
+    EXPECT_EQ(model.rowOfBill(4), 1) << "the newest bill of day 3 now follows its header";
+
+    model.setBills({spendBill(9, 1, 1)});
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_FALSE(model.groupAt(0));
+}
+
+TEST_F(BillListViewTest, ThousandsOfRowsNeedNoWidgetsAndTapsReachTheirHandlers) {
+    RangeBillListDay days;
+    QList<Bill> bills;
+    for (int i = 0; i < 3000; ++i) bills << spendBill(i + 1, 1 + i % 28, 1 + i % 50, i % 3 ? QString() : QStringLiteral("r"));
+    days.refresh(bills);
+    KitWindow window(QSize(450, 800));
+    auto* view = new BillListView();
+    QAbstractItemModelTester tester(view->billModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    view->billModel()->setGroupsTappable(true);
+    view->billModel()->setGroupedList(&days);
+    window.navigator()->setHome(view);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->billModel()->rowCount(), 3000 + 28);
+    EXPECT_LT(view->findChildren<QWidget*>().size(), 10) << "rows are painted, not built";
+    EXPECT_FALSE(view->grab().toImage().isNull());
+
+    std::optional<Bill> opened;
+    BillItemRoutes::instance().previewSheet = [&](QWidget* ctx, const Bill& b) -> QWidget* {
+        opened = b;
+        return new QWidget(ctx);
+    };
+    QSignalSpy groupTaps(view, &BillListView::groupTapped);
+    list_clicks::clickRow(view, 0);
+    EXPECT_EQ(groupTaps.size(), 1);
+    EXPECT_FALSE(opened);
+    list_clicks::clickRow(view, 2000);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->id, view->billModel()->billAt(2000)->id);
+    EXPECT_NE(window.overlay()->topRoute(), nullptr);
+}
+
+TEST_F(BillListViewTest, TickBoxesToggleWhileTheRestOfTheRowOpensTheBill) {
+    QSet<qint64> ticked;
+    BillItemOptions options;
+    options.showDate = true;
+    KitWindow window(QSize(400, 800));
+    auto* view = new BillListView(options);
+    view->billModel()->setTicks([&](qint64 id) { return ticked.contains(id); });
+    view->billModel()->setBills({spendBill(1, 2, 3), spendBill(2, 2, 4)});
+    QObject::connect(view, &BillListView::tickTapped, view, [&](const Bill& b) {
+        ticked.insert(b.id);
+        view->billModel()->ticksChanged();
+    });
+    int opened = 0;
+    BillItemRoutes::instance().previewSheet = [&](QWidget* ctx, const Bill&) -> QWidget* {
+        ++opened;
+        return new QWidget(ctx);
+    };
+    window.navigator()->setHome(view);
+    QCoreApplication::processEvents();
+    const QRect row = list_clicks::rowRect(view, 1);
+    list_clicks::clickRow(view, 1, BillRowDelegate::tickRect(row).center() - row.topLeft());
+    EXPECT_TRUE(ticked.contains(2));
+    EXPECT_EQ(view->billModel()->data(view->billModel()->index(1), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(opened, 0);
+    list_clicks::clickRow(view, 1);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(BillListViewTest, FittedListIsAsTallAsItsRowsAndPaintsInTheThemeColours) {
+    BillListView view;
+    view.setFitToContent(true);
+    view.billModel()->setBills({spendBill(1, 2, 3), spendBill(2, 2, 4, QStringLiteral("note"))});
+    view.resize(400, 50);
+    view.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int rows = view.rowTop(1) + view.visualRect(view.billModel()->index(1)).height();
+    EXPECT_EQ(view.sizeHint().height(), rows);
+    EXPECT_GT(view.visualRect(view.billModel()->index(1)).height(), view.visualRect(view.billModel()->index(0)).height())
+        << "a remark adds a second line";
+    for (int dark : {0, 1}) {
+        themeProvider().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+        view.resize(400, view.sizeHint().height());
+        const QImage shot = view.grab().toImage();
+        const QColor card = themeProvider().current().cardColor;
+        EXPECT_EQ(shot.pixelColor(200, view.rowTop(1) + 3).rgb(), card.rgb()) << dark;
+    }
+    themeProvider().setValue(std::nullopt);
+}
+
+}  // namespace

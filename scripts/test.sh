@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test (headless).
+# The money, records and statistics suites are listed twice: once more under
+# a comma-decimal locale (label comma_locale).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

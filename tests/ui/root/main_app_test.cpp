@@ -167,6 +167,7 @@ TEST_F(StartupTest, ResizingForTwoSecondsWritesTheSettingsAFewTimesAndTheLastSiz
 }
 
 TEST_F(StartupTest, DamagedSettingsAreToldOnceAtStart) {
+    ASSERT_TRUE(KV::flush());  // nothing pending would overwrite the damage
     {
         QFile f(settingsPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -16,6 +16,7 @@
 #include "ui/common/VLDialogReact.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ToastOverlay.h"
+#include "utils/functions.h"
 #include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
@@ -91,6 +92,14 @@ void AppEngine::main() {
     initCatcher(&AppEngine::startRoot);
 }
 
+void AppEngine::tellIfSettingsWereReset() {
+    // Unreadable settings were set aside and the start began without them,
+    // which also signs the user out: say so once rather than leave it a riddle.
+    if (KV::takeResetNotice()) {
+        functions::toast(QStringLiteral("设置文件已损坏，已恢复为默认设置（损坏的文件已保留），如需请重新登录"), 5000);
+    }
+}
+
 void AppEngine::startRoot() {
     // The texts of every screen come from the catalogue of the device's
     // language, so it is installed before the root screen is built.
@@ -101,6 +110,7 @@ void AppEngine::startRoot() {
     // The look (stored choice or the system's) and the toasts of the window.
     ThemeManager::instance().attach(root);
     ToastOverlay::install(root);
+    tellIfSettingsWereReset();
     installDialogReactHook();
     installDatePickerHook();
     if (auto* wm = Platform::windowManager()) {

@@ -17,6 +17,8 @@ public:
     static void _init();
     static void initWindow();
     static void main();
+    // A toast when this start found the settings damaged (once).
+    static void tellIfSettingsWereReset();
     // Creates the root screen and puts it into the window.
     static void startRoot();
 };

@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything and runs every test (headless).
 # In CI (CI=true), or with VELMORA_COMPILE_ALONE=1, the sources changed since
 # the last landing are also compiled one by one (see compile-alone.sh).
+# The money, records and statistics suites are listed twice: once more under
+# a comma-decimal locale (label comma_locale).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)

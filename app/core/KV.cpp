@@ -144,6 +144,13 @@ bool KV::saveSysBool(const QString& key, bool value) { return _setBool(key, valu
 bool KV::saveSysDouble(const QString& key, double value) { return _setDouble(key, value); }
 bool KV::removeSys(const QString& key) { return _remove(key); }
 
+bool KV::flush() {
+    auto* store = _store();
+    return store && store->flush();
+}
+
+bool KV::takeResetNotice() { return g_store && g_store->takeResetNotice(); }
+
 bool KV::containsKey(const QString& key) {
     auto* store = _store();
     return store && store->contains(key.toStdString());

@@ -11,8 +11,10 @@ class IPreferencesStore;
 // The settings store: the single door to the platform preferences store.
 // Global keys are used as given; user keys get the logged-in user's id and an
 // underscore in front (the plain key when nobody is logged in). Reads are
-// answered from memory at once; writes go through to disk and report whether
-// they reached it. Booleans are stored as the integers 1 and 0.
+// answered from memory at once; writes change memory at once and reach the
+// disk a moment later, several together (flush() writes at once). A write
+// reports false when the disk is known to refuse it. Booleans are stored as
+// the integers 1 and 0.
 //
 // A value of another kind than the reader expects is treated as absent (the
 // default) and a line is printed: a server-pushed switch of an unexpected
@@ -45,6 +47,12 @@ public:
     static bool saveSysBool(const QString& key, bool value);
     static bool saveSysDouble(const QString& key, double value);
     static bool removeSys(const QString& key);
+
+    // Writes pending changes now; true when the disk holds every value.
+    static bool flush();
+    // True once when this start found the settings unreadable and began
+    // with empty settings (the damaged file is kept aside).
+    static bool takeResetNotice();
 
     // Whether the store holds this exact key (no prefix is added).
     static bool containsKey(const QString& key);

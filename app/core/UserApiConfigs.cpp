@@ -7,16 +7,34 @@
 #include "utils/money/CurrencyHelper.h"
 
 #include <QDebug>
+#include <QStringList>
 
 namespace {
 // Users registered from this moment on start with the discount option off.
 constexpr qint64 kCouponOffSince = 1655136000;
+
+// The switches this application reads. A pushed name outside this set is
+// not stored: the leftover-key rule below would otherwise let the server
+// remove any global setting (the login token, the API host) by its name.
+bool isKnownUserSwitch(const QString& name) {
+    static const QStringList known = {
+        QStringLiteral("moneycolor"), QStringLiteral("thousands"),     QStringLiteral("basecur"),
+        QStringLiteral("mcurrency"),  QStringLiteral("expandsublist"), QStringLiteral("couponon"),
+        QStringLiteral("billflag"),   QStringLiteral("billimageon"),   QStringLiteral("billtimeon"),
+        QStringLiteral("asseton2"),   QStringLiteral("baoxiaoon"),     QStringLiteral("headerimg"),
+    };
+    return known.contains(name);
+}
 }  // namespace
 
 bool UserApiConfigs::saveConfigs(const Json& map) {
     if (!map.is_object()) return true;
     for (const auto& [key, value] : map.items()) {
         const QString k = QString::fromStdString(key);
+        if (!isKnownUserSwitch(k)) {
+            qDebug().noquote() << "UserApiConfigs: unknown switch" << k << "ignored";
+            continue;
+        }
         if (!_fitsCache(k, value)) {
             qDebug().noquote() << "UserApiConfigs: switch" << k << "is not an integer; later switches not saved";
             return false;
@@ -33,6 +51,7 @@ bool UserApiConfigs::_fitsCache(const QString& key, const Json& value) {
 }
 
 bool UserApiConfigs::save(const QString& key, const Json& value) {
+    if (!isKnownUserSwitch(key)) return false;
     if (!_fitsCache(key, value)) {
         qDebug().noquote() << "UserApiConfigs: switch" << key << "is not an integer; not saved";
         return false;

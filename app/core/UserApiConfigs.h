@@ -10,12 +10,13 @@
 // those caches so the next user's values are read.
 class UserApiConfigs {
 public:
-    // Stores every entry in order. Stops at, and reports false for, a
+    // Stores every entry in order; names of switches this application does
+    // not read are skipped. Stops at, and reports false for, a
     // money-colour, thousands or multi-currency value that is not an integer;
     // entries before it stay stored.
     static bool saveConfigs(const Json& map);
     // Stores one switch (see switch_store for the kinds); false when the
-    // kind is not storable or the store failed.
+    // switch is unknown, the kind is not storable or the store failed.
     static bool save(const QString& key, const Json& value);
 
     static bool getBool(const QString& name, bool def = false);

@@ -4,6 +4,7 @@
 #include "utils/money/Decimal.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace widgetkit {
@@ -50,8 +51,10 @@ Json _assembleDaily(const QString& day, double spend, double income) {
 }
 
 Json monthStat(qint64 firstSec, qint64 lastSec, const std::map<QString, Json>& byDay) {
+    // Calendar days: a month with a daylight-saving change is not a whole
+    // number of 86,400-second days.
     const QDate first = QDateTime::fromSecsSinceEpoch(firstSec).date();
-    const qint64 days = (lastSec - firstSec) / 86400 + 1;
+    const qint64 days = first.daysTo(QDateTime::fromSecsSinceEpoch(lastSec).date()) + 1;
     Json list = Json::array();
     for (qint64 i = 0; i < days; ++i) {
         const QString key = dayKey(first.addDays(i));
@@ -89,7 +92,10 @@ Json budgetObject(int year, int month, const std::optional<TotalBudget>& budget,
     double leftAveDay = 0;
     const double left = total - used;
     if (left > 0) {
-        const qint64 daysAfterToday = (lastSecOfMonth * 1000 - nowMs) / 86400000;
+        // The days left including today, by the calendar.
+        const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+        const qint64 daysAfterToday =
+            std::max<qint64>(0, today.daysTo(QDateTime::fromSecsSinceEpoch(lastSecOfMonth).date()));
         leftAveDay = left / double(daysAfterToday + 1);
     }
     Json summary = Json::object();

@@ -2,8 +2,11 @@
 #include "core/ApiConfigs.h"
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
+#include "core/platform/PlatformServices.h"
 #include "support/TestSupport.h"
 #include "utils/money/CurrencyHelper.h"
+
+#include <QTest>
 
 namespace {
 
@@ -59,18 +62,57 @@ TEST_F(SwitchesTest, DefaultsAndStoredValuesOfTheBooleanSwitches) {
 
 TEST_F(SwitchesTest, SavedValuesAreStoredByKind) {
     const Json map = Json::parse(R"({"billtimeon":1,"headerimg":"https://x/h.png","basecur":"USD",
-        "obj":{"a":1},"flag":true,"ratio":0.5,"list":[1],"asseton2":null})");
+        "expandsublist":{"a":1},"couponon":true,"billimageon":0.5,"billflag":[1],"asseton2":null})");
     KV::saveUserInt("confu_asseton2", 0);
     EXPECT_TRUE(UserApiConfigs::saveConfigs(map));
     EXPECT_EQ(KV::getUserInt("confu_billtimeon"), 1);
     EXPECT_EQ(UserApiConfigs::getDefaultHeaderImage(), "https://x/h.png");
-    EXPECT_EQ(KV::getUserString("confu_obj"), QStringLiteral(R"({"a":1})"));
-    EXPECT_EQ(KV::getUserInt("confu_flag"), 1);
-    EXPECT_FALSE(KV::containsKey("confu_ratio"));
-    EXPECT_FALSE(KV::containsKey("confu_list"));
+    EXPECT_EQ(KV::getUserString("confu_expandsublist"), QStringLiteral(R"({"a":1})"));
+    EXPECT_EQ(KV::getUserInt("confu_couponon"), 1);
+    EXPECT_FALSE(KV::containsKey("confu_billimageon"));
+    EXPECT_FALSE(KV::containsKey("confu_billflag"));
     EXPECT_FALSE(KV::containsKey("confu_asseton2"));
     EXPECT_TRUE(UserApiConfigs::isAssetOpen());  // null brought the default back
-    EXPECT_FALSE(UserApiConfigs::save("ratio", Json(0.5)));
+    EXPECT_FALSE(UserApiConfigs::save("billimageon", Json(0.5)));
+}
+
+TEST_F(SwitchesTest, PushedNamesOutsideTheSwitchesTouchNoOtherSetting) {
+    loginAs("u1");
+    KV::saveSysString("record_api_host", QStringLiteral("https://api.example/"));
+    const Json map = Json::parse(R"({"u_actok_u1":true,"record_api_host":false,"u_account_data":null,
+        "obj":{"a":1},"billtimeon":1})");
+    EXPECT_TRUE(UserApiConfigs::saveConfigs(map));
+    EXPECT_EQ(AccountManager::token(), QStringLiteral("tok"));
+    EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("tok"));
+    EXPECT_EQ(KV::getSysString("record_api_host"), QStringLiteral("https://api.example/"));
+    EXPECT_TRUE(KV::containsKey("u_account_data"));
+    for (const char* name : {"u_actok_u1", "record_api_host", "u_account_data", "obj"}) {
+        EXPECT_FALSE(KV::containsKey(KV::userKey(QStringLiteral("confu_") + name))) << name;
+    }
+    EXPECT_TRUE(UserApiConfigs::isBillTimeOpen());  // the known switch after them is stored
+    EXPECT_FALSE(UserApiConfigs::save(QStringLiteral("u_actok_u1"), Json(true)));
+    EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("tok"));
+}
+
+TEST_F(SwitchesTest, AnAnswerFullOfEntriesIsWrittenOnce) {
+    auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+    ASSERT_NE(store, nullptr);
+    Json users = Json::object();
+    Json globals = Json::object();
+    for (const char* name : {"billtimeon", "billflag", "billimageon", "asseton2", "baoxiaoon", "couponon"}) {
+        users[name] = 1;
+    }
+    for (int i = 0; i < 3000; ++i) globals["entry" + std::to_string(i)] = i;
+    const int before = store->fileWrites();
+    ApiConfigs::saveConfigs(globals);
+    EXPECT_TRUE(UserApiConfigs::saveConfigs(users));
+    EXPECT_EQ(store->fileWrites(), before);  // nothing waited for the disk
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->fileWrites() > before; }, 3000));
+    pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
+    EXPECT_EQ(store->fileWrites(), before + 1);
+    reopenSettings();
+    EXPECT_EQ(KV::getSysInt("apiconfa_entry2999"), 2999);
+    EXPECT_EQ(KV::getUserInt("confu_couponon"), 1);
 }
 
 TEST_F(SwitchesTest, CachedSwitchChangesWithoutAStoreRead) {

@@ -2,7 +2,11 @@
 #include "support/TestSupport.h"
 #include "utils/functions.h"
 
+#include "core/platform/PlatformServices.h"
+
+#include <QDateTime>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -78,15 +82,90 @@ TEST_F(KVTest, AValueOfAnotherKindReadsAsAbsent) {
     EXPECT_EQ(KV::getSysString("n"), std::nullopt);
 }
 
-TEST_F(KVTest, DamagedSettingsFileStartsEmptyAndIsKeptAside) {
-    KV::saveSysInt("x", 1);
-    QFile f(settingsPath());
+void kvWriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("{not json");
-    f.close();
+    f.write(bytes);
+}
+
+QByteArray kvReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(KVTest, DamagedSettingsFilesAreAllKeptAsideAndTheResetIsToldOnce) {
+    KV::saveSysInt("x", 1);
+    ASSERT_TRUE(KV::flush());
+    EXPECT_FALSE(KV::takeResetNotice());
+    kvWriteFile(settingsPath(), "{not json");
     reopenSettings();
     EXPECT_FALSE(KV::containsKey("x"));
-    EXPECT_TRUE(QFile::exists(settingsPath() + ".damaged"));
+    EXPECT_EQ(kvReadFile(settingsPath() + ".damaged"), "{not json");
+    EXPECT_TRUE(KV::takeResetNotice());
+    EXPECT_FALSE(KV::takeResetNotice());
+
+    // A second and a third damaged file keep the earlier copies.
+    kvWriteFile(settingsPath(), "[1]");
+    reopenSettings();
+    kvWriteFile(settingsPath(), "\x01\x02garbage");
+    reopenSettings();
+    EXPECT_TRUE(KV::takeResetNotice());
+    EXPECT_EQ(kvReadFile(settingsPath() + ".damaged"), "{not json");
+    EXPECT_EQ(kvReadFile(settingsPath() + ".damaged.1"), "[1]");
+    EXPECT_EQ(kvReadFile(settingsPath() + ".damaged.2"), "\x01\x02garbage");
+
+    // A sound file after them says nothing.
+    KV::saveSysInt("y", 2);
+    reopenSettings();
+    EXPECT_EQ(KV::getSysInt("y"), 2);
+    EXPECT_FALSE(KV::takeResetNotice());
+}
+
+TEST_F(KVTest, ABurstOfWritesReachesTheDiskOnceAndTheLastValueSurvives) {
+    auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(KV::flush());
+    const int before = store->fileWrites();
+    for (int i = 1; i <= 100; ++i) KV::saveSysInt("typed", i);
+    EXPECT_EQ(store->fileWrites(), before);
+    EXPECT_EQ(KV::getSysInt("typed"), 100);  // readers see it at once
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->fileWrites() > before; }, 3000));
+    pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
+    EXPECT_EQ(store->fileWrites(), before + 1);
+    EXPECT_TRUE(kvReadFile(settingsPath()).contains("\"typed\":100"));
+    reopenSettings();
+    EXPECT_EQ(KV::getSysInt("typed"), 100);
+}
+
+TEST_F(KVTest, PendingWritesReachTheDiskWhenTheStoreGoesOrTheApplicationQuits) {
+    KV::saveSysString("left", QStringLiteral("at once"));
+    Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(settingsPath()));  // old store gone
+    EXPECT_TRUE(kvReadFile(settingsPath()).contains("\"left\":\"at once\""));
+
+    reopenSettings();
+    KV::saveSysString("quit", QStringLiteral("now"));
+    EXPECT_FALSE(kvReadFile(settingsPath()).contains("quit"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_TRUE(kvReadFile(settingsPath()).contains("\"quit\":\"now\""));
+}
+
+TEST_F(KVTest, StaleTemporaryFilesOfKilledWritesAreRemovedAtStart) {
+    KV::saveSysString("u_actok_u1", QStringLiteral("secret"));
+    ASSERT_TRUE(KV::flush());
+    const QString stale = settingsPath() + ".aB3xYz";
+    const QString fresh = settingsPath() + ".Qw3rty";
+    const QString other = settingsPath() + ".backup1";
+    for (const QString& p : {stale, fresh, other}) kvWriteFile(p, "{\"u_actok_u1\":\"secret\"}");
+    for (const QString& p : {stale, other}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    reopenSettings();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(fresh));  // a write of another running start may still own it
+    EXPECT_TRUE(QFile::exists(other));  // not a name a write leaves behind
+    EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("secret"));
 }
 
 TEST_F(KVTest, FreshnessStampsExpireStrictlyAfterTheInterval) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -13,6 +15,17 @@ int main(int argc, char** argv) {
     // As in the host: errors escaping slots reach a running crash handler.
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora-tests"));
+    // A run meant for another number format proves nothing when that locale
+    // is missing on this machine: the C library then stays at "C".
+    const QByteArray wanted = qgetenv("VELMORA_TEST_LOCALE");
+    if (!wanted.isEmpty()) {
+        const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+        if (!numeric || wanted != numeric) {
+            std::fprintf(stderr, "the locale %s is not in effect (LC_NUMERIC is %s); run scripts/deps.sh\n",
+                         wanted.constData(), numeric ? numeric : "unset");
+            return 2;
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,13 +6,6 @@
 
 namespace {
 
-QString money(double v, int decimals = 2, bool keepInt = false) {
-    date_utils::MoneyTextOptions o;
-    o.decimals = decimals;
-    o.keepInt = keepInt;
-    return date_utils::formatMoney(v, o);
-}
-
 class WidgetKitTest : public AppTestBase {};
 
 TEST_F(WidgetKitTest, BeautyValueTable) {
@@ -23,15 +16,18 @@ TEST_F(WidgetKitTest, BeautyValueTable) {
         {2000, "2k"},
         {12000, "12k"},
         {20000, "2w"},
-        {100000, money(10, 1) + "w"},
-        {150000, money(15, 1) + "w"},
-        {1234, money(1234, 2, true)},
-        {12345, money(12345, 2, true)},
-        {1500, money(1500, 2, true)},
-        {999.5, money(999.5, 2, true)},
-        {1234.5, money(1.2345) + "k"},
-        {12345.5, money(1.23455) + "w"},
-        {0, money(0, 2, true)},
+        {100000, "10.0w"},
+        {150000, "15.0w"},
+        {123456, "12.3w"},
+        {1234, "1234"},
+        {12345, "12345"},
+        {1500, "1500"},
+        {999.5, "999.50"},
+        {0.1, "0.10"},
+        {1234.5, "1.23k"},
+        {1235.5, "1.24k"},
+        {12345.5, "1.23w"},
+        {0, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(widgetkit::beautyValue(c.amount), c.text) << c.amount;
 }
@@ -49,7 +45,28 @@ TEST_F(WidgetKitTest, MonthStatHasEveryDayOfTheBookMonth) {
     EXPECT_EQ(stat[2]["outcome"], 30.0);
     EXPECT_EQ(stat[2]["incomestr"], "2k");
     EXPECT_EQ(stat[3]["outcome"], 0.0);
-    EXPECT_EQ(stat[3]["outcomestr"], widgetkit::beautyValue(0).toStdString());
+    EXPECT_EQ(stat[3]["outcomestr"], "0");
+}
+
+TEST_F(WidgetKitTest, MonthStatCountsCalendarDaysAcrossDaylightSaving) {
+    ScopedTimeZone zone("Europe/Berlin");
+    struct Case {
+        QDate first;
+        QDate next;
+        size_t days;
+        const char* last;
+    } cases[] = {
+        {QDate(2024, 10, 1), QDate(2024, 11, 1), 31, "20241031"},  // a 25-hour day
+        {QDate(2024, 3, 1), QDate(2024, 4, 1), 31, "20240331"},    // a 23-hour day
+        {QDate(2024, 3, 15), QDate(2024, 4, 15), 31, "20240414"},
+    };
+    for (const auto& c : cases) {
+        const qint64 first = QDateTime(c.first, QTime(0, 0)).toSecsSinceEpoch();
+        const qint64 last = QDateTime(c.next, QTime(0, 0)).toSecsSinceEpoch() - 1;
+        const Json stat = widgetkit::monthStat(first, last, {});
+        ASSERT_EQ(stat.size(), c.days) << c.last;
+        EXPECT_EQ(stat.back()["date"], c.last);
+    }
 }
 
 TEST_F(WidgetKitTest, MonthSummaryIncreases) {
@@ -80,6 +97,15 @@ TEST_F(WidgetKitTest, BudgetObject) {
     EXPECT_EQ(widgetkit::budgetObject(2024, 5, widgetkit::TotalBudget{1100, 0, 0, 0}, tenDaysBefore,
                                       lastSec)["summary"]["leftAveDay"],
               100.0);
+    // Late on a day before the 23-hour day: today and the last day are left.
+    {
+        ScopedTimeZone berlin("Europe/Berlin");
+        const qint64 marchLast = QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)).toSecsSinceEpoch();
+        const qint64 lateOn30th = QDateTime(QDate(2024, 3, 30), QTime(23, 30)).toMSecsSinceEpoch();
+        EXPECT_EQ(widgetkit::budgetObject(2024, 3, widgetkit::TotalBudget{1000, 0, 0, 0}, lateOn30th,
+                                          marchLast)["summary"]["leftAveDay"],
+                  500.0);
+    }
     widgetkit::TotalBudget over{1000, 1200, 0, 0};
     EXPECT_EQ(widgetkit::budgetObject(2024, 5, over, lastDayNoon, lastSec)["summary"]["leftAveDay"], 0.0);
 }

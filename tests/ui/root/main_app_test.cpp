@@ -1,6 +1,7 @@
 #include "core/KV.h"
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
+#include "core/platform/PlatformServices.h"
 #include "main_app.h"
 #include "support/TestSupport.h"
 #include "ui/root/AppRoutes.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -18,6 +21,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <QThread>
+#include <cstdio>
 
 namespace {
 
@@ -161,6 +166,58 @@ TEST_F(StartupTest, StoredSizesNoWindowCanHaveCountAsAbsent) {
         AppEngine::initWindow();
         EXPECT_EQ(fresh->size(), c.expected) << c.width << " x " << c.height;
     }
+}
+
+TEST_F(StartupTest, ResizingForTwoSecondsWritesTheSettingsAFewTimesAndTheLastSizeIsRestored) {
+    auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+    ASSERT_NE(store, nullptr);
+    AppEngine::initWindow();
+    ASSERT_TRUE(KV::flush());
+    const int before = store->fileWrites();
+    // A drag of the window edge: a resize event every few milliseconds.
+    QElapsedTimer drag;
+    drag.start();
+    int events = 0;
+    QSize last;
+    while (drag.elapsed() < 2000) {
+        last = QSize(800 + events % 400, 600 + events % 300);
+        windowManager->setSize(last);
+        ++events;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(4);
+    }
+    pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
+    const int writes = store->fileWrites() - before;
+    std::printf("resize: %d resize events in 2 s gave %d settings file writes\n", events, writes);
+    EXPECT_GT(events, 100);
+    EXPECT_GE(writes, 1);
+    EXPECT_LE(writes, 6);
+
+    reopenSettings();  // restart
+    auto fresh = std::make_shared<FakeWindowManager>();
+    Platform::registerWindowManager(fresh);
+    AppEngine::initWindow();
+    EXPECT_EQ(fresh->size(), last);
+}
+
+TEST_F(StartupTest, DamagedSettingsAreToldOnceAtStart) {
+    ASSERT_TRUE(KV::flush());  // nothing pending would overwrite the damage
+    {
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"u_actok_u1\":");  // cut off mid-write
+    }
+    ToastRecorder toasts;
+    reopenSettings();
+    AppEngine::tellIfSettingsWereReset();
+    AppEngine::tellIfSettingsWereReset();
+    ASSERT_EQ(toasts.texts().size(), 1);
+    EXPECT_TRUE(toasts.texts().front().contains(QStringLiteral("已恢复为默认设置")));
+    EXPECT_TRUE(QFile::exists(settingsPath() + ".damaged"));
+
+    reopenSettings();  // the next start found sound settings
+    AppEngine::tellIfSettingsWereReset();
+    EXPECT_EQ(toasts.texts().size(), 1);
 }
 
 TEST_F(StartupTest, MainShowsTheRootScreenOnlyAfterSetUp) {

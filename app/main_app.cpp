@@ -7,6 +7,7 @@
 #include "core/Configs.h"
 #include "core/KV.h"
 #include "core/platform/PlatformServices.h"
+#include "core/platform/window_fit.h"
 #include "generated/LocalizationScope.h"
 #include "ui/home/HomePage.h"
 #include "ui/root/MainAppWidget.h"
@@ -17,7 +18,12 @@
 #include "ui/widget/ToastOverlay.h"
 #include "utils/money/VLMoneyFormatter.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTimer>
 
 namespace {
@@ -35,6 +41,26 @@ public:
 };
 
 }  // namespace
+
+void AppEngine::applyLoggingDefaults() { QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); }
+
+QIcon AppEngine::appWindowIcon() {
+    // Drawn from the vector picture at the sizes desktops ask for, without
+    // depending on an icon-engine plug-in.
+    QSvgRenderer renderer(QStringLiteral(":/assets/velmora_icon.svg"));
+    QIcon icon;
+    if (!renderer.isValid()) return icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(0, 0, size, size));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
 
 AppEngine::AppEngine(QObject* parent) : QObject(parent) {}
 
@@ -56,8 +82,14 @@ void AppEngine::initWindow() {
     wm->waitUntilReadyToShow([wm] {
         const double w = KV::getSysDouble(QStringLiteral("window_last_w")).value_or(1200);
         const double h = KV::getSysDouble(QStringLiteral("window_last_h")).value_or(700);
-        wm->setSize(QSize(int(w), int(h)));
-        wm->setMinimumSize(QSize(400, 500));
+        // The first and every restored size fit the screen's free area: a
+        // size saved on a larger screen, or at another scale factor, would
+        // open the window partly off the screen.
+        QSize available;
+        if (auto* screen = Platform::screenInfo()) available = screen->availableSize();
+        const QSize wanted(qBound(1, int(w), 100000), qBound(1, int(h), 100000));
+        wm->setMinimumSize(window_fit::fitMinimumToArea(QSize(400, 500), available));
+        wm->setSize(window_fit::fitToArea(wanted, available));
         wm->center();
         static HomeWindowListener listener;
         wm->addListener(&listener);
@@ -83,6 +115,7 @@ void AppEngine::startRoot() {
     registerHomePage();
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));
+    QApplication::setWindowIcon(appWindowIcon());
     // The look (stored choice or the system's) and the toasts of the window.
     ThemeManager::instance().attach(root);
     ToastOverlay::install(root);

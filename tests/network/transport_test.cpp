@@ -71,6 +71,35 @@ TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
 }
 
+TEST_F(NetworkTest, BackgroundRequestsTellAnOfflineSpellOnce) {
+    server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+    ASSERT_TRUE(send(pingRequest()).isSuccess());  // online: no spell yet
+    const QString baseUrl = server->baseUrl();
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    CommonRequest background = pingRequest();
+    background.background = true;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(send(background).ec, -1);
+    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+    // What the user asked for is always answered.
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 2);
+
+    // Back online an answer ends the spell; the next one is told again.
+    useHost(baseUrl);
+    ASSERT_TRUE(send(background).isSuccess());
+    EXPECT_FALSE(AbsRequest::offlineToldForTests());
+    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    EXPECT_EQ(send(background).ec, -1);
+    EXPECT_EQ(send(background).ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 3);
+}
+
 TEST_F(NetworkTest, PlainHttpOffLoopbackIsNeverContacted) {
     const auto client = HttpClient::create(QStringLiteral("http://192.0.2.1/"), 1000, 1000);
     const std::optional<HttpOutcome> outcome =

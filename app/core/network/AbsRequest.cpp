@@ -21,7 +21,15 @@ std::shared_ptr<HttpClient>& sharedClient() {
     static std::shared_ptr<HttpClient> client;
     return client;
 }
+
+// Set once an unreachable network was told, cleared by the next answer.
+bool& requestOfflineTold() {
+    static bool told = false;
+    return told;
+}
 }  // namespace
+
+bool AbsRequest::offlineToldForTests() { return requestOfflineTold(); }
 
 AbsRequest& AbsRequest::path(const QString& ctrl, const QString& act) {
     _ctrl = ctrl;
@@ -82,11 +90,12 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         const QByteArray body = form_encoding::encodeFormBody(request._params);
         HttpOutcome outcome = co_await client->post(request._path, body, request._buildHeader(), kFormContentType);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
+        requestOfflineTold() = false;  // the server is reachable again
         co_return request._parseAPIResponse(std::get<HttpAnswer>(outcome));
     } catch (...) {
         failure = std::current_exception();
     }
-    _onRequestError(failure);
+    _onRequestError(failure, request.background);
     co_return APIResult::failure();
 }
 
@@ -153,11 +162,16 @@ void AbsRequest::_handleInnerError(const std::optional<QString>& em) {
                             : request_messages::requestFailedRetryLater());
 }
 
-void AbsRequest::_onRequestError(std::exception_ptr error) {
+void AbsRequest::_onRequestError(std::exception_ptr error, bool quietWhenOffline) {
     try {
         std::rethrow_exception(error);
     } catch (const TransportError& e) {
-        if (e.isTimeout()) {
+        const bool unreachable = e.kind != TransportErrorKind::BadResponse;
+        const bool alreadyTold = requestOfflineTold();
+        if (unreachable) requestOfflineTold() = true;
+        if (unreachable && quietWhenOffline && alreadyTold) {
+            // Still offline: what is shown stays, and the user knows why.
+        } else if (e.isTimeout()) {
             functions::toast(request_messages::requestFailedTimeout(e.timeoutName()));
         } else if (e.kind == TransportErrorKind::BadResponse) {
             functions::toast(request_messages::requestFailedBadResponse(e.message));

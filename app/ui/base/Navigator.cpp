@@ -3,6 +3,8 @@
 #include "ui/base/BasePage.h"
 #include "ui/base/OverlayHost.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +48,53 @@ bool Navigator::pop() {
     _stack->setCurrentIndex(_stack->count() - 1);
     emit pageChanged(currentPage());
     return true;
+}
+
+bool Navigator::goBack() {
+    if (OverlayRoute* top = _overlay->topRoute()) {
+        if (top->barrierDismissible() || qobject_cast<BasePage*>(top->frame())) top->close();
+        return true;
+    }
+    return pop();
+}
+
+bool Navigator::isBackKey(const QKeyEvent* e) {
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier)
+        return e->key() == Qt::Key_Escape || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Back;
+    return mods == Qt::AltModifier && e->key() == Qt::Key_Left;
+}
+
+void Navigator::keyPressEvent(QKeyEvent* e) {
+    if (isBackKey(e)) {
+        e->setAccepted(goBack());
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool Navigator::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) _watchWindow();
+    return QWidget::event(e);
+}
+
+void Navigator::_watchWindow() {
+    QWidget* w = window();
+    if (w == this || w == _watchedWindow) return;
+    if (_watchedWindow) _watchedWindow->removeEventFilter(this);
+    _watchedWindow = w;
+    w->installEventFilter(this);
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+    // A key the window itself receives: focus is outside the navigator, or
+    // nowhere. Keys from inside that the navigator handled never get here.
+    if (watched == _watchedWindow && event->type() == QEvent::KeyPress && isVisible()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        if (isBackKey(key) && (!focus || !isAncestorOf(focus)) && goBack()) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Navigator::canPop() const { return _stack->count() > 1; }

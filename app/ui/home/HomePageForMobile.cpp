@@ -191,6 +191,8 @@ void HomePageForMobile::_rebuildFab() {
         buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
+    // The month list ends with its 64-pixel footer.
+    _fabs->keepClear(_billList, 64);
 }
 
 void HomePageForMobile::_onTab(int index) {

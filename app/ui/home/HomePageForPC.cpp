@@ -167,6 +167,8 @@ void HomePageForPC::_rebuildFabs() {
     }
     _fabs->setAlignment(loggedIn ? Qt::AlignRight : Qt::AlignHCenter);
     _fabs->setButtons(buttons);
+    // The month list ends with its tall (150) footer on desktops.
+    _fabs->keepClear(_billList, 150);
 }
 
 QDateTime HomePageForPC::_presetBillTime() const {

@@ -51,4 +51,6 @@ void HomePageForTablet::refreshChrome() {
         buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
+    // The month list ends with its 64-pixel footer.
+    _fabs->keepClear(_billList, 64);
 }

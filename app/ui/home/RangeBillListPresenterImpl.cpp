@@ -89,9 +89,10 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
     const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData(job.userId);
     const APIResult result =
         co_await BillAPI().list(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
-                                sent.changeList, sent.deleteList, job.withBudget);
+                                sent.changeList, sent.deleteList, job.withBudget, !job.force);
     const MonthBillList* answer = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
     if (!answer) {
+        // What is shown stays; the request layer told the user once.
         _handOver(self, job, nullptr, false);
         co_return;
     }

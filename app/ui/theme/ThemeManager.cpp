@@ -15,6 +15,7 @@ ThemeManager::ThemeManager() {
         qApp->installEventFilter(this);
         if (qobject_cast<QApplication*>(qApp) && QApplication::style()->name() != QLatin1String("fusion"))
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        _systemPalette = QGuiApplication::palette();
     }
     _current = ThemeHelper::getTheme(std::nullopt).first;
 }
@@ -40,7 +41,7 @@ void ThemeManager::choose(const std::optional<QString>& choice) {
 }
 
 bool ThemeManager::systemDark() const {
-    const QPalette p = QGuiApplication::palette();
+    const QPalette& p = _systemPalette;
     return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
 }
 
@@ -49,10 +50,17 @@ void ThemeManager::attach(QWidget* window) {
     value();
     _windows.removeAll(nullptr);
     if (!_windows.contains(window)) _windows.append(window);
+    _applyToApplication();
     _apply(window);
 }
 
 void ThemeManager::resetForTests() {
+    if (_ownsAppPalette && qobject_cast<QApplication*>(qApp)) {
+        _settingAppPalette = true;
+        QApplication::setPalette(_systemPalette);
+        _settingAppPalette = false;
+    }
+    _ownsAppPalette = false;
     _loaded = false;
     _choice.reset();
     _windows.clear();
@@ -60,15 +68,46 @@ void ThemeManager::resetForTests() {
 }
 
 bool ThemeManager::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && _loaded) _refresh(false);
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !_settingAppPalette) {
+        // Someone else set the application palette: that is the system's now.
+        _systemPalette = QGuiApplication::palette();
+        if (_loaded) _refresh(false);
+    } else if (event->type() == QEvent::ThemeChange && watched->isWindowType() && _ownsAppPalette &&
+               !_settingAppPalette) {
+        // The platform's look changed under the palette set here.
+        _readSystemPalette();
+        if (_loaded) _refresh(false);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void ThemeManager::_readSystemPalette() {
+    if (!qobject_cast<QApplication*>(qApp)) return;
+    _settingAppPalette = true;
+    // An empty palette lets the platform's colours through again.
+    QApplication::setPalette(QPalette());
+    _systemPalette = QGuiApplication::palette();
+    _settingAppPalette = false;
+}
+
+void ThemeManager::_applyToApplication() {
+    if (!qobject_cast<QApplication*>(qApp)) return;
+    _ownsAppPalette = true;
+    const QPalette p = paletteFor(_current);
+    if (QGuiApplication::palette() == p) return;
+    _settingAppPalette = true;
+    QApplication::setPalette(p);
+    _settingAppPalette = false;
 }
 
 void ThemeManager::_refresh(bool force) {
     const auto [light, dark] = ThemeHelper::getTheme(_choice);
     const ThemeData& next = systemDark() ? dark : light;
-    if (!force && next.number == _current.number) return;
-    _current = next;
+    const bool lookChanged = force || next.number != _current.number;
+    if (lookChanged) _current = next;
+    // Also when the look stayed: someone may have replaced the palette.
+    if (_ownsAppPalette) _applyToApplication();
+    if (!lookChanged) return;
     _windows.removeAll(nullptr);
     for (const auto& w : std::as_const(_windows)) _apply(w);
     emit changed();

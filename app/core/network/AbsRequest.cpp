@@ -2,6 +2,7 @@
 
 #include "bean/json_helpers.h"
 #include "core/network/ResponseFormatError.h"
+#include "core/network/background_requests.h"
 #include "core/network/form_encoding.h"
 #include "core/network/request_environment.h"
 #include "core/network/request_headers.h"
@@ -22,14 +23,19 @@ std::shared_ptr<HttpClient>& sharedClient() {
     return client;
 }
 
-// Set once an unreachable network was told, cleared by the next answer.
-bool& requestOfflineTold() {
-    static bool told = false;
-    return told;
+// A failure to reach the server that is not told: a background request in
+// an offline spell already told. What is shown stays as it is.
+bool quietOfflineFailure(std::exception_ptr error, bool background) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError& e) {
+        if (e.kind == TransportErrorKind::BadResponse) return false;
+        return !background_requests::tellUnreachable(background);
+    } catch (...) {
+    }
+    return false;
 }
 }  // namespace
-
-bool AbsRequest::offlineToldForTests() { return requestOfflineTold(); }
 
 AbsRequest& AbsRequest::path(const QString& ctrl, const QString& act) {
     _ctrl = ctrl;
@@ -83,6 +89,8 @@ QCoro::Task<APIResult> AbsRequest::post(int timeOutInSec) const { return _doPost
 // The request travels by value: the caller's object may be gone when the
 // answer arrives.
 QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec) {
+    // Read before the first wait, while the sender's scope still holds.
+    const bool background = background_requests::active();
     std::exception_ptr failure;
     try {
         request._beforeRequest();
@@ -90,12 +98,12 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         const QByteArray body = form_encoding::encodeFormBody(request._params);
         HttpOutcome outcome = co_await client->post(request._path, body, request._buildHeader(), kFormContentType);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
-        requestOfflineTold() = false;  // the server is reachable again
+        background_requests::answered();
         co_return request._parseAPIResponse(std::get<HttpAnswer>(outcome));
     } catch (...) {
         failure = std::current_exception();
     }
-    _onRequestError(failure, request.background);
+    if (!quietOfflineFailure(failure, background)) _onRequestError(failure);
     co_return APIResult::failure();
 }
 
@@ -162,16 +170,11 @@ void AbsRequest::_handleInnerError(const std::optional<QString>& em) {
                             : request_messages::requestFailedRetryLater());
 }
 
-void AbsRequest::_onRequestError(std::exception_ptr error, bool quietWhenOffline) {
+void AbsRequest::_onRequestError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const TransportError& e) {
-        const bool unreachable = e.kind != TransportErrorKind::BadResponse;
-        const bool alreadyTold = requestOfflineTold();
-        if (unreachable) requestOfflineTold() = true;
-        if (unreachable && quietWhenOffline && alreadyTold) {
-            // Still offline: what is shown stays, and the user knows why.
-        } else if (e.isTimeout()) {
+        if (e.isTimeout()) {
             functions::toast(request_messages::requestFailedTimeout(e.timeoutName()));
         } else if (e.kind == TransportErrorKind::BadResponse) {
             functions::toast(request_messages::requestFailedBadResponse(e.message));

@@ -65,10 +65,6 @@ public:
 
     std::shared_ptr<const IAnswerParser> parser;
     OnRequestError onError;
-    // A refresh the user did not ask for: when the network is unreachable it
-    // is told once per offline spell (until an answer arrives again), not
-    // once per request.
-    bool background = false;
 
     // The shared client (empty until a request needed it).
     static std::shared_ptr<HttpClient> cachedClient();
@@ -84,11 +80,8 @@ public:
     // The answer handling: an APIResult from a 2xx answer, or an exception
     // for an answer that is not JSON or of the wrong shape.
     APIResult _parseAPIResponse(const HttpAnswer& answer) const;
-    // One toast for the exception that ended a request; a background
-    // request stays quiet about an unreachable network already told.
-    static void _onRequestError(std::exception_ptr error, bool quietWhenOffline = false);
-    // Whether the unreachable network was told since the last answer.
-    static bool offlineToldForTests();
+    // One toast for the exception that ended a request.
+    static void _onRequestError(std::exception_ptr error);
 
 private:
     static QCoro::Task<APIResult> _doPost(AbsRequest request, int timeOutInSec);

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/home/home_fab_room.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_state.h"
 #include "ui/widget/VLAppBar.h"
@@ -52,5 +53,5 @@ void HomePageForTablet::refreshChrome() {
     }
     _fabs->setButtons(buttons);
     // The month list ends with its 64-pixel footer.
-    _fabs->keepClear(_billList, 64);
+    keepListClearOfButtons(_fabs, _billList, 64);
 }

@@ -1,4 +1,5 @@
 #include "ui/home/HomeRoutes.h"
+#include "ui/home/home_routes_built.h"
 
 #include "generated/l10n.h"
 #include "ui/baoxiao/BxManagePage.h"
@@ -26,12 +27,12 @@ QVariantMap yearMonth(int year, int month) { return {{QStringLiteral("year"), ye
 }  // namespace
 
 HomeRoutes& HomeRoutes::instance() {
-    static HomeRoutes routes = built();
+    static HomeRoutes routes = builtHomeRoutes();
     return routes;
 }
 
-HomeRoutes HomeRoutes::built() {
-    HomeRoutes r = defaults();
+HomeRoutes builtHomeRoutes() {
+    HomeRoutes r = HomeRoutes::defaults();
     home_month::installRoutes(r);
     r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
     r.search = []() -> BasePage* { return new SearchPage(); };

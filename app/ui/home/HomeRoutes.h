@@ -68,9 +68,6 @@ struct HomeRoutes {
     static HomeRoutes& instance();
     // Every factory as a stand-in; tests reset to this.
     static HomeRoutes defaults();
-    // The screens built so far in place of their stand-ins: what the
-    // application starts with.
-    static HomeRoutes built();
 };
 
 // The home month every home list shows, as (year, month).

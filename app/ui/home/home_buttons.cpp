@@ -50,11 +50,6 @@ void HomeFab::paintEvent(QPaintEvent*) {
     homeIcon(_iconKind, t.scheme.onSecondary, s).paint(&p, QRect((width() - s) / 2, (height() - s) / 2 - 1, s, s));
 }
 
-namespace {
-// The slot's distance from the host's edges.
-constexpr int kFloatingSlotEdge = 16;
-}  // namespace
-
 FloatingSlot::FloatingSlot(QWidget* host, Qt::Alignment alignment) : QWidget(host), _alignment(alignment) {
     setObjectName(QStringLiteral("floatingSlot"));
     auto* column = new QVBoxLayout(this);
@@ -82,19 +77,6 @@ void FloatingSlot::setButtons(const QList<QWidget*>& buttons) {
 
 int FloatingSlot::buttonCount() const { return layout()->count(); }
 
-int FloatingSlot::coveredHeight() const {
-    if (buttonCount() == 0) return 0;
-    return sizeHint().height() + kFloatingSlotEdge;
-}
-
-void FloatingSlot::keepClear(QWidget* list, int footerHeight) const {
-    if (!list) return;
-    // A little air between the last row and the lowest button's top.
-    const int need = coveredHeight() > 0 ? coveredHeight() + 8 : 0;
-    const QMargins m = list->contentsMargins();
-    list->setContentsMargins(m.left(), m.top(), m.right(), qMax(0, need - footerHeight));
-}
-
 bool FloatingSlot::eventFilter(QObject* watched, QEvent* e) {
     if (watched == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) _place();
     return QWidget::eventFilter(watched, e);
@@ -105,9 +87,8 @@ void FloatingSlot::_place() {
     if (!host) return;
     layout()->activate();
     const QSize s = sizeHint();
-    const int x = (_alignment & Qt::AlignHCenter) ? (host->width() - s.width()) / 2
-                                                  : host->width() - s.width() - kFloatingSlotEdge;
-    setGeometry(x, host->height() - s.height() - kFloatingSlotEdge, s.width(), s.height());
+    const int x = (_alignment & Qt::AlignHCenter) ? (host->width() - s.width()) / 2 : host->width() - s.width() - 16;
+    setGeometry(x, host->height() - s.height() - 16, s.width(), s.height());
     raise();
 }
 

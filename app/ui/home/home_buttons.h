@@ -36,12 +36,6 @@ public:
     // Replaces the buttons (top to bottom, 12 apart); the old ones are deleted.
     void setButtons(const QList<QWidget*>& buttons);
     int buttonCount() const;
-    // The height at the bottom of the host the buttons cover (0 without any).
-    int coveredHeight() const;
-    // Keeps the list's last row clear of the buttons: the list's own footer
-    // leaves footerHeight pixels; what the buttons need beyond that becomes
-    // a bottom margin of the list widget.
-    void keepClear(QWidget* list, int footerHeight) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -5,6 +5,39 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+// The look's palette becomes the application palette: widgets under a style
+// sheet do not inherit their parent's palette, only the application's, so a
+// palette set on the window alone would leave every child label and scroll
+// viewport in the system's colours. The system's look is then read from the
+// system's palette as it was before the look replaced it, taken again
+// whenever someone else replaces the application palette or the platform's
+// theme changes.
+namespace {
+struct ThemeAppPalette {
+    QPalette system;
+    bool owned = false;   // the application palette is the look's
+    bool setting = false;  // the change under way is the look's own
+};
+
+ThemeAppPalette& themeAppPalette() {
+    static ThemeAppPalette state;
+    return state;
+}
+
+void setThemeAppPalette(const QPalette& p) {
+    themeAppPalette().setting = true;
+    QApplication::setPalette(p);
+    themeAppPalette().setting = false;
+}
+
+void applyLookToApplication(const ThemeData& look) {
+    if (!qobject_cast<QApplication*>(qApp)) return;
+    themeAppPalette().owned = true;
+    const QPalette p = ThemeManager::paletteFor(look);
+    if (QGuiApplication::palette() != p) setThemeAppPalette(p);
+}
+}  // namespace
+
 ThemeManager& ThemeManager::instance() {
     static ThemeManager* manager = new ThemeManager();
     return *manager;
@@ -15,7 +48,7 @@ ThemeManager::ThemeManager() {
         qApp->installEventFilter(this);
         if (qobject_cast<QApplication*>(qApp) && QApplication::style()->name() != QLatin1String("fusion"))
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        _systemPalette = QGuiApplication::palette();
+        themeAppPalette().system = QGuiApplication::palette();
     }
     _current = ThemeHelper::getTheme(std::nullopt).first;
 }
@@ -41,7 +74,7 @@ void ThemeManager::choose(const std::optional<QString>& choice) {
 }
 
 bool ThemeManager::systemDark() const {
-    const QPalette& p = _systemPalette;
+    const QPalette& p = themeAppPalette().system;
     return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
 }
 
@@ -50,17 +83,13 @@ void ThemeManager::attach(QWidget* window) {
     value();
     _windows.removeAll(nullptr);
     if (!_windows.contains(window)) _windows.append(window);
-    _applyToApplication();
+    applyLookToApplication(_current);
     _apply(window);
 }
 
 void ThemeManager::resetForTests() {
-    if (_ownsAppPalette && qobject_cast<QApplication*>(qApp)) {
-        _settingAppPalette = true;
-        QApplication::setPalette(_systemPalette);
-        _settingAppPalette = false;
-    }
-    _ownsAppPalette = false;
+    if (themeAppPalette().owned && qobject_cast<QApplication*>(qApp)) setThemeAppPalette(themeAppPalette().system);
+    themeAppPalette().owned = false;
     _loaded = false;
     _choice.reset();
     _windows.clear();
@@ -68,36 +97,20 @@ void ThemeManager::resetForTests() {
 }
 
 bool ThemeManager::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !_settingAppPalette) {
+    ThemeAppPalette& app = themeAppPalette();
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !app.setting) {
         // Someone else set the application palette: that is the system's now.
-        _systemPalette = QGuiApplication::palette();
+        app.system = QGuiApplication::palette();
         if (_loaded) _refresh(false);
-    } else if (event->type() == QEvent::ThemeChange && watched->isWindowType() && _ownsAppPalette &&
-               !_settingAppPalette) {
-        // The platform's look changed under the palette set here.
-        _readSystemPalette();
+    } else if (event->type() == QEvent::ThemeChange && watched->isWindowType() && app.owned && !app.setting &&
+               qobject_cast<QApplication*>(qApp)) {
+        // The platform's look changed under the look's palette: an empty
+        // palette lets the platform's colours through for a moment.
+        setThemeAppPalette(QPalette());
+        app.system = QGuiApplication::palette();
         if (_loaded) _refresh(false);
     }
     return QObject::eventFilter(watched, event);
-}
-
-void ThemeManager::_readSystemPalette() {
-    if (!qobject_cast<QApplication*>(qApp)) return;
-    _settingAppPalette = true;
-    // An empty palette lets the platform's colours through again.
-    QApplication::setPalette(QPalette());
-    _systemPalette = QGuiApplication::palette();
-    _settingAppPalette = false;
-}
-
-void ThemeManager::_applyToApplication() {
-    if (!qobject_cast<QApplication*>(qApp)) return;
-    _ownsAppPalette = true;
-    const QPalette p = paletteFor(_current);
-    if (QGuiApplication::palette() == p) return;
-    _settingAppPalette = true;
-    QApplication::setPalette(p);
-    _settingAppPalette = false;
 }
 
 void ThemeManager::_refresh(bool force) {
@@ -106,7 +119,7 @@ void ThemeManager::_refresh(bool force) {
     const bool lookChanged = force || next.number != _current.number;
     if (lookChanged) _current = next;
     // Also when the look stayed: someone may have replaced the palette.
-    if (_ownsAppPalette) _applyToApplication();
+    if (themeAppPalette().owned) applyLookToApplication(_current);
     if (!lookChanged) return;
     _windows.removeAll(nullptr);
     for (const auto& w : std::as_const(_windows)) _apply(w);

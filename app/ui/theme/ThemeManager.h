@@ -12,16 +12,13 @@
 // The theme holder of the running application ("themeProvider"): keeps the
 // user's choice, decides between the light and the dark look (following the
 // system when nothing is chosen) and restyles the attached windows with one
-// generated style sheet on the Fusion style. The look's palette becomes the
-// application palette: widgets under a style sheet do not inherit their
-// parent's palette, only the application's, so a palette set on the window
-// alone would leave every child label and scroll viewport in the system
-// colours. Painted widgets read current() and repaint on changed().
+// palette and one generated style sheet on the Fusion style. Painted widgets
+// read current() and repaint on changed().
 //
 // Qt 6.4 has no colour-scheme hint, so the system's look is read from the
-// system's palette: the application palette as it was before the look
-// replaced it, taken again whenever someone else replaces it or the
-// platform's theme changes.
+// application palette, at start and whenever that palette changes. The
+// application palette itself is never replaced, so it keeps telling the
+// system's look.
 class ThemeManager : public QObject {
     Q_OBJECT
 public:
@@ -57,12 +54,6 @@ private:
     ThemeManager();
     void _refresh(bool force);
     void _apply(QWidget* window) const;
-    void _applyToApplication();
-    void _readSystemPalette();
-
-    QPalette _systemPalette;
-    bool _ownsAppPalette = false;
-    bool _settingAppPalette = false;
 
     bool _loaded = false;
     std::optional<QString> _choice;

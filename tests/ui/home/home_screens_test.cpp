@@ -12,6 +12,7 @@
 #include "support/ScreenCheck.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/home_buttons.h"
+#include "ui/home/home_routes_built.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
 #include "ui/home/month/weekly_entry.h"
 #include "ui/common/DatePickerWidget.h"
@@ -23,6 +24,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QApplication>
 #include <QRegularExpression>
 
@@ -76,7 +78,7 @@ protected:
         AbsRequest::dropCachedClient();
         server = std::make_unique<FakeServer>();
         HostConfig::updateConfigHost(server->baseUrl());
-        HomeRoutes::instance() = HomeRoutes::built();
+        HomeRoutes::instance() = builtHomeRoutes();
         HomeRoutes::instance().refreshDesktopMonth = [](bool, bool) { return done(); };
     }
     void TearDown() override {

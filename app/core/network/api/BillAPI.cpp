@@ -74,10 +74,8 @@ QString BillAPI::buildSearchFilters(const DateFilter& date, const MoneyFilter* m
 
 QCoro::Task<APIResult> BillAPI::list(const QString& uid, qint64 bookId, int year, int month,
                                      const std::optional<QString>& range, const std::optional<QList<Bill>>& changed,
-                                     const std::optional<QList<Bill>>& deleted, bool withBudget,
-                                     bool background) const {
+                                     const std::optional<QList<Bill>>& deleted, bool withBudget) const {
     CommonRequest r = billRequest(QStringLiteral("list"), uid);
-    r.background = background;
     r.bookId(bookId).param(QStringLiteral("year"), year).param(QStringLiteral("month"), month);
     if (changed && !changed->isEmpty()) r.param(QStringLiteral("changelist"), billsToJsonText(*changed));
     if (deleted && !deleted->isEmpty()) r.param(QStringLiteral("dellist"), idsOf(*deleted));

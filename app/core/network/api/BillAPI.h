@@ -27,12 +27,10 @@ public:
     // The month list of a book; data is a MonthBillList. It also carries the
     // bills changed and deleted here (apply the answer's syncResult with
     // DataSyncer::applySyncResult and the set that was sent) and, when asked
-    // for, the month's budgets. A background list (one the user did not ask
-    // for) tells an unreachable network once per offline spell.
+    // for, the month's budgets.
     QCoro::Task<APIResult> list(const QString& uid, qint64 bookId, int year, int month,
                                 const std::optional<QString>& range, const std::optional<QList<Bill>>& changed,
-                                const std::optional<QList<Bill>>& deleted, bool withBudget,
-                                bool background = false) const;
+                                const std::optional<QList<Bill>>& deleted, bool withBudget) const;
 
     // Sends every bill changed or deleted here; data is a SyncDataAll.
     QCoro::Task<APIResult> syncAll(const QString& uid, const QList<Bill>& changed, const QList<Bill>& deleted) const;

@@ -296,7 +296,9 @@ TEST_F(HomeScreensTest, CalendarCellsFitTheirDayAndTwoAmounts) {
         nf.setPixelSize(number);
         mf.setPixelSize(money);
         const int need = QFontMetrics(nf).height() + 2 * QFontMetrics(mf).height();
-        if (number > 7) EXPECT_LE(need, inner) << inner;
+        if (number > 7) {
+            EXPECT_LE(need, inner) << inner;
+        }
         EXPECT_LE(number, 15);
         EXPECT_LE(money, 10);
     }

@@ -45,6 +45,28 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+double contrastIn(const QImage& picture, const QRect& area, QRgb* background) {
+    const QRect box = area & picture.rect();
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = box.left(); x <= box.right(); ++x) ++counts[line[x] | 0xFF000000];
+    }
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(common)));
+    if (background) *background = common;
+    return best;
+}
+
 QImage shot(QWidget* root) { return root->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
 QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRatio) {
@@ -56,22 +78,8 @@ QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRat
         if (!w->isVisible()) continue;
         const QRect box = boxIn(root, w, picture);
         if (box.width() < 4 || box.height() < 4) continue;
-        QHash<QRgb, int> counts;
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = box.left(); x <= box.right(); ++x) ++counts[line[x] | 0xFF000000];
-        }
         QRgb background = 0;
-        int most = -1;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (it.value() > most) {
-                most = it.value();
-                background = it.key();
-            }
-        }
-        double best = 1;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            best = qMax(best, contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(background)));
+        const double best = contrastIn(picture, box, &background);
         if (best < minRatio) {
             faults << QStringLiteral("%1 '%2' %3 on %4")
                           .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,10 @@ double contrastRatio(const QColor& a, const QColor& b);
 
 // The picture of the widget as drawn now.
 QImage shot(QWidget* root);
+
+// How far the most distant colour in the box stands out from the box's most
+// common colour (its background, handed back when asked for).
+double contrastIn(const QImage& picture, const QRect& box, QRgb* background = nullptr);
 
 // Every visible label and button with text inside root whose text, in the
 // picture, stands out from its background by less than minRatio, each as

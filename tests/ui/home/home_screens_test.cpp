@@ -22,7 +22,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QApplication>
@@ -333,20 +332,8 @@ TEST_F(HomeScreensTest, TheDatePickersChosenDayStandsOutInBothLooks) {
         const QModelIndex chosen = view->selectionModel()->currentIndex();
         ASSERT_TRUE(chosen.isValid());
         const QRect cell = view->visualRect(chosen).translated(view->viewport()->mapTo(&picker, QPoint(0, 0)));
-        QHash<QRgb, int> counts;
-        for (int y = cell.top(); y <= cell.bottom(); ++y)
-            for (int x = cell.left(); x <= cell.right(); ++x) ++counts[picture.pixel(x, y)];
         QRgb fill = 0;
-        int most = -1;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            if (it.value() > most) {
-                most = it.value();
-                fill = it.key();
-            }
-        }
-        double best = 1;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            best = qMax(best, screen_check::contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(fill)));
+        const double best = screen_check::contrastIn(picture, cell, &fill);
         EXPECT_GT(best, 2.5) << look << " fill " << QColor::fromRgb(fill).name().toStdString();
     }
 }

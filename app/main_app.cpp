@@ -8,6 +8,7 @@
 #include "core/KV.h"
 #include "core/database/DBProvider.h"
 #include "core/platform/PlatformServices.h"
+#include "core/platform/window_fit.h"
 #include "generated/LocalizationScope.h"
 #include "ui/home/HomePage.h"
 #include "ui/root/MainAppWidget.h"
@@ -19,7 +20,12 @@
 #include "utils/functions.h"
 #include "utils/money/VLMoneyFormatter.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -49,6 +55,26 @@ int storedWindowExtent(const QString& key, int fallback) {
 
 }  // namespace
 
+void AppEngine::applyLoggingDefaults() { QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); }
+
+QIcon AppEngine::appWindowIcon() {
+    // Drawn from the vector picture at the sizes desktops ask for, without
+    // depending on an icon-engine plug-in.
+    QSvgRenderer renderer(QStringLiteral(":/assets/velmora_icon.svg"));
+    QIcon icon;
+    if (!renderer.isValid()) return icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(0, 0, size, size));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 AppEngine::AppEngine(QObject* parent) : QObject(parent) {}
 
 void AppEngine::start() {
@@ -67,9 +93,15 @@ void AppEngine::initWindow() {
     if (!wm) return;
     wm->ensureInitialized();
     wm->waitUntilReadyToShow([wm] {
-        wm->setSize(QSize(storedWindowExtent(QStringLiteral("window_last_w"), 1200),
-                          storedWindowExtent(QStringLiteral("window_last_h"), 700)));
-        wm->setMinimumSize(QSize(400, 500));
+        // The first and every restored size fit the screen's free area: a
+        // size saved on a larger screen, or at another scale factor, would
+        // open the window partly off the screen.
+        QSize available;
+        if (auto* screen = Platform::screenInfo()) available = screen->availableSize();
+        const QSize wanted(storedWindowExtent(QStringLiteral("window_last_w"), 1200),
+                           storedWindowExtent(QStringLiteral("window_last_h"), 700));
+        wm->setMinimumSize(window_fit::fitMinimumToArea(QSize(400, 500), available));
+        wm->setSize(window_fit::fitToArea(wanted, available));
         wm->center();
         static HomeWindowListener listener;
         wm->addListener(&listener);
@@ -107,6 +139,7 @@ void AppEngine::startRoot() {
     registerHomePage();
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));
+    QApplication::setWindowIcon(appWindowIcon());
     // The look (stored choice or the system's) and the toasts of the window.
     ThemeManager::instance().attach(root);
     ToastOverlay::install(root);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 
@@ -21,4 +22,9 @@ public:
     static void tellIfSettingsWereReset();
     // Creates the root screen and puts it into the window.
     static void startRoot();
+    // Debug lines are for developers: off unless asked for with the
+    // QT_LOGGING_RULES environment variable (which overrides this rule).
+    static void applyLoggingDefaults();
+    // The window's icon (an empty icon when its picture is missing).
+    static QIcon appWindowIcon();
 };

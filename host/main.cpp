@@ -2,6 +2,7 @@
 // the platform services and starts the application library.
 #include "AppDelegate.h"
 #include "MainWindow.h"
+#include "main_app.h"
 
 #include "utils/crash/GuardedApplication.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     // Errors escaping event handlers reach the crash handler.
     GuardedApplication app(argc, argv);
+    AppEngine::applyLoggingDefaults();
     QApplication::setApplicationName(QStringLiteral("velmora"));
 
     AppDelegate delegate(&app);

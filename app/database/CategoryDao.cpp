@@ -32,7 +32,7 @@ QList<Category> CategoryDao::getListByType(const QString& userId, qint64 bookId,
             if (!parent.subList) parent.subList = QList<Category>();
             parent.subList->append(std::move(*c));
         } else {
-            qDebug().noquote() << "==============WRONG CATEGORY:" << jsonutil::dumpQ(row);
+            qDebug().noquote() << "==============WRONG CATEGORY";
         }
     }
     return parents;
@@ -73,7 +73,7 @@ bool CategoryDao::saveNewList(const QString& userId, const QList<Category>& list
                                                        QStringLiteral("type")},
                                      {userId, kDefaultBook, type})
                         : replaceAll(flat, QStringList{QStringLiteral("bookid"), QStringLiteral("type")}, {bookId, type});
-    qDebug() << "删除 userId=" << userId << " bookId=" << bookId << " type=" << type << "replaced:" << ok;
+    qDebug() << "删除 type=" << type << "replaced:" << ok;
     return ok;
 }
 

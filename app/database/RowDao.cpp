@@ -77,8 +77,9 @@ std::optional<std::vector<Json>> RowDao::listRows(const std::optional<QStringLis
                                                   int limit) const {
     const auto where = generateWhereAndSQL(wheres, whereEquals);
     const auto order = _buildOrderSQL(orderCols);
+    // Column names only: the values are the user's (ids, amounts, remarks).
     qDebug().noquote() << "====listAll  " + getTableName() << "where=" << (wheres ? wheres->join(", ") : "null")
-                       << " args=" << whereArgs << "orderSQL=" << order.value_or(QStringLiteral("null"));
+                       << "orderSQL=" << order.value_or(QStringLiteral("null"));
     auto* db = _db();
     if (!db) return std::nullopt;
     QString sql = QStringLiteral("SELECT * FROM ") + quoteName(getTableName());

@@ -1,3 +1,4 @@
+#include "core/network/background_requests.h"
 #include "core/network/HttpClient.h"
 #include "network_fixture.h"
 
@@ -74,6 +75,40 @@ TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
     useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
     EXPECT_EQ(send(pingRequest()).ec, -1);
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+}
+
+TEST_F(NetworkTest, BackgroundRequestsTellAnOfflineSpellOnce) {
+    server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
+    ASSERT_TRUE(send(pingRequest()).isSuccess());  // online: no spell yet
+    const QString baseUrl = server->baseUrl();
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    auto sendInBackground = [] {
+        QCoro::Task<APIResult> task = [] {
+            background_requests::Scope quiet;
+            return pingRequest().post();
+        }();
+        return runTask(std::move(task)).value_or(APIResult());
+    };
+    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sendInBackground().ec, -1);
+    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+    // What the user asked for is always answered.
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 2);
+
+    // Back online an answer ends the spell; the next one is told again.
+    useHost(baseUrl);
+    ASSERT_TRUE(sendInBackground().isSuccess());
+    EXPECT_FALSE(background_requests::offlineTold());
+    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    EXPECT_EQ(sendInBackground().ec, -1);
+    EXPECT_EQ(sendInBackground().ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 3);
 }
 
 TEST_F(NetworkTest, PlainHttpOffLoopbackIsNeverContacted) {

@@ -3,6 +3,7 @@
 #include "bean/json_helpers.h"
 #include "core/json_parse.h"
 #include "core/network/ResponseFormatError.h"
+#include "core/network/background_requests.h"
 #include "core/network/form_encoding.h"
 #include "core/network/request_environment.h"
 #include "core/network/request_headers.h"
@@ -22,6 +23,19 @@ constexpr int kLoginInvalid = 40005;
 std::shared_ptr<HttpClient>& sharedClient() {
     static std::shared_ptr<HttpClient> client;
     return client;
+}
+
+// A failure to reach the server that is not told: a background request in
+// an offline spell already told. What is shown stays as it is.
+bool quietOfflineFailure(std::exception_ptr error, bool background) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError& e) {
+        if (e.kind == TransportErrorKind::BadResponse) return false;
+        return !background_requests::tellUnreachable(background);
+    } catch (...) {
+    }
+    return false;
 }
 }  // namespace
 
@@ -77,6 +91,8 @@ QCoro::Task<APIResult> AbsRequest::post(int timeOutInSec) const { return _doPost
 // The request travels by value: the caller's object may be gone when the
 // answer arrives.
 QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec) {
+    // Read before the first wait, while the sender's scope still holds.
+    const bool background = background_requests::active();
     std::exception_ptr failure;
     try {
         request._beforeRequest();
@@ -84,11 +100,12 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         const QByteArray body = form_encoding::encodeFormBody(request._params);
         HttpOutcome outcome = co_await client->post(request._path, body, request._buildHeader(), kFormContentType);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
+        background_requests::answered();
         co_return request._parseAPIResponse(std::get<HttpAnswer>(outcome));
     } catch (...) {
         failure = std::current_exception();
     }
-    _onRequestError(failure);
+    if (!quietOfflineFailure(failure, background)) _onRequestError(failure);
     co_return APIResult::failure();
 }
 

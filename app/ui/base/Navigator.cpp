@@ -3,8 +3,70 @@
 #include "ui/base/BasePage.h"
 #include "ui/base/OverlayHost.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The back keys of a window (Escape, Backspace, Alt+Left): the top dialog or
+// sheet closes when it may be dismissed, or the page shown over a sheet; a
+// dialog that must be answered stays and swallows the key. Without any, the
+// navigator's top page is popped; on the home they do nothing. Keys that no
+// widget inside took reach the navigator; those pressed while nothing inside
+// has focus arrive at the window.
+class NavigatorBackKeys : public QObject {
+public:
+    explicit NavigatorBackKeys(Navigator* nav) : QObject(nav), _nav(nav) { nav->installEventFilter(this); }
+
+    static bool isBackKey(const QKeyEvent* e) {
+        const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier)
+            return e->key() == Qt::Key_Escape || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Back;
+        return mods == Qt::AltModifier && e->key() == Qt::Key_Left;
+    }
+
+    bool goBack() {
+        if (OverlayRoute* top = _nav->overlayHost()->topRoute()) {
+            if (top->barrierDismissible() || qobject_cast<BasePage*>(top->frame())) top->close();
+            return true;
+        }
+        return _nav->pop();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (watched == _nav && (type == QEvent::ParentChange || type == QEvent::Show)) _watchWindow();
+        if (type != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(event))) return false;
+        bool handled = false;
+        if (watched == _nav) {
+            handled = goBack();
+        } else if (watched == _window && _nav->isVisible()) {
+            // At the window: focus is outside the navigator, or nowhere.
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !_nav->isAncestorOf(focus)) handled = goBack();
+        }
+        // A handled key goes no further up.
+        if (handled) event->accept();
+        return handled;
+    }
+
+private:
+    void _watchWindow() {
+        QWidget* w = _nav->window();
+        if (w == _nav || w == _window) return;
+        if (_window) _window->removeEventFilter(this);
+        _window = w;
+        w->installEventFilter(this);
+    }
+
+    Navigator* _nav;
+    QPointer<QWidget> _window;
+};
+
+}  // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("navigator"));
@@ -13,6 +75,7 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
     _stack = new QStackedWidget(this);
     layout->addWidget(_stack);
     _overlay = new OverlayHost(this);
+    new NavigatorBackKeys(this);
 }
 
 void Navigator::setHome(QWidget* home) {

@@ -1,9 +1,11 @@
 #include "ui/base/OverlayHost.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 OverlayRoute::OverlayRoute(Kind kind, QWidget* frame, Layout layout, bool barrierDismissible, OverlayHost* host)
     : QWidget(host), _kind(kind), _frame(frame), _layout(std::move(layout)), _barrierDismissible(barrierDismissible) {
@@ -55,6 +57,20 @@ void OverlayRoute::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && _barrierDismissible) {
         close();
         return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        // Enter presses the focused button, else the dialog's main action.
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (focused && _frame->isAncestorOf(focused) && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+        for (auto* button : _frame->findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
     }
     QWidget::keyPressEvent(e);
 }

@@ -84,10 +84,13 @@ QPushButton* _buildDialogButton(QWidget* parent, const QString& label, const QCo
     button->setFocusPolicy(Qt::TabFocus);
     QColor pressed = background;
     pressed.setAlphaF(qMin(1.0, background.alphaF() * 1.6));
+    // Keyboard focus shows as a ring in the accent colour.
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                          " padding: 6px 16px; min-height: 24px; }"
-                                         "QPushButton:pressed { background: %3; }")
-                              .arg(cssColor(background), cssColor(labelColor), cssColor(pressed.darker(115))));
+                                         "QPushButton:pressed { background: %3; }"
+                                         "QPushButton:focus { border: 2px solid %4; padding: 4px 14px; }")
+                              .arg(cssColor(background), cssColor(labelColor), cssColor(pressed.darker(115)),
+                                   cssColor(ThemeManager::instance().current().bodyLarge.color.value_or(Qt::black))));
     if (onTap) QObject::connect(button, &QPushButton::clicked, button, std::move(onTap));
     return button;
 }

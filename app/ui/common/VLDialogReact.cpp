@@ -59,6 +59,8 @@ VLDialogReact::VLDialogReact(DialogReactOptions o, QWidget* parent)
     auto* confirm = _buildDialogButton(contentBox(), o.confirmText.value_or(KitTexts::commonConfirm()),
                                        o.confirmColor.value_or(theme.scheme.secondary), Qt::white, {});
     confirm->setObjectName(QStringLiteral("dialogConfirm"));
+    // Enter presses it (the dialog route looks for the default button).
+    confirm->setDefault(true);
     connect(confirm, &QPushButton::clicked, confirm, closeThen(confirm, std::move(o.onConfirm)));
     buttons->addWidget(confirm, 1);
     column->addLayout(buttons);

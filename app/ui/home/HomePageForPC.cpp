@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/home/home_fab_room.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/RangeBillListPresenterImpl.h"
 #include "ui/home/home_state.h"
@@ -167,6 +168,8 @@ void HomePageForPC::_rebuildFabs() {
     }
     _fabs->setAlignment(loggedIn ? Qt::AlignRight : Qt::AlignHCenter);
     _fabs->setButtons(buttons);
+    // The month list ends with its tall (150) footer on desktops.
+    keepListClearOfButtons(_fabs, _billList, 150);
 }
 
 QDateTime HomePageForPC::_presetBillTime() const {

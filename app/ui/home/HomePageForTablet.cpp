@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/home/home_fab_room.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_state.h"
 #include "ui/widget/VLAppBar.h"
@@ -51,4 +52,6 @@ void HomePageForTablet::refreshChrome() {
         buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
+    // The month list ends with its 64-pixel footer.
+    keepListClearOfButtons(_fabs, _billList, 64);
 }

@@ -1,4 +1,5 @@
 #include "ui/home/HomeRoutes.h"
+#include "ui/home/home_routes_built.h"
 
 #include "generated/l10n.h"
 #include "ui/baoxiao/BxManagePage.h"
@@ -10,6 +11,7 @@
 #include "ui/home/home_standins.h"
 #include "ui/home/home_state.h"
 #include "ui/home/month/month_routes.h"
+#include "ui/login/LoginTipsWidget.h"
 #include "ui/search/SearchPage.h"
 #include "utils/vibrate.h"
 
@@ -25,15 +27,17 @@ QVariantMap yearMonth(int year, int month) { return {{QStringLiteral("year"), ye
 }  // namespace
 
 HomeRoutes& HomeRoutes::instance() {
-    static HomeRoutes routes = [] {
-        HomeRoutes r = defaults();
-        home_month::installRoutes(r);
-        r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
-        r.search = []() -> BasePage* { return new SearchPage(); };
-        r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
-        return r;
-    }();
+    static HomeRoutes routes = builtHomeRoutes();
     return routes;
+}
+
+HomeRoutes builtHomeRoutes() {
+    HomeRoutes r = HomeRoutes::defaults();
+    home_month::installRoutes(r);
+    r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
+    r.search = []() -> BasePage* { return new SearchPage(); };
+    r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
+    return r;
 }
 
 HomeRoutes HomeRoutes::defaults() {
@@ -72,7 +76,7 @@ HomeRoutes HomeRoutes::defaults() {
     r.monthBillListForMobile = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForMobile"); };
     r.monthBillListForPC = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForPC"); };
     r.dashboard = [](QWidget* parent) -> QWidget* { return new MainDashBoardPage(parent); };
-    r.loginTips = [](QWidget* parent) { return home_standins::section(parent, "loginTips"); };
+    r.loginTips = [](QWidget* parent) -> QWidget* { return new LoginTipsWidget(parent); };
     r.bookEntryForPC = [](QWidget* parent) { return home_standins::bookEntry(parent); };
     r.monthChooser = [](QWidget* parent, int y, int m, bool, std::function<void(int, int)> onChosen) {
         return home_standins::monthChooser(parent, y, m, std::move(onChosen));

@@ -82,6 +82,9 @@ MainRangeSummaryDashBoard::MainRangeSummaryDashBoard(QWidget* parent) : QWidget(
         _tiles[i] = tile;
         row->addWidget(tile, 1);
     }
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     _data = home_page::homeDataProvider().watch();
     _watch = std::make_unique<NotifierWatch>(*_data, [this] { _update(); }, _data);
     _update();
@@ -101,12 +104,16 @@ void MainRangeSummaryDashBoard::_update() {
     for (int i = 0; i < 3; ++i) _amounts[i]->setText(date_utils::formatMoney(values[i]));
 }
 
-void MainRangeSummaryDashBoard::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    const int tileWidth = (width() - 2 * 12) / 3;
-    const int h = qMax(56, int(tileWidth / kTileRatio));
-    if (minimumHeight() != h) setFixedHeight(h);
+// The tiles keep their ratio through height for width: a height fixed from
+// a resize would start another layout pass of the scroll area around them.
+bool MainRangeSummaryDashBoard::hasHeightForWidth() const { return true; }
+
+int MainRangeSummaryDashBoard::heightForWidth(int width) const {
+    const int tileWidth = (width - 2 * 12) / 3;
+    return qMax(56, int(tileWidth / kTileRatio));
 }
+
+QSize MainRangeSummaryDashBoard::sizeHint() const { return {600, heightForWidth(600)}; }
 
 MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dashboard"));

@@ -21,8 +21,9 @@ public:
     // The amount texts, left to right.
     QStringList amountTexts() const;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
 private:
     void _update();

@@ -7,6 +7,7 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_switches.h"
+#include "ui/image/PictureView.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -36,22 +37,42 @@ QString firstKey(const EventPayload& payload) {
     return {};
 }
 
-// A round grey avatar of radius 32.
+// The user's round avatar, radius 32: the picture of the address (through
+// the picture cache) over a drawn placeholder that stays while the picture
+// loads or when there is none.
 class AvatarDot : public QWidget {
 public:
-    explicit AvatarDot(QWidget* parent) : QWidget(parent) { setFixedSize(64, 64); }
+    AvatarDot(const std::optional<QString>& address, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("navAvatar"));
+        setFixedSize(64, 64);
+        if (!address || address->trimmed().isEmpty()) return;
+        _picture = new PictureView(PictureView::Fit::Cover, this);
+        _picture->setObjectName(QStringLiteral("navAvatarPicture"));
+        _picture->setGeometry(rect());
+        _picture->setCornerRadius(32);
+        _picture->setBusyShown(false);
+        _picture->setDecodeWidth(64);
+        _picture->setErrorText([](const QString&) { return QString(); });
+        _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _picture->showAddress(address->trimmed());
+    }
+    PictureView* picture() const { return _picture; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const auto& t = themeProvider().current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xEE, 0xEE, 0xEE));
+        p.setBrush(t.pageBackground);
         p.drawEllipse(rect());
-        p.setBrush(QColor(0xBD, 0xBD, 0xBD));
+        p.setBrush(withAlpha(t.hintColor, 0.5));
         p.drawEllipse(QRectF(22, 12, 20, 20));
         p.drawPie(QRectF(12, 36, 40, 40), 0, 180 * 16);
     }
+
+private:
+    PictureView* _picture = nullptr;
 };
 
 }  // namespace
@@ -174,10 +195,10 @@ QWidget* MainLeftSide::_buildHeader(bool phone) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 24, 12, 16);
     row->setSpacing(12);
-    row->addWidget(new AvatarDot(header), 0, Qt::AlignVCenter);
+    const auto& user = AccountManager::user();
+    row->addWidget(new AvatarDot(user ? user->avatar : std::nullopt, header), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    const auto& user = AccountManager::user();
     auto* name = new QLabel(header);
     name->setObjectName(QStringLiteral("navAccountName"));
     name->setTextFormat(Qt::PlainText);

@@ -4,6 +4,7 @@
 #include "book/BookManager.h"
 #include "core/Clock.h"
 #include "core/network/api/BillAPI.h"
+#include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "database/UserBudgetDao.h"
 #include "ui/home/home_state.h"
@@ -87,11 +88,17 @@ std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPo
 
 QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job) {
     const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData(job.userId);
-    const APIResult result =
-        co_await BillAPI().list(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
-                                sent.changeList, sent.deleteList, job.withBudget);
+    // A refresh the user did not ask for tells an offline spell only once.
+    std::optional<background_requests::Scope> quiet;
+    if (!job.force) quiet.emplace();
+    QCoro::Task<APIResult> request =
+        BillAPI().list(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
+                       sent.changeList, sent.deleteList, job.withBudget);
+    quiet.reset();
+    const APIResult result = co_await std::move(request);
     const MonthBillList* answer = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
     if (!answer) {
+        // What is shown stays; the request layer told the user once.
         _handOver(self, job, nullptr, false);
         co_return;
     }

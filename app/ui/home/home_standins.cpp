@@ -24,10 +24,7 @@ QWidget* section(QWidget* parent, const char* name) {
     box->setMinimumHeight(120);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 16, 16, 16);
-    auto* label = new QLabel(QString::fromLatin1(name), box);
-    label->setAlignment(Qt::AlignCenter);
-    buildHintTextStyle().applyTo(label);
-    layout->addWidget(label);
+    // An empty card: the name is for tests and never reaches the screen.
     return box;
 }
 

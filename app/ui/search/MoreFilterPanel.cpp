@@ -39,7 +39,11 @@ QList<Book> loadBooks() {
     return books;
 }
 
-QString bookTitle(const Book& book) { return book.name.value_or(QString()); }
+// The default book has no stored name: it shows the catalogue's.
+QString bookTitle(const Book& book) {
+    const QString name = book.name.value_or(QString()).trimmed();
+    return name.isEmpty() ? S::of().book_default_name() : name;
+}
 
 void defaultBookChooser(QWidget* context, const BookFilter& current, std::function<void(const Book&)> onChosen) {
     const QList<Book> books = loadBooks();

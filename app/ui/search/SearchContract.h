@@ -19,6 +19,8 @@ public:
     virtual void onGetListFromLocal(const QList<Bill>& bills) = 0;
     // One server page and whether more follow.
     virtual void onGetListFromServer(const QList<Bill>& bills, bool hasMore) = 0;
+    // The server could not be asked: what is shown stays, another try stays open.
+    virtual void onServerSearchFailed() {}
 };
 
 // The server's search (the bill area), behind an interface so the screen's

@@ -291,6 +291,12 @@ void SearchPage::onGetListFromServer(const QList<Bill>& bills, bool hasMore) {
     _renderResults();
 }
 
+void SearchPage::onServerSearchFailed() {
+    _loadingMore = false;
+    _hasMore = true;
+    _renderResults();
+}
+
 void SearchPage::_renderResults() {
     _loadMore = nullptr;
     discardLayoutWidgets(_rowsLayout);

@@ -34,6 +34,7 @@ public:
 
     void onGetListFromLocal(const QList<Bill>& bills) override;
     void onGetListFromServer(const QList<Bill>& bills, bool hasMore) override;
+    void onServerSearchFailed() override;
 
     // The screen's state, for the tests and the right pane.
     const RangeBillListSingleGroup& results() const { return _results; }

@@ -35,16 +35,17 @@ QCoro::Task<> SearchPresenterImpl::_search(QPointer<SearchPresenterImpl> self, s
                                            std::optional<BookFilter> books) {
     const APIResult result = co_await remote->search(userId, mt, keyword, date, money, types, books);
     if (!self || self->_seq != seq) co_return;
-    QList<Bill> bills;
-    // A failed page keeps the way open for another try.
-    bool hasMore = true;
-    if (result.isSuccess()) {
-        if (const auto* list = result.dataAs<QList<Bill>>()) bills = *list;
-        // An answer without the mark offers no further page.
-        hasMore = result.hasMore.value_or(false);
-        if (!bills.isEmpty() && !BillDao().saveAll(bills)) qWarning() << "search: server page not saved";
-        bills = withLocalChanges(bills);
+    if (!result.isSuccess()) {
+        // The local results stay; the way stays open for another try.
+        if (self->_view) self->_view->onServerSearchFailed();
+        co_return;
     }
+    QList<Bill> bills;
+    if (const auto* list = result.dataAs<QList<Bill>>()) bills = *list;
+    // An answer without the mark offers no further page.
+    const bool hasMore = result.hasMore.value_or(false);
+    if (!bills.isEmpty() && !BillDao().saveAll(bills)) qWarning() << "search: server page not saved";
+    bills = withLocalChanges(bills);
     if (self->_view) self->_view->onGetListFromServer(bills, hasMore);
 }
 

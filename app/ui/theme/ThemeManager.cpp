@@ -5,6 +5,39 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+// The look's palette becomes the application palette: widgets under a style
+// sheet do not inherit their parent's palette, only the application's, so a
+// palette set on the window alone would leave every child label and scroll
+// viewport in the system's colours. The system's look is then read from the
+// system's palette as it was before the look replaced it, taken again
+// whenever someone else replaces the application palette or the platform's
+// theme changes.
+namespace {
+struct ThemeAppPalette {
+    QPalette system;
+    bool owned = false;   // the application palette is the look's
+    bool setting = false;  // the change under way is the look's own
+};
+
+ThemeAppPalette& themeAppPalette() {
+    static ThemeAppPalette state;
+    return state;
+}
+
+void setThemeAppPalette(const QPalette& p) {
+    themeAppPalette().setting = true;
+    QApplication::setPalette(p);
+    themeAppPalette().setting = false;
+}
+
+void applyLookToApplication(const ThemeData& look) {
+    if (!qobject_cast<QApplication*>(qApp)) return;
+    themeAppPalette().owned = true;
+    const QPalette p = ThemeManager::paletteFor(look);
+    if (QGuiApplication::palette() != p) setThemeAppPalette(p);
+}
+}  // namespace
+
 ThemeManager& ThemeManager::instance() {
     static ThemeManager* manager = new ThemeManager();
     return *manager;
@@ -15,6 +48,7 @@ ThemeManager::ThemeManager() {
         qApp->installEventFilter(this);
         if (qobject_cast<QApplication*>(qApp) && QApplication::style()->name() != QLatin1String("fusion"))
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        themeAppPalette().system = QGuiApplication::palette();
     }
     _current = ThemeHelper::getTheme(std::nullopt).first;
 }
@@ -40,7 +74,7 @@ void ThemeManager::choose(const std::optional<QString>& choice) {
 }
 
 bool ThemeManager::systemDark() const {
-    const QPalette p = QGuiApplication::palette();
+    const QPalette& p = themeAppPalette().system;
     return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
 }
 
@@ -49,10 +83,13 @@ void ThemeManager::attach(QWidget* window) {
     value();
     _windows.removeAll(nullptr);
     if (!_windows.contains(window)) _windows.append(window);
+    applyLookToApplication(_current);
     _apply(window);
 }
 
 void ThemeManager::resetForTests() {
+    if (themeAppPalette().owned && qobject_cast<QApplication*>(qApp)) setThemeAppPalette(themeAppPalette().system);
+    themeAppPalette().owned = false;
     _loaded = false;
     _choice.reset();
     _windows.clear();
@@ -60,15 +97,30 @@ void ThemeManager::resetForTests() {
 }
 
 bool ThemeManager::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && _loaded) _refresh(false);
+    ThemeAppPalette& app = themeAppPalette();
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !app.setting) {
+        // Someone else set the application palette: that is the system's now.
+        app.system = QGuiApplication::palette();
+        if (_loaded) _refresh(false);
+    } else if (event->type() == QEvent::ThemeChange && watched->isWindowType() && app.owned && !app.setting &&
+               qobject_cast<QApplication*>(qApp)) {
+        // The platform's look changed under the look's palette: an empty
+        // palette lets the platform's colours through for a moment.
+        setThemeAppPalette(QPalette());
+        app.system = QGuiApplication::palette();
+        if (_loaded) _refresh(false);
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void ThemeManager::_refresh(bool force) {
     const auto [light, dark] = ThemeHelper::getTheme(_choice);
     const ThemeData& next = systemDark() ? dark : light;
-    if (!force && next.number == _current.number) return;
-    _current = next;
+    const bool lookChanged = force || next.number != _current.number;
+    if (lookChanged) _current = next;
+    // Also when the look stayed: someone may have replaced the palette.
+    if (themeAppPalette().owned) applyLookToApplication(_current);
+    if (!lookChanged) return;
     _windows.removeAll(nullptr);
     for (const auto& w : std::as_const(_windows)) _apply(w);
     emit changed();

@@ -15,10 +15,10 @@
 // palette and one generated style sheet on the Fusion style. Painted widgets
 // read current() and repaint on changed().
 //
-// Qt 6.4 has no colour-scheme hint, so the system's look is read from the
-// application palette, at start and whenever that palette changes. The
-// application palette itself is never replaced, so it keeps telling the
-// system's look.
+// The look's palette is also the application palette, so every widget under
+// the style sheet takes it. Qt 6.4 has no colour-scheme hint, so the system's
+// look is read from the system's palette, kept from before the look replaced
+// it and taken again whenever the platform's theme changes.
 class ThemeManager : public QObject {
     Q_OBJECT
 public:

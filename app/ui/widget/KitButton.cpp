@@ -75,4 +75,12 @@ void KitButton::paintEvent(QPaintEvent*) {
         p.setPen(QPen(*_look.border, 1));
         p.drawPath(path);
     }
+    // Keyboard focus shows as a ring in the foreground colour.
+    if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
+        QColor ring = _look.foreground;
+        ring.setAlphaF(0.8);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), paintedRadius(), paintedRadius());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "ui/base/BasePage.h"
 #include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
@@ -31,8 +32,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const BorderSide side = buildDivider(0.5);
-        // Half a logical pixel at the bottom of the 1 px strip.
-        p.fillRect(QRectF(0, height() - side.width, width(), side.width), side.color);
+        // Half a logical pixel at the bottom of the 1 px strip, but never
+        // thinner than one device pixel: a thinner rectangle covers no
+        // pixel centre and the line would never show.
+        const qreal h = qMax<qreal>(side.width, 1.0 / qMax<qreal>(1.0, devicePixelRatioF()));
+        p.fillRect(QRectF(0, height() - h, width(), h), side.color);
     }
 };
 
@@ -51,7 +55,9 @@ void styleBarButton(QToolButton* button) {
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 20px; }"
                                          "QToolButton:hover { background: rgba(128,128,128,30); }"
-                                         "QToolButton:pressed { background: rgba(128,128,128,60); }"));
+                                         "QToolButton:pressed { background: rgba(128,128,128,60); }"
+                                         "QToolButton:focus { border: 2px solid %1; }")
+                              .arg(cssColor(theme().scheme.secondary)));
 }
 
 QIcon assetIcon(const QString& path, const QColor& color) {
@@ -129,7 +135,12 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
         back->setIconSize(QSize(24, 24));
         back->hide();
         connect(back, &QToolButton::clicked, this, [this] {
-            if (auto* nav = Navigator::of(this)) nav->pop();
+            // A page shown over a sheet lives on the overlay layer.
+            if (auto* route = OverlayRoute::of(this)) {
+                route->close();
+            } else if (auto* nav = Navigator::of(this)) {
+                nav->pop();
+            }
         });
         _backButton = back;
     }
@@ -199,7 +210,10 @@ void VLAppBar::_updateBackButton() {
     // Only a pushed page can be left; the home has nothing under it.
     auto* nav = Navigator::of(this);
     bool show = false;
-    if (nav && nav->canPop()) {
+    if (auto* route = OverlayRoute::of(this)) {
+        // A page shown over a sheet: the back button closes it.
+        show = qobject_cast<BasePage*>(route->frame()) != nullptr;
+    } else if (nav && nav->canPop()) {
         for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
             if (w == nav->currentPage() && w != nav->home()) show = true;
         }

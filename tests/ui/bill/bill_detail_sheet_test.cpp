@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 #include <algorithm>
 
@@ -243,8 +245,20 @@ TEST_F(BillDetailSheetTest, TheCategoryLineOpensItsStatisticsAndTheRemarkIsCopie
     QTest::mouseClick(tile(sheet, QStringLiteral("分类")), Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<qint64>{101});
     EXPECT_EQ(overlay()->routeCount(), 2);
-    overlay()->closeTop();
+    // The page over the sheet has a way back: its back button, or Escape.
+    auto* back = overlay()->topRoute()->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
     settle();
+    EXPECT_EQ(overlay()->routeCount(), 1);
+    QTest::mouseClick(tile(sheet, QStringLiteral("分类")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(overlay()->routeCount(), 2);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : overlay()->topRoute();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(overlay()->routeCount(), 1) << "Escape closes the page, the sheet stays";
 
     QTest::mouseClick(tile(sheet, QStringLiteral("备注")), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("记得报销"));

@@ -2,6 +2,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 #include "core/platform/PlatformServices.h"
+#include "core/platform/window_fit.h"
 #include "main_app.h"
 #include "support/TestSupport.h"
 #include "ui/root/AppRoutes.h"
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QLoggingCategory>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -218,6 +220,60 @@ TEST_F(StartupTest, DamagedSettingsAreToldOnceAtStart) {
     reopenSettings();  // the next start found sound settings
     AppEngine::tellIfSettingsWereReset();
     EXPECT_EQ(toasts.texts().size(), 1);
+}
+
+// A screen's free area as the platform reports it.
+class FakeScreen : public IScreenInfo {
+public:
+    explicit FakeScreen(QSize available) : _available(available) {}
+    QSize availableSize() const override { return _available; }
+    double devicePixelRatio() const override { return 1; }
+
+private:
+    QSize _available;
+};
+
+TEST(WindowFit, SizesKeepToTheFreeAreaOfTheScreen) {
+    struct Case {
+        QSize wanted, available, fitted;
+    };
+    const Case cases[] = {
+        {{1200, 700}, {1920, 1160}, {1200, 700}},
+        {{1800, 1200}, {1920, 1160}, {1800, 1160}},  // the saved size that hung
+        {{1200, 700}, {960, 570}, {960, 570}},       // scale factor 2 on 1920 x 1200
+        {{3000, 2000}, {1280, 760}, {1280, 760}},
+        {{1200, 700}, {0, 0}, {1200, 700}},  // no screen known
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_fit::fitToArea(c.wanted, c.available), c.fitted) << c.wanted.width() << " " << c.available.width();
+    EXPECT_EQ(window_fit::fitMinimumToArea({400, 500}, {960, 450}), QSize(400, 450));
+    EXPECT_EQ(window_fit::fitMinimumToArea({400, 500}, {}), QSize(400, 500));
+}
+
+TEST_F(StartupTest, ARestoredSizeFitsTheScreen) {
+    KV::saveSysDouble(QStringLiteral("window_last_w"), 1800);
+    KV::saveSysDouble(QStringLiteral("window_last_h"), 1200);
+    Platform::registerScreenInfo(std::make_shared<FakeScreen>(QSize(1920, 1160)));
+    AppEngine::initWindow();
+    EXPECT_EQ(windowManager->size(), QSize(1800, 1160));
+    EXPECT_TRUE(windowManager->visible);
+
+    // The same settings on a screen at scale factor 2: 960 x 600 less the panel.
+    auto fresh = std::make_shared<FakeWindowManager>();
+    Platform::registerWindowManager(fresh);
+    Platform::registerScreenInfo(std::make_shared<FakeScreen>(QSize(960, 570)));
+    AppEngine::initWindow();
+    EXPECT_EQ(fresh->size(), QSize(960, 570));
+    EXPECT_EQ(fresh->minimum, QSize(400, 500));
+}
+
+TEST_F(StartupTest, TheWindowHasAnIconAndDebugLinesAreOffUnlessAskedFor) {
+    EXPECT_FALSE(AppEngine::appWindowIcon().isNull());
+    EXPECT_FALSE(AppEngine::appWindowIcon().availableSizes().isEmpty());
+    AppEngine::applyLoggingDefaults();
+    EXPECT_FALSE(QLoggingCategory::defaultCategory()->isDebugEnabled());
+    EXPECT_TRUE(QLoggingCategory::defaultCategory()->isWarningEnabled());
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST_F(StartupTest, MainShowsTheRootScreenOnlyAfterSetUp) {

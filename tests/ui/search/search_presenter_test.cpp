@@ -10,7 +10,9 @@ class RecordingView : public SearchView {
 public:
     void onGetListFromLocal(const QList<Bill>& bills) override { local.push_back(bills); }
     void onGetListFromServer(const QList<Bill>& bills, bool hasMore) override { server.push_back({bills, hasMore}); }
+    void onServerSearchFailed() override { ++failures; }
     std::vector<QList<Bill>> local;
+    int failures = 0;
     std::vector<std::pair<QList<Bill>, bool>> server;
 };
 
@@ -72,13 +74,13 @@ TEST_F(SearchPresenterTest, ServerPagesCarryTheirMarkAndFailuresLeaveRoomForAnot
                       {ok(QList<Bill>{bill(8, secAt(2026, 2, 1), 5)})},  // no mark: no further page
                       {APIResult::failure()}};
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(server(QStringLiteral("x"), 1000 + i));
-    ASSERT_EQ(view.server.size(), 4u);
+    // A failure hands over no (empty) page: the results shown stay.
+    ASSERT_EQ(view.server.size(), 3u);
+    EXPECT_EQ(view.failures, 1);
     EXPECT_EQ(ids(view.server[0].first), QList<qint64>{7});
     EXPECT_TRUE(view.server[0].second);
     EXPECT_FALSE(view.server[1].second);
     EXPECT_FALSE(view.server[2].second);
-    EXPECT_TRUE(view.server[3].first.isEmpty());
-    EXPECT_TRUE(view.server[3].second);
     EXPECT_EQ(remote->calls[2].mt, 1002);
     // The pages were stored.
     EXPECT_TRUE(BillDao().findById(Json(7)).has_value());

@@ -7,6 +7,8 @@
 #include "ui/theme/ThemeManager.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 namespace {
@@ -82,6 +84,35 @@ TEST_F(ThemeTest, TheStoredChoiceIsReadOnFirstUse) {
     EXPECT_EQ(ThemeManager::instance().value(), QStringLiteral("dblack"));
     EXPECT_EQ(pageBackground(w.window()), 0xFF000000);
     EXPECT_EQ(w.window()->palette().color(QPalette::Base).rgba(), 0xFF121212);
+}
+
+TEST_F(ThemeTest, EveryWidgetOfTheWindowTakesTheLook) {
+    KitWindow w;
+    // A composed screen: a label and a list deep under the window's style sheet.
+    auto* page = new QWidget(w.home());
+    auto* scroll = new QScrollArea(page);
+    auto* label = new QLabel(QStringLiteral("本月"), scroll);
+    scroll->setWidget(label);
+    page->show();
+    auto& theme = ThemeManager::instance();
+    for (const char* look : {"white", "dblack", "white"}) {
+        theme.choose(QString::fromLatin1(look));
+        const ThemeData& t = theme.current();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), *t.bodyLarge.color) << look;
+        EXPECT_EQ(scroll->viewport()->palette().color(QPalette::Window), t.pageBackground) << look;
+        EXPECT_EQ(page->palette().color(QPalette::Window), t.pageBackground) << look;
+    }
+    EXPECT_EQ(page->palette().color(QPalette::Window).rgba(), 0xFFF5F5F5);
+}
+
+TEST_F(ThemeTest, TheSystemLookIsStillFollowedUnderTheLooksPalette) {
+    SystemLook system;
+    KitWindow w;
+    EXPECT_FALSE(ThemeManager::instance().isDark());
+    system.setDark();
+    EXPECT_TRUE(ThemeManager::instance().isDark());
+    // The application palette is the look's, not the system's colours.
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window).rgba(), 0xFF000000);
 }
 
 TEST(ThemeData, LooksDifferWhereTheyShould) {

@@ -1,6 +1,7 @@
 #include "core/platform/linux/LinuxPlatform.h"
 
 #include "build_settings.h"
+#include "core/platform/window_fit.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -115,13 +116,24 @@ void LinuxWindowManager::waitUntilReadyToShow(std::function<void()> ready) {
 }
 
 void LinuxWindowManager::setSize(QSize size) {
-    if (_window) _window->resize(size);
+    if (!_window) return;
+    // Within the free area of the window's screen, frame included (the frame
+    // is known once the window was shown; before that a title bar's worth).
+    if (QScreen* screen = _window->screen() ? _window->screen() : QGuiApplication::primaryScreen()) {
+        const QSize frame = _window->isVisible() ? _window->frameGeometry().size() - _window->geometry().size()
+                                                 : QSize(0, 32);
+        size = window_fit::fitToArea(size, screen->availableGeometry().size() - frame);
+    }
+    _window->resize(size);
 }
 
 QSize LinuxWindowManager::size() const { return _window ? _window->size() : QSize(); }
 
 void LinuxWindowManager::setMinimumSize(QSize size) {
-    if (_window) _window->setMinimumSize(size);
+    if (!_window) return;
+    if (QScreen* screen = _window->screen() ? _window->screen() : QGuiApplication::primaryScreen())
+        size = window_fit::fitMinimumToArea(size, screen->availableGeometry().size());
+    _window->setMinimumSize(size);
 }
 
 void LinuxWindowManager::center() {

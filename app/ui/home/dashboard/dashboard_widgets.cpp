@@ -6,9 +6,29 @@
 
 #include <QChart>
 #include <QGraphicsLayout>
-#include <QResizeEvent>
 
 namespace dashboard {
+
+namespace {
+
+// The height for a width at the ratio: at least 60, capped at maxHeight when
+// that is above 0.
+int dashRatioHeight(int width, double ratio, int maxHeight) {
+    int h = qMax(60, int(width / ratio));
+    if (maxHeight > 0) h = qMin(h, maxHeight);
+    return h;
+}
+
+// Height for width, so the layout asks for the height while it places the
+// box; setting a fixed height from a resize would start another layout pass,
+// and inside a scroll area whose scroll bar comes and goes that never ends.
+QSizePolicy dashFollowingWidth(QSizePolicy policy) {
+    policy.setVerticalPolicy(QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    return policy;
+}
+
+}  // namespace
 
 HomeMonthCard::HomeMonthCard(const BoxDecoration& decoration, QWidget* parent) : DecoratedBox(decoration, parent) {}
 
@@ -29,29 +49,36 @@ RatioChartView::RatioChartView(double ratio, int maxHeight, QWidget* parent)
     chart()->legend()->hide();
     chart()->setMargins(QMargins(0, 0, 0, 0));
     chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    if (_ratio > 0) setSizePolicy(dashFollowingWidth(sizePolicy()));
 }
 
-namespace {
-
-void followWidth(QWidget* w, int width, double ratio, int maxHeight) {
-    if (ratio <= 0) return;
-    int h = qMax(60, int(width / ratio));
-    if (maxHeight > 0) h = qMin(h, maxHeight);
-    if (w->minimumHeight() != h || w->maximumHeight() != h) w->setFixedHeight(h);
+RatioBox::RatioBox(double ratio, int maxHeight, QWidget* parent) : QWidget(parent), _ratio(ratio), _maxHeight(maxHeight) {
+    if (_ratio > 0) setSizePolicy(dashFollowingWidth(sizePolicy()));
 }
 
-}  // namespace
+bool RatioBox::hasHeightForWidth() const { return _ratio > 0 || QWidget::hasHeightForWidth(); }
 
-RatioBox::RatioBox(double ratio, int maxHeight, QWidget* parent) : QWidget(parent), _ratio(ratio), _maxHeight(maxHeight) {}
-
-void RatioBox::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    followWidth(this, e->size().width(), _ratio, _maxHeight);
+int RatioBox::heightForWidth(int width) const {
+    return _ratio > 0 ? dashRatioHeight(width, _ratio, _maxHeight) : QWidget::heightForWidth(width);
 }
 
-void RatioChartView::resizeEvent(QResizeEvent* e) {
-    QChartView::resizeEvent(e);
-    followWidth(this, e->size().width(), _ratio, _maxHeight);
+QSize RatioBox::sizeHint() const {
+    const QSize hint = QWidget::sizeHint();
+    if (_ratio <= 0) return hint;
+    const int w = hint.width() > 0 ? hint.width() : 320;
+    return {w, dashRatioHeight(w, _ratio, _maxHeight)};
+}
+
+bool RatioChartView::hasHeightForWidth() const { return _ratio > 0 || QChartView::hasHeightForWidth(); }
+
+int RatioChartView::heightForWidth(int width) const {
+    return _ratio > 0 ? dashRatioHeight(width, _ratio, _maxHeight) : QChartView::heightForWidth(width);
+}
+
+QSize RatioChartView::sizeHint() const {
+    const QSize hint = QChartView::sizeHint();
+    if (_ratio <= 0) return hint;
+    return {hint.width(), dashRatioHeight(hint.width(), _ratio, _maxHeight)};
 }
 
 QColor withOpacity(QColor c, double opacity) {

@@ -31,14 +31,15 @@ private:
 };
 
 // A box whose height follows its width at a fixed ratio (width : height),
-// capped at maxHeight when that is above 0.
+// at least 60 and capped at maxHeight when that is above 0.
 class RatioBox : public QWidget {
     Q_OBJECT
 public:
     RatioBox(double ratio, int maxHeight = 0, QWidget* parent = nullptr);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
 private:
     double _ratio;
@@ -52,8 +53,9 @@ class RatioChartView : public QChartView {
 public:
     RatioChartView(double ratio, int maxHeight, QWidget* parent = nullptr);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
 private:
     double _ratio;

@@ -10,6 +10,7 @@
 #include "ui/widget/KitIcon.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,32 +22,55 @@ using namespace home_month;
 
 namespace {
 
-// One day: the number, then the day's money lines.
-class DayCell : public QWidget {
+// One day: the number, then up to two money lines, painted so that they
+// always fit the cell: the sizes shrink with the cell and amounts are elided
+// to its width. Its height follows its width, so the grid never has to be
+// laid out again from a resize.
+class CalendarDayCell : public QWidget {
 public:
-    DayCell(int day, const BillGroupDay* group, bool selected, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _selected(selected), _onTap(std::move(onTap)) {
+    CalendarDayCell(int day, const BillGroupDay* group, bool selected, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _day(day), _selected(selected), _onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("calendarDay%1").arg(day));
         setCursor(Qt::PointingHandCursor);
-        const auto& t = themeProvider().current();
-        const QColor accent = t.scheme.secondary;
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(2, 4, 2, 2);
-        col->setSpacing(0);
-        auto* number = new QLabel(QString::number(day), this);
-        number->setAlignment(Qt::AlignHCenter);
-        (selected ? t.bodyMedium.withColor(accent) : t.bodyMedium).applyTo(number);
-        col->addWidget(number);
-        if (group) {
-            for (const MoneyLine& line : calendarMoneyLines(group->getTotalSpend(), group->getTotalIncome())) {
-                auto* l = new QLabel(line.text, this);
-                l->setObjectName(line.isSpend ? QStringLiteral("daySpend") : QStringLiteral("dayIncome"));
-                l->setAlignment(Qt::AlignHCenter);
-                TextStyle{.color = selected ? accent : getBillColor(line.isSpend ? 0 : 1), .size = 9}.applyTo(l);
-                col->addWidget(l);
-            }
+        if (group) _lines = calendarMoneyLines(group->getTotalSpend(), group->getTotalIncome());
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        QStringList texts;
+        for (const MoneyLine& line : _lines) texts << line.text;
+        setAccessibleName(texts.isEmpty() ? QString::number(day)
+                                          : QString::number(day) + QLatin1Char(' ') + texts.join(QLatin1Char(' ')));
+    }
+
+    // The money lines as shown (tests read them).
+    QStringList moneyTexts() const {
+        QStringList out;
+        for (const MoneyLine& line : _lines) out << line.text;
+        return out;
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QWidget* win = window();
+        return qMax(24, int(width / calendarCellRatio(win ? win->width() : width * 7)));
+    }
+    QSize sizeHint() const override { return {48, heightForWidth(48)}; }
+    QSize minimumSizeHint() const override { return {24, 24}; }
+
+    // Pixel sizes of the number and the money lines for an inner height:
+    // the preferred 15 and 10, shrunk together until all lines fit.
+    static std::pair<int, int> fontSizes(int innerHeight, int lines, const QFont& base) {
+        int number = 15, money = 10;
+        for (;;) {
+            QFont nf = base, mf = base;
+            nf.setPixelSize(number);
+            mf.setPixelSize(money);
+            const int need = QFontMetrics(nf).height() + lines * QFontMetrics(mf).height();
+            if (need <= innerHeight || (number <= 7 && money <= 6)) break;
+            number = qMax(7, number - 1);
+            money = qMax(6, money - 1);
         }
-        col->addStretch(1);
+        return {number, money};
     }
 
 protected:
@@ -54,6 +78,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& t = themeProvider().current();
+        const QColor accent = t.scheme.secondary;
         QColor bg = t.cardColor;
         if (_selected) {
             bg = t.scheme.secondary;
@@ -62,13 +87,38 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(bg);
         p.drawRoundedRect(QRectF(rect()), 4, 4);
+
+        const QRect inner = rect().adjusted(2, 2, -2, -2);
+        const int lines = int(_lines.size());
+        const auto [numberPx, moneyPx] = fontSizes(inner.height(), lines, font());
+        QFont nf = font(), mf = font();
+        nf.setPixelSize(numberPx);
+        mf.setPixelSize(moneyPx);
+        const QFontMetrics nm(nf), mm(mf);
+        const int total = nm.height() + lines * mm.height();
+        // The block sits at the top, or is centred when the cell is roomy.
+        int y = inner.top() + qMax(0, (inner.height() - total) / (lines ? 3 : 2));
+        p.setFont(nf);
+        p.setPen(_selected ? accent : t.bodyMedium.color.value_or(t.scheme.onSurface));
+        p.drawText(QRect(inner.left(), y, inner.width(), nm.height()), Qt::AlignHCenter | Qt::AlignVCenter,
+                   QString::number(_day));
+        y += nm.height();
+        p.setFont(mf);
+        for (const MoneyLine& line : _lines) {
+            p.setPen(_selected ? accent : getBillColor(line.isSpend ? 0 : 1));
+            const QString text = mm.elidedText(line.text, Qt::ElideRight, inner.width());
+            p.drawText(QRect(inner.left(), y, inner.width(), mm.height()), Qt::AlignHCenter | Qt::AlignVCenter, text);
+            y += mm.height();
+        }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onTap) _onTap();
     }
 
 private:
+    int _day;
     bool _selected;
+    std::vector<MoneyLine> _lines;
     std::function<void()> _onTap;
 };
 
@@ -88,6 +138,10 @@ QToolButton* roundButton(QWidget* parent, KitIconKind icon, const QString& name)
 CalendarDataDashBoard::CalendarDataDashBoard(OnDayTap onDayTap, QWidget* parent)
     : QWidget(parent), _onDayTap(std::move(onDayTap)) {
     setObjectName(QStringLiteral("calendarDashBoard"));
+    // As tall as its days need, never stretched by the column around it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const DateFilter& month = home_page::homeTimeProvider();
@@ -115,19 +169,15 @@ void CalendarDataDashBoard::tapDay(int day) {
 
 void CalendarDataDashBoard::_setMonth(int year, int month) { home_page::homeTimeProvider().setMonthFilter(year, month); }
 
-void CalendarDataDashBoard::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    _applyCellHeights();
+QStringList CalendarDataDashBoard::moneyTextsOf(int day) const {
+    if (!_content) return {};
+    for (auto* cell : _content->findChildren<QWidget*>(QStringLiteral("calendarDay%1").arg(day)))
+        if (auto* dayCell = dynamic_cast<CalendarDayCell*>(cell)) return dayCell->moneyTexts();
+    return {};
 }
 
-void CalendarDataDashBoard::_applyCellHeights() {
-    if (!_grid) return;
-    const QWidget* win = window();
-    const double ratio = calendarCellRatio(win ? win->width() : width());
-    const int cellW = std::max(1, (width() - 24 - 6 * _grid->horizontalSpacing()) / 7);
-    const int cellH = int(cellW / ratio);
-    for (int i = 0; i < _grid->count(); ++i)
-        if (QWidget* w = _grid->itemAt(i)->widget()) w->setFixedHeight(cellH);
+std::pair<int, int> CalendarDataDashBoard::cellFontSizes(int innerHeight, int lines, const QFont& base) {
+    return CalendarDayCell::fontSizes(innerHeight, lines, base);
 }
 
 void CalendarDataDashBoard::_rebuild() {
@@ -188,12 +238,11 @@ void CalendarDataDashBoard::_rebuild() {
     for (int day = 1; day <= grid.days; ++day) {
         const int cell = grid.blanks + day - 1;
         const auto it = _days.constFind(day);
-        auto* w = new DayCell(day, it == _days.constEnd() ? nullptr : &*it, day == _selected,
+        auto* w = new CalendarDayCell(day, it == _days.constEnd() ? nullptr : &*it, day == _selected,
                               [this, day] { tapDay(day); }, card);
         _grid->addWidget(w, cell / 7, cell % 7);
     }
     col->addLayout(_grid);
     static_cast<QVBoxLayout*>(layout())->addWidget(card);
     _content = card;
-    _applyCellHeights();
 }

@@ -24,14 +24,14 @@ public:
     int selectedDay() const { return _selected; }
     void tapDay(int day);
     int cellCount() const { return _cellCount; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
+    // The money lines a day's cell shows.
+    QStringList moneyTextsOf(int day) const;
+    // The pixel sizes of a cell's number and money lines for its inner height.
+    static std::pair<int, int> cellFontSizes(int innerHeight, int lines, const QFont& base);
 
 private:
     void _rebuild();
     void _setMonth(int year, int month);
-    void _applyCellHeights();
 
     OnDayTap _onDayTap;
     int _selected = 1;

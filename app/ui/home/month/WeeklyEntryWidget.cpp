@@ -63,8 +63,13 @@ void WeeklyChartWidget::paintEvent(QPaintEvent*) {
     if (auto w = FontConfigs::getFontWeightForSpan()) axisFont.setWeight(QFont::Weight(*w));
     const QFontMetrics fm(axisFont);
     const qreal axisH = fm.height() + 4;
-    const qreal bottom = height() - 12 - axisH;  // 12 free below the day axis
-    const qreal top = 16;                        // room for the top labels
+    // Labels under negative bars need their own room above the day axis.
+    bool labelsBelow = false;
+    if (labels && balance)
+        for (const DayEntry& e : entries) labelsBelow = labelsBelow || e.value <= 0;
+    const qreal dayAxisTop = height() - 12 - axisH;  // 12 free below the day axis
+    const qreal bottom = dayAxisTop - (labelsBelow ? 14 : 0);
+    const qreal top = 16;  // room for the top labels
     const qreal span = b.upper - b.lower;
     auto yOf = [&](double v) { return span <= 0 ? bottom : bottom - (v - b.lower) / span * (bottom - top); };
     const qreal slot = qreal(width()) / entries.size();
@@ -89,7 +94,7 @@ void WeeklyChartWidget::paintEvent(QPaintEvent*) {
         }
         p.setFont(axisFont);
         p.setPen(*t.bodySmall.color);
-        p.drawText(QRectF(cx - slot / 2, bottom + 4, slot, axisH), Qt::AlignHCenter | Qt::AlignTop, e.day);
+        p.drawText(QRectF(cx - slot / 2, dayAxisTop + 4, slot, axisH), Qt::AlignHCenter | Qt::AlignTop, e.day);
     }
 }
 

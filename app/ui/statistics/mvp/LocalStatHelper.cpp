@@ -414,7 +414,7 @@ TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& 
     if (members && !members->members.empty()) {
         keep = [ids = members->asSet()](const Bill& bill) {
             if (ids.contains(bill.userid)) return true;
-            qDebug().noquote() << "--------跳过用户 " << bill.userid;
+            qDebug().noquote() << "--------跳过其他用户的账单";
             return false;
         };
     }

@@ -1,0 +1,17 @@
+#include "ui/home/home_fab_room.h"
+
+#include "ui/home/home_buttons.h"
+
+#include <QLayout>
+#include <QWidget>
+
+void keepListClearOfButtons(const FloatingSlot* buttons, QWidget* list, int footerHeight) {
+    if (!list) return;
+    int need = 0;
+    if (buttons && buttons->buttonCount() > 0) {
+        // The slot stands 16 above the host's bottom edge; 8 more of air.
+        need = buttons->sizeHint().height() + 16 + 8;
+    }
+    const QMargins m = list->contentsMargins();
+    list->setContentsMargins(m.left(), m.top(), m.right(), qMax(0, need - footerHeight));
+}

@@ -1,0 +1,110 @@
+#include "support/ScreenCheck.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QWidget>
+#include <cmath>
+
+namespace screen_check {
+
+namespace {
+
+double channel(double c) {
+    c /= 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c) {
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// The text's box in the picture's pixels, or an empty rectangle when the
+// widget is hidden or covered by nothing of its own.
+QRect boxIn(QWidget* root, QWidget* w, const QImage& picture) {
+    if (!w->isVisibleTo(root) || w->width() < 4 || w->height() < 4) return {};
+    const qreal dpr = picture.devicePixelRatio();
+    const QRect logical(w->mapTo(root, QPoint(0, 0)), w->size());
+    const QRect visible = logical & root->rect();
+    const QRect px(QPoint(int(visible.left() * dpr), int(visible.top() * dpr)),
+                   QSize(int(visible.width() * dpr), int(visible.height() * dpr)));
+    return px & picture.rect();
+}
+
+QString textOf(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->pixmap().isNull() ? label->text() : QString();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    return {};
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+double contrastIn(const QImage& picture, const QRect& area, QRgb* background) {
+    const QRect box = area & picture.rect();
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = box.left(); x <= box.right(); ++x) ++counts[line[x] | 0xFF000000];
+    }
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(common)));
+    if (background) *background = common;
+    return best;
+}
+
+QImage shot(QWidget* root) { return root->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRatio) {
+    QStringList faults;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QString text = textOf(w).trimmed();
+        if (text.isEmpty()) continue;
+        // Only widgets that are shown at all (not in a hidden stack page).
+        if (!w->isVisible()) continue;
+        const QRect box = boxIn(root, w, picture);
+        if (box.width() < 4 || box.height() < 4) continue;
+        QRgb background = 0;
+        const double best = contrastIn(picture, box, &background);
+        if (best < minRatio) {
+            faults << QStringLiteral("%1 '%2' %3 on %4")
+                          .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                         : w->objectName(),
+                               text.left(30))
+                          .arg(best, 0, 'f', 2)
+                          .arg(QColor::fromRgb(background).name());
+        }
+    }
+    return faults;
+}
+
+int countColour(const QImage& picture, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) n += (line[x] | 0xFF000000) == (colour | 0xFF000000);
+    }
+    return n;
+}
+
+bool keep(const QImage& picture, const QString& folder, const QString& name) {
+    const QString dir = QStringLiteral("/tmp/shots/") + folder;
+    QDir().mkpath(dir);
+    return picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+}  // namespace screen_check

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Reading a screen the way a user sees it: a picture of the widget and,
+// for every visible text on it, how far the text stands out from what is
+// behind it.
+namespace screen_check {
+
+// The contrast ratio of two colours (1 = none, 21 = black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The picture of the widget as drawn now.
+QImage shot(QWidget* root);
+
+// How far the most distant colour in the box stands out from the box's most
+// common colour (its background, handed back when asked for).
+double contrastIn(const QImage& picture, const QRect& box, QRgb* background = nullptr);
+
+// Every visible label and button with text inside root whose text, in the
+// picture, stands out from its background by less than minRatio, each as
+// "name 'text' ratio". The background is the most common colour of the
+// text's box, the text colour the one furthest from it.
+QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRatio = 2.5);
+
+// Pixels of the colour in the picture.
+int countColour(const QImage& picture, QRgb colour);
+
+// Saves the picture under /tmp/shots/<folder>/<name>.png for a look by eye.
+bool keep(const QImage& picture, const QString& folder, const QString& name);
+
+}  // namespace screen_check

@@ -1,0 +1,388 @@
+// The home and the screens reached from it as a user meets them: every
+// window size settles, every page can be left with a key or its back
+// button, both looks keep every text readable, and the logged-out home shows
+// the welcome card's texts.
+#include "home_shell_fixture.h"
+
+#include "core/Clock.h"
+#include "core/HostConfig.h"
+#include "core/network/AbsRequest.h"
+#include "database/BillDao.h"
+#include "support/FakeServer.h"
+#include "support/ScreenCheck.h"
+#include "ui/home/HomePageData.h"
+#include "ui/home/home_buttons.h"
+#include "ui/home/home_routes_built.h"
+#include "ui/home/month/CalendarDataDashBoard.h"
+#include "ui/home/month/weekly_entry.h"
+#include "ui/common/DatePickerWidget.h"
+#include "ui/login/LoginTipsWidget.h"
+#include "ui/widget/VLAppBar.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QApplication>
+#include <QRegularExpression>
+
+namespace {
+
+// Counts the layout work of the whole application: resizes and layout requests.
+class HomeLayoutWork : public QObject {
+public:
+    HomeLayoutWork() { qApp->installEventFilter(this); }
+    ~HomeLayoutWork() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+    // Runs the event loop until three passes in a row bring no layout work;
+    // false when it keeps working (a relayout that never ends).
+    bool settles() {
+        int quiet = 0;
+        for (int pass = 0; pass < 400; ++pass) {
+            const int before = count;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            quiet = count == before ? quiet + 1 : 0;
+            if (quiet == 3) return true;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) ++count;
+        return false;
+    }
+};
+
+// The texts a user can see in the widget: labels and buttons that are shown.
+QStringList homeScreenTexts(QWidget* root) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        if (!text.trimmed().isEmpty()) out << text.trimmed();
+    }
+    return out;
+}
+
+class HomeScreensTest : public HomeShellTest {
+protected:
+    void SetUp() override {
+        HomeShellTest::SetUp();
+        ThemeManager::instance().resetForTests();
+        AbsRequest::dropCachedClient();
+        server = std::make_unique<FakeServer>();
+        HostConfig::updateConfigHost(server->baseUrl());
+        HomeRoutes::instance() = builtHomeRoutes();
+        HomeRoutes::instance().refreshDesktopMonth = [](bool, bool) { return done(); };
+    }
+    void TearDown() override {
+        pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        weekly_entry::resetForTests();
+        ThemeManager::instance().resetForTests();
+        AbsRequest::dropCachedClient();
+        server.reset();
+        HostConfig::resetForTests();
+        HomeShellTest::TearDown();
+    }
+
+    static Bill billOf(qint64 id, qint64 type, double money, qint64 time) {
+        Bill b;
+        b.id = id;
+        b.userid = QStringLiteral("A");
+        b.bookId = 7;
+        b.type = type;
+        b.money = money;
+        b.time = time;
+        b.status = Bill::STATUS_SYNCED;
+        return b;
+    }
+
+    // Logged in as "A" with book 7 and a March of spending and income,
+    // stored and shown as the home month.
+    void seedMonth() {
+        useBook(7);
+        QList<Bill> bills;
+        for (int d = 1; d <= 11; ++d) {
+            bills << billOf(d, Bill::TYPE_SPEND, 12.5 * d, secAt(2026, 3, d, 9));
+            if (d % 3 == 0) bills << billOf(100 + d, Bill::TYPE_INCOME, 1234.56 * d, secAt(2026, 3, d, 10));
+        }
+        ASSERT_TRUE(BillDao().saveAll(bills));
+        home_page::homeDataProvider().watch()->updateBillList(MonthBillList(3, 2026, bills));
+    }
+
+    static void activate(HomeWindow& w) {
+        w.window->activateWindow();
+        (void)QTest::qWaitForWindowActive(w.window.get());
+    }
+
+    // A key pressed as a user presses it: it goes to the focused widget.
+    static void press(HomeWindow& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get();
+        QTest::keyClick(target, key, mods);
+        pumpEvents();
+    }
+
+    FakeClock clock{msAt(2026, 3, 11, 15)};
+    std::unique_ptr<FakeServer> server;
+};
+
+TEST_F(HomeScreensTest, EveryWindowSizeSettles) {
+    seedMonth();
+    HomeWindow w(QSize(1200, 700));
+    HomeLayoutWork work;
+    for (int height : {700, 1200}) {
+        for (int width = 400; width <= 2000; width += 50) {
+            w.window->resize(width, height);
+            EXPECT_TRUE(work.settles()) << "the layout never settles at " << width << " x " << height;
+        }
+    }
+    // The sizes seen hanging, and the desktop dashboard still there.
+    for (QSize size : {QSize(1700, 1150), QSize(1800, 1200)}) {
+        w.window->resize(size);
+        ASSERT_TRUE(work.settles()) << size.width() << " x " << size.height();
+        EXPECT_NE(w.window->findChild<QWidget*>(QStringLiteral("dashboard")), nullptr);
+    }
+}
+
+TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
+    seedMonth();
+    HomeWindow w(QSize(1200, 700));
+    activate(w);
+    auto& r = HomeRoutes::instance();
+    const std::vector<std::pair<const char*, std::function<BasePage*()>>> pages = {
+        {"stats", [&] { return r.statPage(2026, 3); }},
+        {"calendar", [&] { return r.calendarHub(2026, 3); }},
+        {"budgets", [&] { return r.budgetManage(2026, 3); }},
+        {"books", [&] { return r.bookList(1); }},
+        {"reimbursement", [&] { return r.bxManage(0); }},
+        {"installments", [&] { return r.repeatTaskTab(0); }},
+        {"search", [&] { return r.search(); }},
+        {"login", [&] { return r.login(); }},
+        {"account", [&] { return r.accountInfo(); }},
+        {"assets", [&] { return r.assetList(); }},
+        {"hidden assets", [&] { return r.hideAssetList(); }},
+        {"cards", [&] { return r.cardManage(); }},
+        {"settings", [&] { return r.settings(); }},
+        {"feedback", [&] { return r.feedback(QStringLiteral("反馈")); }},
+    };
+    // Every way back: Escape, Alt+Left, Backspace and the back button.
+    int way = 0;
+    for (const auto& [name, make] : pages) {
+        w.nav->push(make());
+        pumpEvents(20);
+        ASSERT_EQ(w.nav->depth(), 2) << name;
+        auto* back = w.nav->currentPage()->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
+        ASSERT_NE(back, nullptr) << name << " has no back control";
+        EXPECT_TRUE(back->isVisible()) << name << " hides its back control";
+        switch (way++ % 4) {
+        case 0: press(w, Qt::Key_Escape); break;
+        case 1: press(w, Qt::Key_Left, Qt::AltModifier); break;
+        case 2:
+            // Backspace goes back unless a text field takes it.
+            if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) w.window->setFocus();
+            press(w, Qt::Key_Backspace);
+            break;
+        default: QTest::mouseClick(back, Qt::LeftButton); break;
+        }
+        pumpEvents(20);
+        EXPECT_EQ(w.nav->depth(), 1) << name << " was not left";
+    }
+    // The bill editor and the asset chooser open as pages too.
+    r.openBillEditor(w.home, 0, std::nullopt);
+    r.chooseAssetAddType(w.home);
+    pumpEvents(20);
+    EXPECT_EQ(w.nav->depth(), 3);
+    press(w, Qt::Key_Escape);
+    press(w, Qt::Key_Escape);
+    EXPECT_EQ(w.nav->depth(), 1);
+    // On the home the keys change nothing.
+    press(w, Qt::Key_Escape);
+    EXPECT_EQ(w.nav->depth(), 1);
+    EXPECT_EQ(w.nav->currentPage(), w.home);
+}
+
+TEST_F(HomeScreensTest, TheLoggedOutHomeShowsTheWelcomeCardsTexts) {
+    const S s = S::of();
+    const QRegularExpression identifier(QStringLiteral("^[a-z]+[A-Z_][A-Za-z0-9_]*$"));
+    for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+        HomeWindow w(size);
+        pumpEvents(50);
+        auto* tips = w.window->findChild<LoginTipsWidget*>();
+        ASSERT_NE(tips, nullptr) << size.width();
+        const QStringList texts = homeScreenTexts(tips);
+        for (const QString& expected :
+             {s.common_hi(), s.common_welcome(), s.login_tip_cloud(), s.login_tip_cloud_hint(), s.login_tip_offline(),
+              s.login_tip_offline_hint(), s.asset_title(), s.login_tip_asset_hint(), s.statistics_title(),
+              s.login_tip_stat_hint(), s.login_tip_now(), s.login_tip_try(), s.login_tip_without_login_hint()})
+            EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " at " << size.width();
+        for (const QString& text : homeScreenTexts(w.window.get()))
+            EXPECT_FALSE(identifier.match(text).hasMatch()) << "an identifier on screen: " << text.toStdString();
+        // The card stays inside the window.
+        EXPECT_LE(tips->card()->width(), w.window->width());
+        EXPECT_GT(tips->card()->height(), 200);
+    }
+
+    HomeWindow w(QSize(1200, 700));
+    activate(w);
+    auto* tips = w.window->findChild<LoginTipsWidget*>();
+    ASSERT_NE(tips, nullptr);
+    QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsLogin")), Qt::LeftButton);
+    pumpEvents(20);
+    ASSERT_NE(w.topPage(), nullptr);
+    EXPECT_EQ(w.topPage()->routeName(), QStringLiteral("login"));
+    press(w, Qt::Key_Escape);
+    QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")), Qt::LeftButton);
+    pumpEvents(20);
+    ASSERT_NE(w.topPage(), nullptr);
+    EXPECT_EQ(w.topPage()->routeName(), QStringLiteral("submit_bill"));
+    // A reason row gives feedback only.
+    press(w, Qt::Key_Escape);
+    QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipReason")), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(w.nav->depth(), 1);
+}
+
+TEST_F(HomeScreensTest, BothLooksKeepEveryTextReadableOnEveryScreen) {
+    seedMonth();
+    const std::vector<std::pair<const char*, std::function<BasePage*()>>> pages = {
+        {"calendar", [] { return HomeRoutes::instance().calendarHub(2026, 3); }},
+        {"search", [] { return HomeRoutes::instance().search(); }},
+        {"reimbursement", [] { return HomeRoutes::instance().bxManage(0); }},
+    };
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        const bool dark = QString::fromLatin1(look) == QLatin1String("dblack");
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            HomeWindow w(size);
+            pumpEvents(100);
+            const QString suffix = QStringLiteral("_%1_%2x%3").arg(QString::fromLatin1(look)).arg(size.width()).arg(size.height());
+            auto check = [&](const QString& name) {
+                const QImage picture = screen_check::shot(w.window.get());
+                screen_check::keep(picture, QStringLiteral("screens"), name + suffix);
+                const QStringList faults = screen_check::lowContrastTexts(w.window.get(), picture);
+                EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << suffix.toStdString() << ": "
+                                              << faults.join(QStringLiteral("; ")).toStdString();
+                // No part keeps the platform's light grey.
+                EXPECT_EQ(screen_check::countColour(picture, 0xFFEFEFEF), 0) << name.toStdString() << suffix.toStdString();
+                // The page colour of the look shows somewhere.
+                EXPECT_GT(screen_check::countColour(picture, dark ? 0xFF000000 : 0xFFF5F5F5), 0)
+                    << name.toStdString() << suffix.toStdString();
+            };
+            check(QStringLiteral("home"));
+            for (const auto& [name, make] : pages) {
+                w.nav->push(make());
+                pumpEvents(100);
+                check(QString::fromLatin1(name));
+                w.nav->pop();
+                pumpEvents(20);
+            }
+        }
+    }
+}
+
+TEST_F(HomeScreensTest, CalendarCellsFitTheirDayAndTwoAmounts) {
+    // The sizes shrink until the number and two money lines fit.
+    const QFont base = QApplication::font();
+    for (int inner = 20; inner <= 90; inner += 5) {
+        const auto [number, money] = CalendarDataDashBoard::cellFontSizes(inner, 2, base);
+        QFont nf = base, mf = base;
+        nf.setPixelSize(number);
+        mf.setPixelSize(money);
+        const int need = QFontMetrics(nf).height() + 2 * QFontMetrics(mf).height();
+        if (number > 7) {
+            EXPECT_LE(need, inner) << inner;
+        }
+        EXPECT_LE(number, 15);
+        EXPECT_LE(money, 10);
+    }
+    seedMonth();
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        HomeWindow w(QSize(1200, 700));
+        pumpEvents(50);
+        auto* calendar = w.window->findChild<CalendarDataDashBoard*>();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->moneyTextsOf(3).size(), 2);  // spending and income
+        EXPECT_EQ(calendar->moneyTextsOf(2).size(), 1);
+        const QImage picture = screen_check::shot(calendar);
+        screen_check::keep(picture, QStringLiteral("screens"), QStringLiteral("calendar_card_%1").arg(QString::fromLatin1(look)));
+    }
+}
+
+TEST_F(HomeScreensTest, TheDatePickersChosenDayStandsOutInBothLooks) {
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        DatePickerOptions o;
+        o.initialDate = QDateTime(QDate(2026, 3, 11), QTime(12, 0));
+        DatePickerWidget picker(o);
+        picker.resize(400, 420);
+        picker.show();
+        pumpEvents(20);
+        auto* view = picker.findChild<QAbstractItemView*>();
+        ASSERT_NE(view, nullptr);
+        const QImage picture = screen_check::shot(&picker);
+        screen_check::keep(picture, QStringLiteral("screens"), QStringLiteral("date_picker_%1").arg(QString::fromLatin1(look)));
+        // The chosen day's cell: its text against its fill.
+        const QModelIndex chosen = view->selectionModel()->currentIndex();
+        ASSERT_TRUE(chosen.isValid());
+        const QRect cell = view->visualRect(chosen).translated(view->viewport()->mapTo(&picker, QPoint(0, 0)));
+        QRgb fill = 0;
+        const double best = screen_check::contrastIn(picture, cell, &fill);
+        EXPECT_GT(best, 2.5) << look << " fill " << QColor::fromRgb(fill).name().toStdString();
+    }
+}
+
+TEST_F(HomeScreensTest, TheLastRowScrollsClearOfTheFloatingButtons) {
+    seedMonth();
+    // (window, the list's scroll area, the list's own footer)
+    const struct {
+        QSize size;
+        const char* scroll;
+        int footer;
+    } cases[] = {{QSize(1200, 700), "pcMonthListScroll", 150}, {QSize(800, 900), "monthListScroll", 64}};
+    for (const auto& c : cases) {
+        HomeWindow w(c.size);
+        pumpEvents(50);
+        auto* slot = w.window->findChild<FloatingSlot*>();
+        ASSERT_NE(slot, nullptr);
+        ASSERT_GT(slot->buttonCount(), 0) << c.size.width();
+        QAbstractScrollArea* area = nullptr;
+        for (auto* candidate : w.window->findChildren<QAbstractScrollArea*>())
+            if (candidate->isVisible() && candidate->objectName() == QLatin1String(c.scroll)) area = candidate;
+        if (!area) {
+            // The list may name its scroll area otherwise: the one under the buttons.
+            for (auto* candidate : w.window->findChildren<QAbstractScrollArea*>()) {
+                const QRect r(candidate->viewport()->mapTo(slot->parentWidget(), QPoint(0, 0)),
+                              candidate->viewport()->size());
+                if (candidate->isVisible() && r.intersects(slot->geometry())) area = candidate;
+            }
+        }
+        ASSERT_NE(area, nullptr) << c.size.width();
+        // Where rows can end when the list is scrolled to its end: above the
+        // footer at the viewport's bottom.
+        const int rowsEnd =
+            area->viewport()->mapTo(slot->parentWidget(), QPoint(0, area->viewport()->height())).y() - c.footer;
+        EXPECT_LE(rowsEnd, slot->geometry().top()) << "rows end under the buttons at " << c.size.width();
+    }
+}
+
+TEST_F(HomeScreensTest, TheBarsHairlineShowsInTheLightLook) {
+    ThemeManager::instance().choose(QStringLiteral("white"));
+    VLAppBar bar(QStringLiteral("标题"));
+    bar.resize(300, bar.sizeHint().height());
+    bar.show();
+    pumpEvents();
+    const QImage picture = screen_check::shot(&bar);
+    ASSERT_NE(bar.bottomLine(), nullptr);
+    const QColor line = QColor::fromRgb(picture.pixel(150, picture.height() - 1));
+    EXPECT_NE(line, bar.backgroundColor()) << "the divider is not drawn";
+    EXPECT_LT(line.lightness(), bar.backgroundColor().lightness());
+}
+
+}  // namespace

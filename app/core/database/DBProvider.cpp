@@ -14,6 +14,15 @@ namespace {
 const QString kConnectionName = QStringLiteral("velmora_main");
 // How long a statement waits for a lock held by another connection.
 constexpr int kBusyTimeoutMs = 5000;
+
+// Without them every list scans the whole bill table. A file that cannot
+// take them (read-only, full disk) still opens and works, only slower.
+void addReadIndexes(QSqlDatabase& conn) {
+    QString error;
+    if (!schemasteps::createReadIndexes(conn, &error)) {
+        qWarning().noquote() << "database: indexes not added:" << error;
+    }
+}
 }  // namespace
 
 DBProvider& DBProvider::db() {
@@ -64,6 +73,7 @@ bool DBProvider::initDB() {
         if (!stored) {
             _error = QStringLiteral("cannot read the schema version of %1").arg(path);
         } else if (_bringSchemaUp(stored->toInt())) {
+            addReadIndexes(_conn);
             _open = true;
             return true;
         }

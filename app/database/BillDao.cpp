@@ -226,11 +226,39 @@ QList<Bill> BillDao::_query(const QString& where, const QVariantList& args, bool
 QList<Bill> BillDao::_listBills(const QStringList& terms, const QVariantList& args,
                                 const std::vector<OrderByCol>& order, bool loadCategory,
                                 const std::function<bool(const Bill&)>& filter, int limit) const {
+    QList<Bill> out;
+    _appendBills(out, terms, args, order, loadCategory, filter, limit);
+    return out;
+}
+
+qsizetype BillDao::_countBills(const QStringList& terms, const QVariantList& args) const {
+    auto* db = _db();
+    sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
+    if (!handle) return 0;
+    const QByteArray sql = (QStringLiteral("SELECT count(*) FROM ") + sqlexec::quoteName(getTableName()) +
+                            QStringLiteral(" WHERE") + *generateWhereAndSQL(terms, false))
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    qsizetype n = 0;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+        billrows::bindAll(st, args) && sqlite3_step(st) == SQLITE_ROW) {
+        n = qsizetype(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
+                           const std::vector<OrderByCol>& order, bool loadCategory,
+                           const std::function<bool(const Bill&)>& filter, int limit) const {
+    const qsizetype first = out.size();
     auto* db = _db();
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
     if (handle) {
         // The statement listRows would run, read without building each row's
-        // JSON first: most of a long list's cost otherwise.
+        // JSON first: most of a long list's cost otherwise. A bill is large:
+        // the list grows once, to the count the index tells cheaply.
+        if (limit == 0) out.reserve(first + _countBills(terms, args));
         QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
                       *generateWhereAndSQL(terms, false);
         if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
@@ -239,7 +267,6 @@ QList<Bill> BillDao::_listBills(const QStringList& terms, const QVariantList& ar
         sqlite3_stmt* st = nullptr;
         bool read = sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &st, nullptr) == SQLITE_OK &&
                     billrows::bindAll(st, args);
-        QList<Bill> out;
         if (read) {
             const billrows::Columns columns(st);
             read = columns.known;
@@ -257,18 +284,19 @@ QList<Bill> BillDao::_listBills(const QStringList& terms, const QVariantList& ar
         }
         sqlite3_finalize(st);
         if (read) {
-            if (loadCategory) _attachCategories(out);
-            return out;
+            if (loadCategory) _attachCategories(out, first);
+            return;
         }
+        out.resize(first);
     }
-    const auto rows = listRows(terms, args, order, false, limit);
-    return rows ? _listFromDB(*rows, loadCategory, filter) : QList<Bill>();
+    if (const auto rows = listRows(terms, args, order, false, limit)) out.append(_listFromDB(*rows, loadCategory, filter));
 }
 
-void BillDao::_attachCategories(QList<Bill>& bills) const {
+void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
     QHash<qint64, std::optional<Category>> cache;
     const CategoryDao categories;
-    for (Bill& bill : bills) {
+    for (qsizetype i = first; i < bills.size(); ++i) {
+        Bill& bill = bills[i];
         if (!bill.cateid) continue;
         const qint64 id = *bill.cateid;
         auto it = cache.constFind(id);
@@ -297,11 +325,8 @@ QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategor
     return out;
 }
 
-QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 start, qint64 end,
-                                 const std::function<bool(const Bill&)>& filter, bool loadCategory,
-                                 const std::optional<QString>& memberId, const std::vector<OrderByCol>& order) const {
-    QStringList terms;
-    QVariantList args;
+void BillDao::_rangeTerms(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                          const std::optional<QString>& memberId, QStringList& terms, QVariantList& args) {
     scopeToBook(terms, args, userId, bookId);
     terms << QStringLiteral("time>=?") << QStringLiteral("time<=?") << QStringLiteral("status!=?");
     args << start << end << Bill::STATUS_DELETED;
@@ -309,6 +334,14 @@ QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 st
         terms << QStringLiteral("userid=?");
         args << *memberId;
     }
+}
+
+QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                                 const std::function<bool(const Bill&)>& filter, bool loadCategory,
+                                 const std::optional<QString>& memberId, const std::vector<OrderByCol>& order) const {
+    QStringList terms;
+    QVariantList args;
+    _rangeTerms(userId, bookId, start, end, memberId, terms, args);
     return _listBills(terms, args, order.empty() ? std::vector<OrderByCol>{kNewestFirst} : order, loadCategory,
                       filter);
 }
@@ -318,17 +351,22 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
                                 bool loadCategory, const std::optional<QString>& memberId,
                                 const std::vector<OrderByCol>& order) const {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
-    QList<Bill> out;
-    // Each book keeps its own order; the lists are not merged by time.
+    std::vector<std::pair<QStringList, QVariantList>> perBook;
+    qsizetype total = 0;
     for (const Book& book : books.books) {
-        QList<Bill> part = listByRange(userId, book.bookId, start, end, filter, loadCategory, memberId, order);
-        // A bill is large: the first list is taken over whole instead of
-        // moving every bill into a new one.
-        if (out.isEmpty()) {
-            out = std::move(part);
-        } else {
-            out.append(std::move(part));
-        }
+        QStringList terms;
+        QVariantList args;
+        _rangeTerms(userId, book.bookId, start, end, memberId, terms, args);
+        if (books.books.size() > 1) total += _countBills(terms, args);
+        perBook.emplace_back(std::move(terms), std::move(args));
+    }
+    // Each book keeps its own order; the lists are not merged by time. They
+    // are read into one list grown once: a bill is large.
+    QList<Bill> out;
+    out.reserve(total);
+    for (const auto& [terms, args] : perBook) {
+        _appendBills(out, terms, args, order.empty() ? std::vector<OrderByCol>{kNewestFirst} : order, loadCategory,
+                     filter);
     }
     return out;
 }

@@ -136,8 +136,18 @@ private:
     QList<Bill> _listBills(const QStringList& terms, const QVariantList& args, const std::vector<OrderByCol>& order,
                            bool loadCategory, const std::function<bool(const Bill&)>& filter = {},
                            int limit = 0) const;
-    // Attaches each bill's category (looked up once per category id).
-    void _attachCategories(QList<Bill>& bills) const;
+    // The same, appended to `out`.
+    void _appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
+                      const std::vector<OrderByCol>& order, bool loadCategory,
+                      const std::function<bool(const Bill&)>& filter = {}, int limit = 0) const;
+    // How many rows match the terms (0 when that cannot be told).
+    qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
+    // The terms of one book's bills in [start, end].
+    static void _rangeTerms(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                            const std::optional<QString>& memberId, QStringList& terms, QVariantList& args);
+    // Attaches the category of each bill from `first` on (looked up once
+    // per category id).
+    void _attachCategories(QList<Bill>& bills, qsizetype first = 0) const;
     QList<Bill> _query(const QString& where, const QVariantList& args, bool loadCategory,
                        const std::vector<OrderByCol>& order = {{QStringLiteral("time"), false}}, int limit = 0) const;
     bool _clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;

@@ -255,7 +255,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
             if (r.error_occurred) continue;
-            const std::string name = r.run_name.str();
+            // The name and arguments only: a minimum time or repetition
+            // count set on a benchmark would otherwise be part of it.
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "median") {
                     times[name] = r.GetAdjustedRealTime();

@@ -291,7 +291,9 @@ TEST_F(SchemaTest, CurrentFilesGainTheReadIndexesAndKeepTheirStamp) {
 // The plan SQLite chose for the statement, one line per step.
 QString queryPlan(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    EXPECT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << sql.toStdString();
+    EXPECT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << sql.toStdString();
+    for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i) q.addBindValue(QVariant());
+    EXPECT_TRUE(q.exec()) << sql.toStdString();
     QStringList steps;
     while (q.next()) steps << q.value(3).toString();
     return steps.join(QLatin1Char('\n'));

@@ -1,15 +1,21 @@
 // The bill table through BillDao against the same work through the SQLite
-// C API alone, on a 100,000-bill ledger: listing one month, and saving
-// 10,000 bills in one transaction. BillDao must stay within 3 times the bare
-// figure.
+// C API alone, on generated ledgers of 10,000, 100,000 and 1,000,000 bills
+// over five years and three books:
+// - one month of one book (the same 1,000 bills in every ledger): at a
+//   million bills within 1.5 times the same statement through the C API,
+//   and within 2 times the same month of the 10,000-bill ledger;
+// - every bill of the three books of the 100,000-bill ledger, and saving
+//   10,000 new bills in one transaction into it: within 1.5 times the C API.
 #include "bench_ledger.h"
 
 #include "bean/Book.h"
 #include "bean/BookConfig.h"
+#include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <variant>
@@ -18,16 +24,48 @@ namespace {
 
 using namespace bench_ledger;
 
+constexpr int kSmall = 10000;
+constexpr int kMedium = 100000;
+constexpr int kLarge = 1000000;
 constexpr int kSaved = 10000;
 constexpr qint64 kFirstSavedId = 9000000;
-constexpr double kLimit = 3.0;
 
-sqlite3* g_bare = nullptr;  // the C API's own connection to the same file
+// Each ledger's private copy, and which one the connections point at.
+std::map<int, std::unique_ptr<QTemporaryDir>> g_folders;
+int g_current = 0;
+sqlite3* g_bare = nullptr;  // the C API's own connection to the current file
 
-DateFilter listedMonth() {
+bool useLedger(int bills) {
+    if (g_current == bills) return g_bare != nullptr;
+    if (g_bare) sqlite3_close(g_bare);
+    g_bare = nullptr;
+    g_current = bills;
+    useFolder(g_folders.at(bills)->path());
+    if (!DBProvider::db().database()) return false;
+    g_bare = openBare();
+    return g_bare != nullptr;
+}
+
+DateFilter shownMonth() {
     DateFilter f;
-    f.setMonthFilter(2022, 6, false);
+    f.setMonthFilter(kShownYear, kShownMonth, false);
     return f;
+}
+
+// From the first bill to the last, whole.
+DateFilter everything() {
+    DateFilter f;
+    f.setTimeRangeFilter(QDateTime::fromSecsSinceEpoch(kFirstDay - 86400),
+                         QDateTime::fromSecsSinceEpoch(kFirstDay + kSpan + 86400), false);
+    return f;
+}
+
+BookFilter threeBooks() {
+    const QString user = QString::fromLatin1(kUserId);
+    BookFilter books(Book(kBooks[0], user));
+    books.addBook(Book(kBooks[1], user));
+    books.addBook(Book(kBooks[2], user));
+    return books;
 }
 
 // The saved bills: new ones, not yet in the file.
@@ -43,7 +81,7 @@ QList<Bill> billsToSave() {
         b.remark = QStringLiteral("dinner %1").arg(i % 50);
         b.money = (i % 5000) / 100.0 + 1;
         b.status = Bill::STATUS_CHANGED;
-        b.cateid = 100 + i % kCategories;
+        b.cateid = categoryOf(0, i);
         b.time = 1704067200 + i * 600LL;  // from 2024-01-01, every ten minutes
         b.createtime = b.time;
         b.updatetime = b.time;
@@ -62,37 +100,69 @@ void removeSavedBills() {
 }
 
 void BM_ListMonthBillDao(benchmark::State& state) {
+    if (!useLedger(int(state.range(0)))) {
+        state.SkipWithError("no ledger");
+        return;
+    }
     const BillDao dao;
     const Book book(kBookId, QString::fromLatin1(kUserId));
-    const DateFilter month = listedMonth();
+    const DateFilter month = shownMonth();
     size_t n = 0;
     for (auto _ : state) {
         const auto bills = dao.listByMonth(QString::fromLatin1(kUserId), book, month);
-        n = bills.size();
+        n = size_t(bills.size());
         benchmark::DoNotOptimize(bills.data());
     }
     state.counters["bills"] = double(n);
 }
 
 void BM_ListMonthCApi(benchmark::State& state) {
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(listedMonth(), std::nullopt);
+    if (!useLedger(int(state.range(0)))) {
+        state.SkipWithError("no ledger");
+        return;
+    }
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(shownMonth(), std::nullopt);
+    size_t n = 0;
+    for (auto _ : state) n = listRangeBare(g_bare, kBookId, start, end);
+    state.counters["bills"] = double(n);
+}
+
+void BM_ThreeBooksBillDao(benchmark::State& state) {
+    if (!useLedger(kMedium)) {
+        state.SkipWithError("no ledger");
+        return;
+    }
+    const BillDao dao;
+    const BookFilter books = threeBooks();
+    const DateFilter all = everything();
     size_t n = 0;
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(g_bare,
-                           "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=? "
-                           "ORDER BY time DESC",
-                           -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, kBookId);
-        sqlite3_bind_int64(st, 2, start);
-        sqlite3_bind_int64(st, 3, end);
-        sqlite3_bind_int(st, 4, 0);
-        n = bench_ledger::copyAllRows(st);
+        const auto bills = dao.listByTime(QString::fromLatin1(kUserId), books, all, std::nullopt);
+        n = size_t(bills.size());
+        benchmark::DoNotOptimize(bills.data());
+    }
+    state.counters["bills"] = double(n);
+}
+
+void BM_ThreeBooksCApi(benchmark::State& state) {
+    if (!useLedger(kMedium)) {
+        state.SkipWithError("no ledger");
+        return;
+    }
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(everything(), std::nullopt);
+    size_t n = 0;
+    for (auto _ : state) {
+        n = 0;
+        for (const qint64 book : kBooks) n += listRangeBare(g_bare, book, start, end);
     }
     state.counters["bills"] = double(n);
 }
 
 void BM_SaveAllBillDao(benchmark::State& state) {
+    if (!useLedger(kMedium)) {
+        state.SkipWithError("no ledger");
+        return;
+    }
     const BillDao dao;
     const QList<Bill> bills = billsToSave();
     for (auto _ : state) {
@@ -106,9 +176,13 @@ void BM_SaveAllBillDao(benchmark::State& state) {
     }
 }
 
-// The same rows (the bills' own column maps) bound through one prepared
-// statement in one transaction.
+// The same rows (the bills' own column maps, made before timing) bound
+// through one prepared statement in one transaction.
 void BM_SaveAllCApi(benchmark::State& state) {
+    if (!useLedger(kMedium)) {
+        state.SkipWithError("no ledger");
+        return;
+    }
     const QList<Bill> bills = billsToSave();
     std::vector<std::string> names;
     std::vector<std::vector<Cell>> rows;
@@ -162,46 +236,39 @@ void BM_SaveAllCApi(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ListMonthBillDao)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ListMonthCApi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListMonthBillDao)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListMonthCApi)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThreeBooksBillDao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeBooksCApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllBillDao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllCApi)->Unit(benchmark::kMillisecond);
-
-bool report(const char* what, double ours, double bare, const char* unit, double scale) {
-    if (ours <= 0 || bare <= 0) return false;
-    const double ratio = ours / bare;
-    std::printf("%s: BillDao %.2f %s | SQLite C API %.2f %s | ratio %.2f (limit %.2f) %s\n", what, ours / scale, unit,
-                bare / scale, unit, ratio, kLimit, ratio <= kLimit ? "OK" : "OVER");
-    return ratio <= kLimit;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    qputenv("TZ", "Asia/Shanghai");
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));  // a trace line per query otherwise
-    QTemporaryDir dir;
-    useTemporaryFolder(dir);
-    if (!generateLedger() || !DBProvider::db().database()) {
-        std::fprintf(stderr, "could not generate the ledger\n");
-        return 1;
+    for (const int size : {kSmall, kMedium, kLarge}) {
+        g_folders[size] = std::make_unique<QTemporaryDir>();
+        if (!openLedgerCopy(g_folders[size]->path(), size)) {
+            std::fprintf(stderr, "could not prepare the %d-bill ledger\n", size);
+            return 1;
+        }
     }
-    // The same durability as the application's connection.
-    if (sqlite3_open(DBProvider::databasePath().toUtf8().constData(), &g_bare) != SQLITE_OK ||
-        sqlite3_exec(g_bare, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "could not open the ledger\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
     Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    std::printf("\n");
-    // The reporter's times are in each benchmark's unit.
-    const bool listOk = report("One month of a 100,000-bill book", collector.micros["BM_ListMonthBillDao"],
-                               collector.micros["BM_ListMonthCApi"], "us", 1.0);
-    const bool saveOk = report("Saving 10,000 bills in one transaction", collector.micros["BM_SaveAllBillDao"],
-                               collector.micros["BM_SaveAllCApi"], "ms", 1.0);
+    runBenchmarks(argc, argv, collector);
+    const std::string small = "BM_ListMonthBillDao/" + std::to_string(kSmall);
+    const std::string large = "BM_ListMonthBillDao/" + std::to_string(kLarge);
+    bool ok = gate("Month of one book, 1,000,000 bills: BillDao vs C API", collector(large),
+                   collector("BM_ListMonthCApi/" + std::to_string(kLarge)), "us", 1.5);
+    ok = gate("Month of one book: 1,000,000 vs 10,000 bills", collector(large), collector(small), "us", 2.0) && ok;
+    ok = gate("All bills of three books, 100,000 bills: BillDao vs C API", collector("BM_ThreeBooksBillDao"),
+              collector("BM_ThreeBooksCApi"), "ms", 1.5) && ok;
+    ok = gate("Saving 10,000 bills in one transaction: BillDao vs C API", collector("BM_SaveAllBillDao"),
+              collector("BM_SaveAllCApi"), "ms", 1.5) && ok;
     benchmark::Shutdown();
-    sqlite3_close(g_bare);
-    return listOk && saveOk ? 0 : 1;
+    if (g_bare) sqlite3_close(g_bare);
+    DBProvider::resetForTests();
+    return ok ? 0 : 1;
 }

@@ -1,16 +1,19 @@
 // Grouping bills with running sums: a month of 3,000 bills into days and a
 // year of 36,000 bills into months, each against a plain loop that adds the
-// same amounts through Decimal (a running total, the current day's or
+// same amounts in integer cents (a running total, the current day's or
 // month's sum and the category's sum) without sorting, rows or groups.
+// The grouping must stay within 2 times the plain loop.
+#include "bench_ledger.h"
+
 #include "bean/RangeBillList.h"
-#include "utils/money/Decimal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -80,26 +83,23 @@ const QList<Bill>& yearBills() {
 
 // The amounts the lists add, summed plainly: total, current bucket (a new
 // one whenever the bucket number changes) and category.
-double plainSums(const QList<Bill>& bills, qint64 bucketSeconds) {
-    double total = 0;
-    double bucket = 0;
-    double buckets = 0;
+qint64 plainSums(const QList<Bill>& bills, qint64 bucketSeconds) {
+    qint64 total = 0;
+    qint64 bucket = 0;
+    qint64 buckets = 0;
     qint64 current = -1;
-    double perCategory[kCategories] = {};
+    qint64 perCategory[kCategories] = {};
     for (const Bill& b : bills) {
-        const double m = b.getMoneyInBase();
+        const qint64 m = std::llround(b.money * 100);
         const qint64 n = b.time / bucketSeconds;
         if (n != current) {
-            buckets = Decimal::add(buckets, bucket);
+            buckets += bucket;
             bucket = 0;
             current = n;
         }
-        total = Decimal::add(total, m);
-        bucket = Decimal::add(bucket, m);
-        if (b.cateid) {
-            double& c = perCategory[*b.cateid - 100];
-            c = Decimal::add(c, m);
-        }
+        total += m;
+        bucket += m;
+        if (b.cateid) perCategory[*b.cateid - 100] += m;
     }
     return total + buckets + perCategory[0];
 }
@@ -144,27 +144,6 @@ BENCHMARK(BM_YearIntoMonths)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_YearIntoMonthsFresh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_YearPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the usual table and keeps each benchmark's time per iteration.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    Collector() : ConsoleReporter(OO_None) {}
-    // Seconds per iteration.
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.real_accumulated_time / double(std::max<benchmark::IterationCount>(1, r.iterations));
-        }
-    }
-};
-
-void printRatio(const char* what, double list, double plain) {
-    if (list <= 0 || plain <= 0) return;
-    std::printf("%s: list %.2f ms | plain loop %.2f ms | ratio %.2f (limit 2.00) %s\n", what, list * 1e3,
-                plain * 1e3, list / plain, list / plain <= 2.0 ? "OK" : "OVER");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,15 +153,17 @@ int main(int argc, char** argv) {
     // Built before timing starts.
     monthBills();
     yearBills();
-    benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    std::printf("\n");
-    const auto t = [&collector](const char* name) { return collector.times[name]; };
-    printRatio("Month of 3,000 bills into days", t("BM_MonthIntoDays"), t("BM_MonthPlainLoop"));
-    printRatio("  the same with a new list each time", t("BM_MonthIntoDaysFresh"), t("BM_MonthPlainLoop"));
-    printRatio("Year of 36,000 bills into months", t("BM_YearIntoMonths"), t("BM_YearPlainLoop"));
-    printRatio("  the same with a new list each time", t("BM_YearIntoMonthsFresh"), t("BM_YearPlainLoop"));
+    bench_ledger::Collector collector;
+    bench_ledger::runBenchmarks(argc, argv, collector);
+    using bench_ledger::gate;
+    bool ok = gate("Month of 3,000 bills into days vs plain loop", collector("BM_MonthIntoDays"),
+                   collector("BM_MonthPlainLoop"), "us", 2.0);
+    ok = gate("  the same with a new list each time", collector("BM_MonthIntoDaysFresh"),
+              collector("BM_MonthPlainLoop"), "us", 2.0) && ok;
+    ok = gate("Year of 36,000 bills into months vs plain loop", collector("BM_YearIntoMonths"),
+              collector("BM_YearPlainLoop"), "ms", 2.0) && ok;
+    ok = gate("  the same with a new list each time", collector("BM_YearIntoMonthsFresh"),
+              collector("BM_YearPlainLoop"), "ms", 2.0) && ok;
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

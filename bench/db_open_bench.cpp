@@ -1,5 +1,7 @@
-// Opening the ledger: DBProvider's open of an existing 100,000-bill file,
-// schema check included, against a bare SQLite open that reads user_version.
+// Opening the ledger: DBProvider's open of an existing 1,000,000-bill file,
+// schema check included, against a bare SQLite open that sets the same
+// pragmas (busy time-out, write-ahead log, full sync) and reads
+// user_version. Within 3 times.
 #include "bench_ledger.h"
 
 #include <QCoreApplication>
@@ -26,13 +28,23 @@ void BM_OpenWithCApi(benchmark::State& state) {
     const QByteArray path = g_path.toUtf8();
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+        bool wal = sqlite3_step(st) == SQLITE_ROW &&
+                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "wal";
+        sqlite3_finalize(st);
+        wal = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK && wal;
         sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
         int version = 0;
         if (sqlite3_step(st) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
         sqlite3_close(db);
+        if (!wal) {
+            state.SkipWithError("pragmas failed");
+            break;
+        }
         benchmark::DoNotOptimize(version);
     }
 }
@@ -46,22 +58,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));  // one trace line per open otherwise
     QTemporaryDir dir;
-    bench_ledger::useTemporaryFolder(dir);
-    g_path = DBProvider::databasePath();
-    if (!bench_ledger::generateLedger()) {
-        std::fprintf(stderr, "could not generate the ledger\n");
+    if (!bench_ledger::openLedgerCopy(dir.path(), 1000000)) {
+        std::fprintf(stderr, "could not prepare the ledger\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    g_path = DBProvider::databasePath();
+    DBProvider::resetForTests();
     bench_ledger::Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    const double ours = collector.micros["BM_OpenWithSchemaCheck"];
-    const double bare = collector.micros["BM_OpenWithCApi"];
-    if (ours > 0 && bare > 0) {
-        std::printf("\nOpen of a 100,000-bill file: DBProvider %.1f us | SQLite C API + user_version %.1f us | "
-                    "ratio %.2f (limit 3.00) %s\n",
-                    ours, bare, ours / bare, ours / bare <= 3.0 ? "OK" : "OVER");
-    }
+    bench_ledger::runBenchmarks(argc, argv, collector);
+    const bool ok = bench_ledger::gate("Open of a 1,000,000-bill file: DBProvider vs C API with the same pragmas",
+                                       collector("BM_OpenWithSchemaCheck"), collector("BM_OpenWithCApi"), "us", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

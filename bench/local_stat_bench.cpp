@@ -1,10 +1,9 @@
-// The statistics of one year of a 100,000-bill ledger (about 20,000 bills),
-// computed by LocalStatHelper from the database, against a reference that
-// reads the same whole rows through the SQLite C API and adds up the same kind of
-// figures in a plain loop: totals, month sums, category sums and a member
-// sum, each to the cent through Decimal, months by the local calendar. The
-// computation alone (bills already in memory) is also timed against the
-// plain loop. Either must stay within 3 times its reference.
+// The statistics of one year of one book of a 100,000-bill ledger, computed
+// by LocalStatHelper from the database, against one SQL GROUP BY over the
+// same rows through the SQLite C API (sums per month, type and category in
+// integer cents): within 2 times. The computation alone (bills already in
+// memory) is also timed against a plain loop that keeps the same kind of
+// figures in integer cents: within 3 times.
 #include "bench_ledger.h"
 
 #include "bean/Book.h"
@@ -12,19 +11,18 @@
 #include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
 #include "ui/statistics/mvp/LocalStatHelper.h"
-#include "utils/money/Decimal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 using namespace bench_ledger;
 
-constexpr double kLimit = 3.0;
 constexpr int kYear = 2022;
 
 sqlite3* g_bare = nullptr;
@@ -37,73 +35,52 @@ DateFilter statYear() {
 
 BookFilter statBooks() { return BookFilter(Book(kBookId, QString::fromLatin1(kUserId))); }
 
-struct BareBill {
-    qint64 type;
-    double money;
-    qint64 cateid;
-    qint64 time;
-};
-
-// The figures of the reference: what a hand-written loop would keep.
+// The figures of the in-memory reference, in cents: what a hand-written
+// loop would keep.
 struct PlainSums {
-    double spend = 0;
-    double income = 0;
-    std::array<double, 13> monthSpend{};
-    std::array<double, 13> monthIncome{};
-    std::array<double, kCategories> category{};
-    double member = 0;
+    qint64 spend = 0;
+    qint64 income = 0;
+    std::array<qint64, 13> monthSpend{};
+    std::array<qint64, 13> monthIncome{};
+    std::array<qint64, kCategories> category{};
+    qint64 member = 0;
     qint64 count = 0;
 };
 
-qint64 cateOf(const BareBill& b) { return b.cateid; }
-qint64 cateOf(const Bill& b) { return b.cateid.value_or(100); }
-
-template <typename Bills>
-PlainSums plainSums(const Bills& bills) {
+PlainSums plainSums(const QList<Bill>& bills) {
     PlainSums s;
-    for (const auto& b : bills) {
+    for (const Bill& b : bills) {
         const int month = QDateTime::fromSecsSinceEpoch(b.time, Qt::LocalTime).date().month();
+        const qint64 cents = std::llround(b.money * 100);
         if (b.type == 0) {
-            s.spend = Decimal::add(s.spend, b.money);
-            s.monthSpend[month] = Decimal::add(s.monthSpend[month], b.money);
+            s.spend += cents;
+            s.monthSpend[month] += cents;
         } else {
-            s.income = Decimal::add(s.income, b.money);
-            s.monthIncome[month] = Decimal::add(s.monthIncome[month], b.money);
+            s.income += cents;
+            s.monthIncome[month] += cents;
         }
-        double& c = s.category[(cateOf(b) - 100) % kCategories];
-        c = Decimal::add(c, b.money);
-        s.member = Decimal::add(s.member, b.money);
+        s.category[(b.cateid.value_or(100) - 100) % kCategories] += cents;
+        s.member += cents;
         ++s.count;
     }
     return s;
 }
 
-// Whole rows, as the computation hands the bills back too: every cell read
-// as what it holds and texts copied out; the four the sums need kept apart.
-std::vector<BareBill> readBare() {
+// One statement that sums the year per local month, type and category.
+size_t groupByBare() {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(statYear(), std::nullopt);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_bare, "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=? "
-                               "ORDER BY time DESC",
+    sqlite3_prepare_v2(g_bare,
+                       "SELECT strftime('%m', time, 'unixepoch', 'localtime') AS m, type, cateid, COUNT(*), "
+                       "SUM(CAST(round(money * 100) AS INTEGER)) FROM user_bill WHERE userid=? AND bookid=? AND "
+                       "time>=? AND time<=? AND status!=? GROUP BY m, type, cateid",
                        -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, kBookId);
-    sqlite3_bind_int64(st, 2, start);
-    sqlite3_bind_int64(st, 3, end);
-    sqlite3_bind_int(st, 4, 0);
-    const int columns = sqlite3_column_count(st);
-    std::map<std::string, int> at;
-    for (int c = 0; c < columns; ++c) at[sqlite3_column_name(st, c)] = c;
-    const int type = at["type"], money = at["money"], cateid = at["cateid"], time = at["time"];
-    std::vector<BareBill> out;
-    std::vector<bench_ledger::Cell> cells;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        bench_ledger::copyRowCells(st, columns, cells);
-        out.push_back({sqlite3_column_int64(st, type), sqlite3_column_double(st, money),
-                       sqlite3_column_int64(st, cateid), sqlite3_column_int64(st, time)});
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(cells.data());
-    return out;
+    sqlite3_bind_text(st, 1, kUserId, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, kBookId);
+    sqlite3_bind_int64(st, 3, start);
+    sqlite3_bind_int64(st, 4, end);
+    sqlite3_bind_int(st, 5, 0);
+    return copyAllRows(st);
 }
 
 const QList<Bill>& yearBills() {
@@ -124,15 +101,10 @@ void BM_StatYearFromDatabase(benchmark::State& state) {
     state.counters["bills"] = double(n);
 }
 
-void BM_StatYearCApiPlainLoop(benchmark::State& state) {
-    qint64 n = 0;
-    for (auto _ : state) {
-        const auto bills = readBare();
-        const PlainSums s = plainSums(bills);
-        n = s.count;
-        benchmark::DoNotOptimize(s.spend);
-    }
-    state.counters["bills"] = double(n);
+void BM_StatYearCApiGroupBy(benchmark::State& state) {
+    size_t n = 0;
+    for (auto _ : state) n = groupByBare();
+    state.counters["groups"] = double(n);
 }
 
 void BM_ProcessYearInMemory(benchmark::State& state) {
@@ -152,17 +124,9 @@ void BM_PlainLoopInMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StatYearFromDatabase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatYearCApiPlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatYearCApiGroupBy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessYearInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopInMemory)->Unit(benchmark::kMillisecond);
-
-bool report(const char* what, double ours, double reference) {
-    if (ours <= 0 || reference <= 0) return false;
-    const double ratio = ours / reference;
-    std::printf("%s: LocalStatHelper %.2f ms | reference %.2f ms | ratio %.2f (limit %.2f) %s\n", what, ours / 1000,
-                reference / 1000, ratio, kLimit, ratio <= kLimit ? "OK" : "OVER");
-    return ratio <= kLimit;
-}
 
 }  // namespace
 
@@ -171,24 +135,19 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;
-    useTemporaryFolder(dir);
-    if (!generateLedger() || !DBProvider::db().database() ||
-        sqlite3_open(DBProvider::databasePath().toUtf8().constData(), &g_bare) != SQLITE_OK) {
-        std::fprintf(stderr, "could not generate the ledger\n");
+    if (!openLedgerCopy(dir.path(), 100000) || !(g_bare = openBare())) {
+        std::fprintf(stderr, "could not prepare the ledger\n");
         return 1;
     }
     yearBills();
-    benchmark::Initialize(&argc, argv);
     Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    std::printf("\n");
-    // Collector keeps microseconds of each benchmark's own unit; all here are ms.
-    const auto t = [&collector](const char* name) { return collector.micros[name] * 1000; };
-    const bool dbOk = report("A year of a 100,000-bill book, from the database", t("BM_StatYearFromDatabase"),
-                             t("BM_StatYearCApiPlainLoop"));
-    const bool memOk = report("The same year's bills already in memory", t("BM_ProcessYearInMemory"),
-                              t("BM_PlainLoopInMemory"));
+    runBenchmarks(argc, argv, collector);
+    bool ok = gate("Year statistics, 100,000 bills: LocalStatHelper vs SQL GROUP BY",
+                   collector("BM_StatYearFromDatabase"), collector("BM_StatYearCApiGroupBy"), "ms", 2.0);
+    ok = gate("Year statistics in memory: LocalStatHelper vs plain loop in cents", collector("BM_ProcessYearInMemory"),
+              collector("BM_PlainLoopInMemory"), "ms", 3.0) && ok;
     benchmark::Shutdown();
     sqlite3_close(g_bare);
-    return dbOk && memOk ? 0 : 1;
+    DBProvider::resetForTests();
+    return ok ? 0 : 1;
 }

@@ -31,8 +31,12 @@ std::optional<QList<Bill>> readMonthBills(const Json& json) {
 
 }  // namespace
 
-MonthBillList::MonthBillList(int month, int year, const std::optional<QList<Bill>>& billList) {
-    refresh(billList, year, month);
+MonthBillList::MonthBillList(int month, int year, std::optional<QList<Bill>> billList) {
+    if (billList) {
+        refresh(std::move(*billList), year, month);
+    } else {
+        refresh(std::nullopt, year, month);
+    }
 }
 
 MonthBillList MonthBillList::fromJson(const Json& json) {
@@ -76,6 +80,12 @@ void MonthBillList::refresh(const std::optional<QList<Bill>>& bills, int y, int 
     year = y;
     month = m;
     dayList.refresh(bills);
+}
+
+void MonthBillList::refresh(QList<Bill>&& bills, int y, int m) {
+    year = y;
+    month = m;
+    dayList.refresh(std::move(bills));
 }
 
 bool MonthBillList::append(const Bill& bill) {

@@ -14,7 +14,7 @@
 class MonthBillList {
 public:
     // Note the order: month first, then year.
-    explicit MonthBillList(int month = -1, int year = -1, const std::optional<QList<Bill>>& billList = std::nullopt);
+    explicit MonthBillList(int month = -1, int year = -1, std::optional<QList<Bill>> billList = std::nullopt);
 
     int year = -1;
     int month = -1;
@@ -30,6 +30,8 @@ public:
 
     // Note the order: year before month here.
     void refresh(const std::optional<QList<Bill>>& bills, int year, int month);
+    // The same, taking the bills over without copying them.
+    void refresh(QList<Bill>&& bills, int year, int month);
     bool append(const Bill& bill);
     bool remove(const Bill& bill) { return dayList.remove(bill); }
     bool update(const std::optional<Bill>& bill) { return bill ? dayList.update(bill) : false; }

@@ -42,6 +42,11 @@ void RangeBillListBase::refresh(const std::optional<QList<Bill>>& list, bool sor
     _setup(sortByTimeDesc);
 }
 
+void RangeBillListBase::refresh(QList<Bill>&& list, bool sortByTimeDesc) {
+    bills = std::move(list);
+    _setup(sortByTimeDesc);
+}
+
 void RangeBillListBase::_takeCopy(const QList<Bill>& source) {
     // A list refreshed again and again copies into the storage it already
     // owns: a year of bills is tens of megabytes, and fresh memory of that

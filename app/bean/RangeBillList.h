@@ -22,8 +22,10 @@ struct BillRow {
     bool isGroup() const { return group >= 0; }
 };
 
-// A bill list cut into groups with running sums. The list keeps its own
-// copy of the bills; every change regroups the whole list in one pass:
+// A bill list cut into groups with running sums. The list owns its bills:
+// a list handed over as a temporary is moved in, one the caller keeps is
+// shared until the grouping writes to it. Every change regroups the whole
+// list in one pass:
 // sort (newest first), open a group whenever a bill leaves the current one,
 // and add each bill to its group's sums and to the list's. Exactly the last
 // bill of each group carries `lastInGroup`.
@@ -46,6 +48,8 @@ public:
 
     // Takes a copy of the bills (none: empty) and regroups.
     void refresh(const std::optional<QList<Bill>>& list, bool sortByTimeDesc = true);
+    // Takes the bills over without copying them and regroups.
+    void refresh(QList<Bill>&& list, bool sortByTimeDesc = true);
     // Adds bills at the end and regroups, newest first.
     void append(const std::optional<QList<Bill>>& list);
     // Removes the first bill with the same id; false when there is none.

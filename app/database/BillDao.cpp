@@ -7,14 +7,17 @@
 #include "bean/filter/DateFilter.h"
 #include "bean/filter/MoneyFilter.h"
 #include "bean/filter/TypesFilter.h"
+#include "bean/json_helpers.h"
 #include "book/BookManager.h"
 #include "core/Clock.h"
 #include "core/database/DbTransaction.h"
+#include "core/database/SqlExec.h"
 #include "database/CategoryDao.h"
 #include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
 #include <QSet>
+#include <sqlite3.h>
 
 namespace {
 
@@ -56,6 +59,136 @@ QString marks(qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) list << QStringLiteral("?");
     return list.join(QStringLiteral(", "));
 }
+
+namespace billrows {
+
+// Binds the arguments as the Qt driver would; false for a kind it is not
+// known to bind the same way.
+bool bindAll(sqlite3_stmt* st, const QVariantList& args) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        int rc = SQLITE_OK;
+        if (!sqlexec::bindLikeQt(st, int(i) + 1, args[i], rc) || rc != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+// Where each column of the bill table is in a "SELECT *" of it.
+struct Columns {
+    int id = -1, userid = -1, bookid = -1, type = -1, remark = -1, money = -1, status = -1, cateid = -1, time = -1,
+        createtime = -1, updatetime = -1, assetid = -1, fromid = -1, targetid = -1, descinfo = -1, extra = -1,
+        fromact = -1, targetact = -1, packid = -1, images = -1, platform = -1, username = -1, bookname = -1;
+    // Every column found, and none that the reading below does not know.
+    bool known = true;
+
+    explicit Columns(sqlite3_stmt* st) {
+        const struct {
+            const char* name;
+            int Columns::*at;
+        } names[] = {
+            {"id", &Columns::id}, {"userid", &Columns::userid}, {"bookid", &Columns::bookid},
+            {"type", &Columns::type}, {"remark", &Columns::remark}, {"money", &Columns::money},
+            {"status", &Columns::status}, {"cateid", &Columns::cateid}, {"time", &Columns::time},
+            {"createtime", &Columns::createtime}, {"updatetime", &Columns::updatetime},
+            {"assetid", &Columns::assetid}, {"fromid", &Columns::fromid}, {"targetid", &Columns::targetid},
+            {"descinfo", &Columns::descinfo}, {"extra", &Columns::extra}, {"fromact", &Columns::fromact},
+            {"targetact", &Columns::targetact}, {"packid", &Columns::packid}, {"images", &Columns::images},
+            {"platform", &Columns::platform}, {"username", &Columns::username}, {"bookname", &Columns::bookname},
+        };
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            const char* column = sqlite3_column_name(st, c);
+            bool found = false;
+            for (const auto& entry : names) {
+                if (qstrcmp(entry.name, column) == 0) {
+                    this->*entry.at = c;
+                    found = true;
+                    break;
+                }
+            }
+            known = known && found;
+        }
+        for (const auto& entry : names) known = known && this->*entry.at >= 0;
+    }
+};
+
+std::string bytes(sqlite3_stmt* st, int c) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    return std::string(data ? data : "", size_t(sqlite3_column_bytes(st, c)));
+}
+
+QString text(sqlite3_stmt* st, int c) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+}
+
+// The cell readers below accept exactly the kinds the table holds and
+// answer false for anything else.
+bool strictInt(sqlite3_stmt* st, int c, qint64& out) {
+    if (sqlite3_column_type(st, c) != SQLITE_INTEGER) return false;
+    out = sqlite3_column_int64(st, c);
+    return true;
+}
+
+bool intOrDefault(sqlite3_stmt* st, int c, qint64 def, qint64& out) {
+    if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+        out = def;
+        return true;
+    }
+    return strictInt(st, c, out);
+}
+
+bool optInt(sqlite3_stmt* st, int c, std::optional<qint64>& out) {
+    if (sqlite3_column_type(st, c) == SQLITE_NULL) return true;
+    qint64 v = 0;
+    if (!strictInt(st, c, v)) return false;
+    out = v;
+    return true;
+}
+
+bool optText(sqlite3_stmt* st, int c, std::optional<QString>& out) {
+    const int kind = sqlite3_column_type(st, c);
+    if (kind == SQLITE_NULL) return true;
+    if (kind != SQLITE_TEXT) return false;
+    out = text(st, c);
+    return true;
+}
+
+// One row as Bill::fromJson reads the row's JSON (the two must change
+// together); false, with the bill half read, for a row it leaves to that road.
+bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b) {
+    const int money = sqlite3_column_type(st, c.money);
+    if (sqlite3_column_type(st, c.userid) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT))
+        return false;
+    b.userid = text(st, c.userid);
+    b.money = sqlite3_column_double(st, c.money);
+    if (!strictInt(st, c.id, b.id) || !intOrDefault(st, c.bookid, -1, b.bookId) || !strictInt(st, c.type, b.type) ||
+        !optText(st, c.remark, b.remark) || !strictInt(st, c.status, b.status) || !optInt(st, c.cateid, b.cateid) ||
+        !strictInt(st, c.time, b.time) || !intOrDefault(st, c.createtime, 0, b.createtime) ||
+        !intOrDefault(st, c.updatetime, 0, b.updatetime) || !intOrDefault(st, c.assetid, -1, b.assetid) ||
+        !intOrDefault(st, c.fromid, -1, b.fromid) || !intOrDefault(st, c.targetid, -1, b.targetid) ||
+        !optText(st, c.descinfo, b.descinfo) || !optText(st, c.fromact, b.fromact) ||
+        !optText(st, c.targetact, b.targetact) || !intOrDefault(st, c.packid, -1, b.packId) ||
+        !intOrDefault(st, c.platform, 0, b.platform) || !optText(st, c.username, b.userName) ||
+        !optText(st, c.bookname, b.bookName)) {
+        return false;
+    }
+    const int extra = sqlite3_column_type(st, c.extra);
+    if (extra == SQLITE_TEXT) {
+        if (auto map = string_to_map(Json(bytes(st, c.extra)))) b.extra = BillExtra::fromJson(*map);
+    } else if (extra != SQLITE_NULL) {
+        return false;
+    }
+    const int images = sqlite3_column_type(st, c.images);
+    if (images == SQLITE_TEXT) {
+        b.images = parseJsonImages(Json{{"images", bytes(st, c.images)}});
+    } else if (images == SQLITE_NULL) {
+        b.images = QStringList();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace billrows
 
 }  // namespace
 
@@ -100,8 +233,95 @@ bool BillDao::saveEvery(const QList<Bill>& bills) const {
 
 QList<Bill> BillDao::_query(const QString& where, const QVariantList& args, bool loadCategory,
                             const std::vector<OrderByCol>& order, int limit) const {
-    const auto rows = listRows(QStringList{where}, args, order, false, limit);
-    return rows ? _listFromDB(*rows, loadCategory) : QList<Bill>();
+    return _listBills(QStringList{where}, args, order, loadCategory, {}, limit);
+}
+
+QList<Bill> BillDao::_listBills(const QStringList& terms, const QVariantList& args,
+                                const std::vector<OrderByCol>& order, bool loadCategory,
+                                const std::function<bool(const Bill&)>& filter, int limit) const {
+    QList<Bill> out;
+    _appendBills(out, terms, args, order, loadCategory, filter, limit);
+    return out;
+}
+
+qsizetype BillDao::_countBills(const QStringList& terms, const QVariantList& args) const {
+    auto* db = _db();
+    sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
+    if (!handle) return 0;
+    const QByteArray sql = (QStringLiteral("SELECT count(*) FROM ") + sqlexec::quoteName(getTableName()) +
+                            QStringLiteral(" WHERE") + *generateWhereAndSQL(terms, false))
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    qsizetype n = 0;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+        billrows::bindAll(st, args) && sqlite3_step(st) == SQLITE_ROW) {
+        n = qsizetype(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
+                           const std::vector<OrderByCol>& order, bool loadCategory,
+                           const std::function<bool(const Bill&)>& filter, int limit) const {
+    const qsizetype first = out.size();
+    auto* db = _db();
+    sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
+    if (handle) {
+        // The statement listRows would run, read without building each row's
+        // JSON first: most of a long list's cost otherwise. A bill is large:
+        // the list grows once, to the count the index tells cheaply.
+        if (limit == 0) out.reserve(first + _countBills(terms, args));
+        QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
+                      *generateWhereAndSQL(terms, false);
+        if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
+        if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        bool read = sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &st, nullptr) == SQLITE_OK &&
+                    billrows::bindAll(st, args);
+        if (read) {
+            const billrows::Columns columns(st);
+            read = columns.known;
+            int rc = SQLITE_ROW;
+            while (read && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+                Bill bill;
+                try {
+                    read = billrows::readBill(st, columns, bill);
+                } catch (const std::exception&) {
+                    read = false;  // the JSON road reports the row
+                }
+                if (read && (!filter || filter(bill))) out.append(std::move(bill));
+            }
+            read = read && rc == SQLITE_DONE;
+        }
+        sqlite3_finalize(st);
+        if (read) {
+            if (loadCategory) _attachCategories(out, first);
+            return;
+        }
+        out.resize(first);
+    }
+    if (const auto rows = listRows(terms, args, order, false, limit)) out.append(_listFromDB(*rows, loadCategory, filter));
+}
+
+void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
+    QHash<qint64, std::optional<Category>> cache;
+    const CategoryDao categories;
+    for (qsizetype i = first; i < bills.size(); ++i) {
+        Bill& bill = bills[i];
+        if (!bill.cateid) continue;
+        const qint64 id = *bill.cateid;
+        auto it = cache.constFind(id);
+        if (it == cache.constEnd()) {
+            // Looked up once per id and call, found or not: nothing writes
+            // the category table while the rows are read. A row that is no
+            // category counts as none.
+            const auto catRow = categories.findItemById(id);
+            it = cache.insert(id, catRow ? categories.parseFromDB(*catRow) : std::nullopt);
+        }
+        bill.category = *it;
+    }
 }
 
 QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategory,
@@ -109,33 +329,17 @@ QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategor
     QList<Bill> out;
     // Grown once: a bill is large, and each growth moves every bill so far.
     out.reserve(qsizetype(rows.size()));
-    QHash<qint64, std::optional<Category>> cache;
-    const CategoryDao categories;
     for (const auto& row : rows) {
         auto bill = parseFromDB(row);
         if (!bill || (filter && !filter(*bill))) continue;
-        if (loadCategory && bill->cateid) {
-            const qint64 id = *bill->cateid;
-            auto it = cache.constFind(id);
-            if (it == cache.constEnd()) {
-                // Looked up once per id and call, found or not: nothing
-                // writes the category table while the rows are read. A row
-                // that is no category counts as none.
-                const auto catRow = categories.findItemById(id);
-                it = cache.insert(id, catRow ? categories.parseFromDB(*catRow) : std::nullopt);
-            }
-            bill->category = *it;
-        }
         out.append(std::move(*bill));
     }
+    if (loadCategory) _attachCategories(out);
     return out;
 }
 
-QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 start, qint64 end,
-                                 const std::function<bool(const Bill&)>& filter, bool loadCategory,
-                                 const std::optional<QString>& memberId, const std::vector<OrderByCol>& order) const {
-    QStringList terms;
-    QVariantList args;
+void BillDao::_rangeTerms(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                          const std::optional<QString>& memberId, QStringList& terms, QVariantList& args) {
     scopeToBook(terms, args, userId, bookId);
     terms << QStringLiteral("time>=?") << QStringLiteral("time<=?") << QStringLiteral("status!=?");
     args << start << end << Bill::STATUS_DELETED;
@@ -143,8 +347,16 @@ QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 st
         terms << QStringLiteral("userid=?");
         args << *memberId;
     }
-    const auto rows = listRows(terms, args, order.empty() ? std::vector<OrderByCol>{kNewestFirst} : order, false);
-    return rows ? _listFromDB(*rows, loadCategory, filter) : QList<Bill>();
+}
+
+QList<Bill> BillDao::listByRange(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                                 const std::function<bool(const Bill&)>& filter, bool loadCategory,
+                                 const std::optional<QString>& memberId, const std::vector<OrderByCol>& order) const {
+    QStringList terms;
+    QVariantList args;
+    _rangeTerms(userId, bookId, start, end, memberId, terms, args);
+    return _listBills(terms, args, order.empty() ? std::vector<OrderByCol>{kNewestFirst} : order, loadCategory,
+                      filter);
 }
 
 QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
@@ -152,17 +364,22 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
                                 bool loadCategory, const std::optional<QString>& memberId,
                                 const std::vector<OrderByCol>& order) const {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
-    QList<Bill> out;
-    // Each book keeps its own order; the lists are not merged by time.
+    std::vector<std::pair<QStringList, QVariantList>> perBook;
+    qsizetype total = 0;
     for (const Book& book : books.books) {
-        QList<Bill> part = listByRange(userId, book.bookId, start, end, filter, loadCategory, memberId, order);
-        // A bill is large: the first list is taken over whole instead of
-        // moving every bill into a new one.
-        if (out.isEmpty()) {
-            out = std::move(part);
-        } else {
-            out.append(std::move(part));
-        }
+        QStringList terms;
+        QVariantList args;
+        _rangeTerms(userId, book.bookId, start, end, memberId, terms, args);
+        if (books.books.size() > 1) total += _countBills(terms, args);
+        perBook.emplace_back(std::move(terms), std::move(args));
+    }
+    // Each book keeps its own order; the lists are not merged by time. They
+    // are read into one list grown once: a bill is large.
+    QList<Bill> out;
+    out.reserve(total);
+    for (const auto& [terms, args] : perBook) {
+        _appendBills(out, terms, args, order.empty() ? std::vector<OrderByCol>{kNewestFirst} : order, loadCategory,
+                     filter);
     }
     return out;
 }
@@ -189,8 +406,7 @@ QList<Bill> BillDao::_listByCategory(const QString& userId, qint64 bookId, qint6
     const QStringList terms{own ? QStringLiteral("userid=?") : QStringLiteral("bookid=?"), QStringLiteral("cateid=?"),
                             QStringLiteral("time>=?"), QStringLiteral("time<=?"), QStringLiteral("status!=?")};
     const QVariantList args{own ? QVariant(userId) : QVariant(bookId), cateId, start, end, Bill::STATUS_DELETED};
-    const auto rows = listRows(terms, args, {kNewestFirst}, false);
-    return rows ? _listFromDB(*rows, true) : QList<Bill>();
+    return _listBills(terms, args, {kNewestFirst}, true);
 }
 
 QList<Bill> BillDao::listByCategory(const QString& userId, qint64 bookId, qint64 cateId, const DateFilter& date,
@@ -214,8 +430,18 @@ QList<Bill> BillDao::listByPackId(const QString& userId, qint64 packId) const {
     return _query(QStringLiteral("userid=? AND packid=? AND status!=?"), {userId, packId, Bill::STATUS_DELETED}, true);
 }
 
-QList<Bill> BillDao::listUnSync(const QString& userId) const {
-    return _query(QStringLiteral("(userid=? or userid='' ) AND status!=?"), {userId, Bill::STATUS_SYNCED}, false);
+namespace {
+// The condition of the partial index of unsent bills, written out: SQLite
+// uses a partial index only for a query that repeats its condition, and a
+// bound value is not known when the statement is planned.
+const QString kUnsentTerm = QStringLiteral("(userid=? or userid='' ) AND status!=%1").arg(Bill::STATUS_SYNCED);
+}  // namespace
+
+QList<Bill> BillDao::listUnSync(const QString& userId) const { return _query(kUnsentTerm, {userId}, false); }
+
+bool BillDao::hasUnSync(const QString& userId) const {
+    const auto rows = listRows(QStringList{kUnsentTerm}, {userId}, {}, false, 1);
+    return rows && !rows->empty();
 }
 
 QList<Bill> BillDao::loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const {
@@ -304,8 +530,7 @@ QList<Bill> BillDao::search(const QString& userId, const QString& text, const Da
         for (const qint64 id : cateIds) args << id;
     }
     terms << QLatin1Char('(') + match.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    const auto rows = listRows(terms, args, {kNewestFirst}, false);
-    return rows ? _listFromDB(*rows, true) : QList<Bill>();
+    return _listBills(terms, args, {kNewestFirst}, true);
 }
 
 bool BillDao::_clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const {

@@ -71,6 +71,8 @@ public:
     QList<Bill> listByPackId(const QString& userId, qint64 packId) const;
     // Everything not yet synchronised (also bills made while signed out).
     QList<Bill> listUnSync(const QString& userId) const;
+    // Whether listUnSync would list anything; reads one index entry at most.
+    bool hasUnSync(const QString& userId) const;
     // The synchronised reimbursable bills of a book, reimbursed or not.
     QList<Bill> loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const;
 
@@ -135,6 +137,24 @@ public:
                             const std::function<bool(const Bill&)>& filter = {}) const;
 
 private:
+    // The matching rows (whole "where" terms) as bills, read straight from
+    // the statement; the rows' JSON road (listRows and _listFromDB) serves
+    // any row whose cells are not of the kinds the table holds.
+    QList<Bill> _listBills(const QStringList& terms, const QVariantList& args, const std::vector<OrderByCol>& order,
+                           bool loadCategory, const std::function<bool(const Bill&)>& filter = {},
+                           int limit = 0) const;
+    // The same, appended to `out`.
+    void _appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
+                      const std::vector<OrderByCol>& order, bool loadCategory,
+                      const std::function<bool(const Bill&)>& filter = {}, int limit = 0) const;
+    // How many rows match the terms (0 when that cannot be told).
+    qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
+    // The terms of one book's bills in [start, end].
+    static void _rangeTerms(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                            const std::optional<QString>& memberId, QStringList& terms, QVariantList& args);
+    // Attaches the category of each bill from `first` on (looked up once
+    // per category id).
+    void _attachCategories(QList<Bill>& bills, qsizetype first = 0) const;
     QList<Bill> _query(const QString& where, const QVariantList& args, bool loadCategory,
                        const std::vector<OrderByCol>& order = {{QStringLiteral("time"), false}}, int limit = 0) const;
     bool _clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;

@@ -104,12 +104,6 @@ std::optional<int> RowDao::deleteAll(const std::optional<QStringList>& wheres, c
 
 namespace {
 
-// The SQLite handle under the Qt connection, or null for another driver.
-sqlite3* handleOf(QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 
 // Binds one JSON value as sqlexec::toVariant would: objects and arrays as
 // their JSON text. Texts are bound without a copy; the value outlives the step.
@@ -137,38 +131,6 @@ int bindJson(sqlite3_stmt* st, int at, const Json& v) {
     }
 }
 
-// Binds one argument as the Qt driver would; false for a kind it is not
-// known to bind the same way (the caller then leaves the query to Qt).
-bool bindVariant(sqlite3_stmt* st, int at, const QVariant& v, int& rc) {
-    if (v.isNull()) {
-        rc = sqlite3_bind_null(st, at);
-        return true;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        rc = sqlite3_bind_int64(st, at, v.toLongLong());
-        return true;
-    case QMetaType::Double:
-        rc = sqlite3_bind_double(st, at, v.toDouble());
-        return true;
-    case QMetaType::QString: {
-        const QByteArray text = v.toString().toUtf8();
-        rc = sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        return true;
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        rc = sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
 
 // One cell as JSON with the kinds the Qt driver reports: integers, reals,
 // text, null; blobs as their bytes.
@@ -206,7 +168,7 @@ std::optional<std::vector<Json>> selectOnHandle(sqlite3* handle, const QString& 
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) return failed();
     for (qsizetype i = 0; i < args.size(); ++i) {
         int rc = SQLITE_OK;
-        if (!bindVariant(st, int(i) + 1, args[i], rc)) {
+        if (!sqlexec::bindLikeQt(st, int(i) + 1, args[i], rc)) {
             sqlite3_finalize(st);
             handled = false;
             return std::nullopt;
@@ -237,7 +199,7 @@ std::optional<std::vector<Json>> selectOnHandle(sqlite3* handle, const QString& 
 
 std::optional<std::vector<Json>> RowDao::_selectIn(QSqlDatabase& db, const QString& sql,
                                                    const QVariantList& args) const {
-    if (sqlite3* handle = handleOf(db)) {
+    if (sqlite3* handle = sqlexec::sqliteHandle(db)) {
         bool handled = false;
         auto rows = selectOnHandle(handle, sql, args, handled);
         if (handled) return rows;
@@ -253,7 +215,7 @@ class RowDao::Inserter {
 public:
     // With a key column, insert(columns, true) skips rows whose key is stored.
     Inserter(QSqlDatabase& db, QString table, QString keyColumn = {})
-        : _db(db), _handle(handleOf(db)), _table(std::move(table)), _key(std::move(keyColumn)) {}
+        : _db(db), _handle(sqlexec::sqliteHandle(db)), _table(std::move(table)), _key(std::move(keyColumn)) {}
     ~Inserter() {
         for (auto& s : _prepared) sqlite3_finalize(s.stmt);
     }

@@ -64,7 +64,11 @@ bool UserBudgetDao::saveBudgetList(qint64 bookId, const DateFilter& filter,
 }
 
 BudgetStat UserBudgetDao::listByDateFilter(const QString& userId, const Book& book, const DateFilter& filter) const {
-    const QList<Bill> bills = billsOfPeriod(userId, book.bookId, book.config, filter);
+    return listByDateFilter(userId, book, filter, billsOfPeriod(userId, book.bookId, book.config, filter));
+}
+
+BudgetStat UserBudgetDao::listByDateFilter(const QString& userId, const Book& book, const DateFilter& filter,
+                                           const QList<Bill>& bills) const {
     const auto storedList =
         listAll(periodTerms(book.bookId), periodArgs(userId, book.bookId, filter),
                 {OrderByCol{QStringLiteral("flag")}, OrderByCol{QStringLiteral("createtime")}});

@@ -29,6 +29,11 @@ public:
     // parent category's budget counts its children's bills too; the total
     // counts every spending, unreimbursed loss and fee.
     BudgetStat listByDateFilter(const QString& userId, const Book& book, const DateFilter& filter) const;
+    // The same with the period's bills already read (the book's bills of the
+    // filter's range, as BillDao::listByMonth gives them): one read serves
+    // the month list and its budgets.
+    BudgetStat listByDateFilter(const QString& userId, const Book& book, const DateFilter& filter,
+                                const QList<Bill>& periodBills) const;
 
     // Recomputes one category budget's use in the current book from the bills
     // of its category and the category's children.

@@ -1,3 +1,4 @@
+#include "bean/MonthBillList.h"
 #include "bean/RangeBillList.h"
 #include "bill_list_fixtures.h"
 #include "support/TestSupport.h"
@@ -97,6 +98,23 @@ TEST_F(BillGroupingTest, GivenOrderKeptUntilTheNextChange) {
     EXPECT_FALSE(two[1].lastInGroup);
     list.refresh(QList<Bill>{bill(9, 0, 1, local(2024, 3, 8))});
     EXPECT_EQ(rowsOf(list), "G 9*");
+}
+
+TEST_F(BillGroupingTest, HandedOverBillsAreTakenWithoutACopy) {
+    QList<Bill> month{bill(1, 0, 1, local(2024, 3, 9, 12)), bill(2, 0, 1, local(2024, 3, 9, 8)),
+                      bill(3, 0, 1, local(2024, 3, 8))};
+    const Bill* storage = month.constData();
+    RangeBillListDay list;
+    list.refresh(std::move(month));
+    EXPECT_EQ(rowsOf(list), "G 1 2* G 3*");
+    EXPECT_EQ(list.bills.constData(), storage);
+
+    // The home month list is built the same way.
+    QList<Bill> again{bill(4, 0, 1, local(2024, 3, 9))};
+    const Bill* again_storage = again.constData();
+    MonthBillList monthList(3, 2024, std::move(again));
+    EXPECT_EQ(monthList.dayList.bills.constData(), again_storage);
+    EXPECT_EQ(rowsOf(monthList.dayList), "G 4*");
 }
 
 TEST_F(BillGroupingTest, BillAtTimeZeroOpensItsOwnGroup) {

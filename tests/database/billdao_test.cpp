@@ -35,6 +35,17 @@ TEST_F(BillDaoTest, ListsAreScopedByBookAndLeaveOutDeletedBills) {
     EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({6, 5}));
 }
 
+TEST_F(BillDaoTest, UnsentBillsOfTheUserOrOfNoAccount) {
+    EXPECT_FALSE(dao.hasUnSync("A"));
+    ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100), bill(2, "B", -1, 110, 2)}));
+    EXPECT_FALSE(dao.hasUnSync("A"));  // synced, or another user's
+    EXPECT_TRUE(dao.hasUnSync("B"));
+    ASSERT_TRUE(dao.saveAll({bill(3, "", 7, 120, 0)}));  // deleted while signed out
+    EXPECT_TRUE(dao.hasUnSync("A"));
+    EXPECT_EQ(ids(dao.listUnSync("A")), QList<qint64>({3}));
+    EXPECT_EQ(ids(dao.listUnSync("B")), QList<qint64>({3, 2}));
+}
+
 TEST_F(BillDaoTest, ServerListKeepsUnsentLocalChanges) {
     ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100, 1, 0, "old"), bill(2, "A", -1, 200, 2, 0, "edited here"),
                              bill(3, "A", -1, 300, 0), bill(4, "A", -1, 301, 1), bill(5, "B", -1, 200, 1)}));

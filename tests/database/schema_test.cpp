@@ -194,7 +194,8 @@ void expectCurrentSchema(QSqlDatabase& db, bool nullDefaultIsNone) {
             << "table " << t.name;
     }
     EXPECT_EQ(objectNames(db, "table"), names);
-    EXPECT_TRUE(objectNames(db, "index").empty());
+    EXPECT_EQ(objectNames(db, "index"),
+              (std::set<std::string>{"user_bill_book_time", "user_bill_unsent", "user_bill_user_book_time"}));
     EXPECT_TRUE(objectNames(db, "trigger").empty());
     EXPECT_TRUE(objectNames(db, "view").empty());
 }
@@ -278,6 +279,51 @@ TEST_F(SchemaTest, CurrentAndNewerFilesAreLeftAlone) {
     SideDb side(dbPath());
     EXPECT_EQ(side.userVersion(), 800);
     EXPECT_EQ(side.scalar("SELECT count(*) FROM sqlite_master WHERE name='later_table'").toInt(), 1);
+}
+
+TEST_F(SchemaTest, CurrentFilesGainTheReadIndexesAndKeepTheirStamp) {
+    writeFixture(dbPath(), 737);
+    auto& db = openDb();
+    expectCurrentSchema(db, true);
+    SideDb side(dbPath());
+    EXPECT_EQ(side.userVersion(), 737);
+    EXPECT_EQ(side.scalar("SELECT count(*) FROM user_bill").toInt(), 1);
+}
+
+// The plan SQLite chose for the statement, one line per step.
+QString queryPlan(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << sql.toStdString();
+    for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i) q.addBindValue(QVariant());
+    EXPECT_TRUE(q.exec()) << sql.toStdString();
+    QStringList steps;
+    while (q.next()) steps << q.value(3).toString();
+    return steps.join(QLatin1Char('\n'));
+}
+
+TEST_F(SchemaTest, TheReadsOfEveryScreenUseAnIndex) {
+    auto& db = openDb();
+    const struct {
+        const char* sql;
+        const char* index;
+    } reads[] = {
+        // A month of the private default book, and of a shared book.
+        {"SELECT * FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=? AND status!=? "
+         "ORDER BY time DESC",
+         "user_bill_user_book_time"},
+        {"SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=? ORDER BY time DESC",
+         "user_bill_book_time"},
+        // The search of one book in a year.
+        {"SELECT * FROM user_bill WHERE userid=? AND bookid=? AND status!=? AND time>=? AND time<=? AND "
+         "(remark LIKE ? ESCAPE '/' OR cateid IN (?, ?)) ORDER BY time DESC",
+         "user_bill_user_book_time"},
+        // Whether anything waits to be sent.
+        {"SELECT * FROM user_bill WHERE (userid=? or userid='' ) AND status!=1 LIMIT 1", "user_bill_unsent"},
+    };
+    for (const auto& r : reads) {
+        const QString plan = queryPlan(db, QString::fromLatin1(r.sql));
+        EXPECT_TRUE(plan.contains(QLatin1String(r.index))) << r.sql << "\n" << plan.toStdString();
+    }
 }
 
 TEST_F(SchemaTest, FailedUpgradeUndoesEveryStepAndKeepsTheOldStamp) {

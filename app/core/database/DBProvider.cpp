@@ -17,6 +17,15 @@ namespace {
 const QString kConnectionName = QStringLiteral("velmora_main");
 // How long a statement waits for a lock held by another connection.
 constexpr int kBusyTimeoutMs = 5000;
+
+// Without them every list scans the whole bill table. A file that cannot
+// take them (read-only, full disk) still opens and works, only slower.
+void addReadIndexes(QSqlDatabase& conn) {
+    QString error;
+    if (!schemasteps::createReadIndexes(conn, &error)) {
+        qWarning().noquote() << "database: indexes not added:" << error;
+    }
+}
 }  // namespace
 
 namespace dbprovider_detail {
@@ -204,6 +213,7 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
         qWarning().noquote() << "database: write-ahead log not available, journal mode is"
                              << (mode.ok ? mode.column.value(0).toString() : errorText(mode.error));
     }
+    addReadIndexes(_conn);
     if (stored > CURRENT_DB_VERSION) _newerVersion = stored;
     _open = true;
     return true;

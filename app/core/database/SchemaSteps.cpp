@@ -1,6 +1,7 @@
 #include "core/database/SchemaSteps.h"
 
 #include "core/database/DbSchema.h"
+#include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
 
 #include <QDebug>
@@ -54,6 +55,34 @@ bool onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion, QString* error)
         for (const auto& s : step.statements) {
             if (!runStatement(db, s, error)) return false;
         }
+    }
+    return true;
+}
+
+bool createReadIndexes(QSqlDatabase& db, QString* error) {
+    // A book's bills by time: the default book is matched by user and book,
+    // a shared book by book alone. The unsent bills are few, so a partial
+    // index keeps only them; a query uses it when it repeats its condition.
+    static const char* const statements[] = {
+        "CREATE INDEX IF NOT EXISTS user_bill_user_book_time ON user_bill (userid, bookid, time)",
+        "CREATE INDEX IF NOT EXISTS user_bill_book_time ON user_bill (bookid, time)",
+        "CREATE INDEX IF NOT EXISTS user_bill_unsent ON user_bill (userid, status) WHERE status != 1",
+    };
+    DbTransaction tx(db);
+    if (!tx.ok()) {
+        if (error) *error = QStringLiteral("cannot start the index transaction");
+        return false;
+    }
+    for (const char* sql : statements) {
+        QString e;
+        if (!sqlexec::exec(db, QString::fromLatin1(sql), {}, &e)) {
+            if (error) *error = QString::fromLatin1(sql) + QStringLiteral(" -> ") + e;
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        if (error) *error = QStringLiteral("cannot commit the indexes");
+        return false;
     }
     return true;
 }

@@ -15,6 +15,13 @@ bool onCreate(QSqlDatabase& db, int version, QString* error);
 // same run) is the one failure passed over.
 bool onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion, QString* error);
 
+// Creates the indexes of the reads the screens make again and again (a
+// book's range of bills, the unsent bills), unless they exist. Indexes only:
+// the schema version, tables and columns stay as they are, so a file of any
+// version gains them at its next open. One transaction; false (with *error
+// set) when a statement fails, and then none is added.
+bool createReadIndexes(QSqlDatabase& db, QString* error);
+
 // "=======SQL==========" trace, then the statement; false on failure.
 bool _execute_sql(QSqlDatabase& db, const QString& sql, QString* error);
 

@@ -1,9 +1,11 @@
 #include "core/database/SqlExec.h"
 
 #include <QDebug>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace sqlexec {
 
@@ -106,6 +108,43 @@ QString quoteName(const QString& name) {
     QString escaped = name;
     escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+sqlite3* sqliteHandle(QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+bool bindLikeQt(sqlite3_stmt* st, int at, const QVariant& v, int& rc) {
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(st, at);
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        rc = sqlite3_bind_int64(st, at, v.toLongLong());
+        return true;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(st, at, v.toDouble());
+        return true;
+    case QMetaType::QString: {
+        const QByteArray text = v.toString().toUtf8();
+        rc = sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        rc = sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 }  // namespace sqlexec

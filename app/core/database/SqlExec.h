@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // Statement helpers over the one connection. Every value travels as a bound
 // argument; statement texts are program texts only. Rows are JSON objects
 // keyed by column name, with SQLite's own kinds (integer, real, text, null).
@@ -32,5 +35,13 @@ std::optional<QVariant> scalar(QSqlDatabase& db, const QString& sql, const QVari
 
 // Identifier quoting for table and column names that may be SQL keywords.
 QString quoteName(const QString& name);
+
+// The SQLite handle under the Qt connection, or null for another driver.
+// Reading rows straight from it is far cheaper than through QSqlQuery.
+sqlite3* sqliteHandle(QSqlDatabase& db);
+// Binds one argument on a statement of that handle as the Qt driver would,
+// with SQLite's answer in rc; false for a kind it is not known to bind the
+// same way (the caller then leaves the query to Qt).
+bool bindLikeQt(sqlite3_stmt* st, int at, const QVariant& v, int& rc);
 
 }  // namespace sqlexec

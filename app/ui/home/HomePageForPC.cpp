@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "generated/l10n.h"
+#include "ui/base/FirstPaint.h"
 #include "ui/base/base.h"
 #include "ui/home/home_fab_room.h"
 #include "ui/home/HomePageData.h"
@@ -98,8 +99,9 @@ void HomePageForPC::onStart() {
     // The buttons depend on whether the month holds bills.
     _dataWatch = std::make_unique<NotifierWatch>(*_data, [this] { _rebuildFabs(); }, _data);
     _rebuild();
-    // After the first frame, like a first load.
-    QTimer::singleShot(0, this, [this] { _reload(false, true); });
+    // After the first frame, like a first load: the month of a long ledger
+    // must not keep the window blank.
+    first_paint::afterFirstPaint(this, [this] { _reload(false, true); });
 }
 
 void HomePageForPC::_rebuild() {

@@ -60,7 +60,7 @@ QCoro::Task<> RangeBillListPresenterImpl::_refresh(QPointer<RangeBillListPresent
     }
     // Forced: only the server's answer is shown, without the local copy first.
     if (!job.force) _loadFromDB(self, job);
-    const bool hasUnsynced = !BillDao().listUnSync(job.userId).isEmpty();
+    const bool hasUnsynced = BillDao().hasUnSync(job.userId);
     if (_shouldAskServer(job, hasUnsynced)) co_await _loadFromAPI(self, std::move(job));
 }
 
@@ -76,12 +76,14 @@ bool RangeBillListPresenterImpl::_shouldAskServer(const Job& job, bool hasUnsync
 std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPointer<RangeBillListPresenterImpl>& self,
                                                                        const Job& job) {
     auto list = std::make_shared<MonthBillList>(job.filter.month, job.filter.year);
+    // One read of the month: its bills also give the budgets' use.
+    QList<Bill> bills = BillDao().listByMonth(job.userId, job.book, job.filter);
     if (job.withBudget) {
         BudgetSetV2 budgets;
-        budgets.refresh(UserBudgetDao().listByDateFilter(job.userId, job.book, job.filter).list, &job.filter);
+        budgets.refresh(UserBudgetDao().listByDateFilter(job.userId, job.book, job.filter, bills).list, &job.filter);
         list->budgets = std::move(budgets);
     }
-    list->refresh(BillDao().listByMonth(job.userId, job.book, job.filter), job.filter.year, job.filter.month);
+    list->refresh(std::move(bills), job.filter.year, job.filter.month);
     _handOver(self, job, list, true);
     return list;
 }

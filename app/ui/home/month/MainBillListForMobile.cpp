@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
+#include "ui/base/FirstPaint.h"
 #include "ui/base/base.h"
 #include "ui/home/home_state.h"
 #include "ui/home/home_switches.h"
@@ -133,7 +134,9 @@ MainBillListForMobile::~MainBillListForMobile() {
 void MainBillListForMobile::onStart() {
     _presenter = (_sourceFactory ? _sourceFactory : MonthListSource::factory())(this);
     QPointer<MainBillListForMobile> self(this);
-    QTimer::singleShot(0, this, [self] {
+    // After the first frame: the month of a long ledger must not keep the
+    // window blank.
+    first_paint::afterFirstPaint(this, [self] {
         if (self) self->_startTask(self->_autoRefresh(false, true));
     });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MainBillListForMobile::onAppStateChanged);

@@ -17,11 +17,13 @@ MonthBillList LocalMonthListSource::loadMonth(const DateFilter& month) {
     // matches no bill recorded without an account.
     const QString userId = AccountManager::userId();
     const Book& book = BookManager::bookManager().currentBook();
-    MonthBillList list(month.month, month.year, BillDao().listByMonth(userId, book, month));
-    const BudgetStat stat = UserBudgetDao().listByDateFilter(userId, book, month);
+    // One read of the month: its bills also give the budgets' use.
+    QList<Bill> bills = BillDao().listByMonth(userId, book, month);
     BudgetSetV2 set;
-    set.refresh(stat.list, &month);
-    list.budgets = set;
+    set.refresh(UserBudgetDao().listByDateFilter(userId, book, month, bills).list, &month);
+    MonthBillList list(month.month, month.year);
+    list.budgets = std::move(set);
+    list.refresh(std::move(bills), month.year, month.month);
     return list;
 }
 

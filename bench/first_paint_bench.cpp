@@ -1,0 +1,155 @@
+// Start to first picture: a fresh process starts the application the way
+// the program does (services, window, start-up, root screen) and reports
+// the time from its first line to the first paint of the window's content.
+// With a 1,000,000-bill ledger (the clock set inside its shown month, so the
+// home month holds bills) it must stay within 1.2 times the same start on a
+// ledger without bills.
+#include "bench_ledger.h"
+
+#include "core/Clock.h"
+#include "core/platform/PreferencesStore.h"
+#include "core/platform/linux/LinuxPlatform.h"
+#include "main_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace bench_ledger;
+
+constexpr const char* kChildFlag = "--start-in";
+constexpr int kEmpty = 0;
+constexpr int kLarge = 1000000;
+
+std::map<int, std::unique_ptr<QTemporaryDir>> g_folders;
+QString g_program;
+
+// Reports the first paint of the window's content, then ends the process:
+// what follows the first picture is not measured.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QMainWindow* window, std::chrono::steady_clock::time_point start)
+        : _window(window), _start(start) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        QWidget* content = _window->centralWidget();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!content || !widget || (widget != content && !content->isAncestorOf(widget))) return false;
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start).count();
+        std::printf("first-picture-ns %lld\n", static_cast<long long>(ns));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+private:
+    QMainWindow* _window;
+    std::chrono::steady_clock::time_point _start;
+};
+
+int startOnce(int argc, char** argv, const QString& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    QStandardPaths::setTestModeEnabled(true);
+    // Inside the ledgers' shown month, at noon of the 15th.
+    Clock::setSource([] { return (kMonthStart + 13LL * 86400 + 4 * 3600) * 1000; });
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora-bench"));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QMainWindow window;
+    auto paths = std::make_shared<BenchPaths>(folder);
+    Platform::registerCrashCatching(std::make_shared<LinuxCrashCatching>());
+    Platform::registerDeviceInfo(std::make_shared<LinuxDeviceInfo>());
+    Platform::registerDeviceLocale(std::make_shared<LinuxDeviceLocale>());
+    Platform::registerFileSaving(std::make_shared<LinuxFileSaving>());
+    Platform::registerFileSelection(std::make_shared<LinuxFileSelection>());
+    Platform::registerPackageInfo(std::make_shared<LinuxPackageInfo>());
+    Platform::registerPaths(paths);
+    Platform::registerScreenInfo(std::make_shared<LinuxScreenInfo>());
+    Platform::registerSharing(std::make_shared<LinuxSharing>());
+    Platform::registerPreferences(
+        std::make_shared<JsonFilePreferencesStore>(QDir(folder).filePath(QStringLiteral("settings.json"))));
+    Platform::registerAppleSignIn(std::make_shared<UnsupportedAppleSignIn>());
+    Platform::registerSqlite(std::make_shared<LinuxSqliteAccess>());
+    Platform::registerUrlLauncher(std::make_shared<LinuxUrlLauncher>());
+    Platform::registerWindowManager(std::make_shared<LinuxWindowManager>(&window));
+    FirstPaintWatch watch(&window, start);
+    app.installEventFilter(&watch);
+    AppEngine engine(&window);
+    engine.start();
+    QTimer::singleShot(60000, &app, [] {
+        std::fprintf(stderr, "no picture within a minute\n");
+        std::_Exit(1);
+    });
+    return QApplication::exec();
+}
+
+// One start in a new process; its time in seconds, or a negative value.
+double startInChild(const QString& folder) {
+    QProcess child;
+    child.start(g_program, {QString::fromLatin1(kChildFlag), folder});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
+    const QByteArray out = child.readAllStandardOutput();
+    const int at = int(out.indexOf("first-picture-ns "));
+    if (at < 0) return -1;
+    const QByteArray number = out.mid(at + 17).trimmed();
+    return number.toDouble() / 1e9;
+}
+
+void BM_StartToFirstPicture(benchmark::State& state) {
+    const QString folder = g_folders.at(int(state.range(0)))->path();
+    for (auto _ : state) {
+        const double seconds = startInChild(folder);
+        if (seconds < 0) {
+            state.SkipWithError("the start failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+BENCHMARK(BM_StartToFirstPicture)
+    ->Arg(kEmpty)
+    ->Arg(kLarge)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("TZ", "Asia/Shanghai");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], kChildFlag) == 0) {
+        int childArgc = 1;
+        return startOnce(childArgc, argv, QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    g_program = QCoreApplication::applicationFilePath();
+    for (const int size : {kEmpty, kLarge}) {
+        g_folders[size] = std::make_unique<QTemporaryDir>();
+        if (!openLedgerCopy(g_folders[size]->path(), size)) {
+            std::fprintf(stderr, "could not prepare the %d-bill ledger\n", size);
+            return 1;
+        }
+    }
+    DBProvider::resetForTests();
+    Collector collector;
+    runBenchmarks(argc, argv, collector);
+    const bool ok = gate("Start to first picture: 1,000,000 bills vs no bills",
+                         collector("BM_StartToFirstPicture/" + std::to_string(kLarge)),
+                         collector("BM_StartToFirstPicture/" + std::to_string(kEmpty)), "ms", 1.2);
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,51 @@
+#include "support/TestSupport.h"
+#include "ui/base/FirstPaint.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// A widget that notes whether it has been painted when the job runs.
+class PaintProbe : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::white);
+    }
+};
+
+class FirstPaintTest : public AppTestBase {};
+
+TEST_F(FirstPaintTest, AShownWidgetIsPaintedBeforeTheJobRuns) {
+    PaintProbe widget;
+    widget.setObjectName(QStringLiteral("firstPaintProbe"));
+    widget.resize(200, 100);
+    widget.show();
+    int paintsAtJob = -1;
+    first_paint::afterFirstPaint(&widget, [&] { paintsAtJob = widget.paints; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paintsAtJob >= 0; }, 3000));
+    EXPECT_GE(paintsAtJob, 1);
+}
+
+TEST_F(FirstPaintTest, AHiddenWidgetRunsTheJobOnTheNextTurnAndAGoneOneNever) {
+    auto* widget = new PaintProbe();
+    int runs = 0;
+    first_paint::afterFirstPaint(widget, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+
+    // A shown widget deleted before its first paint takes its job along.
+    widget->show();
+    first_paint::afterFirstPaint(widget, [&] { ++runs; }, 10);
+    delete widget;
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace

@@ -31,7 +31,6 @@ constexpr int kDot = 5;
 constexpr int kCaptionFollowsRemark = 10;
 constexpr int kTickRoom = 40;
 
-const ThemeData& theme() { return themeProvider().current(); }
 
 QFont titleFont(const QFont& base) { return theme().bodyMedium.withSize(15).font(base); }
 QFont smallFont(const QFont& base) { return theme().bodySmall.font(base); }

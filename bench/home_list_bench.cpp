@@ -113,7 +113,7 @@ QCoro::Task<std::optional<QString>> noToken(QString) { co_return std::nullopt; }
 // The application's services on a fresh temporary folder, a signed-in user
 // and the benchmark's book; nothing leaves the machine.
 void prepareApplication(const QTemporaryDir& dir) {
-    bench_ledger::useTemporaryFolder(dir);
+    bench_ledger::useFolder(dir.path());
     Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(dir.filePath(QStringLiteral("prefs.json"))));
     ImageCache::instance().setLoopbackOnlyForTests(true);
     KV::init();

@@ -108,7 +108,8 @@ protected:
 
     QList<qint64> storedIds() {
         QList<qint64> out;
-        for (const auto& b : dao.listAll(std::nullopt, {}, {{QStringLiteral("id")}}).value()) out << b.id;
+        const auto stored = dao.listAll(std::nullopt, {}, {{QStringLiteral("id")}});
+        for (const auto& b : stored.value()) out << b.id;
         return out;
     }
 

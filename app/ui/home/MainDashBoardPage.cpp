@@ -32,7 +32,7 @@ struct TileSpec {
     HomeIcon icon;
 };
 
-QColor withAlpha(QColor c, double opacity) {
+QColor tileWithAlpha(QColor c, double opacity) {
     c.setAlphaF(opacity);
     return c;
 }
@@ -52,7 +52,7 @@ MainRangeSummaryDashBoard::MainRangeSummaryDashBoard(QWidget* parent) : QWidget(
         const QColor color = getBillColor(specs[i].billType);
         auto* tile = new TapArea(this);
         tile->setObjectName(QStringLiteral("summaryTile%1").arg(i));
-        auto* bg = new DecoratedBox(buildCardBg({.bgColor = withAlpha(color, 0.1)}), tile);
+        auto* bg = new DecoratedBox(buildCardBg({.bgColor = tileWithAlpha(color, 0.1)}), tile);
         auto* tileLayout = new QHBoxLayout(tile);
         tileLayout->setContentsMargins(0, 0, 0, 0);
         tileLayout->addWidget(bg);

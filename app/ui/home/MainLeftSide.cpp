@@ -23,7 +23,7 @@ namespace {
 
 const QColor kIdleIconColor = QColor::fromRgba(0xFF879099);
 
-QColor withAlpha(QColor c, double opacity) {
+QColor sideWithAlpha(QColor c, double opacity) {
     c.setAlphaF(opacity);
     return c;
 }
@@ -66,7 +66,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(t.pageBackground);
         p.drawEllipse(rect());
-        p.setBrush(withAlpha(t.hintColor, 0.5));
+        p.setBrush(sideWithAlpha(t.hintColor, 0.5));
         p.drawEllipse(QRectF(22, 12, 20, 20));
         p.drawPie(QRectF(12, 36, 40, 40), 0, 180 * 16);
     }
@@ -242,7 +242,7 @@ QWidget* MainLeftSide::_buildEntry(const NavEntry& entry, bool phone) {
     tap->setToolTip(entry.title);
     auto* outer = new QHBoxLayout(tap);
     outer->setContentsMargins(phone ? 0 : 8, 0, phone ? 0 : 8, 0);
-    BoxDecoration bg{.color = highlighted ? withAlpha(t.scheme.secondary, 0.2) : t.cardColor};
+    BoxDecoration bg{.color = highlighted ? sideWithAlpha(t.scheme.secondary, 0.2) : t.cardColor};
     if (!phone) bg.radii = buildRoundCorner({.size = 8});
     auto* box = new DecoratedBox(bg, tap);
     box->setFixedHeight(phone ? 48 : 44);

@@ -94,7 +94,12 @@ TEST_F(NetworkTest, BackgroundRequestsTellAnOfflineSpellOnce) {
         }();
         return runTask(std::move(task)).value_or(APIResult());
     };
-    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    // The shared client keeps the host it was made for; a fresh one takes the new host.
+    auto switchHost = [this](const QString& url) {
+        useHost(url);
+        AbsRequest::dropCachedClient();
+    };
+    switchHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
     // What the user asked for is always answered.
@@ -102,10 +107,10 @@ TEST_F(NetworkTest, BackgroundRequestsTellAnOfflineSpellOnce) {
     EXPECT_EQ(toasts->texts().size(), 2);
 
     // Back online an answer ends the spell; the next one is told again.
-    useHost(baseUrl);
+    switchHost(baseUrl);
     ASSERT_TRUE(sendInBackground().isSuccess());
     EXPECT_FALSE(background_requests::offlineTold());
-    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    switchHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
     EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(toasts->texts().size(), 3);

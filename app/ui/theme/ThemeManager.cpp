@@ -168,7 +168,9 @@ QString ThemeManager::styleSheetFor(const ThemeData& t) {
     s += QStringLiteral("QLineEdit[error=\"true\"] { border-bottom-color: %1; }\n").arg(cssColor(t.inputErrorUnderline));
     s += QStringLiteral("QToolTip { color: %1; background: %2; border: 1px solid %3; }\n")
              .arg(cssColor(*t.bodyLarge.color), cssColor(t.cardColor), cssColor(t.dividerColor));
-    s += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
+    // No background rule for scroll areas: it would put an opaque black Window
+    // colour into the area's palette, which its viewport and page inherit.
+    s += QStringLiteral("QScrollArea { border: none; }\n");
     if (t.raisedButtonBackground) {
         s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
                             " padding: 6px 16px; }\n"

@@ -267,9 +267,11 @@ TEST_F(BillDetailSheetTest, TheCategoryLineOpensItsStatisticsAndTheRemarkIsCopie
     // Without a category the line names the bill and leads nowhere.
     Bill transfer = bill(2, Bill::TYPE_TRANSFER, 10);
     sheet = open(transfer);
+    // The category's page was opened twice above (closed by its back button, then by Escape).
+    EXPECT_EQ(opened, (std::vector<qint64>{101, 101}));
     QTest::mouseClick(tile(sheet, QStringLiteral("分类")), Qt::LeftButton);
     EXPECT_EQ(overlay()->routeCount(), 1);
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(BillDetailSheetTest, PicturesShowAsThumbnailsAndOpenTheViewerAtTheTappedOne) {

@@ -358,7 +358,9 @@ TEST_F(HomeScreensTest, TheLastRowScrollsClearOfTheFloatingButtons) {
         if (!area) {
             // The list may name its scroll area otherwise: the one under the buttons.
             for (auto* candidate : w.window->findChildren<QAbstractScrollArea*>()) {
-                const QRect r(candidate->viewport()->mapTo(slot->parentWidget(), QPoint(0, 0)),
+                // Through the screen: not every scroll area lies under the buttons' parent,
+                // and mapTo() needs an ancestor.
+                const QRect r(slot->parentWidget()->mapFromGlobal(candidate->viewport()->mapToGlobal(QPoint(0, 0))),
                               candidate->viewport()->size());
                 if (candidate->isVisible() && r.intersects(slot->geometry())) area = candidate;
             }
@@ -367,7 +369,8 @@ TEST_F(HomeScreensTest, TheLastRowScrollsClearOfTheFloatingButtons) {
         // Where rows can end when the list is scrolled to its end: above the
         // footer at the viewport's bottom.
         const int rowsEnd =
-            area->viewport()->mapTo(slot->parentWidget(), QPoint(0, area->viewport()->height())).y() - c.footer;
+            slot->parentWidget()->mapFromGlobal(area->viewport()->mapToGlobal(QPoint(0, area->viewport()->height()))).y() -
+            c.footer;
         EXPECT_LE(rowsEnd, slot->geometry().top()) << "rows end under the buttons at " << c.size.width();
     }
 }

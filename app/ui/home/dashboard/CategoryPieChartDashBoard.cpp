@@ -49,14 +49,14 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(QWidget* parent) : HomeMont
     column->setSpacing(12);
 
     auto* area = new dashboard::RatioBox(kAreaRatio, 0, this);
-    _area = new QStackedLayout(area);
-    _empty = new QLabel(area);
+    _area = new QStackedLayout(area->content());
+    _empty = new QLabel(area->content());
     _empty->setObjectName(QStringLiteral("categoryEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     t.bodySmall.applyTo(_empty);
     _area->addWidget(_empty);
 
-    _chartRow = new QWidget(area);
+    _chartRow = new QWidget(area->content());
     auto* row = new QHBoxLayout(_chartRow);
     row->setContentsMargins(0, 0, 0, 0);
     _chart = new DonutView(_chartRow);

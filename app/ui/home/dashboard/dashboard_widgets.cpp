@@ -52,8 +52,15 @@ RatioChartView::RatioChartView(double ratio, int maxHeight, QWidget* parent)
     if (_ratio > 0) setSizePolicy(dashFollowingWidth(sizePolicy()));
 }
 
-RatioBox::RatioBox(double ratio, int maxHeight, QWidget* parent) : QWidget(parent), _ratio(ratio), _maxHeight(maxHeight) {
+RatioBox::RatioBox(double ratio, int maxHeight, QWidget* parent)
+    : QWidget(parent), _ratio(ratio), _maxHeight(maxHeight), _content(new QWidget(this)) {
     if (_ratio > 0) setSizePolicy(dashFollowingWidth(sizePolicy()));
+}
+
+// Placing a child never changes the box's own size: no new layout pass.
+void RatioBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _content->setGeometry(rect());
 }
 
 bool RatioBox::hasHeightForWidth() const { return _ratio > 0 || QWidget::hasHeightForWidth(); }

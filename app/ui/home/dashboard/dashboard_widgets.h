@@ -31,19 +31,27 @@ private:
 };
 
 // A box whose height follows its width at a fixed ratio (width : height),
-// at least 60 and capped at maxHeight when that is above 0.
+// at least 60 and capped at maxHeight when that is above 0. What it shows
+// goes into content(), which fills it: a layout on the box itself would
+// answer the parent layout's height-for-width question in its place.
 class RatioBox : public QWidget {
     Q_OBJECT
 public:
     RatioBox(double ratio, int maxHeight = 0, QWidget* parent = nullptr);
 
+    QWidget* content() const { return _content; }
+
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     double _ratio;
     int _maxHeight;
+    QWidget* _content;
 };
 
 // A chart view with a transparent background and no legend; with a ratio

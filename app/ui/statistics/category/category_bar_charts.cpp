@@ -22,8 +22,8 @@ QWidget* buildDayBarChart(QWidget* context, const Category& category, int year, 
     BoxDecoration card;
     card.color = QColor(Qt::transparent);
     card.radii = CornerRadii{kCardRadius, kCardRadius, kCardRadius, kCardRadius};
-    auto* cardBox = new DecoratedBox(card, box);
-    auto* boxLayout = new QVBoxLayout(box);
+    auto* cardBox = new DecoratedBox(card, box->content());
+    auto* boxLayout = new QVBoxLayout(box->content());
     boxLayout->setContentsMargins(0, 0, 0, 0);
     boxLayout->addWidget(cardBox);
     auto* cardLayout = new QVBoxLayout(cardBox);

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr double kTileRatio = 2.5;
+constexpr int kTileSpacing = 12;
 
 struct TileSpec {
     QString label;
@@ -40,14 +41,13 @@ MainRangeSummaryDashBoard::MainRangeSummaryDashBoard(QWidget* parent) : QWidget(
     const TileSpec specs[3] = {{S::of().month_spend(), 0, HomeIcon::Stats},
                                {S::of().month_income(), 1, HomeIcon::Asset},
                                {S::of().month_balance(), 5, HomeIcon::Budget}};
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
     for (int i = 0; i < 3; ++i) {
         const QColor color = getBillColor(specs[i].billType);
         auto* tile = new TapArea(this);
         tile->setObjectName(QStringLiteral("summaryTile%1").arg(i));
-        auto* bg = new DecoratedBox(buildCardBg({.bgColor = withAlpha(color, 0.1)}), tile);
+        QColor tint = color;
+        tint.setAlphaF(0.1);
+        auto* bg = new DecoratedBox(buildCardBg({.bgColor = tint}), tile);
         auto* tileLayout = new QHBoxLayout(tile);
         tileLayout->setContentsMargins(0, 0, 0, 0);
         tileLayout->addWidget(bg);
@@ -75,7 +75,6 @@ MainRangeSummaryDashBoard::MainRangeSummaryDashBoard(QWidget* parent) : QWidget(
             gotoPage(this, HomeRoutes::instance().statPage(list.year, list.month));
         });
         _tiles[i] = tile;
-        row->addWidget(tile, 1);
     }
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -103,8 +102,22 @@ void MainRangeSummaryDashBoard::_update() {
 // a resize would start another layout pass of the scroll area around them.
 bool MainRangeSummaryDashBoard::hasHeightForWidth() const { return true; }
 
+// The tiles are placed by hand: a layout of their own would answer the
+// parent's height-for-width question in place of heightForWidth below (with
+// no answer, as the tiles have none), and the row would get no height.
+void MainRangeSummaryDashBoard::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int tileWidth = (width() - 2 * kTileSpacing) / 3;
+    for (int i = 0; i < 3; ++i) {
+        const int x = i * (tileWidth + kTileSpacing);
+        // The last tile takes what the division left over.
+        const int w = i == 2 ? width() - x : tileWidth;
+        _tiles[i]->setGeometry(x, 0, w, height());
+    }
+}
+
 int MainRangeSummaryDashBoard::heightForWidth(int width) const {
-    const int tileWidth = (width - 2 * 12) / 3;
+    const int tileWidth = (width - 2 * kTileSpacing) / 3;
     return qMax(56, int(tileWidth / kTileRatio));
 }
 

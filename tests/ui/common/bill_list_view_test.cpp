@@ -147,7 +147,10 @@ TEST_F(BillListViewTest, TickBoxesToggleWhileTheRestOfTheRowOpensTheBill) {
 TEST_F(BillListViewTest, FittedListIsAsTallAsItsRowsAndPaintsInTheThemeColours) {
     BillListView view;
     view.setFitToContent(true);
-    view.billModel()->setBills({spendBill(1, 2, 3), spendBill(2, 2, 4, QStringLiteral("note"))});
+    // Synced bills: an unsynced one carries its mark on a second line anyway.
+    QList<Bill> bills{spendBill(1, 2, 3), spendBill(2, 2, 4, QStringLiteral("note"))};
+    for (Bill& b : bills) b.status = Bill::STATUS_SYNCED;
+    view.billModel()->setBills(bills);
     view.resize(400, 50);
     view.show();
     QCoreApplication::processEvents();

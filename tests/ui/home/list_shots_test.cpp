@@ -8,6 +8,7 @@
 #include "database/BillDao.h"
 #include "ui/common/BillListView.h"
 #include "ui/home/HomePageData.h"
+#include "ui/home/home_routes_built.h"
 #include "ui/home/home_state.h"
 #include "ui/theme/AppTheme.h"
 
@@ -17,6 +18,13 @@ namespace {
 
 class ListShotsTest : public HomeShellTest {
 protected:
+    // The real month lists (the shell's stand-ins show no rows), still
+    // without month loads: the test hands the month over itself.
+    void SetUp() override {
+        HomeShellTest::SetUp();
+        HomeRoutes::instance() = builtHomeRoutes();
+        HomeRoutes::instance().refreshDesktopMonth = [](bool, bool) { return done(); };
+    }
     static QList<Bill> seededMonth() {
         QList<Bill> bills;
         for (int i = 0; i < 40; ++i) {

@@ -38,7 +38,7 @@ cmake -S . -B "$ALONE_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release \
   "${LAUNCHER[@]}" >/dev/null
 
 # The object of each file, found among the build's targets by its path.
-mapfile -t all_targets < <(cmake --build "$ALONE_DIR" -- -t targets all 2>/dev/null | cut -d: -f1)
+mapfile -t all_targets < <(cd "$ALONE_DIR" && ninja -t targets all 2>/dev/null | cut -d: -f1)
 objects=()
 for f in "${changed[@]}"; do
   sub=${f#*/}
@@ -47,4 +47,24 @@ for f in "${changed[@]}"; do
 done
 echo "compile-alone: ${#objects[@]} of ${#changed[@]} changed sources since $(git rev-parse --short "$BASE")"
 if [ ${#objects[@]} -eq 0 ]; then exit 0; fi
-cmake --build "$ALONE_DIR" --parallel "${VELMORA_JOBS:-$(nproc)}" --target "${objects[@]}"
+
+# Only the compiler runs: the build graph would first link the libraries a
+# test links, which says nothing about whether one file compiles. Each
+# command is the build's own (flags, precompiled header, cache); the
+# precompiled headers they use are made first.
+cd "$ALONE_DIR"
+own_command() { ninja -t commands "$1" | tail -n 1; }
+declare -A headers=()
+: > alone-commands.txt
+for obj in "${objects[@]}"; do
+  cmd=$(own_command "$obj")
+  pch=$(grep -o -- '-include [^ ]*cmake_pch.hxx' <<<"$cmd" | head -n 1 | cut -d' ' -f2 || true)
+  if [ -n "$pch" ]; then headers["${pch#"$PWD/"}.gch"]=1; fi
+  echo "$cmd" >> alone-commands.txt
+done
+for gch in "${!headers[@]}"; do own_command "$gch"; done > alone-headers.txt
+JOBS=${VELMORA_JOBS:-$(nproc)}
+run_all() { tr '\n' '\0' < "$1" | xargs -0 -r -P "$JOBS" -I{} sh -c '{}'; }
+run_all alone-headers.txt
+run_all alone-commands.txt
+echo "compile-alone: every changed source compiles on its own"

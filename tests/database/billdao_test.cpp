@@ -42,8 +42,8 @@ TEST_F(BillDaoTest, UnsentBillsOfTheUserOrOfNoAccount) {
     EXPECT_TRUE(dao.hasUnSync("B"));
     ASSERT_TRUE(dao.saveAll({bill(3, "", 7, 120, 0)}));  // deleted while signed out
     EXPECT_TRUE(dao.hasUnSync("A"));
-    EXPECT_EQ(ids(dao.listUnSync("A")), QList<qint64>({3}));
-    EXPECT_EQ(ids(dao.listUnSync("B")), QList<qint64>({3, 2}));
+    EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({3}));
+    EXPECT_EQ(billIds(dao.listUnSync("B")), QList<qint64>({3, 2}));
 }
 
 TEST_F(BillDaoTest, ServerListKeepsUnsentLocalChanges) {

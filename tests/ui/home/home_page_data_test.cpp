@@ -1,5 +1,6 @@
 #include "home_fixture.h"
 #include "bean/filter/BookFilter.h"
+#include "bean/filter/DateFilter.h"
 #include "book/BookManager.h"
 #include "ui/home/HomePageData.h"
 #include "ui/statistics/mvp/LocalStatHelper.h"

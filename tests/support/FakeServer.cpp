@@ -141,7 +141,21 @@ bool FakeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             if (p.fileName.isEmpty()) rec.form.emplace_back(p.name, QString::fromUtf8(p.data));
     }
     _requests.push_back(rec);
+    if (_held.count(rec.path)) {
+        _waiting.emplace_back(rec, QPointer<QTcpSocket>(socket));
+        return true;
+    }
+    const Reply reply = replyFor(rec);
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto& [k, v] : reply.headers) responder.writeHeader(k, v);
+    responder.writeBody(reply.body.constData(), reply.body.size());
+    return true;
+}
 
+FakeServer::Reply FakeServer::replyFor(const Request& rec) {
     Reply reply;
     reply.status = 404;
     reply.body = "not found";
@@ -152,14 +166,27 @@ bool FakeServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
         reply = it->second.front();
         if (it->second.size() > 1) it->second.erase(it->second.begin());
     }
+    return reply;
+}
 
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    for (const auto& [k, v] : reply.headers) responder.writeHeader(k, v);
-    responder.writeBody(reply.body.constData(), reply.body.size());
-    return true;
+// A held answer is written by hand: the responder belongs to the request
+// handler, which has long returned by then.
+void FakeServer::writeHeldReply(QTcpSocket* socket, const Reply& reply) {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [k, v] : reply.headers) out += k + ": " + v + "\r\n";
+    out += "\r\n" + reply.body;
+    socket->write(out);
+    socket->flush();
+}
+
+void FakeServer::releaseHeld() {
+    _held.clear();
+    auto waiting = std::move(_waiting);
+    _waiting.clear();
+    for (auto& [rec, socket] : waiting)
+        if (socket) writeHeldReply(socket, replyFor(rec));
 }
 
 void FakeServer::missingHandler(const QHttpServerRequest&, QTcpSocket*) {}

@@ -5,11 +5,13 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QTcpServer>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 // A fake vendor server on 127.0.0.1 for tests. It records every request
@@ -66,6 +68,12 @@ public:
     // Computes the reply from the request.
     void replyWith(const QString& path, std::function<Reply(const Request&)> fn);
 
+    // Keeps the answers to a path back until releaseHeld(), so a test can act
+    // while a request is under way; the request itself is recorded at once.
+    void holdReplies(const QString& path) { _held.insert(path); }
+    void releaseHeld();
+    size_t heldCount() const { return _waiting.size(); }
+
     const std::vector<Request>& requests() const { return _requests; }
     std::vector<Request> requestsTo(const QString& path) const;
     void clearRequests() { _requests.clear(); }
@@ -80,7 +88,12 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    Reply replyFor(const Request& rec);
+    static void writeHeldReply(QTcpSocket* socket, const Reply& reply);
+
     quint16 _port = 0;
+    std::set<QString> _held;
+    std::vector<std::pair<Request, QPointer<QTcpSocket>>> _waiting;
     std::vector<Request> _requests;
     std::map<QString, std::vector<Reply>> _replies;
     std::map<QString, std::function<Reply(const Request&)>> _computed;

@@ -19,6 +19,7 @@
 #include "ui/category/category_item.h"
 #include "ui/home/PlaceholderPage.h"
 
+#include <map>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,10 +145,15 @@ protected:
         auto* page = new ChooseCategoryPage(type, initCateId, told.callback(), provider.shared(type), book,
                                             window->home());
         window->home()->layout()->addWidget(page);
+        // Counted from the start: a quick local answer can arrive while the page is still opening.
+        QObject::connect(page, &ChooseCategoryPage::refreshFinished, page, [this, page] { ++refreshes[page]; });
         page->start();
         pages.push_back(page);
         settle();
         return page;
+    }
+    bool waitForRefresh(ChooseCategoryPage* page) {
+        return QTest::qWaitFor([&] { return refreshes[page] > 0; }, 5000);
     }
     static void settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -216,6 +222,7 @@ protected:
     std::unique_ptr<FakeServer> server;
     std::unique_ptr<KitWindow> window;
     std::vector<ChooseCategoryPage*> pages;
+    std::map<ChooseCategoryPage*, int> refreshes;
     ChooseCategoryProvider provider;
     Told told;
     ToastRecorder toasts;
@@ -432,8 +439,7 @@ TEST_F(CategoryChooserTest, ABookWithoutCategoriesAsksTheServer) {
     EXPECT_EQ(rowCount(page), 0);
     EXPECT_EQ(told.ids, (std::vector<std::optional<qint64>>{std::nullopt}));
 
-    QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(waitForRefresh(page));
     settle();
     ASSERT_EQ(listRequests(), 1u);
     const auto& request = server->requestsTo(QStringLiteral("/category/listv2")).front();
@@ -448,8 +454,7 @@ TEST_F(CategoryChooserTest, ABookWithoutCategoriesAsksTheServer) {
 TEST_F(CategoryChooserTest, AFailedRefreshOfAnEmptyBookLeavesAnEmptyGrid) {
     server->reply(QStringLiteral("/category/listv2"), FakeServer::Reply{500, "oops"});
     auto* page = open(0, -1);
-    QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(waitForRefresh(page));
     settle();
 
     EXPECT_EQ(rowCount(page), 0);
@@ -463,13 +468,15 @@ TEST_F(CategoryChooserTest, AStaleListIsReplacedByTheServerListAndTheInitialChoi
     seed(spending(), 0);
     KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs() - ManagePresenter::kRefreshIntervalMs - 1);
     answer({cat(20, "交通", 0, 1), withChildren(cat(10, "餐饮", 0, 2), {{12, "午餐"}, {13, "夜宵"}})});
+    server->holdReplies(QStringLiteral("/category/listv2"));
     auto* page = open(0, 12);
     EXPECT_EQ(chosenNames(page), QStringList{"餐饮-午餐"});
 
     // A tap while the refresh is under way gives way to the initial choice.
-    QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == 1; }, 5000));
     tap(page, "娱乐");
-    ASSERT_TRUE(done.wait(5000));
+    server->releaseHeld();
+    ASSERT_TRUE(waitForRefresh(page));
     settle();
 
     EXPECT_EQ(rowNames(page, 0), (QStringList{"交通", "餐饮-午餐"}));
@@ -483,11 +490,10 @@ TEST_F(CategoryChooserTest, ARefreshOfTheFormerBookDoesNotReplaceTheNewBooksList
     fresh(kBook, 0);
     answer(income(kOtherBook) + QList<Category>{cat(210, "房租", 0, 1, kOtherBook)});
     auto* page = open(0, -1, QSize(1200, 700), kOtherBook);
-    QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
 
     page->onBookChanged(kBook);
     settle();
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(waitForRefresh(page));
     settle();
 
     EXPECT_EQ(rowNames(page, 0), (QStringList{"餐饮", "交通", "购物", "娱乐"}));

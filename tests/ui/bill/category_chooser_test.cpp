@@ -459,23 +459,37 @@ TEST_F(CategoryChooserTest, AFailedRefreshOfAnEmptyBookLeavesAnEmptyGrid) {
     EXPECT_TRUE(ManagePresenter().needRefresh(kBook, 0)) << "a failure is not a fresh list";
 }
 
-TEST_F(CategoryChooserTest, AStaleListIsReplacedByTheServerListAndTheInitialChoice) {
-    seed(spending(), 0);
-    KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs() - ManagePresenter::kRefreshIntervalMs - 1);
-    answer({cat(20, "交通", 0, 1), withChildren(cat(10, "餐饮", 0, 2), {{12, "午餐"}, {13, "夜宵"}})});
-    auto* page = open(0, 12);
-    EXPECT_EQ(chosenNames(page), QStringList{"餐饮-午餐"});
+TEST_F(CategoryChooserTest, AStaleListIsReplacedByTheServerListKeepingAChoiceMadeMeanwhile) {
+    struct Case {
+        const char* tapped;  // nothing: no tap while the answer is on its way
+        qint64 chosen;
+        QStringList row;
+    };
+    const Case cases[] = {
+        {nullptr, 12, {"交通", "餐饮-午餐"}},
+        {"交通", 20, {"交通", "餐饮"}},
+    };
+    for (const Case& c : cases) {
+        seed(spending(), 0);
+        KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0),
+                        Clock::nowMs() - ManagePresenter::kRefreshIntervalMs - 1);
+        answer({cat(20, "交通", 0, 1), withChildren(cat(10, "餐饮", 0, 2), {{12, "午餐"}, {13, "夜宵"}})});
+        provider = ChooseCategoryProvider();
+        auto* page = open(0, 12);
+        EXPECT_EQ(chosenNames(page), QStringList{"餐饮-午餐"});
 
-    // A tap while the refresh is under way gives way to the initial choice.
-    QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
-    tap(page, "娱乐");
-    ASSERT_TRUE(done.wait(5000));
-    settle();
+        QSignalSpy done(page, &ChooseCategoryPage::refreshFinished);
+        if (c.tapped) tap(page, c.tapped);
+        ASSERT_TRUE(done.wait(5000));
+        settle();
 
-    EXPECT_EQ(rowNames(page, 0), (QStringList{"交通", "餐饮-午餐"}));
-    EXPECT_EQ(page->chosen()->id, 12);
-    EXPECT_EQ(told.ids.back(), 12);
-    EXPECT_EQ(CategoryDao().getListByType(QStringLiteral("A"), kBook, 0).size(), 2) << "the server list replaced the local one";
+        EXPECT_EQ(rowNames(page, 0), c.row) << (c.tapped ? c.tapped : "no tap");
+        EXPECT_EQ(page->chosen()->id, c.chosen) << (c.tapped ? c.tapped : "no tap");
+        EXPECT_EQ(told.ids.back(), c.chosen);
+        EXPECT_EQ(CategoryDao().getListByType(QStringLiteral("A"), kBook, 0).size(), 2)
+            << "the server list replaced the local one";
+        page->hide();
+    }
 }
 
 TEST_F(CategoryChooserTest, ARefreshOfTheFormerBookDoesNotReplaceTheNewBooksList) {

@@ -32,11 +32,6 @@ struct TileSpec {
     HomeIcon icon;
 };
 
-QColor withAlpha(QColor c, double opacity) {
-    c.setAlphaF(opacity);
-    return c;
-}
-
 }  // namespace
 
 MainRangeSummaryDashBoard::MainRangeSummaryDashBoard(QWidget* parent) : QWidget(parent) {

@@ -23,11 +23,6 @@ namespace {
 
 const QColor kIdleIconColor = QColor::fromRgba(0xFF879099);
 
-QColor withAlpha(QColor c, double opacity) {
-    c.setAlphaF(opacity);
-    return c;
-}
-
 // Pane keys from the payload of "home_page_switch": a list whose first item is the key.
 QString firstKey(const EventPayload& payload) {
     if (const auto* list = std::any_cast<QStringList>(&payload)) return list->value(0);

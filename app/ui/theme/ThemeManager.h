@@ -65,3 +65,9 @@ inline ThemeManager& themeProvider() { return ThemeManager::instance(); }
 
 // The theme painted widgets read while they draw.
 inline const ThemeData& theme() { return ThemeManager::instance().current(); }
+
+// The colour at the given opacity (0..1), whatever its own alpha was.
+inline QColor withAlpha(QColor c, double opacity) {
+    c.setAlphaF(opacity);
+    return c;
+}

@@ -82,21 +82,18 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;
-    bench_ledger::useTemporaryFolder(dir);
+    bench_ledger::useFolder(dir.path());
     if (!DBProvider::db().database() ||
         sqlite3_open(DBProvider::databasePath().toUtf8().constData(), &g_treeDb) != SQLITE_OK || !fillTree()) {
         std::fprintf(stderr, "could not fill the category tree\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
     bench_ledger::Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    const double ours = collector.micros["BM_TreeBasePresenter"];
-    const double bare = collector.micros["BM_TreeCApi"];
-    const double ratio = bare > 0 ? ours / bare : 0;
-    std::printf("\nA 500-category tree: BasePresenter %.1f us | SQLite C API %.1f us | ratio %.2f (limit %.2f) %s\n", ours,
-                bare, ratio, kTreeLimit, ratio > 0 && ratio <= kTreeLimit ? "OK" : "OVER");
+    bench_ledger::runBenchmarks(argc, argv, collector);
+    const bool ok = bench_ledger::gate("A 500-category tree: BasePresenter vs SQLite C API",
+                                       collector.times["BM_TreeBasePresenter"] / 1000.0,
+                                       collector.times["BM_TreeCApi"] / 1000.0, "us", kTreeLimit);
     benchmark::Shutdown();
     sqlite3_close(g_treeDb);
-    return ratio > 0 && ratio <= kTreeLimit ? 0 : 1;
+    return ok ? 0 : 1;
 }

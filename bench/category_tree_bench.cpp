@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);
     const bool ok = bench_ledger::gate("A 500-category tree: BasePresenter vs SQLite C API",
-                                       collector.times["BM_TreeBasePresenter"] / 1000.0,
-                                       collector.times["BM_TreeCApi"] / 1000.0, "us", kTreeLimit);
+                                       collector.times["BM_TreeBasePresenter"],
+                                       collector.times["BM_TreeCApi"], "us", kTreeLimit);
     benchmark::Shutdown();
     sqlite3_close(g_treeDb);
     return ok ? 0 : 1;

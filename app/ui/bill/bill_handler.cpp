@@ -9,6 +9,7 @@
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
 #include "ui/base/OverlayHost.h"
+#include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/refund/RefundSubmitPage.h"
 #include "ui/theme/ThemeManager.h"
@@ -26,6 +27,8 @@ namespace {
 
 void editorNotBuilt(QWidget*, const Bill& bill) { qDebug() << "no editor yet for bill" << bill.id; }
 
+void openBillEntry(QWidget* from, const Bill& bill) { SubmitBillPage::openForEdit(from, bill); }
+
 bool isDebtBill(qint64 type) {
     return type == Bill::TYPE_DEBT_COLLECT || type == Bill::TYPE_DEBT_REPAY || type == Bill::TYPE_INTEREST_EXPENSE ||
            type == Bill::TYPE_INTEREST_INCOME;
@@ -39,7 +42,7 @@ EditRoutes& EditRoutes::instance() {
 }
 
 EditRoutes EditRoutes::defaults() {
-    return {editorNotBuilt, editorNotBuilt, RefundSubmitPage::editRefund};
+    return {openBillEntry, editorNotBuilt, RefundSubmitPage::editRefund};
 }
 
 bool onEditBill(QWidget* context, const Bill& bill, const std::optional<Bill>& sourceBill) {

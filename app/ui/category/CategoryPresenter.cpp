@@ -1,13 +1,24 @@
 #include "ui/category/CategoryPresenter.h"
 
 #include "account/AccountManager.h"
+#include "core/EventBus.h"
 #include "core/network/api/CategoryAPI.h"
+#include "database/BillDao.h"
 #include "utils/functions.h"
 
+#include <QDebug>
 #include <vector>
 
+QString BasePresenter::localUserId() {
+    return AccountManager::isLogin() ? AccountManager::userId() : QStringLiteral("u10001");
+}
+
 QList<Category> BasePresenter::loadList(qint64 bookId, qint64 type) const {
-    return _dao.getListByType(AccountManager::userId(), bookId, type);
+    return _dao.getListByType(localUserId(), bookId, type);
+}
+
+bool BasePresenter::saveList(const QList<Category>& list, qint64 type, bool replace) const {
+    return _dao.saveNewList(localUserId(), list, type, replace);
 }
 
 QString ManagePresenter::refreshKey(qint64 bookId, qint64 type) {
@@ -18,28 +29,105 @@ bool ManagePresenter::needRefresh(qint64 bookId, qint64 type) const {
     return functions::isExpired(refreshKey(bookId, type), kRefreshIntervalMs);
 }
 
+QList<Category> ManagePresenter::loadSubList(qint64 parentId) const {
+    return _dao.getSubList(AccountManager::userId(), parentId);
+}
+
 QCoro::Task<Pair<QList<Category>, QList<Category>>> ManagePresenter::refresh(qint64 bookId, qint64 type) const {
-    const QString userId = AccountManager::userId();
-    const APIResult result = co_await CategoryAPI().list(userId, bookId, int(type));
+    const APIResult result = co_await CategoryAPI().list(AccountManager::userId(), bookId, int(type));
     Pair<QList<Category>, QList<Category>> lists;
     const auto* received = result.isSuccess() ? result.dataAs<std::vector<Category>>() : nullptr;
-    if (!received) co_return lists;
-    for (Category c : *received) {
-        // The answer belongs to the asked book; rows without a book id would
-        // otherwise be stored under the local default book.
-        if (!c.bookId) c.bookId = bookId;
-        if (c.subList)
-            for (Category& child : *c.subList)
-                if (!child.bookId) child.bookId = bookId;
-        if (c.type == 1)
-            lists.second.append(c);
-        else if (c.type == 0)
-            lists.first.append(c);
+    if (!result.isSuccess()) co_return lists;
+    if (received) {
+        for (Category c : *received) {
+            // The answer belongs to the asked book; rows without a book id
+            // would otherwise be stored under the local default book.
+            if (!c.bookId) c.bookId = bookId;
+            if (c.subList)
+                for (Category& child : *c.subList)
+                    if (!child.bookId) child.bookId = bookId;
+            if (c.type == 1)
+                lists.second.append(c);
+            else if (c.type == 0)
+                lists.first.append(c);
+        }
     }
     // An empty list of a type leaves the local one alone: the answer may
     // simply not have carried that type.
-    if (!lists.first.isEmpty()) _dao.saveNewList(userId, lists.first, 0, true);
-    if (!lists.second.isEmpty()) _dao.saveNewList(userId, lists.second, 1, true);
-    functions::recordExpire(refreshKey(bookId, type));
+    if (!lists.first.isEmpty()) saveList(lists.first, 0, true);
+    if (!lists.second.isEmpty()) saveList(lists.second, 1, true);
+    if (type == -1) {
+        functions::recordExpire(refreshKey(bookId, 0));
+        functions::recordExpire(refreshKey(bookId, 1));
+    } else {
+        functions::recordExpire(refreshKey(bookId, type));
+    }
     co_return lists;
+}
+
+QCoro::Task<bool> ManagePresenter::submit(std::optional<qint64> bookId, qint64 parentId, qint64 categoryId,
+                                          const QString& name, const std::optional<QString>& icon,
+                                          qint64 type) const {
+    const APIResult result = co_await CategoryAPI().submit(AccountManager::userId(), bookId, parentId, categoryId,
+                                                           name, icon.value_or(QString()), int(type));
+    if (!result.isSuccess()) co_return false;
+    const auto* saved = result.dataAs<Category>();
+    if (!saved) co_return false;
+    const bool stored = categoryId < 1 ? _dao.insert(*saved) : _dao.update(*saved);
+    EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(saved->type));
+    co_return stored;
+}
+
+QCoro::Task<ManagePresenter::MultipleResult> ManagePresenter::submitMultiple(std::optional<qint64> bookId,
+                                                                             qint64 parentId,
+                                                                             const QList<CategoryIcon>& icons,
+                                                                             qint64 type) const {
+    Json picked = Json::array();
+    for (const CategoryIcon& icon : icons)
+        if (!icon.isGroup()) picked.push_back(icon.toJson());
+    const APIResult result =
+        co_await CategoryAPI().submitMultiple(AccountManager::userId(), bookId, parentId, picked, int(type));
+    MultipleResult out;
+    if (!result.isSuccess()) co_return out;
+    if (const auto* created = result.dataAs<std::vector<Category>>())
+        out.ok = _dao.saveAll(QList<Category>(created->begin(), created->end()));
+    if (result.json && result.json->is_object() && result.json->contains("repeats"))
+        out.repeats = (*result.json)["repeats"];
+    EventBus::eventBus().sendEvent(QStringLiteral("category.reorder"), int(type));
+    co_return out;
+}
+
+QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteCheck(qint64 categoryId) const {
+    const APIResult result = co_await CategoryAPI().deleteCheck(AccountManager::userId(), categoryId);
+    if (!result.isSuccess()) co_return std::nullopt;
+    const auto* check = result.dataAs<DeleteCategoryCheckResult>();
+    co_return check ? std::optional<DeleteCategoryCheckResult>(*check) : std::nullopt;
+}
+
+QCoro::Task<bool> ManagePresenter::delete_(qint64 categoryId, qint64 newCategoryId) const {
+    const APIResult result = co_await CategoryAPI().delete_(AccountManager::userId(), categoryId, newCategoryId);
+    if (!result.isSuccess()) co_return false;
+    if (!_dao.deleteById(categoryId)) co_return false;
+    const auto moved = BillDao().updateFieldsBy(QStringList{QStringLiteral("cateid")}, {categoryId},
+                                                Json{{"cateid", newCategoryId > 0 ? newCategoryId : -1}});
+    qDebug() << "==========更改账单的分类ID，数量 " << moved.value_or(0);
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
+    co_return true;
+}
+
+QCoro::Task<bool> ManagePresenter::reOrder(QList<Category>& list, qint64 type, bool replace) const {
+    // The caller's records get their new places at once; from here on the
+    // task works on its own copy, which outlives the caller's list.
+    QStringList ids;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        list[i].sort = i;
+        ids << QString::number(list[i].id.value_or(-1));
+    }
+    const QList<Category> ordered = list;
+    const QString text = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    const APIResult result = co_await CategoryAPI().reorder(AccountManager::userId(), text);
+    if (!result.isSuccess()) co_return false;
+    saveList(ordered, type, replace);
+    EventBus::eventBus().sendEvent(QStringLiteral("category.reorder"), int(type));
+    co_return true;
 }

@@ -1,27 +1,37 @@
 #pragma once
 
 #include "bean/Category.h"
+#include "bean/CategoryIcon.h"
+#include "bean/DeleteCategoryCheckResult.h"
 #include "database/CategoryDao.h"
 #include "utils/VNotifier.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <optional>
 
-// Reads a book's categories from the local database.
+// Reads and replaces a book's categories in the local database.
 class BasePresenter {
 public:
     virtual ~BasePresenter() = default;
 
+    // Signed out, the categories kept on this device are filed under this
+    // user id, so local reads and replacements use it in place of "".
+    static QString localUserId();
+
     // The book's top-level categories of the type (by level, sort, id), each
     // with its children in subList; empty when there are none.
     QList<Category> loadList(qint64 bookId, qint64 type) const;
+    // Saves the list (parents each followed by their children). With
+    // replace, the stored categories of the list's book and type go first.
+    bool saveList(const QList<Category>& list, qint64 type, bool replace) const;
 
 protected:
     CategoryDao _dao;
 };
 
-// Adds the server refresh of a book's category lists, throttled by a
-// freshness stamp per book and type.
+// Adds the server operations on a book's categories. Every request sends
+// the signed-in user's id, or "" when nobody is signed in.
 class ManagePresenter : public BasePresenter {
 public:
     static constexpr qint64 kRefreshIntervalMs = 86400000;  // 24 hours
@@ -29,10 +39,37 @@ public:
     // True when the list of the book and type was fetched more than 24 hours
     // ago, or never.
     bool needRefresh(qint64 bookId, qint64 type) const;
-    // Fetches the book's categories of the type, stores each non-empty list
-    // in place of the local one of its type and records the stamp. Answers
-    // (spending list, income list); both empty when the request failed.
+    // Fetches the book's categories of the type (-1: both types), stores
+    // each non-empty list in place of the local one of its type and records
+    // the stamp of every asked type. Answers (spending list, income list);
+    // both empty, and nothing written, when the request failed.
     QCoro::Task<Pair<QList<Category>, QList<Category>>> refresh(qint64 bookId, qint64 type) const;
+    // The stored children of the parent (the signed-in user's), by sort, id.
+    QList<Category> loadSubList(qint64 parentId) const;
+
+    // Saves a new (categoryId below 1) or edited category at the server,
+    // then stores the answered one and sends "category.update". False when
+    // either step failed.
+    QCoro::Task<bool> submit(std::optional<qint64> bookId, qint64 parentId, qint64 categoryId, const QString& name,
+                             const std::optional<QString>& icon, qint64 type) const;
+    struct MultipleResult {
+        bool ok = false;
+        // Icons whose names the book already had, as the server listed them.
+        std::optional<Json> repeats;
+    };
+    // One new category per picked icon (group headers skipped).
+    QCoro::Task<MultipleResult> submitMultiple(std::optional<qint64> bookId, qint64 parentId,
+                                               const QList<CategoryIcon>& icons, qint64 type) const;
+    // How many bills the category holds; nothing when the request failed.
+    QCoro::Task<std::optional<DeleteCategoryCheckResult>> deleteCheck(qint64 categoryId) const;
+    // Deletes the category at the server and locally, and moves its local
+    // bills to newCategoryId (-1: none). False when the server refused or no
+    // local row was deleted.
+    QCoro::Task<bool> delete_(qint64 categoryId, qint64 newCategoryId) const;
+    // Numbers the list 0, 1, 2... in its order (the sort values stay set on
+    // the records even when the server refuses), sends the order and, once
+    // accepted, stores the list and sends "category.reorder".
+    QCoro::Task<bool> reOrder(QList<Category>& list, qint64 type, bool replace) const;
 
     static QString refreshKey(qint64 bookId, qint64 type);
 };

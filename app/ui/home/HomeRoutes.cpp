@@ -3,6 +3,7 @@
 
 #include "generated/l10n.h"
 #include "ui/baoxiao/BxManagePage.h"
+#include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/calendar/CalendarHubPage.h"
 #include "ui/base/base.h"
 #include "ui/home/MainDashBoardPage.h"
@@ -67,9 +68,10 @@ HomeRoutes HomeRoutes::defaults() {
     r.settings = []() -> BasePage* { return page("settings", S::of().title_settings_about()); };
     r.feedback = [](const QString& title) -> BasePage* { return page("feedback", title); };
     r.openBillEditor = [](QWidget* from, int initType, std::optional<QDateTime> billTime) {
-        QVariantMap args{{QStringLiteral("initType"), initType}};
-        if (billTime) args.insert(QStringLiteral("billTime"), *billTime);
-        gotoPage(from, page("submit_bill", S::of().add_bill(), args));
+        SubmitBillParams params;
+        params.initType = initType;
+        params.billTime = billTime;
+        SubmitBillPage::open(from, std::move(params));
     };
     r.chooseAssetAddType = [](QWidget* from) { gotoPage(from, page("asset_add", S::of().asset_add())); };
 

@@ -464,25 +464,40 @@ TEST_F(CategoryChooserTest, AFailedRefreshOfAnEmptyBookLeavesAnEmptyGrid) {
     EXPECT_TRUE(ManagePresenter().needRefresh(kBook, 0)) << "a failure is not a fresh list";
 }
 
-TEST_F(CategoryChooserTest, AStaleListIsReplacedByTheServerListAndTheInitialChoice) {
-    seed(spending(), 0);
-    KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs() - ManagePresenter::kRefreshIntervalMs - 1);
-    answer({cat(20, "交通", 0, 1), withChildren(cat(10, "餐饮", 0, 2), {{12, "午餐"}, {13, "夜宵"}})});
-    server->holdReplies(QStringLiteral("/category/listv2"));
-    auto* page = open(0, 12);
-    EXPECT_EQ(chosenNames(page), QStringList{"餐饮-午餐"});
+TEST_F(CategoryChooserTest, AStaleListIsReplacedByTheServerListKeepingAChoiceMadeMeanwhile) {
+    struct Case {
+        const char* tapped;  // nothing: no tap while the answer is on its way
+        qint64 chosen;
+        QStringList row;
+    };
+    const Case cases[] = {
+        {nullptr, 12, {"交通", "餐饮-午餐"}},
+        {"交通", 20, {"交通", "餐饮"}},
+    };
+    for (const Case& c : cases) {
+        seed(spending(), 0);
+        KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0),
+                        Clock::nowMs() - ManagePresenter::kRefreshIntervalMs - 1);
+        answer({cat(20, "交通", 0, 1), withChildren(cat(10, "餐饮", 0, 2), {{12, "午餐"}, {13, "夜宵"}})});
+        provider = ChooseCategoryProvider();
+        // The answer is held back so that the tap surely lands while it is on its way.
+        server->holdReplies(QStringLiteral("/category/listv2"));
+        auto* page = open(0, 12);
+        EXPECT_EQ(chosenNames(page), QStringList{"餐饮-午餐"});
 
-    // A tap while the refresh is under way gives way to the initial choice.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == 1; }, 5000));
-    tap(page, "娱乐");
-    server->releaseHeld();
-    ASSERT_TRUE(waitForRefresh(page));
-    settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == 1; }, 5000));
+        if (c.tapped) tap(page, c.tapped);
+        server->releaseHeld();
+        ASSERT_TRUE(waitForRefresh(page));
+        settle();
 
-    EXPECT_EQ(rowNames(page, 0), (QStringList{"交通", "餐饮-午餐"}));
-    EXPECT_EQ(page->chosen()->id, 12);
-    EXPECT_EQ(told.ids.back(), 12);
-    EXPECT_EQ(CategoryDao().getListByType(QStringLiteral("A"), kBook, 0).size(), 2) << "the server list replaced the local one";
+        EXPECT_EQ(rowNames(page, 0), c.row) << (c.tapped ? c.tapped : "no tap");
+        EXPECT_EQ(page->chosen()->id, c.chosen) << (c.tapped ? c.tapped : "no tap");
+        EXPECT_EQ(told.ids.back(), c.chosen);
+        EXPECT_EQ(CategoryDao().getListByType(QStringLiteral("A"), kBook, 0).size(), 2)
+            << "the server list replaced the local one";
+        page->hide();
+    }
 }
 
 TEST_F(CategoryChooserTest, ARefreshOfTheFormerBookDoesNotReplaceTheNewBooksList) {

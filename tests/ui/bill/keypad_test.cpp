@@ -141,13 +141,15 @@ TEST_F(KeypadStateTest, TypingEditsTheExpression) {
         {"0.00", "5", "5", 5},  // the empty-amount hint counts as "0"
         // Limits: 8 integer digits, 2 decimals, for either operand.
         {"12345678", "9", "12345678", std::nullopt, "数字长度不能超过8位"},
-        {"12345678", ".5", "12345678.", 12345678, "数字长度不能超过8位"},
+        // A fraction digit only meets the two-decimals rule.
+        {"12345678", ".1", "12345678.1", 12345678.1},
         {"12.34", "5", "12.34", std::nullopt, "最多2位小数"},
         {"25.00", "1", "25.00", std::nullopt, "最多2位小数"},
         {"5+12345678", "9", "5+12345678", std::nullopt, "数字长度不能超过8位"},
         {"5+1.23", "4", "5+1.23", std::nullopt, "最多2位小数"},
-        // Longer operands than typing allows still take digits.
-        {"123456789", "1", "1234567891", 1234567891},
+        // Longer operands than typing allows take no further integer digit.
+        {"123456789", "1", "123456789", std::nullopt, "数字长度不能超过8位"},
+        {"123456789.5", "1", "123456789.51", 123456789.51},
         {"99999999", "+99999999+", "199999998+", 199999998},
     };
     for (const auto& c : cases) {
@@ -180,7 +182,7 @@ TEST_F(KeypadStateTest, StartsFromTheInitialAmount) {
     EXPECT_EQ(r.reports.back().value, 25.05);
 }
 
-TEST_F(KeypadStateTest, SaveAndAgainHandOverTheValueAndClear) {
+TEST_F(KeypadStateTest, SaveAndAgainHandOverTheValueAndClearOnlyOnceSaved) {
     FakeClock clock(1'000'000);
     Recorded r;
     r.type("12+3.5");
@@ -189,11 +191,14 @@ TEST_F(KeypadStateTest, SaveAndAgainHandOverTheValueAndClear) {
     r.state.pressCell(CalculatePanelState::kSaveCell);  // no time guard on save
     ASSERT_EQ(r.saves.size(), 2u);
     EXPECT_EQ(r.saves[0], std::make_pair(false, 15.5));
-    EXPECT_EQ(r.saves[1], std::make_pair(false, 0.0));
+    EXPECT_EQ(r.saves[1], std::make_pair(false, 15.5)) << "a refused save keeps the expression";
+    EXPECT_EQ(r.state.expression, "12+3.5");
+    r.state.onSaved();
     EXPECT_EQ(r.state.expression, "0");
 
     r.type("8");
     r.state.pressCell(CalculatePanelState::kAgainCell);
+    r.state.onSaved();
     clock.advance(200);  // a double tap: dropped
     r.state.pressCell(CalculatePanelState::kAgainCell);
     clock.advance(200);  // 400 ms after the accepted press
@@ -202,7 +207,7 @@ TEST_F(KeypadStateTest, SaveAndAgainHandOverTheValueAndClear) {
     ASSERT_EQ(r.saves.size(), 4u);
     EXPECT_EQ(r.saves[2], std::make_pair(true, 8.0));
     EXPECT_EQ(r.saves[3], std::make_pair(true, 9.0));
-    EXPECT_EQ(r.state.expression, "0");
+    EXPECT_EQ(r.state.expression, "9");
     // Saving reports nothing: only the two digits typed since did.
     EXPECT_EQ(r.reports.size(), reports + 2);
 }
@@ -322,7 +327,7 @@ TEST_F(KeypadWidgetTest, ClickingCellsEditsAndSaves) {
     QTest::mouseClick(panel->cell(CalculatePanelState::kSaveCell), Qt::LeftButton);
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0], std::make_pair(false, 0.3));
-    EXPECT_EQ(panel->expression(), "0");
+    EXPECT_EQ(panel->expression(), "0.10+0.2") << "the panel clears only once the screen saved";
 
     // The save cell wears the bill type's money colour in bold.
     EXPECT_EQ(panel->cell(CalculatePanelState::kSaveCell)->paintedLabelColor(), getBillColor(0));

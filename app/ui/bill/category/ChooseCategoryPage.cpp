@@ -198,6 +198,7 @@ void ChooseCategoryPage::onEnd() {
 void ChooseCategoryPage::onBookChanged(qint64 bookId) {
     if (bookId == _bookId) return;
     _bookId = bookId;
+    _userChose = false;
     _node = OpenedCategoryNode::closed();
     _initCategoryList();
 }
@@ -220,7 +221,12 @@ QCoro::Task<> ChooseCategoryPage::_updateCategoryList(qint64 bookId, bool localE
     if (bookId == _bookId) {
         const QList<Category>& fresh = _cateType == 1 ? lists.second : lists.first;
         if (!fresh.isEmpty()) {
-            _setSelectedCategory(fresh);
+            // A choice the user made while the answer was on its way stands;
+            // the initial choice only fills in for no choice at all.
+            if (_userChose)
+                _keepChoiceIn(fresh);
+            else
+                _setSelectedCategory(fresh);
             _refreshList(fresh, true);
         }
     }
@@ -256,6 +262,23 @@ void ChooseCategoryPage::_setSelectedCategory(const QList<Category>& list) {
     if (_onCategorySelected) _onCategorySelected(choice);
 }
 
+void ChooseCategoryPage::_keepChoiceIn(const QList<Category>& list) {
+    const auto current = chosen();
+    if (!current || !current->id) return;
+    for (const Category& c : list) {
+        if (c.id == current->id) {
+            _notifier->select(c);
+            return;
+        }
+        if (c.subList)
+            for (const Category& child : *c.subList)
+                if (child.id == current->id) {
+                    _notifier->select(child);
+                    return;
+                }
+    }
+}
+
 void ChooseCategoryPage::_expandFirstSubListDefault(const Category& category) {
     if (!_expandByDefault || _node || category.getSubListCount() < 1) return;
     _node = OpenedCategoryNode{category, 0, 0};
@@ -278,6 +301,7 @@ void ChooseCategoryPage::_refreshList(const QList<Category>& list, bool redraw) 
 void ChooseCategoryPage::_loadListFromDB() { _refreshList(_presenter.loadList(_bookId, _cateType), true); }
 
 void ChooseCategoryPage::_onClickParent(const Category& category, int row, int column) {
+    _userChose = true;
     if (_node && _node->category && _node->category->id == category.id) {
         _node = OpenedCategoryNode::closed();
         _redraw();
@@ -299,6 +323,7 @@ void ChooseCategoryPage::_onClickParent(const Category& category, int row, int c
 
 void ChooseCategoryPage::_onClickSub(const Category& category) {
     if (_node && _node->category && _node->category->id == category.id) return;
+    _userChose = true;
     _notifier->select(category);
     if (_onCategorySelected) _onCategorySelected(category);
 }

@@ -105,6 +105,8 @@ private:
     QCoro::Task<> _updateCategoryList(qint64 bookId, bool localEmpty);
     void _setSelectedCategory(const QList<Category>& list);
     void _expandFirstSubListDefault(const Category& category);
+    // Chooses the fresh record of the current choice, found by id.
+    void _keepChoiceIn(const QList<Category>& list);
     void _refreshList(const QList<Category>& list, bool redraw);
     void _loadListFromDB();
     void _onClickParent(const Category& category, int row, int column);
@@ -126,6 +128,8 @@ private:
     std::optional<QList<Category>> _list;
     std::optional<OpenedCategoryNode> _node;
     bool _expandByDefault = true;
+    // The user tapped a category since the page (or its book) started.
+    bool _userChose = false;
     CategoryGridGeometry _shown{0, 0};
     QScrollArea* _scroll;
     std::unique_ptr<ScrollController> _scrollController;

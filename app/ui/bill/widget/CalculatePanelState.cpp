@@ -5,12 +5,10 @@
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "utils/functions.h"
-#include "utils/money/Decimal.h"
 #include "utils/money/VLMoneyFormatter.h"
 #include "utils/vibrate.h"
 
 #include <QStringList>
-#include <limits>
 
 namespace {
 
@@ -29,39 +27,63 @@ Layout layoutOf(const QSizeF& s) {
 
 bool isLandscape(const QSizeF& s) { return s.width() > s.height(); }
 
-// One operand read as a number; unreadable text counts as 0.
-double operandValue(const QString& text) { return VLMoneyFormatter::string2Double(text, 0); }
+// One operand read as whole cents: the decimal text itself is read, never a
+// binary double, so sums and differences are exact. Group marks and
+// surrounding spaces are ignored; text that is no plain decimal number
+// counts as 0. Digits past the second fraction digit round half away from
+// zero.
+qint64 keypadOperandCents(const QString& raw) {
+    QString text = raw.trimmed();
+    if (!VLMoneyFormatter::groupSeparator.isEmpty()) text.remove(VLMoneyFormatter::groupSeparator);
+    const QString mark = CalculatePanelState::decimalSeparator();
+    const qsizetype at = text.indexOf(mark);
+    const QString whole = at < 0 ? text : text.left(at);
+    const QString fraction = at < 0 ? QString() : text.mid(at + mark.size());
+    if (whole.isEmpty() && fraction.isEmpty()) return 0;
+    // Beyond 15 integer digits cents no longer fit a double exactly anyway.
+    if (whole.size() > 15) return 0;
+    qint64 cents = 0;
+    for (const QChar ch : whole) {
+        if (!ch.isDigit()) return 0;
+        cents = cents * 10 + ch.digitValue();
+    }
+    cents *= 100;
+    for (qsizetype i = 0; i < fraction.size(); ++i) {
+        const QChar ch = fraction.at(i);
+        if (!ch.isDigit()) return 0;
+        if (i == 0) cents += 10 * ch.digitValue();
+        if (i == 1) cents += ch.digitValue();
+        if (i == 2 && ch.digitValue() >= 5) cents += 1;
+    }
+    return cents;
+}
+
+double keypadCentsValue(qint64 cents) { return double(cents) / 100.0; }
 
 // Evaluates "a<op>b" split at op; "a<op>" is a alone.
 std::optional<double> evaluateAt(const QString& text, QChar op) {
     if (!text.contains(op)) return std::nullopt;
     const QStringList parts = text.split(op);
     if (parts.size() != 2) return 0.0;  // more than one operator is not an amount
-    const double left = operandValue(parts[0]);
-    if (parts[1].isEmpty()) return left;
-    const double right = operandValue(parts[1]);
-    // To the cent: typed operands have at most two decimals, and plain
-    // double arithmetic would report 0.1 + 0.2 as 0.30000000000000004.
-    return op == kPlus ? Decimal::add(left, right) : Decimal::sub(left, right);
+    const qint64 left = keypadOperandCents(parts[0]);
+    if (parts[1].isEmpty()) return keypadCentsValue(left);
+    const qint64 right = keypadOperandCents(parts[1]);
+    return keypadCentsValue(op == kPlus ? left + right : left - right);
 }
 
-// Whether an operand already has as many digits as typing allows; shows the
-// matching toast when it has.
+// Whether the operand takes no further digit; shows the matching toast when
+// so. A digit after the decimal mark only meets the two-decimals rule; one
+// that would lengthen the integer part meets the 8-digit rule.
 bool operandIsFull(const QString& operand) {
     const QString mark = CalculatePanelState::decimalSeparator();
     if (operand.contains(mark)) {
-        const QStringList parts = operand.split(mark);
-        if (parts[0].size() == CalculatePanelState::kMaxIntegerDigits) {
-            functions::toast(S::of().calculator_two_long_number());
-            return true;
-        }
-        if (parts.value(1).size() == CalculatePanelState::kMaxFractionDigits) {
+        if (operand.mid(operand.indexOf(mark) + mark.size()).size() >= CalculatePanelState::kMaxFractionDigits) {
             functions::toast(S::of().calculator_two_long_digital());
             return true;
         }
         return false;
     }
-    if (operand.size() == CalculatePanelState::kMaxIntegerDigits) {
+    if (operand.size() >= CalculatePanelState::kMaxIntegerDigits) {
         functions::toast(S::of().calculator_two_long_number());
         return true;
     }
@@ -99,7 +121,7 @@ double CalculatePanelState::calculateValue(const QString& text) {
     } else if (auto difference = evaluateAt(text, kMinus)) {
         value = *difference;
     } else {
-        value = operandValue(text);
+        value = keypadCentsValue(keypadOperandCents(text));
     }
     return value < 0 ? 0 : value;
 }
@@ -179,17 +201,8 @@ void CalculatePanelState::_onDigit(int digit, bool hasOperator) {
     if (operandIsFull(expression)) return;
     if (expression == QLatin1String("0")) {
         if (digit != 0) expression = d;
-    } else if (expression.contains(decimalSeparator())) {
-        expression += d;
     } else {
-        // Longer operands (an evaluated result, an amount the entry screen
-        // wrote) still take digits; stop before the integer overflows.
-        const qint64 value = expression.toLongLong();
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) {
-            functions::toast(S::of().calculator_two_long_number());
-            return;
-        }
-        expression = QString::number(value * 10 + digit);
+        expression += d;
     }
     _report();
 }
@@ -199,13 +212,13 @@ void CalculatePanelState::_onAgain() {
     if (_lastAgainPress && now - *_lastAgainPress < kAgainGuardMs) return;
     _lastAgainPress = now;
     if (onSave) onSave(true, calculateValue(expression));
-    expression = QStringLiteral("0");
 }
 
 void CalculatePanelState::_onSave() {
     if (onSave) onSave(false, calculateValue(expression));
-    expression = QStringLiteral("0");
 }
+
+void CalculatePanelState::onSaved() { expression = QStringLiteral("0"); }
 
 void CalculatePanelState::longPressBackspace() {
     if (LocalConfigs::isVibrateOn()) vibrate::vibrate();

@@ -53,6 +53,9 @@ public:
 
     // A press of a cell (also what a mapped hardware key does).
     void pressCell(int index);
+    // The entry screen saved the bill: the expression starts again from "0".
+    // A refused save keeps it, so the user can correct the bill.
+    void onSaved();
     // A long press on backspace: clears the expression.
     void longPressBackspace();
     // One hardware key event; isDown is false for key releases. True when
@@ -70,7 +73,7 @@ public:
     static const std::map<int, int>& KeyboardMapChineseID();
 
     // The value of an expression text: an empty text is 0; "a+b" and "a-b"
-    // are computed to the cent, "a+" and "a-" are a; unreadable numbers
+    // are computed exactly in cents, "a+" and "a-" are a; unreadable numbers
     // read as 0 and a negative result gives 0.
     static double calculateValue(const QString& text);
 

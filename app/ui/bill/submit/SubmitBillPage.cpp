@@ -1,0 +1,426 @@
+#include "ui/bill/submit/SubmitBillPage.h"
+
+#include "account/AccountManager.h"
+#include "book/BookManager.h"
+#include "core/UserApiConfigs.h"
+#include "database/AssetDao.h"
+#include "database/BillDao.h"
+#include "database/BookDao.h"
+#include "generated/l10n.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/base.h"
+#include "ui/bill/category/ChooseCategoryPage.h"
+#include "ui/bill/category/SubmitBillAddCateAction.h"
+#include "ui/bill/widget/CalculatePanel.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitIcon.h"
+#include "ui/widget/VLAppBar.h"
+#include "utils/functions.h"
+#include "utils/money/VLMoneyFormatter.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kSubmitTabTransfer = 2;
+
+// The remark field keeps every key typed into it: none travels on to the
+// screen, whose keys drive the keypad.
+class SubmitRemarkField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QLineEdit::keyPressEvent(e);
+        e->accept();
+    }
+};
+
+// Amounts the screen writes for the keypad: two decimals, no grouping, in
+// the device's decimal mark.
+QString submitAmountText(double value) { return VLMoneyFormatter::format(value, false, false); }
+
+}  // namespace
+
+SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
+    : BasePage(parent),
+      selectBookProvider(BookManager::bookManager().currentBook()),
+      _editBill(std::move(params.editBill)),
+      _initType(params.initType),
+      _initAssetId(params.initAssetId),
+      _transferInAssetId(params.transferInAssetId),
+      _billTime(params.billTime.value_or(QDateTime())),
+      _bookId(BookManager::bookManager().getCurrentBookId()) {
+    setObjectName(QStringLiteral("submitBillPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    if (_editBill) {
+        const Bill& bill = *_editBill;
+        _initType = int(bill.type);
+        _startMoney = bill.getBillTotalMoney().value_or(bill.money);
+        if (bill.extra && bill.extra->transfee) _startFee = *bill.extra->transfee;
+        _billTime = QDateTime::fromSecsSinceEpoch(bill.time);
+        _bookId = bill.bookId;
+        if (bill.extra) billFlagNotifier.set(int(bill.extra->flag), false);
+    }
+    billTypeProvider.set(_initType, false);
+    if (!_billTime.isValid()) _billTime = QDateTime::currentDateTime();
+    dateNotifier.set(_billTime, false);
+    _couponOpen = UserApiConfigs::isCouponOpen();
+    _billFlagOpen = UserApiConfigs::isBillFlagOpen();
+    _timeOpen = UserApiConfigs::isBillTimeOpen();
+    if (AccountManager::isLogin()) {
+        _assetOpen = UserApiConfigs::isAssetOpen();
+        _imageOpen = UserApiConfigs::isBillImageOpen();
+    }
+    _setupTabsAndPages();
+    _build();
+}
+
+SubmitBillPage::~SubmitBillPage() {
+    if (_bookListener) selectBookProvider.removeListener(_bookListener);
+    if (_moneyListener) moneyProvider.removeListener(_moneyListener);
+    qApp->removeEventFilter(this);
+}
+
+void SubmitBillPage::open(QWidget* from, SubmitBillParams params) {
+    gotoPage(from, new SubmitBillPage(std::move(params)));
+}
+
+void SubmitBillPage::openForEdit(QWidget* from, const Bill& bill) {
+    SubmitBillParams params;
+    params.editBill = bill;
+    open(from, std::move(params));
+}
+
+bool SubmitBillPage::showAsset() const { return AccountManager::isLogin() && _assetOpen; }
+
+void SubmitBillPage::_setupTabsAndPages() {
+    const S s = S::of();
+    if (!_editBill) {
+        _tabs = {s.spend(), s.income()};
+        if (showAsset()) _tabs << s.tranfser();
+        _startTab = _initType == 1 ? 1 : (_initType == 2 && showAsset() ? 2 : 0);
+        return;
+    }
+    switch (_editBill->type) {
+    case Bill::TYPE_SPEND:
+    case Bill::TYPE_BAOXIAO: _tabs = {s.spend()}; break;
+    case Bill::TYPE_INCOME: _tabs = {s.income()}; break;
+    case Bill::TYPE_TRANSFER:
+    case Bill::TYPE_REPAY: _tabs = {QStringLiteral("转账/还款")}; break;
+    default: break;  // no other bill is edited here: an empty screen
+    }
+    _startTab = 0;
+}
+
+void SubmitBillPage::_build() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_buildTopBar());
+    if (_tabs.isEmpty()) {
+        column->addStretch(1);
+        return;
+    }
+    _pages = new QStackedWidget(this);
+    _pages->setObjectName(QStringLiteral("submitPages"));
+    for (int i = 0; i < _tabs.size(); ++i) _pages->addWidget(_buildPage(i));
+    _pages->setCurrentIndex(_startTab);
+    column->addWidget(_pages, 1);
+    column->addWidget(_buildMoneyWrapperLayout());
+
+    // The option chips come with their own screen part; until then the row
+    // keeps its place empty.
+    auto* chips = new QWidget(this);
+    chips->setObjectName(QStringLiteral("submitChipRow"));
+    chips->setFixedHeight(44);
+    column->addWidget(chips);
+
+    CalculatePanel::Params p;
+    p.onSave = [this](bool again, double value) { _onSave(again, value); };
+    p.onValueChanged = [this](double value, const QString& text) { _onValueChanged(value, text); };
+    p.canAgain = !_editBill;
+    p.initValue = _startMoney;
+    p.billType = billTypeProvider.value();
+    _panel = new CalculatePanel(std::move(p), this);
+    column->addWidget(_panel);
+}
+
+QWidget* SubmitBillPage::_buildTopBar() {
+    const auto& theme = ThemeManager::instance().current();
+    auto* close = new QToolButton;
+    close->setObjectName(QStringLiteral("submitClose"));
+    close->setIcon(kitIcon(KitIconKind::Close, 22, theme.scheme.onSurface));
+    close->setIconSize(QSize(22, 22));
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setToolTip(QStringLiteral("关闭"));
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (auto* nav = Navigator::of(this)) nav->pop();
+    });
+
+    AppBarOptions options;
+    options.leading = close;
+    options.centerTitle = true;
+    _addCate = new SubmitBillAddCateAction(billTypeProvider.value(), [this] { return selectBookProvider.value(); });
+    _addCate->setObjectName(QStringLiteral("submitAddCategory"));
+    _addCate->setFocusPolicy(Qt::NoFocus);
+    options.actions = {_addCate};
+    if (!_editBill && !_tabs.isEmpty()) {
+        _tabBar = new QTabBar;
+        _tabBar->setObjectName(QStringLiteral("submitTabs"));
+        _tabBar->setDrawBase(false);
+        _tabBar->setExpanding(false);
+        _tabBar->setFocusPolicy(Qt::NoFocus);
+        for (const QString& t : _tabs) _tabBar->addTab(t);
+        _tabBar->setCurrentIndex(_startTab);
+        connect(_tabBar, &QTabBar::currentChanged, this, [this](int i) { _onPageChange(i); });
+        options.titleWidget = _tabBar;
+    }
+    auto* bar = new VLAppBar(_editBill ? S::of().title_edit_bill() : QString(), options, this);
+    bar->setObjectName(QStringLiteral("submitAppBar"));
+    return bar;
+}
+
+QWidget* SubmitBillPage::_buildPage(int index) {
+    const qint64 initCate = _editBill ? _editBill->cateid.value_or(-1) : -1;
+    auto onCategory = [this](const std::optional<Category>& c) {
+        _onClick();
+        _loadAssetByChooseCategory(c);
+    };
+    int kind = index == 2 ? 2 : (index == 1 ? 1 : 0);  // 0 spending, 1 income, 2 transfer
+    if (_editBill) {
+        const qint64 t = _editBill->type;
+        kind = t == Bill::TYPE_INCOME ? 1 : (t == Bill::TYPE_TRANSFER || t == Bill::TYPE_REPAY ? 2 : 0);
+    }
+    if (kind == 2) {
+        // The transfer form comes with its own screen part; until then an
+        // empty card holds its place.
+        auto* transfer = new QWidget;
+        transfer->setObjectName(QStringLiteral("submitTransferPage"));
+        return transfer;
+    }
+    auto* page = new ChooseCategoryPage(kind, initCate, onCategory, chooseCategoryProvider.shared(kind),
+                                        selectBookProvider.value().bookId);
+    page->setObjectName(QStringLiteral("submitCategoryPage%1").arg(kind));
+    _categoryPages.push_back(page);
+    return page;
+}
+
+QWidget* SubmitBillPage::_buildMoneyWrapperLayout() {
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("submitMoneyRow"));
+    row->setMinimumHeight(56);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 6, 16, 6);
+    _remark = new SubmitRemarkField(row);
+    _remark->setObjectName(QStringLiteral("submitRemark"));
+    _remark->setPlaceholderText(S::of().input_bill_remark_hint());
+    _remark->setFrame(false);
+    if (_editBill && _editBill->remark) _remark->setText(*_editBill->remark);
+    layout->addWidget(_remark, 1);
+    _amount = new QLabel(row);
+    _amount->setObjectName(QStringLiteral("submitAmount"));
+    QFont f = _amount->font();
+    f.setPixelSize(24);
+    f.setBold(true);
+    _amount->setFont(f);
+    _amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _amount->installEventFilter(this);
+    layout->addWidget(_amount);
+    return row;
+}
+
+void SubmitBillPage::onStart() {
+    _moneyListener = ChangeNotifier::makeListener([this] { _refreshAmountText(); });
+    moneyProvider.addListener(_moneyListener);
+    _bookListener = ChangeNotifier::makeListener([this] {
+        for (auto* page : _categoryPages) page->onBookChanged(selectBookProvider.value().bookId);
+    });
+    selectBookProvider.addListener(_bookListener);
+    for (auto* page : _categoryPages) page->start();
+    if (!_tabs.isEmpty()) _onConfigOpenAsset();
+    _loadInitBook();
+    // Keys typed anywhere on the screen go to the keypad, unless the remark
+    // field has them: the screen watches them on their way.
+    qApp->installEventFilter(this);
+    setFocus();
+    QPointer<SubmitBillPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->_startValues();
+    });
+}
+
+void SubmitBillPage::onEnd() {
+    qApp->removeEventFilter(this);
+    for (auto* page : _categoryPages) page->end();
+}
+
+void SubmitBillPage::_startValues() {
+    feeValueProvider.set(submitAmountText(_startFee > 0 ? _startFee : 0));
+    couponValueProvider.set(submitAmountText(_startFee < 0 ? std::fabs(_startFee) : 0));
+    const QString money = submitAmountText(_startMoney);
+    moneyProvider.set(money);
+    _updateCalculateValue(money);
+}
+
+void SubmitBillPage::_refreshAmountText() {
+    if (_amount) _amount->setText(moneyProvider.value());
+}
+
+int SubmitBillPage::currentTab() const { return _pages ? _pages->currentIndex() : -1; }
+
+ChooseCategoryPage* SubmitBillPage::categoryPage(int cateType) const {
+    for (auto* page : _categoryPages)
+        if (page->cateType() == cateType) return page;
+    return nullptr;
+}
+
+double SubmitBillPage::getTotalMoney() const { return CalculatePanelState::calculateValue(moneyProvider.value()); }
+
+void SubmitBillPage::_loadInitBook() {
+    const Book current = BookManager::bookManager().currentBook();
+    if (!AccountManager::isLogin() || _bookId == current.bookId) {
+        selectBookProvider.set(current);
+        return;
+    }
+    const BookDao books;
+    const auto visible = books.totalCount(AccountManager::userId(), 1);
+    if (visible && *visible > 1) {
+        if (auto book = books.findById(_bookId)) selectBookProvider.set(*book);
+    }
+    emit lookupFinished();
+}
+
+void SubmitBillPage::_onConfigOpenAsset() {
+    if (_editBill && _editBill->assetid > 0) {
+        _loadInitAsset(_editBill->assetid);
+        return;
+    }
+    const int type = billTypeProvider.value();
+    if (_initAssetId && *_initAssetId > 0 && (type == 0 || type == 1 || type == 5)) _loadInitAsset(*_initAssetId);
+}
+
+void SubmitBillPage::_loadInitAsset(qint64 assetId) {
+    const auto asset = AssetDao().findById(assetId);
+    if (!asset) return;
+    _initAsset = asset;
+    _assetChosen = true;
+    onSetAsset(asset, true);
+    emit lookupFinished();
+}
+
+void SubmitBillPage::onSetAsset(const std::optional<Asset>& asset, bool isInit) {
+    Q_UNUSED(isInit);
+    if (asset && asset->userid != AccountManager::userId()) {
+        functions::toast(QStringLiteral("资产错误!!!"));
+        return;
+    }
+    outAssetProvider.set(asset);
+    if (asset && inAssetProvider.value() && inAssetProvider.value()->assetId == asset->assetId)
+        inAssetProvider.set(std::nullopt);
+}
+
+void SubmitBillPage::_loadAssetByChooseCategory(const std::optional<Category>& category) {
+    if (_editBill || !category || _assetChosen || !showAsset()) return;
+    const qint64 assetId = BillDao().findLastBillByCategory(AccountManager::userId(), *category);
+    std::optional<Asset> asset = assetId > 0 ? AssetDao().findById(assetId) : std::nullopt;
+    if (asset && asset->status == Asset::STATUS_HIDDEN) asset.reset();
+    onSetAsset(asset);
+    emit lookupFinished();
+}
+
+void SubmitBillPage::selectTab(int index) {
+    if (!_pages || index < 0 || index >= _pages->count()) return;
+    if (_tabBar)
+        _tabBar->setCurrentIndex(index);  // reaches _onPageChange
+    else
+        _onPageChange(index);
+}
+
+void SubmitBillPage::_onPageChange(int index) {
+    if (_pages) _pages->setCurrentIndex(index);
+    if (_editBill) return;  // one tab, the bill's own type
+    _onBillTypeChanged(index == 1 ? 1 : (index == kSubmitTabTransfer ? 2 : 0));
+}
+
+void SubmitBillPage::_onBillTypeChanged(int type) {
+    billTypeProvider.set(type);
+    if (type == 1) {
+        feeCheckProvider.set(false);
+        couponCheckProvider.set(false);
+        _updateCalculateValue(moneyProvider.value());
+    }
+    if (_addCate) _addCate->setBillType(type);
+    if (_panel) {
+        CalculatePanel::Params p;
+        p.onSave = [this](bool again, double value) { _onSave(again, value); };
+        p.onValueChanged = [this](double value, const QString& text) { _onValueChanged(value, text); };
+        p.canAgain = !_editBill;
+        p.billType = type;
+        _panel->rebuild(std::move(p));
+    }
+}
+
+void SubmitBillPage::_onValueChanged(double, const QString& text) {
+    if (feeCheckProvider.value()) {
+        feeValueProvider.set(text);
+        couponValueProvider.set(QStringLiteral("0"));
+    } else if (!couponCheckProvider.value()) {
+        moneyProvider.set(text);
+    } else {
+        couponValueProvider.set(text);
+        feeValueProvider.set(QStringLiteral("0"));
+    }
+}
+
+void SubmitBillPage::_updateCalculateValue(const QString& text) {
+    if (_panel) _panel->setExpression(text);
+}
+
+void SubmitBillPage::_onSave(bool again, double value) {
+    _onClick();
+    // Saving the bill is the save road's; the screen hands the request on.
+    emit saveRequested(again, value);
+}
+
+void SubmitBillPage::_hideSoftKeyboard() {
+    if (_remark && _remark->hasFocus()) setFocus();
+}
+
+void SubmitBillPage::_onClick() { _hideSoftKeyboard(); }
+
+bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _amount && event->type() == QEvent::MouseButtonRelease) {
+        _onClick();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    // Only keys meant for this screen while it is the one shown: the key's
+    // target is the screen or lies inside it, and no overlay has it.
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || !_panel || !isVisible() || (target != this && !isAncestorOf(target))) return false;
+    if (_remark && (target == _remark || _remark->hasFocus())) return false;  // the remark takes its own keys
+    if (target == _panel) return false;  // the keypad reads its own keys when focused
+    return _panel->onKeyboardInput(static_cast<QKeyEvent*>(event));
+}
+
+void SubmitBillPage::keyPressEvent(QKeyEvent* e) {
+    if (_panel && !(_remark && _remark->hasFocus()) && _panel->onKeyboardInput(e)) {
+        e->accept();
+        return;
+    }
+    BasePage::keyPressEvent(e);
+}

@@ -162,7 +162,8 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
         label->setPalette(p);
         _title = label;
     }
-    _title->setObjectName(QStringLiteral("appBarTitle"));
+    // A title widget of the caller keeps the name its page finds it by.
+    if (_title->objectName().isEmpty()) _title->setObjectName(QStringLiteral("appBarTitle"));
     if (_o.centerTitle) {
         row->addStretch(1);
         row->addWidget(_title, 0, Qt::AlignCenter);

@@ -210,9 +210,9 @@ TEST_F(SubmitBillTest, KeypadAndHardwareKeysChangeTheAmountButRemarkKeysStayInTh
     auto* remark = page->findChild<QLineEdit*>(QStringLiteral("submitRemark"));
     QTest::mouseClick(remark, Qt::LeftButton);
     remark->setFocus();
-    QTest::keyClicks(remark, QStringLiteral("午饭45"));
+    QTest::keyClicks(remark, QStringLiteral("lunch 45"));
     QTest::keyClick(remark, Qt::Key_Return);
-    EXPECT_EQ(remark->text(), QStringLiteral("午饭45"));
+    EXPECT_EQ(remark->text(), QStringLiteral("lunch 45"));
     EXPECT_EQ(amount(page), QStringLiteral("12+3")) << "keys typed into the remark never reach the keypad";
     EXPECT_EQ(saves.count(), 0);
 

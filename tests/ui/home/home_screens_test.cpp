@@ -10,6 +10,7 @@
 #include "database/BillDao.h"
 #include "support/FakeServer.h"
 #include "support/ScreenCheck.h"
+#include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_routes_built.h"
@@ -246,8 +247,7 @@ TEST_F(HomeScreensTest, TheLoggedOutHomeShowsTheWelcomeCardsTexts) {
     press(w, Qt::Key_Escape);
     QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")), Qt::LeftButton);
     pumpEvents(20);
-    ASSERT_NE(w.topPage(), nullptr);
-    EXPECT_EQ(w.topPage()->routeName(), QStringLiteral("submit_bill"));
+    EXPECT_NE(qobject_cast<SubmitBillPage*>(w.nav->currentPage()), nullptr) << "trying it out opens the bill entry";
     // A reason row gives feedback only.
     press(w, Qt::Key_Escape);
     QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipReason")), Qt::LeftButton);

@@ -29,7 +29,11 @@ if command -v ccache >/dev/null 2>&1; then
   USE_CCACHE=1
   export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora-ccache}
   mkdir -p "$CCACHE_DIR"
-  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER="env;CCACHE_DIR=$CCACHE_DIR;CCACHE_BASEDIR=$ROOT;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G};CCACHE_COMPRESS=true;ccache")
+  # Each build counts its own hits in its build folder: the cache's global
+  # counters are shared with every other build on the machine.
+  mkdir -p "$BUILD_DIR"
+  STATS_LOG=$(cd "$BUILD_DIR" && pwd)/ccache-stats.log
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER="env;CCACHE_DIR=$CCACHE_DIR;CCACHE_BASEDIR=$ROOT;CCACHE_STATSLOG=$STATS_LOG;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G};CCACHE_COMPRESS=true;ccache")
 fi
 
 # Configure once; a changed setting (cache folder, unity) configures again.
@@ -37,11 +41,15 @@ cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE="${VELMORA_BUILD
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELMORA_WERROR=ON \
   -DCMAKE_UNITY_BUILD="${VELMORA_UNITY:-ON}" "${LAUNCHER[@]}" >/dev/null
 
-if [ "$USE_CCACHE" = 1 ]; then ccache --zero-stats >/dev/null; fi
+if [ "$USE_CCACHE" = 1 ]; then rm -f "$STATS_LOG"; fi
 start=$(date +%s)
 JOBS=${VELMORA_JOBS:-$(nproc)}
 cmake --build "$BUILD_DIR" --parallel "$JOBS" "$@"
 echo "Build took $(( $(date +%s) - start )) s with $JOBS jobs."
 if [ "$USE_CCACHE" = 1 ]; then
-  ccache --show-stats | grep -E "Hits|Misses|Cache size" || true
+  if [ -f "$STATS_LOG" ]; then
+    CCACHE_STATSLOG=$STATS_LOG ccache --show-log-stats -v | grep -E "Direct:|Preprocessed:|Hits:|Misses:" || true
+  else
+    echo "Compiler cache: nothing compiled."
+  fi
 fi

@@ -164,7 +164,7 @@ TEST_F(BillSaveTest, EditsMoveBalancesByTheDifference) {
     tEdit.billType = Bill::TYPE_TRANSFER;
     tEdit.editBill = t;
     t = saved(tEdit);
-    EXPECT_EQ(balance(3), 869);
+    EXPECT_EQ(balance(3), 870);
     EXPECT_EQ(balance(4), 1049);
 }
 

@@ -314,7 +314,7 @@ protected:
     }
     // Clicks the keypad cells of the text ("12.5").
     static void typeOnKeypad(SubmitBillPage* page, const QString& text) {
-        static const QString cells = QStringLiteral("123_456_789_ 0.");
+        static const QString cells = QStringLiteral("123<456-789+ 0.");
         for (QChar c : text) {
             const int index = cells.indexOf(c);
             ASSERT_GE(index, 0);
@@ -348,7 +348,7 @@ TEST_F(SubmitSaveTest, SaveWritesTheBillAnnouncesItStartsOneSyncAndCloses) {
     SubmitBillPage* page = openWithAccount();
     QPointer<SubmitBillPage> guard(page);
     typeOnKeypad(page, QStringLiteral("0.1+0.2"));
-    EXPECT_EQ(amount(page), QStringLiteral("0.1+0.2"));
+    EXPECT_EQ(page->getTotalMoney(), 0.3);
     events.clear();
     press(page, CalculatePanelState::kSaveCell);
     settle();

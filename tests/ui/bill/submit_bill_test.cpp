@@ -442,7 +442,7 @@ TEST_F(SubmitSaveTest, AgainSavesOnceWithinTheGuardAndClearsTheScreenForTheNextB
     auto* remark = page->findChild<QLineEdit*>(QStringLiteral("submitRemark"));
     QTest::mouseClick(remark, Qt::LeftButton);
     remark->setFocus();
-    QTest::keyClicks(remark, QStringLiteral("早餐"));
+    QTest::keyClicks(remark, QStringLiteral("breakfast"));
     typeOnKeypad(page, QStringLiteral("8"));
     press(page, CalculatePanelState::kAgainCell);
     EXPECT_EQ(toasts.texts(), QStringList{"记录成功"});
@@ -465,7 +465,7 @@ TEST_F(SubmitSaveTest, AgainSavesOnceWithinTheGuardAndClearsTheScreenForTheNextB
     const QList<Bill> bills = unsent();
     ASSERT_EQ(bills.size(), 2);
     EXPECT_EQ(bills[0].money, 8);
-    EXPECT_EQ(bills[0].remark, QStringLiteral("早餐"));
+    EXPECT_EQ(bills[0].remark, QStringLiteral("breakfast"));
     EXPECT_EQ(bills[0].time, secAt(2026, 12, 10, 12));
     EXPECT_EQ(bills[1].money, 6);
     EXPECT_EQ(bills[1].time, secAt(2026, 12, 10, 12) + 1);

@@ -2,41 +2,56 @@
 
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
+#include "core/database/DBProvider.h"
+#include "core/database/DbTransaction.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "utils/functions.h"
 #include "utils/money/Decimal.h"
 
 #include <QDebug>
-#include <QHash>
+#include <algorithm>
+#include <cmath>
 
-namespace {
+namespace asset_data_detail {
 
-Json idOf(qint64 id) { return Json(static_cast<std::int64_t>(id)); }
+Json idJson(qint64 id) { return Json(static_cast<std::int64_t>(id)); }
 
-std::optional<Asset> findAsset(qint64 id) {
-    if (id <= 0) return std::nullopt;
-    return AssetDao().findById(idOf(id));
-}
-
-// Every write here must land: a balance that silently stays as it was would
-// leave the accounts out of step with the bills.
-void saveAsset(const Asset& asset, QList<Asset>& changed, bool announce = true) {
-    if (!AssetDao().update(asset))
-        throw BalanceWriteError("account " + std::to_string(asset.assetId) + " could not be saved");
-    if (announce) changed.append(asset);
-}
-
-void saveBill(const Bill& bill) {
+void saveBillRow(const Bill& bill) {
     if (!BillDao().update(bill))
         throw BalanceWriteError("bill " + std::to_string(bill.id) + " could not be saved");
 }
 
-}  // namespace
+}  // namespace asset_data_detail
+
+Asset* AssetCache::get(qint64 id) {
+    if (id <= 0) return nullptr;
+    for (Entry& e : _entries)
+        if (e.asset.assetId == id) return &e.asset;
+    auto stored = AssetDao().findById(asset_data_detail::idJson(id));
+    if (!stored) return nullptr;
+    Json original = stored->toDbJson();
+    _entries.push_back({std::move(*stored), std::move(original)});
+    return &_entries.back().asset;
+}
+
+QList<Asset> AssetCache::save() {
+    QList<Asset> written;
+    const AssetDao dao;
+    for (const Entry& e : _entries) {
+        if (e.asset.toDbJson() == e.original) continue;
+        // Every write must land: a balance that silently stayed as it was
+        // would leave the accounts out of step with the bills.
+        if (!dao.update(e.asset))
+            throw BalanceWriteError("account " + std::to_string(e.asset.assetId) + " could not be saved");
+        written.append(e.asset);
+    }
+    return written;
+}
 
 QList<Asset> AssetDataHelper::deleteSingleBill(const Bill& bill) {
-    QList<Asset> changed;
-    if (!AccountManager::isLogin()) return changed;
+    if (!AccountManager::isLogin()) return {};
+    AssetCache cache;
     switch (bill.type) {
     case Bill::TYPE_SPEND:
     case Bill::TYPE_INCOME:
@@ -44,21 +59,90 @@ QList<Asset> AssetDataHelper::deleteSingleBill(const Bill& bill) {
     case Bill::TYPE_INTEREST_EXPENSE:
     case Bill::TYPE_INTEREST_INCOME:
     case Bill::TYPE_REFUND:
-        _handleDeleteBillAsset(bill, changed);
+        applyBillEffect(bill, cache, true);
         if (bill.type == Bill::TYPE_REFUND)
             _handleDeleteSourceByDeleteRefund(bill);
         else if (bill.hasRefunded())
-            _handleDeleteRefundByDeleteSource(bill, changed);
+            _handleDeleteRefundByDeleteSource(bill, cache);
         break;
     case Bill::TYPE_TRANSFER:
-    case Bill::TYPE_REPAY: _handleDeleteBillTransfer(bill, changed); break;
+    case Bill::TYPE_REPAY: applyBillEffect(bill, cache, true); break;
     case Bill::TYPE_DEBT_COLLECT:
-    case Bill::TYPE_DEBT_REPAY: _handleDeleteBillZhaiwuShouHuanKuan(bill, changed); break;
+    case Bill::TYPE_DEBT_REPAY: _handleDeleteBillZhaiwuShouHuanKuan(bill, cache); break;
     case Bill::TYPE_BORROW_IN:
-    case Bill::TYPE_LEND_OUT: _handleDeleteBillDebtLoan(bill, changed); break;
+    case Bill::TYPE_LEND_OUT: _handleDeleteBillDebtLoan(bill, cache); break;
     default: break;
     }
-    return changed;
+    return cache.save();
+}
+
+void AssetDataHelper::applyBillEffect(const Bill& bill, AssetCache& cache, bool undo) {
+    const double sign = undo ? -1.0 : 1.0;
+    auto change = [&cache, sign](qint64 id, double amount) {
+        if (Asset* a = cache.get(id)) a->addMoney(sign * amount);
+    };
+    switch (bill.type) {
+    case Bill::TYPE_SPEND:
+    case Bill::TYPE_INTEREST_EXPENSE: change(bill.assetid, -bill.money); break;
+    case Bill::TYPE_INCOME:
+    case Bill::TYPE_INTEREST_INCOME: change(bill.assetid, bill.money); break;
+    case Bill::TYPE_BAOXIAO:
+        change(bill.assetid, -bill.money);
+        // The reimbursement brought its share into the account it names,
+        // which may be the paying account itself.
+        if (bill.hasBaoxiaoed()) change(bill.targetid, std::fabs(bill.getBaoXiaoedMoney()));
+        break;
+    case Bill::TYPE_REFUND:
+        if (Asset* a = cache.get(bill.assetid)) {
+            const double amount = getTargetAssetMoneyFromRefund(a->getCurrency(), bill.money,
+                                                                bill.extra ? bill.extra->curr : std::nullopt);
+            a->addMoney(sign * amount);
+        }
+        break;
+    case Bill::TYPE_TRANSFER:
+    case Bill::TYPE_REPAY: {
+        const double fee = bill.extra ? bill.extra->transfee.value_or(0.0) : 0.0;
+        const auto curr = bill.extra ? bill.extra->curr : std::nullopt;
+        change(bill.fromid, -get_transfer_from_asset_money(bill.money, fee));
+        change(bill.targetid, get_transfer_target_asset_money(curr, bill.money, fee));
+        break;
+    }
+    default: break;
+    }
+}
+
+bool AssetDataHelper::deleteAsset(const QString& userId, qint64 assetId) {
+    QSqlDatabase* db = DBProvider::db().database();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    const BillDao bills;
+    if (!AssetDao().deleteById(asset_data_detail::idJson(assetId))) {
+        qWarning() << "account" << assetId << "could not be deleted";
+        return false;
+    }
+    for (Bill bill : bills.listByAsset(userId, assetId)) {
+        const qint64 t = bill.type;
+        const bool goes = (bill.assetid == assetId && (t == Bill::TYPE_DEBT_COLLECT || t == Bill::TYPE_BORROW_IN ||
+                                                       t == Bill::TYPE_LEND_OUT || t == Bill::TYPE_DEBT_REPAY)) ||
+                          (bill.fromid == assetId &&
+                           (t == Bill::TYPE_INTEREST_EXPENSE || t == Bill::TYPE_INTEREST_INCOME)) ||
+                          (Bill::isAllTransfer(t) && (bill.fromid == assetId || bill.targetid == assetId));
+        bool ok = true;
+        if (goes) {
+            ok = bills.deleteById(bill.dbID());
+        } else {
+            if (bill.assetid == assetId) bill.assetid = -1;
+            if (bill.fromid == assetId) bill.fromid = -1;
+            if (bill.targetid == assetId) bill.targetid = -1;
+            ok = bills.update(bill);
+        }
+        if (!ok) {
+            qWarning() << "bill" << bill.id << "of the deleted account could not be changed";
+            return false;
+        }
+    }
+    return tx.commit();
 }
 
 void AssetDataHelper::announceChanges(const QList<Asset>& changed) {
@@ -67,90 +151,155 @@ void AssetDataHelper::announceChanges(const QList<Asset>& changed) {
     bus.sendEvent(QStringLiteral("asset.refresh_local"));
 }
 
+double AssetDataHelper::get_transfer_from_asset_money(double money, double fee) {
+    return fee > 0 ? Decimal::add(money, fee) : money;
+}
+
+double AssetDataHelper::get_transfer_target_asset_money(const std::optional<CurrencyExtra>& curr, double money,
+                                                        double fee) {
+    if (curr && curr->tv) return *curr->tv;
+    return fee < 0 ? Decimal::add(money, -fee) : money;
+}
+
 double AssetDataHelper::getTargetAssetMoneyFromRefund(const std::optional<QString>& assetCurrency, double money,
                                                       const std::optional<CurrencyExtra>& curr) {
     if (curr && curr->tv && !functions::strEquals(assetCurrency, curr->ss)) return *curr->tv;
     return money;
 }
 
-void AssetDataHelper::_handleDeleteBillAsset(const Bill& bill, QList<Asset>& changed) {
-    auto account = findAsset(bill.assetid);
-    if (!account) return;
+double AssetDataHelper::debtBalanceOf(const Asset& record) {
+    const double principal = record.loanInfo ? record.loanInfo->money.value_or(0.0) : 0.0;
+    const double repaid = record.loanInfo ? record.loanInfo->totalpay.value_or(0.0) : 0.0;
+    if (record.stype == Asset::STYPE_LENT) return std::max(0.0, Decimal::sub(principal, repaid));
+    return std::min(0.0, Decimal::add(principal, repaid));
+}
+
+void AssetDataHelper::handleDebtCurrentAssetData(qint64 billType, double money, Asset* record, double oldMoney) {
+    if (!record) return;
+    const double delta = Decimal::sub(money, oldMoney);
+    auto principal = [record]() -> double { return record->loanInfo ? record->loanInfo->money.value_or(0.0) : 0.0; };
+    auto repaid = [record]() -> double { return record->loanInfo ? record->loanInfo->totalpay.value_or(0.0) : 0.0; };
+    switch (billType) {
+    case Bill::TYPE_BORROW_IN: {
+        const double p = Decimal::sub(principal(), delta);
+        if (record->loanInfo) record->loanInfo->money = p;
+        record->money = std::min(0.0, Decimal::add(p, repaid()));
+        break;
+    }
+    case Bill::TYPE_LEND_OUT: {
+        const double p = Decimal::add(principal(), delta);
+        if (record->loanInfo) record->loanInfo->money = p;
+        record->money = std::max(0.0, Decimal::sub(p, repaid()));
+        break;
+    }
+    case Bill::TYPE_DEBT_REPAY: {
+        const double b = Decimal::add(record->money, money);
+        record->money = b >= 0 ? 0.0 : b;
+        if (record->loanInfo) record->loanInfo->totalpay = Decimal::add(repaid(), std::fabs(money));
+        break;
+    }
+    case Bill::TYPE_DEBT_COLLECT: {
+        const double b = Decimal::sub(record->money, money);
+        record->money = b < 0 ? 0.0 : b;
+        if (record->loanInfo) record->loanInfo->totalpay = Decimal::add(repaid(), std::fabs(money));
+        break;
+    }
+    default: break;
+    }
+}
+
+QList<Asset> AssetDataHelper::handleDebtAboutAssetData(qint64 billType, double money, double extraMoney,
+                                                       Asset* account, Asset* oldAccount, double oldMoney) {
+    QList<Asset> written;
+    auto save = [&written](Asset* a) {
+        if (!AssetDao().update(*a))
+            throw BalanceWriteError("account " + std::to_string(a->assetId) + " could not be saved");
+        written.append(*a);
+    };
+    switch (billType) {
+    case Bill::TYPE_DEBT_COLLECT:
+    case Bill::TYPE_DEBT_REPAY:
+        if (account) {
+            const double amount = Decimal::add(money, extraMoney);
+            account->addMoney(billType == Bill::TYPE_DEBT_COLLECT ? amount : -amount);
+            save(account);
+        }
+        break;
+    case Bill::TYPE_BORROW_IN:
+    case Bill::TYPE_LEND_OUT: {
+        const double s = billType == Bill::TYPE_BORROW_IN ? 1.0 : -1.0;
+        if (account && oldAccount && account->assetId == oldAccount->assetId) {
+            account->addMoney(s * Decimal::sub(money, oldMoney));
+            oldAccount->money = account->money;
+            save(account);
+            break;
+        }
+        if (account) {
+            account->addMoney(s * money);
+            save(account);
+        }
+        if (oldAccount) {
+            oldAccount->addMoney(-s * oldMoney);
+            save(oldAccount);
+        }
+        break;
+    }
+    default: break;
+    }
+    return written;
+}
+
+void AssetDataHelper::handleDebtBillDesc(Bill& bill, const Asset* record, const Asset* account) {
+    if (!record || !account) return;
+    const QString recordName = record->name.value_or(QString());
+    const QString accountName = account->name.value_or(QString());
     switch (bill.type) {
-    case Bill::TYPE_SPEND:
-    case Bill::TYPE_INTEREST_EXPENSE: account->addMoney(bill.money); break;
-    case Bill::TYPE_INCOME:
-    case Bill::TYPE_INTEREST_INCOME: account->addMoney(-bill.money); break;
-    case Bill::TYPE_REFUND:
-        account->addMoney(-getTargetAssetMoneyFromRefund(account->getCurrency(), bill.money,
-                                                         bill.extra ? bill.extra->curr : std::nullopt));
-        break;
-    case Bill::TYPE_BAOXIAO:
-        if (!bill.hasBaoxiaoed()) {
-            account->addMoney(bill.money);
-        } else if (bill.targetid > 0 && bill.targetid != bill.assetid) {
-            // Reimbursed into another account: the money went there.
-            account->addMoney(bill.money);
-            if (auto target = findAsset(bill.targetid)) {
-                target->addMoney(-bill.money);
-                saveAsset(*target, changed, false);
-            }
-        }
-        break;
-    default: return;
-    }
-    saveAsset(*account, changed);
-}
-
-void AssetDataHelper::_handleDeleteBillTransfer(const Bill& bill, QList<Asset>& changed) {
-    if (bill.fromid > 0) {
-        auto from = findAsset(bill.fromid);
-        if (!from) return;
-        const double fee = bill.extra ? bill.extra->transfee.value_or(0.0) : 0.0;
-        from->addMoney(bill.money);
-        from->addMoney(fee);
-        saveAsset(*from, changed);
-    }
-    if (auto target = findAsset(bill.targetid)) {
-        target->addMoney(-bill.money);
-        saveAsset(*target, changed);
+    case Bill::TYPE_DEBT_COLLECT:
+    case Bill::TYPE_BORROW_IN: bill.descinfo = recordName + QStringLiteral("->") + accountName; break;
+    case Bill::TYPE_LEND_OUT:
+    case Bill::TYPE_DEBT_REPAY: bill.descinfo = accountName + QStringLiteral("->") + recordName; break;
+    case Bill::TYPE_INTEREST_EXPENSE:
+    case Bill::TYPE_INTEREST_INCOME: bill.descinfo = accountName; break;
+    default: break;
     }
 }
 
-void AssetDataHelper::_handleDeleteBillZhaiwuShouHuanKuan(const Bill& bill, QList<Asset>& changed) {
-    if (auto record = findAsset(bill.getDebtCurrentAssetId())) {
-        record->addMoney(record->stype == Asset::STYPE_BORROWED ? -bill.money : bill.money);
+void AssetDataHelper::_handleDeleteBillZhaiwuShouHuanKuan(const Bill& bill, AssetCache& cache) {
+    if (Asset* record = cache.get(bill.getDebtCurrentAssetId())) {
         if (record->loanInfo) {
+            // The balance follows from the principal and what was repaid, as
+            // when the bill was saved: a repayment that was clamped at zero
+            // comes back exactly.
             LoanInfo& loan = *record->loanInfo;
-            if (loan.totalpay.value_or(0.0) > 0) loan.totalpay = Decimal::sub(*loan.totalpay, bill.money);
-            if (loan.money && *loan.money == 0.0) record->money = 0.0;
+            if (loan.totalpay.value_or(0.0) > 0)
+                loan.totalpay = Decimal::sub(*loan.totalpay, std::fabs(bill.money));
+            record->money = debtBalanceOf(*record);
+        } else {
+            record->addMoney(record->stype == Asset::STYPE_BORROWED ? -bill.money : bill.money);
         }
-        saveAsset(*record, changed);
     }
-    if (auto account = findAsset(bill.getDebtAboutAssetId())) {
+    if (Asset* account = cache.get(bill.getDebtAboutAssetId()))
         account->addMoney(bill.type == Bill::TYPE_DEBT_REPAY ? bill.money : -bill.money);
-        saveAsset(*account, changed);
-    }
 }
 
-void AssetDataHelper::_handleDeleteBillDebtLoan(const Bill& bill, QList<Asset>& changed) {
+void AssetDataHelper::_handleDeleteBillDebtLoan(const Bill& bill, AssetCache& cache) {
     const double a = bill.type == Bill::TYPE_BORROW_IN ? bill.money : -bill.money;
-    if (auto record = findAsset(bill.getDebtCurrentAssetId())) {
-        record->addMoney(a);
-        // A debt record never crosses zero: borrowed stays at or below, lent at or above.
-        if ((record->stype == Asset::STYPE_BORROWED && record->money > 0) ||
-            (record->stype == Asset::STYPE_LENT && record->money < 0))
-            record->money = 0.0;
-        if (record->loanInfo) record->loanInfo->money = Decimal::add(record->loanInfo->money.value_or(0.0), a);
-        saveAsset(*record, changed);
+    if (Asset* record = cache.get(bill.getDebtCurrentAssetId())) {
+        if (record->loanInfo) {
+            record->loanInfo->money = Decimal::add(record->loanInfo->money.value_or(0.0), a);
+            record->money = debtBalanceOf(*record);
+        } else {
+            record->addMoney(a);
+            // A debt record never crosses zero: borrowed stays at or below, lent at or above.
+            if ((record->stype == Asset::STYPE_BORROWED && record->money > 0) ||
+                (record->stype == Asset::STYPE_LENT && record->money < 0))
+                record->money = 0.0;
+        }
     }
-    if (auto account = findAsset(bill.getDebtAboutAssetId())) {
-        account->addMoney(-a);
-        saveAsset(*account, changed);
-    }
+    if (Asset* account = cache.get(bill.getDebtAboutAssetId())) account->addMoney(-a);
 }
 
-void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, QList<Asset>& changed) {
+void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, AssetCache& cache) {
     const BillExtra& extra = *bill.extra;
     BillExtra::RefundMap refunds;
     if (extra.refundMap && !extra.refundMap->empty())
@@ -158,36 +307,22 @@ void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, QList<
     else if (extra.refundid > 0 && extra.refundv.value_or(0.0) > 0)
         refunds.emplace_back(extra.refundid, *extra.refundv);
 
-    // Several refunds may go back to one account: each is read once and
-    // saved once with all of its refunds taken off.
-    QList<qint64> order;
-    QHash<qint64, Asset> accounts;
     const BillDao bills;
     for (const auto& [refundId, amount] : refunds) {
-        const auto refund = bills.findById(idOf(refundId));
+        const auto refund = bills.findById(asset_data_detail::idJson(refundId));
         if (!refund) continue;
-        if (refund->assetid > 0) {
-            if (!accounts.contains(refund->assetid)) {
-                if (auto found = findAsset(refund->assetid)) {
-                    accounts.insert(refund->assetid, *found);
-                    order.append(refund->assetid);
-                }
-            }
-            auto it = accounts.find(refund->assetid);
-            if (it != accounts.end()) it->addMoney(-amount);
-        }
+        if (Asset* account = cache.get(refund->assetid)) account->addMoney(-amount);
         // The user was told these refunds go with the bill, with or without an account.
-        if (!bills.deleteById(idOf(refundId)))
+        if (!bills.deleteById(asset_data_detail::idJson(refundId)))
             throw BalanceWriteError("refund bill " + std::to_string(refundId) + " could not be removed");
     }
-    for (qint64 id : order) saveAsset(accounts.value(id), changed);
 }
 
 void AssetDataHelper::_handleDeleteSourceByDeleteRefund(const Bill& bill) {
     if (!bill.extra || !bill.extra->refundsid) throw BalanceWriteError("refund bill without its source bill");
     const qint64 sourceId = *bill.extra->refundsid;
     if (sourceId <= 0) return;
-    auto source = BillDao().findById(idOf(sourceId));
+    auto source = BillDao().findById(asset_data_detail::idJson(sourceId));
     if (!source || !source->hasRefunded()) return;
     BillExtra& extra = *source->extra;
     if (extra.refundMap && !extra.refundMap->empty()) {
@@ -197,5 +332,5 @@ void AssetDataHelper::_handleDeleteSourceByDeleteRefund(const Bill& bill) {
         extra.refundid = -1;
         extra.refundv = 0.0;
     }
-    saveBill(*source);
+    asset_data_detail::saveBillRow(*source);
 }

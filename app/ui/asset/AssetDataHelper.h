@@ -8,15 +8,42 @@
 #include <QString>
 #include <optional>
 #include <stdexcept>
+#include <deque>
 
-// A balance or bill row that could not be written while undoing a bill.
+// A balance or bill row that could not be read back or written while a bill
+// was applied to or taken off the balances.
 class BalanceWriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// The stored accounts one user action touches, each read once, changed in
+// memory and written once at the end, so that several changes to the same
+// account (a bill moved within one account, two refunds into one account)
+// add up instead of overwriting each other.
+class AssetCache {
+public:
+    // The stored account, read on first use; null for an id below 1 or an
+    // account that has no row.
+    Asset* get(qint64 id);
+    // Writes every account whose balance, principal, repaid total or last
+    // payment time changed, in the order they were first read, and answers
+    // them. Throws BalanceWriteError when a row cannot be written.
+    QList<Asset> save();
+
+private:
+    struct Entry {
+        Asset asset;
+        Json original;
+    };
+    // A deque: the records handed out keep their place while more are read.
+    std::deque<Entry> _entries;
+};
+
 // Keeps the account balances stored on this device in line with the bills
-// between two server refreshes.
+// between two server refreshes. Applying a bill and taking it off again are
+// built from the same amounts, so a deleted bill leaves every balance
+// exactly as it found it.
 class AssetDataHelper {
 public:
     // Undoes a deleted bill (already marked deleted) on the stored balances,
@@ -28,9 +55,29 @@ public:
     // written.
     static QList<Asset> deleteSingleBill(const Bill& bill);
 
+    // What a spending, income, reimbursable, interest, refund, transfer or
+    // repayment bill does to its accounts, added to (or with `undo` taken
+    // off) the cached accounts. Accounts without a row are left out; other
+    // bill types change nothing.
+    static void applyBillEffect(const Bill& bill, AssetCache& cache, bool undo = false);
+
+    // Deletes the account and, in the same transaction, the debt bills,
+    // interest bills and transfers that name it; every other bill of the
+    // user that names it keeps its row with that account id set to -1.
+    // False, with nothing changed, on failure.
+    static bool deleteAsset(const QString& userId, qint64 assetId);
+
     // Sends "asset.detail_change_single" for each changed account, then
     // "asset.refresh_local".
     static void announceChanges(const QList<Asset>& changed);
+
+    // What a transfer takes from its source account: the amount plus a fee.
+    static double get_transfer_from_asset_money(double money, double fee);
+    // What a transfer brings to its target account: the converted amount of
+    // its currency record, else the amount plus a coupon (a negative fee).
+    // A currency record without a converted amount counts as none.
+    static double get_transfer_target_asset_money(const std::optional<CurrencyExtra>& curr, double money,
+                                                  double fee);
 
     // What a refund brings to an account in the account's currency: the
     // converted amount when the bill's currency record starts from another
@@ -38,11 +85,25 @@ public:
     static double getTargetAssetMoneyFromRefund(const std::optional<QString>& assetCurrency, double money,
                                                 const std::optional<CurrencyExtra>& curr);
 
+    // A new or edited debt bill on its debt record (in memory only): the
+    // principal of a borrowing or lending, the repaid total of a repayment
+    // or collection, and the balance kept on its own side of zero.
+    static void handleDebtCurrentAssetData(qint64 billType, double money, Asset* record, double oldMoney);
+    // A new or edited debt bill on its money accounts (with the interest of a
+    // repayment or collection as `extraMoney`); the accounts are written and
+    // answered. Throws BalanceWriteError when a row cannot be written.
+    static QList<Asset> handleDebtAboutAssetData(qint64 billType, double money, double extraMoney, Asset* account,
+                                                 Asset* oldAccount, double oldMoney);
+    // The account text of a debt bill, when both accounts are known.
+    static void handleDebtBillDesc(Bill& bill, const Asset* record, const Asset* account);
+
+    // A debt record's balance from its principal and repaid total: a
+    // borrowed record at or below zero, a lent one at or above.
+    static double debtBalanceOf(const Asset& record);
+
 private:
-    static void _handleDeleteBillAsset(const Bill& bill, QList<Asset>& changed);
-    static void _handleDeleteBillTransfer(const Bill& bill, QList<Asset>& changed);
-    static void _handleDeleteBillZhaiwuShouHuanKuan(const Bill& bill, QList<Asset>& changed);
-    static void _handleDeleteBillDebtLoan(const Bill& bill, QList<Asset>& changed);
-    static void _handleDeleteRefundByDeleteSource(const Bill& bill, QList<Asset>& changed);
+    static void _handleDeleteBillZhaiwuShouHuanKuan(const Bill& bill, AssetCache& cache);
+    static void _handleDeleteBillDebtLoan(const Bill& bill, AssetCache& cache);
+    static void _handleDeleteRefundByDeleteSource(const Bill& bill, AssetCache& cache);
     static void _handleDeleteSourceByDeleteRefund(const Bill& bill);
 };

@@ -8,6 +8,7 @@
 #include "core/EventBus.h"
 #include "core/HostConfig.h"
 #include "core/UserApiConfigs.h"
+#include "core/database/DBProvider.h"
 #include "core/network/AbsRequest.h"
 #include "core/platform/PlatformServices.h"
 #include "database/AssetDao.h"
@@ -20,6 +21,8 @@
 #include "utils/platform_utils.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <memory>
 
@@ -138,6 +141,23 @@ protected:
         loan.totalpay = totalpay;
         a.loanInfo = loan;
         return a;
+    }
+
+    // Every later write of the account's row fails, as a full or broken
+    // disk would make it, until the returned trigger name is dropped.
+    static QString refuseWritesOf(qint64 assetId) {
+        QSqlQuery q(*DBProvider::db().database());
+        const QString name = QStringLiteral("refuse_asset_%1").arg(assetId);
+        EXPECT_TRUE(q.exec(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE UPDATE ON user_asset WHEN OLD.id = %2 "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               .arg(name)
+                               .arg(assetId)))
+            << q.lastError().text().toStdString();
+        return name;
+    }
+    static void allowWrites(const QString& trigger) {
+        QSqlQuery q(*DBProvider::db().database());
+        EXPECT_TRUE(q.exec(QStringLiteral("DROP TRIGGER %1").arg(trigger)));
     }
 
     static void store(const Bill& b) { ASSERT_TRUE(BillDao().saveAll({b})); }

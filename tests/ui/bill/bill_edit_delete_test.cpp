@@ -4,11 +4,6 @@
 // write that leaves everything as it was.
 #include "bill_detail_fixture.h"
 
-#include "core/database/DBProvider.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace {
 
 class BillEditDeleteTest : public BillDetailTestBase {
@@ -184,7 +179,15 @@ TEST_F(BillEditDeleteTest, DeletingGivesTheBalancesBack) {
     reimbursedElsewhere.markBaoxiao(&into, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), std::nullopt);
     Bill reimbursedSame = with(bill(1, Bill::TYPE_BAOXIAO, 40), 3);
     Asset same = account(3, 0);
-    reimbursedSame.markBaoxiao(&same, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), std::nullopt);
+    reimbursedSame.markBaoxiao(&same, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), 30.0);
+    // 50 paid, 40 of it reimbursed into account 4: deleting takes back the 40, not the 50.
+    Bill reimbursedShare = with(bill(1, Bill::TYPE_BAOXIAO, 50), 3);
+    reimbursedShare.markBaoxiao(&into, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), 40.0);
+    Bill reimbursedNowhere = with(bill(1, Bill::TYPE_BAOXIAO, 50), 3);
+    reimbursedNowhere.markBaoxiao(nullptr, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), std::nullopt);
+    // Only one side of a transfer is still there: it is undone all the same.
+    Bill halfGone = with(bill(1, Bill::TYPE_TRANSFER, 100), -1, 9, 4);
+    halfGone.setFeeOrCoupon(-5);
 
     const std::vector<Case> cases = {
         {"spend", with(bill(1, Bill::TYPE_SPEND, 50), 3), {account(3, 100)}, {{3, 150}}, {"3"}},
@@ -193,11 +196,15 @@ TEST_F(BillEditDeleteTest, DeletingGivesTheBalancesBack) {
          {"3"}},
         {"spend of a missing account", with(bill(1, Bill::TYPE_SPEND, 50), 9), {account(3, 100)}, {{3, 100}}, {}},
         {"transfer with fee", fee, {account(3, 0), account(4, 0)}, {{3, 102}, {4, -100}}, {"3", "4"}},
-        {"repayment with coupon", coupon, {account(3, 0), account(4, 0)}, {{3, 95}, {4, -100}}, {"3", "4"}},
+        {"repayment with coupon", coupon, {account(3, 0), account(4, 0)}, {{3, 100}, {4, -105}}, {"3", "4"}},
+        {"transfer whose source is gone", halfGone, {account(4, 105)}, {{4, 0}}, {"4"}},
         {"refund in another currency", foreignRefund, {account(3, 100)}, {{3, 27.65}}, {"3"}},
         {"reimbursed into another account", reimbursedElsewhere, {account(3, 0), account(4, 500)},
-         {{3, 40}, {4, 460}}, {"3"}},
-        {"reimbursed into its own account", reimbursedSame, {account(3, 0)}, {{3, 0}}, {"3"}},
+         {{3, 40}, {4, 460}}, {"3", "4"}},
+        {"reimbursed in part into another account", reimbursedShare, {account(3, -50), account(4, 40)},
+         {{3, 0}, {4, 0}}, {"3", "4"}},
+        {"reimbursed without an account", reimbursedNowhere, {account(3, -50)}, {{3, 0}}, {"3"}},
+        {"reimbursed in part into its own account", reimbursedSame, {account(3, -10)}, {{3, 0}}, {"3"}},
         {"borrowing", with(bill(1, Bill::TYPE_BORROW_IN, 1000), 5, -1, 3),
          {debt(5, Asset::STYPE_BORROWED, -1000, -1000, 0), account(3, 1500)}, {{5, 0}, {3, 500}}, {"5", "3"}},
         {"lending past zero", with(bill(1, Bill::TYPE_LEND_OUT, 300), 5, 3),
@@ -289,10 +296,7 @@ TEST_F(BillEditDeleteTest, AFailedWriteLeavesEverythingAsItWas) {
     store(account(4, 200));
     // The second account's row refuses to change: the bill's status and the
     // first account, already written, must come back.
-    QSqlQuery q(*DBProvider::db().database());
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TEMP TRIGGER refuse_target BEFORE UPDATE ON user_asset "
-                                      "WHEN OLD.id = 4 BEGIN SELECT RAISE(ABORT, 'refused'); END")))
-        << q.lastError().text().toStdString();
+    const QString trigger = refuseWritesOf(4);
     int called = 0;
     confirmDelete(b, [&called] { ++called; });
     EXPECT_EQ(called, 1);
@@ -303,7 +307,7 @@ TEST_F(BillEditDeleteTest, AFailedWriteLeavesEverythingAsItWas) {
     EXPECT_TRUE(events.isEmpty());
     pumpEvents(50);
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/syncall")).empty());
-    ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER refuse_target")));
+    allowWrites(trigger);
 
     // A bill whose row is gone cannot be deleted either.
     toasts.clear();

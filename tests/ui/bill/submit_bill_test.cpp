@@ -6,6 +6,8 @@
 
 #include "core/Clock.h"
 #include "core/KV.h"
+#include "core/sync/DataSyncer.h"
+#include "ui/bill/widget/CalculatePanelState.h"
 #include "database/CategoryDao.h"
 #include "support/KitWindow.h"
 #include "ui/base/Navigator.h"
@@ -29,6 +31,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -288,6 +291,204 @@ TEST_F(SubmitBillTest, AccountsPresetByIdOrByTheCategorysLastBill) {
     settle();
     EXPECT_FALSE(page->outAssetProvider.value());
     EXPECT_FALSE(page->assetChosen());
+}
+
+// Records "bill.add" and "bill.edit" next to the fixture's account events.
+class SubmitSaveTest : public SubmitBillTest {
+protected:
+    void SetUp() override {
+        SubmitBillTest::SetUp();
+        for (const char* name : {"bill.add", "bill.edit"}) {
+            const QString n = QString::fromLatin1(name);
+            auto h = EventBus::makeHandler([this, n](const EventPayload& p) {
+                if (const auto* b = std::any_cast<Bill>(&p)) events << QStringLiteral("%1 %2").arg(n).arg(b->money);
+                if (onBillEvent) onBillEvent();
+            });
+            EventBus::eventBus().addListener(n, h);
+            billHandlers.emplace_back(n, h);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, h] : billHandlers) EventBus::eventBus().removeListener(name, h);
+        SubmitBillTest::TearDown();
+    }
+    // Clicks the keypad cells of the text ("12.5").
+    static void typeOnKeypad(SubmitBillPage* page, const QString& text) {
+        static const QString cells = QStringLiteral("123<456-789+ 0.");
+        for (QChar c : text) {
+            const int index = cells.indexOf(c);
+            ASSERT_GE(index, 0);
+            QTest::mouseClick(page->calculatePanel()->cell(index), Qt::LeftButton);
+        }
+    }
+    static void press(SubmitBillPage* page, int cell) {
+        QTest::mouseClick(page->calculatePanel()->cell(cell), Qt::LeftButton);
+    }
+    static QList<Bill> unsent() {
+        QList<Bill> bills = BillDao().listUnSync(QStringLiteral("A"));
+        std::sort(bills.begin(), bills.end(), [](const Bill& a, const Bill& b) { return a.time < b.time; });
+        return bills;
+    }
+
+    // A new bill on a screen with two categories and account 3 holding 100.
+    SubmitBillPage* openWithAccount(std::optional<QDateTime> time = std::nullopt) {
+        seedCategories(2);
+        store(account(3, 100));
+        SubmitBillParams params;
+        params.initAssetId = 3;
+        params.billTime = time;
+        return openNew(params);
+    }
+
+    std::function<void()> onBillEvent;
+    std::vector<std::pair<QString, EventHandler>> billHandlers;
+};
+
+TEST_F(SubmitSaveTest, SaveWritesTheBillAnnouncesItStartsOneSyncAndCloses) {
+    SubmitBillPage* page = openWithAccount();
+    QPointer<SubmitBillPage> guard(page);
+    typeOnKeypad(page, QStringLiteral("0.1+0.2"));
+    EXPECT_EQ(page->getTotalMoney(), 0.3);
+    events.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    settle();
+    EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.refresh_local", "bill.add 0.3"}));
+    EXPECT_EQ(balance(3), 99.7);
+    const QList<Bill> bills = unsent();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].money, 0.3);
+    EXPECT_EQ(bills[0].cateid, 101);
+    EXPECT_TRUE(toasts.texts().isEmpty());
+    EXPECT_TRUE(!guard || shown() != page) << "the screen closes after a save";
+    for (int i = 0; i < 50 && server->requestsTo(QStringLiteral("/bill/syncall")).empty(); ++i) pumpEvents(20);
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u);
+}
+
+TEST_F(SubmitSaveTest, EditingSavesOverTheBillAndSendsBillEdit) {
+    seedCategories(2);
+    store(account(3, 50));
+    Bill b = bill(9, Bill::TYPE_SPEND, 50);
+    b.assetid = 3;
+    b.cateid = 101;
+    store(b);
+    SubmitBillPage* page = openEdit(b);
+    page->calculatePanel()->state().longPressBackspace();
+    typeOnKeypad(page, QStringLiteral("80"));
+    events.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    settle();
+    EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.refresh_local", "bill.edit 80"}));
+    EXPECT_EQ(balance(3), 20);
+    EXPECT_EQ(storedBill(9)->money, 80);
+    EXPECT_EQ(storedBill(9)->status, Bill::STATUS_CHANGED);
+}
+
+TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) {
+    store(account(3, 100));
+    store(account(4, 100));
+    // No category to choose: nothing but the refusal.
+    SubmitBillPage* page = openNew();
+    press(page, CalculatePanelState::kSaveCell);
+    typeOnKeypad(page, QStringLiteral("5"));
+    press(page, CalculatePanelState::kSaveCell);
+    ASSERT_EQ(toasts.toasts().size(), 2u);
+    EXPECT_EQ(toasts.texts(), (QStringList{"请输入金额", "请选择一个分类"}));
+    for (const ToastRequest& t : toasts.toasts()) EXPECT_EQ(t.background, QColor(Qt::red)) << t.text.toStdString();
+    EXPECT_EQ(amount(page), QStringLiteral("5")) << "a refused save keeps the amount";
+    EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("5"));
+
+    page->selectTab(2);
+    settle();
+    page->calculatePanel()->state().longPressBackspace();
+    toasts.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    ASSERT_EQ(toasts.toasts().size(), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{"请输入转出金额"});
+    EXPECT_EQ(toasts.toasts()[0].background, QColor(Qt::red));
+
+    // What the transfer form would have chosen.
+    page->outAssetProvider.set(storedAsset(3));
+    page->inAssetProvider.set(storedAsset(3));
+    typeOnKeypad(page, QStringLiteral("12"));
+    page->feeValueProvider.set(QStringLiteral("13"));
+    toasts.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    page->inAssetProvider.set(storedAsset(4));
+    press(page, CalculatePanelState::kSaveCell);
+    EXPECT_EQ(toasts.texts(), (QStringList{"转入和转出资产不能相同", "手续费不能大于转出总金额"}));
+    for (const ToastRequest& t : toasts.toasts()) EXPECT_NE(t.background, QColor(Qt::red)) << t.text.toStdString();
+    EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("12"));
+    EXPECT_EQ(page->feeValueProvider.value(), QStringLiteral("13"));
+    EXPECT_EQ(page->outAssetProvider.value()->assetId, 3);
+    EXPECT_EQ(page->inAssetProvider.value()->assetId, 4);
+    EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("12"));
+    EXPECT_TRUE(unsent().isEmpty());
+    EXPECT_EQ(balance(3), 100);
+    EXPECT_EQ(shown(), page);
+
+    // Within the total, the transfer goes through.
+    page->feeValueProvider.set(QStringLiteral("2"));
+    toasts.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    settle();
+    EXPECT_TRUE(toasts.texts().isEmpty());
+    EXPECT_EQ(balance(3), 88);
+    EXPECT_EQ(balance(4), 110);
+}
+
+TEST_F(SubmitSaveTest, AgainSavesOnceWithinTheGuardAndClearsTheScreenForTheNextBill) {
+    FakeClock clock(secAt(2026, 12, 10, 12) * 1000LL);
+    SubmitBillPage* page = openWithAccount(QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 10, 12)));
+    auto* remark = page->findChild<QLineEdit*>(QStringLiteral("submitRemark"));
+    QTest::mouseClick(remark, Qt::LeftButton);
+    remark->setFocus();
+    QTest::keyClicks(remark, QStringLiteral("breakfast"));
+    typeOnKeypad(page, QStringLiteral("8"));
+    press(page, CalculatePanelState::kAgainCell);
+    EXPECT_EQ(toasts.texts(), QStringList{"记录成功"});
+    EXPECT_EQ(shown(), page) << "\"again\" keeps the screen open";
+    EXPECT_EQ(amount(page), QStringLiteral("0"));
+    EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("0"));
+    EXPECT_TRUE(remark->text().isEmpty());
+    EXPECT_EQ(page->dateNotifier.value().toSecsSinceEpoch(), secAt(2026, 12, 10, 12) + 1);
+    ASSERT_TRUE(page->outAssetProvider.value());
+    EXPECT_EQ(page->outAssetProvider.value()->assetId, 3);
+
+    // A second press 200 ms later is dropped; 400 ms later it saves again.
+    typeOnKeypad(page, QStringLiteral("6"));
+    clock.advance(200);
+    press(page, CalculatePanelState::kAgainCell);
+    EXPECT_EQ(unsent().size(), 1);
+    EXPECT_EQ(amount(page), QStringLiteral("6"));
+    clock.advance(200);
+    press(page, CalculatePanelState::kAgainCell);
+    const QList<Bill> bills = unsent();
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills[0].money, 8);
+    EXPECT_EQ(bills[0].remark, QStringLiteral("breakfast"));
+    EXPECT_EQ(bills[0].time, secAt(2026, 12, 10, 12));
+    EXPECT_EQ(bills[1].money, 6);
+    EXPECT_EQ(bills[1].time, secAt(2026, 12, 10, 12) + 1);
+    EXPECT_EQ(balance(3), 86);
+}
+
+TEST_F(SubmitSaveTest, ASaveRequestedWhileOneRunsIsIgnored) {
+    SubmitBillPage* page = openWithAccount();
+    typeOnKeypad(page, QStringLiteral("30"));
+    int reentered = 0;
+    // A listener of the save's own event presses save again before the
+    // screen has closed.
+    onBillEvent = [&reentered, page] {
+        ++reentered;
+        QTest::mouseClick(page->calculatePanel()->cell(CalculatePanelState::kSaveCell), Qt::LeftButton);
+    };
+    press(page, CalculatePanelState::kSaveCell);
+    onBillEvent = {};
+    settle();
+    EXPECT_EQ(reentered, 1);
+    EXPECT_EQ(unsent().size(), 1);
+    EXPECT_EQ(balance(3), 70);
+    EXPECT_TRUE(toasts.texts().isEmpty());
 }
 
 // Pictures of the screen in both themes at the three window sizes; runs

@@ -2,21 +2,28 @@
 
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
+#include "core/Clock.h"
+#include "core/EventBus.h"
 #include "core/UserApiConfigs.h"
+#include "core/sync/DataSyncer.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
+#include "ui/asset/AssetDataHelper.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/category/SubmitBillAddCateAction.h"
+#include "ui/bill/submit/bill_save.h"
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitIcon.h"
 #include "ui/widget/VLAppBar.h"
+#include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 #include "utils/money/VLMoneyFormatter.h"
+#include "widgetkit/WidgetKit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -51,7 +58,18 @@ protected:
 // the device's decimal mark.
 QString submitAmountText(double value) { return VLMoneyFormatter::format(value, false, false); }
 
+void submitConversionNotBuilt(SubmitBillPage*, const std::optional<QString>& currency) {
+    qDebug() << "no currency conversion yet for" << currency.value_or(QString());
+}
+
 }  // namespace
+
+SubmitBillRoutes& SubmitBillRoutes::instance() {
+    static SubmitBillRoutes routes = defaults();
+    return routes;
+}
+
+SubmitBillRoutes SubmitBillRoutes::defaults() { return {submitConversionNotBuilt}; }
 
 SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
     : BasePage(parent),
@@ -73,6 +91,8 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
         _billTime = QDateTime::fromSecsSinceEpoch(bill.time);
         _bookId = bill.bookId;
         if (bill.extra) billFlagNotifier.set(int(bill.extra->flag), false);
+        creditHuankuanNotifier.set(bill.type == Bill::TYPE_REPAY, false);
+        currencyValueProvider.set(CurrencyValues::fromBill(bill), false);
     }
     billTypeProvider.set(_initType, false);
     if (!_billTime.isValid()) _billTime = QDateTime::currentDateTime();
@@ -392,8 +412,81 @@ void SubmitBillPage::_updateCalculateValue(const QString& text) {
 
 void SubmitBillPage::_onSave(bool again, double value) {
     _onClick();
-    // Saving the bill is the save road's; the screen hands the request on.
     emit saveRequested(again, value);
+    // One save at a time: a request that arrives while one runs (a second
+    // key press, a listener of the events it sends) would book the bill twice.
+    if (_saving) return;
+    _saving = true;
+    QPointer<SubmitBillPage> self(this);
+    const bill_save::SaveResult result = bill_save::save(_saveInput());
+    switch (result.outcome) {
+    case bill_save::Outcome::Refused:
+        if (result.red)
+            functions::toastError(result.message);
+        else
+            functions::toast(result.message);
+        break;
+    case bill_save::Outcome::NeedsConversion:
+        if (const auto& route = SubmitBillRoutes::instance().chooseCurrency) route(this, result.currency);
+        break;
+    case bill_save::Outcome::Failed: functions::toast(QStringLiteral("保存失败")); break;
+    case bill_save::Outcome::Saved:
+        AssetDataHelper::announceChanges(result.changed);
+        if (self) _afterSaveBill(again, result.bill);
+        break;
+    }
+    if (self) _saving = false;
+}
+
+bill_save::SaveInput SubmitBillPage::_saveInput() {
+    bill_save::SaveInput in;
+    in.billType = billTypeProvider.value();
+    in.moneyText = moneyProvider.value();
+    in.feeText = feeValueProvider.value();
+    in.couponText = couponValueProvider.value();
+    in.bookId = selectBookProvider.value().bookId;
+    const int cateType = in.billType == Bill::TYPE_BAOXIAO ? 0 : in.billType;
+    if (!Bill::isAllTransfer(in.billType)) {
+        in.category = chooseCategoryProvider(cateType).get(in.bookId, cateType);
+    }
+    in.outAsset = outAssetProvider.value();
+    in.inAsset = inAssetProvider.value();
+    in.editBill = _editBill;
+    in.creditRepay = creditHuankuanNotifier.value();
+    in.time = dateNotifier.value();
+    in.flag = billFlagNotifier.value();
+    in.remark = _remark ? _remark->text() : QString();
+    in.currency = currencyValueProvider.value();
+    return in;
+}
+
+void SubmitBillPage::_afterSaveBill(bool again, const Bill& bill) {
+    unawaited(DataSyncer::dataSyncer().startSync());
+    QPointer<SubmitBillPage> self(this);
+    EventBus::eventBus().sendEvent(_editBill ? QStringLiteral("bill.edit") : QStringLiteral("bill.add"), bill);
+    unawaited(WidgetKit::refreshWidgetKit());
+    if (!self) return;
+    if (again) {
+        _resetAllState();
+        functions::toast(QStringLiteral("记录成功"));
+    } else if (auto* nav = Navigator::of(this)) {
+        nav->pop();
+    }
+}
+
+void SubmitBillPage::_resetAllState() {
+    _editBill.reset();
+    moneyProvider.set(QStringLiteral("0"));
+    feeValueProvider.set(QStringLiteral("0"));
+    couponValueProvider.set(QStringLiteral("0"));
+    // Bills entered in a row keep their order.
+    const QDateTime when = dateNotifier.value().isValid() ? dateNotifier.value() : Clock::now();
+    dateNotifier.set(when.addSecs(1));
+    if (_remark) _remark->clear();
+    currencyValueProvider.set(std::nullopt);
+    // The keypad starts again only after a save that went through; a
+    // refused one keeps the expression for the user to correct.
+    if (_panel) _panel->state().onSaved();
 }
 
 void SubmitBillPage::_hideSoftKeyboard() {

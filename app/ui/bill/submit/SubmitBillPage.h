@@ -4,6 +4,7 @@
 #include "bean/Bill.h"
 #include "bean/Book.h"
 #include "bean/Category.h"
+#include "bean/CurrencyValues.h"
 #include "ui/base/BasePage.h"
 #include "ui/bill/category/ChooseCategoryState.h"
 #include "utils/VNotifier.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class CalculatePanel;
@@ -21,6 +23,22 @@ class QLineEdit;
 class QStackedWidget;
 class QTabBar;
 class SubmitBillAddCateAction;
+class SubmitBillPage;
+namespace bill_save {
+struct SaveInput;
+}
+
+// What the entry screen opens of other areas. The conversion chooser comes
+// with the currency chip; until it is plugged in, a bill that needs
+// converted amounts cannot be saved.
+struct SubmitBillRoutes {
+    // Asks for the converted amounts from the account's currency (none
+    // without an account); the answer goes to currencyValueProvider.
+    std::function<void(SubmitBillPage* page, const std::optional<QString>& currency)> chooseCurrency;
+
+    static SubmitBillRoutes& instance();
+    static SubmitBillRoutes defaults();
+};
 
 // One value of the entry screen that its parts watch; every write tells the
 // listeners (records such as books and accounts have no equality of their
@@ -79,6 +97,10 @@ public:
     ChooseCategoryProvider chooseCategoryProvider;
     SubmitHolder<QDateTime> dateNotifier{QDateTime()};
     SubmitHolder<int> billFlagNotifier{0};
+    // The transfer pays off a credit card (an edited repayment starts on).
+    SubmitHolder<bool> creditHuankuanNotifier{false};
+    // Converted amounts of a bill in another currency.
+    SubmitHolder<std::optional<CurrencyValues>> currencyValueProvider{std::nullopt};
 
     const QStringList& tabs() const { return _tabs; }
     int currentTab() const;
@@ -127,6 +149,9 @@ private:
     void _onValueChanged(double value, const QString& text);
     void _updateCalculateValue(const QString& text);
     void _onSave(bool again, double value);
+    bill_save::SaveInput _saveInput();
+    void _afterSaveBill(bool again, const Bill& bill);
+    void _resetAllState();
     void _onClick();
     void _hideSoftKeyboard();
     void _refreshAmountText();
@@ -149,6 +174,8 @@ private:
     bool _timeOpen = false;
     bool _billFlagOpen = true;
     bool _couponOpen = true;
+    // A save is running: further save requests are dropped.
+    bool _saving = false;
 
     QTabBar* _tabBar = nullptr;
     QStackedWidget* _pages = nullptr;

@@ -1,0 +1,401 @@
+// The save road of the bill entry screen on a SQLite fixture: the money and
+// fee rules to the cent, the balances of new and edited bills, the refusals
+// in their order, the write that lands whole or not at all, and for every
+// bill type a save (or the debt pages' helpers) followed by a deletion that
+// leaves every account as it was.
+#include "bill_detail_fixture.h"
+
+#include "core/Clock.h"
+#include "ui/asset/AssetDataHelper.h"
+#include "ui/baoxiao/bx_local.h"
+#include "ui/baoxiao/bx_rules.h"
+#include "ui/bill/submit/bill_save.h"
+#include "ui/refund/refund_local.h"
+
+
+namespace {
+
+class BillSaveTest : public BillDetailTestBase {
+protected:
+    static Category category(qint64 type) {
+        Category c(type == 0 ? QStringLiteral("餐饮") : QStringLiteral("工资"), type);
+        c.id = 100 + type;
+        c.bookId = kBook;
+        c.userid = QStringLiteral("A");
+        return c;
+    }
+    static std::optional<Asset> stored(qint64 id) { return storedAsset(id); }
+
+    static bill_save::SaveInput spend(const QString& money, qint64 accountId, int type = 0) {
+        bill_save::SaveInput in;
+        in.billType = type;
+        in.moneyText = money;
+        in.feeText = QStringLiteral("0");
+        in.couponText = QStringLiteral("0");
+        in.category = category(type == Bill::TYPE_BAOXIAO ? 0 : type);
+        in.bookId = kBook;
+        in.outAsset = stored(accountId);
+        in.time = QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 10));
+        return in;
+    }
+    static bill_save::SaveInput transfer(const QString& money, qint64 from, qint64 to) {
+        bill_save::SaveInput in = spend(money, from, Bill::TYPE_TRANSFER);
+        in.category.reset();
+        in.inAsset = stored(to);
+        return in;
+    }
+    static Bill saved(const bill_save::SaveInput& in) {
+        const bill_save::SaveResult r = bill_save::save(in);
+        EXPECT_EQ(r.outcome, bill_save::Outcome::Saved) << r.message.toStdString();
+        const auto b = storedBill(r.bill.id);
+        EXPECT_TRUE(b);
+        return b.value_or(r.bill);
+    }
+    static double fee(const Bill& b) { return b.extra ? b.extra->transfee.value_or(-99) : -99; }
+};
+
+TEST_F(BillSaveTest, MoneyFeeAndCouponAreExactToTheCent) {
+    struct Case {
+        const char* name;
+        bill_save::SaveInput input;
+        double money;
+        double transfee;
+        double a;  // account 3 after, from 0
+        double b;  // account 4 after, from 0
+    };
+    auto withCoupon = [](bill_save::SaveInput in, const char* c) {
+        in.couponText = QString::fromLatin1(c);
+        return in;
+    };
+    auto withFee = [](bill_save::SaveInput in, const char* f) {
+        in.feeText = QString::fromLatin1(f);
+        return in;
+    };
+    store(account(3, 0));
+    store(account(4, 0));
+    const std::vector<Case> cases = {
+        {"spending with coupon", withCoupon(spend("100", 3), "5"), 95, -5, -95, 0},
+        {"keypad sum", spend("0.1+0.2", 3), 0.3, 0, -0.3, 0},
+        {"income", spend("19.99+0.02", 3, Bill::TYPE_INCOME), 20.01, 0, 20.01, 0},
+        {"transfer with fee", withFee(transfer("100", 3, 4), "2"), 98, 2, -100, 98},
+        {"transfer with coupon", withCoupon(transfer("100", 3, 4), "5"), 95, -5, -95, 100},
+        {"fee equal to the total", withFee(transfer("2", 3, 4), "2"), 0, 2, -2, 0},
+        // A value typed under another tab never changes the money.
+        {"fee under spending", withFee(spend("100", 3), "7"), 100, 0, -100, 0},
+        {"coupon under income", withCoupon(spend("100", 3, Bill::TYPE_INCOME), "7"), 100, 0, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(account(3, 0));
+        store(account(4, 0));
+        const Bill b = saved(c.input);
+        EXPECT_EQ(b.money, c.money);
+        EXPECT_EQ(fee(b), c.transfee);
+        EXPECT_EQ(b.status, Bill::STATUS_CHANGED);
+        EXPECT_EQ(balance(3), c.a);
+        EXPECT_EQ(balance(4), c.b);
+    }
+}
+
+TEST_F(BillSaveTest, TheStoredBillCarriesTheScreensChoices) {
+    FakeClock clock(secAt(2026, 12, 11) * 1000LL);
+    store(account(3, 10));
+    store(account(4, 0));
+    bill_save::SaveInput in = spend("12.5", 3, Bill::TYPE_BAOXIAO);
+    in.remark = QStringLiteral("  午饭 ");
+    in.flag = 3;
+    in.bookId = 99;  // the category's book wins for spending
+    const Bill b = saved(in);
+    EXPECT_EQ(b.userid, QStringLiteral("A"));
+    EXPECT_EQ(b.type, Bill::TYPE_BAOXIAO);
+    EXPECT_EQ(b.bookId, kBook);
+    EXPECT_EQ(b.cateid, 100);
+    EXPECT_EQ(b.remark, QStringLiteral("午饭"));
+    EXPECT_EQ(b.time, secAt(2026, 12, 10));
+    EXPECT_EQ(b.createtime, secAt(2026, 12, 11));
+    EXPECT_EQ(b.assetid, 3);
+    EXPECT_EQ(b.descinfo, QStringLiteral("Account 3"));
+    ASSERT_TRUE(b.extra);
+    EXPECT_EQ(b.extra->flag, 3);
+
+    in = transfer("50", 3, 4);
+    in.remark = QStringLiteral("   ");
+    const Bill t = saved(in);
+    EXPECT_EQ(t.type, Bill::TYPE_TRANSFER);
+    EXPECT_EQ(t.bookId, kBook);
+    EXPECT_FALSE(t.remark);
+    EXPECT_EQ(t.fromid, 3);
+    EXPECT_EQ(t.targetid, 4);
+    EXPECT_EQ(t.descinfo, QStringLiteral("Account 3->Account 4"));
+}
+
+TEST_F(BillSaveTest, EditsMoveBalancesByTheDifference) {
+    store(account(3, 1000));
+    store(account(4, 1000));
+    // 50 -> 80 on one account: -30 net, whether or not the account was picked again.
+    Bill b = saved(spend("50", 3));
+    EXPECT_EQ(balance(3), 950);
+    bill_save::SaveInput edit = spend("80", 3);
+    edit.editBill = b;
+    b = saved(edit);
+    EXPECT_EQ(balance(3), 920);
+    EXPECT_EQ(storedBill(b.id)->money, 80);
+
+    // Moved to another account: the old one gets its money back.
+    edit = spend("80", 4);
+    edit.editBill = b;
+    b = saved(edit);
+    EXPECT_EQ(balance(3), 1000);
+    EXPECT_EQ(balance(4), 920);
+
+    // Spending switched to reimbursable spending and back.
+    edit = spend("80", 4, Bill::TYPE_BAOXIAO);
+    edit.editBill = b;
+    b = saved(edit);
+    EXPECT_EQ(b.type, Bill::TYPE_BAOXIAO);
+    EXPECT_EQ(balance(4), 920);
+
+    // A transfer changed only in amount adjusts both sides by the difference.
+    Bill t = saved(transfer("100", 3, 4));
+    EXPECT_EQ(balance(3), 900);
+    EXPECT_EQ(balance(4), 1020);
+    bill_save::SaveInput tEdit = transfer("130", 3, 4);
+    tEdit.feeText = QStringLiteral("1");
+    tEdit.billType = Bill::TYPE_TRANSFER;
+    tEdit.editBill = t;
+    t = saved(tEdit);
+    EXPECT_EQ(balance(3), 870);
+    EXPECT_EQ(balance(4), 1049);
+}
+
+TEST_F(BillSaveTest, ANewRepaymentMovesTheCardsLastPaymentTimeAndAnEditDoesNot) {
+    store(account(3, 1000));
+    Asset card = account(5, -800);
+    card.type = Asset::TYPE_CREDIT;
+    card.lastPayTime = secAt(2026, 11, 1);
+    store(card);
+    bill_save::SaveInput in = transfer("300", 3, 5);
+    in.creditRepay = true;
+    Bill repay = saved(in);
+    EXPECT_EQ(repay.type, Bill::TYPE_REPAY);
+    EXPECT_EQ(storedAsset(5)->lastPayTime, secAt(2026, 12, 10));
+    EXPECT_EQ(balance(5), -500);
+
+    in = transfer("300", 3, 5);
+    in.billType = Bill::TYPE_REPAY;
+    in.creditRepay = true;
+    in.editBill = repay;
+    in.time = QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 20));
+    repay = saved(in);
+    EXPECT_EQ(storedAsset(5)->lastPayTime, secAt(2026, 12, 10)) << "an edit leaves the payment time";
+
+    // The repayment switch turned off: the edited repayment becomes a transfer.
+    in.editBill = repay;
+    in.creditRepay = false;
+    EXPECT_EQ(saved(in).type, Bill::TYPE_TRANSFER);
+    EXPECT_EQ(balance(5), -500);
+    EXPECT_EQ(balance(3), 700);
+}
+
+TEST_F(BillSaveTest, RefusalsComeInOrderAndWriteNothing) {
+    store(account(3, 10));
+    store(account(4, 10));
+    struct Case {
+        const char* name;
+        bill_save::SaveInput input;
+        QString message;
+        bool red;
+    };
+    auto change = [](bill_save::SaveInput in, const std::function<void(bill_save::SaveInput&)>& f) {
+        f(in);
+        return in;
+    };
+    const std::vector<Case> cases = {
+        {"no amount", change(spend("0", 3), [](auto& in) { in.category.reset(); }), "请输入金额", true},
+        {"no transfer amount", change(transfer("0+0", 3, 3), [](auto&) {}), "请输入转出金额", true},
+        {"no repayment amount", change(transfer("", 3, 4), [](auto& in) { in.billType = 3; }), "请输入转出金额",
+         true},
+        {"other type", change(spend("5", 3), [](auto& in) { in.billType = 4; }), "不支持的账单类型", true},
+        {"no category", change(spend("5", 3), [](auto& in) {
+             in.category.reset();
+             in.couponText = QStringLiteral("9");
+         }),
+         "请选择一个分类", true},
+        {"no from account", change(transfer("5", 3, 3), [](auto& in) { in.outAsset.reset(); }), "请选择转出账户",
+         false},
+        {"no to account", change(transfer("5", 3, 3), [](auto& in) { in.inAsset.reset(); }), "请选择转入账户",
+         false},
+        {"same accounts", change(transfer("5", 3, 3), [](auto& in) { in.feeText = QStringLiteral("9"); }),
+         "转入和转出资产不能相同", false},
+        {"fee above total", change(transfer("5", 3, 4), [](auto& in) { in.feeText = QStringLiteral("5.01"); }),
+         "手续费不能大于转出总金额", false},
+        {"coupon above total", change(spend("5", 3), [](auto& in) { in.couponText = QStringLiteral("5+0.01"); }),
+         "优惠金额不能大于总金额", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bill_save::SaveResult r = bill_save::save(c.input);
+        EXPECT_EQ(r.outcome, bill_save::Outcome::Refused);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.red, c.red);
+    }
+    EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).isEmpty());
+    EXPECT_EQ(balance(3), 10);
+    EXPECT_EQ(balance(4), 10);
+
+    // An account in another currency without converted amounts asks for them.
+    Asset dollars = account(6, 10);
+    dollars.currency = QStringLiteral("USD");
+    store(dollars);
+    const bill_save::SaveResult r = bill_save::save(spend("5", 6));
+    EXPECT_EQ(r.outcome, bill_save::Outcome::NeedsConversion);
+    EXPECT_EQ(r.currency, QStringLiteral("USD"));
+}
+
+TEST_F(BillSaveTest, AFailedBalanceWriteStoresNeitherTheBillNorAnyBalance) {
+    store(account(3, 10));
+    store(account(4, 200));
+    const QString trigger = refuseWritesOf(4);
+    const bill_save::SaveResult r = bill_save::save(transfer("100", 3, 4));
+    EXPECT_EQ(r.outcome, bill_save::Outcome::Failed);
+    EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).isEmpty());
+    EXPECT_EQ(balance(3), 10);
+    EXPECT_EQ(balance(4), 200);
+    allowWrites(trigger);
+}
+
+// Every bill type put on the accounts the way the application does it, then
+// deleted: every balance, principal and repaid total is back where it was.
+TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
+    const QString base = UserApiConfigs::getBaseCurrency();
+    struct Snapshot {
+        double money;
+        double principal;
+        double repaid;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto snapshot = [] {
+        std::map<qint64, Snapshot> out;
+        for (const Asset& a : AssetDao().listAllAssets(QStringLiteral("A"), -1, true))
+            out[a.assetId] = {a.money, a.loanInfo ? a.loanInfo->money.value_or(0) : 0,
+                              a.loanInfo ? a.loanInfo->totalpay.value_or(0) : 0};
+        return out;
+    };
+    // Debt bills go through the helpers the debt pages call.
+    auto debtBill = [](qint64 type, double money, qint64 recordId, qint64 accountId, double interest = 0) {
+        Asset record = *storedAsset(recordId);
+        Asset acc = *storedAsset(accountId);
+        Bill b = Bill::newInstance(QStringLiteral("A"), type, std::nullopt, money, secAt(2026, 12, 9), std::nullopt);
+        b.bookId = kBook;
+        b.setDebtCurrentAsset(&record);
+        b.setDebtAboutAsset(&acc);
+        AssetDataHelper::handleDebtCurrentAssetData(type, money, &record, 0);
+        AssetDataHelper::handleDebtBillDesc(b, &record, &acc);
+        AssetDataHelper::handleDebtAboutAssetData(type, money, interest, &acc, nullptr, 0);
+        EXPECT_TRUE(AssetDao().update(record));
+        store(b);
+        return b;
+    };
+    auto effectBill = [](qint64 type, double money, qint64 accountId) {
+        Bill b = Bill::newInstance(QStringLiteral("A"), type, std::nullopt, money, secAt(2026, 12, 9), std::nullopt);
+        b.bookId = kBook;
+        b.assetid = accountId;
+        store(b);
+        AssetCache cache;
+        AssetDataHelper::applyBillEffect(b, cache);
+        cache.save();
+        return b;
+    };
+    auto reimbursed = [this](std::optional<qint64> into, double share) {
+        const Bill b = saved(spend("50", 3, Bill::TYPE_BAOXIAO));
+        const std::optional<Asset> account = into ? storedAsset(*into) : std::nullopt;
+        EXPECT_TRUE(bx_local::applyBaoxiao(account, bx_rules::shareOut({b}, share), share, std::nullopt));
+        return *storedBill(b.id);
+    };
+    using Apply = std::function<Bill()>;
+    const std::vector<std::pair<const char*, Apply>> cases = {
+        {"spending", [&] {
+             auto in = spend("100", 3);
+             in.couponText = QStringLiteral("5");
+             return saved(in);
+         }},
+        {"income", [&] { return saved(spend("0.1+0.2", 3, Bill::TYPE_INCOME)); }},
+        {"transfer with fee", [&] {
+             auto in = transfer("100", 3, 4);
+             in.feeText = QStringLiteral("2");
+             return saved(in);
+         }},
+        {"transfer with coupon", [&] {
+             auto in = transfer("100", 3, 4);
+             in.couponText = QStringLiteral("5");
+             return saved(in);
+         }},
+        {"converted transfer", [&] {
+             auto in = transfer("100", 8, 4);
+             CurrencyValues v;
+             v.srcSymbol = QStringLiteral("USD");
+             v.srcValue = 100;
+             v.targetSymbol = base;
+             v.targetValue = 723.51;
+             v.baseSymbol = base;
+             v.baseValue = 723.51;
+             in.currency = v;
+             return saved(in);
+         }},
+        {"repayment", [&] {
+             auto in = transfer("300", 3, 4);
+             in.creditRepay = true;
+             return saved(in);
+         }},
+        {"reimbursable", [&] { return saved(spend("60", 3, Bill::TYPE_BAOXIAO)); }},
+        {"reimbursed into another account", [&] { return reimbursed(4, 40); }},
+        {"reimbursed into the paying account", [&] { return reimbursed(3, 40); }},
+        {"reimbursed without an account", [&] { return reimbursed(std::nullopt, 40); }},
+        {"debt collection", [&] { return debtBill(Bill::TYPE_DEBT_COLLECT, 300, 6, 3); }},
+        {"borrowing", [&] { return debtBill(Bill::TYPE_BORROW_IN, 1000, 5, 3); }},
+        {"lending", [&] { return debtBill(Bill::TYPE_LEND_OUT, 250.5, 6, 3); }},
+        {"repayment clamped at zero", [&] { return debtBill(Bill::TYPE_DEBT_REPAY, 600, 5, 3); }},
+        {"interest expense", [&] { return effectBill(Bill::TYPE_INTEREST_EXPENSE, 12, 3); }},
+        {"interest income", [&] { return effectBill(Bill::TYPE_INTEREST_INCOME, 7.3, 3); }},
+        {"refund", [&] {
+             // The bill refunded, stored earlier: only the refund is undone.
+             Bill source = bill(50, Bill::TYPE_SPEND, 80);
+             source.assetid = 3;
+             store(source);
+             Bill refund = Bill::newInstance(QStringLiteral("A"), Bill::TYPE_REFUND, std::nullopt, 30,
+                                             secAt(2026, 12, 11), std::nullopt);
+             refund.bookId = kBook;
+             refund.assetid = 4;
+             refund.extra = BillExtra{};
+             refund.extra->refundsid = source.id;
+             extraOf(source).refundid = refund.id;
+             extraOf(source).refundv = 30;
+             EXPECT_TRUE(refund_local::applyRefund({source, refund}, std::nullopt, storedAsset(4), 30, std::nullopt));
+             return *storedBill(refund.id);
+         }},
+    };
+    for (const auto& [name, apply] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        ASSERT_TRUE(AssetDao().deleteAll().has_value());
+        store(account(3, 1000.05));
+        store(account(4, -20));
+        store(debt(5, Asset::STYPE_BORROWED, -500, -500, 0));
+        store(debt(6, Asset::STYPE_LENT, 700, 1000, 300));
+        Asset dollars = account(8, 100);
+        dollars.currency = QStringLiteral("USD");
+        store(dollars);
+        const auto before = snapshot();
+        const Bill b = apply();
+        EXPECT_NE(snapshot(), before) << "the bill changed nothing";
+        ASSERT_TRUE(bill_handler::deleteLocally(b));
+        const auto after = snapshot();
+        for (const auto& [id, s] : before) {
+            EXPECT_EQ(after.at(id).money, s.money) << "account " << id;
+            EXPECT_EQ(after.at(id).principal, s.principal) << "account " << id;
+            EXPECT_EQ(after.at(id).repaid, s.repaid) << "account " << id;
+        }
+    }
+}
+
+}  // namespace

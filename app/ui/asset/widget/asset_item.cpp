@@ -322,7 +322,9 @@ void AbsAssetWidget::paintEvent(QPaintEvent*) {
 QLabel* AbsAssetWidget::nameLabel(int textSize) {
     QLabel* l = asset_row_detail::textLabel(_asset.name.value_or(QString()), "assetName",
                                             theme().bodyLarge.withSize(textSize), this);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as the name, narrower when the row is short of room; the
+    // not-counted tag follows it directly.
+    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     l->setMinimumWidth(40);
     return l;
 }
@@ -342,11 +344,12 @@ AssetCommonWidget::AssetCommonWidget(const Asset& asset, AssetTap onTap, QWidget
     row->setSpacing(0);
     row->addWidget(new AssetIconWidget(asset.icon.value_or(QString()), QString(), this));
     row->addSpacing(12);
-    row->addWidget(nameLabel(15), 1);
+    row->addWidget(nameLabel(15));
     if (asset.incount != 1) {
         row->addSpacing(4);
         row->addWidget(asset_item::buildNotIncountLabel(this), 0, Qt::AlignVCenter);
     }
+    row->addStretch(1);
     row->addSpacing(8);
     row->addWidget(moneyLabel(CurrencyHelper::getAssetMoneyFormat(asset.money, asset.getCurrency())));
 }
@@ -362,11 +365,12 @@ AssetCreditWidget::AssetCreditWidget(const Asset& asset, AssetTap onTap, QDate t
 
     auto* first = new QHBoxLayout();
     first->setSpacing(0);
-    first->addWidget(nameLabel(16), 1);
+    first->addWidget(nameLabel(16));
     if (asset.incount != 1) {
         first->addSpacing(4);
         first->addWidget(asset_item::buildNotIncountLabel(this), 0, Qt::AlignVCenter);
     }
+    first->addStretch(1);
     first->addSpacing(8);
     first->addWidget(moneyLabel(asset_row_detail::moneyText(asset.money, sign)));
     col->addLayout(first);
@@ -406,6 +410,7 @@ AssetSwipeRow::AssetSwipeRow(QWidget* row, QList<asset_item::AssetSwipeAction> a
         b->setObjectName(a.name);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         b->setCursor(Qt::PointingHandCursor);
+        b->setFont(theme().bodyMedium.withSize(15).font(b->font()));
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; }")
                              .arg(a.color.name(QColor::HexArgb)));
         connect(b, &QPushButton::clicked, this, [this, run = a.run] { _run(run); });

@@ -221,6 +221,7 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     auto* waitingDebt = waiting->findChild<QWidget*>(QStringLiteral("assetTotalDebt"));
     EXPECT_EQ(textOf(waitingTotal, "value"), QStringLiteral("转换中..."));
     EXPECT_EQ(textOf(waitingDebt, "value"), QStringLiteral("转换中..."));
+    EXPECT_EQ(textOf(waiting, "assetNetValue"), QStringLiteral("转换中...")) << "the dollars are not taken as 0";
     QTest::mouseClick(waitingDebt, Qt::LeftButton);
     pumpEvents(5);
     EXPECT_EQ(routes(), 0) << "no debt dialog while converting";

@@ -586,7 +586,9 @@ AssetTopHeaderWidget::AssetTopHeaderWidget(const AssetStat& stat, QWidget* paren
     col->setSpacing(4);
     col->addWidget(asset_row_detail::textLabel(s.net_assets(), "assetNetCaption",
                                                theme().bodySmall.withColor(theme().hintColor), this));
-    col->addWidget(asset_row_detail::textLabel(asset_row_detail::moneyText(_stat.getLeft(), sign), "assetNetValue",
+    // Net assets are a total too: never shown with unconverted amounts as 0.
+    const QString net = converting ? s.currency_converting() : asset_row_detail::moneyText(_stat.getLeft(), sign);
+    col->addWidget(asset_row_detail::textLabel(net, "assetNetValue",
                                                theme().bodyLarge.withSize(22).withWeight(QFont::Bold), this));
     col->addSpacing(12);
     auto* halves = new QHBoxLayout();

@@ -196,7 +196,7 @@ protected:
 };
 
 // The card at the top of the asset screen: net assets, total assets and
-// total debt (both "转换中..." while rates are missing).
+// total debt (each "转换中..." while rates are missing).
 class AssetTopHeaderWidget : public QWidget {
     Q_OBJECT
 public:

@@ -113,6 +113,12 @@ TEST_F(AssetItemTest, CreditRowsShowTheAvailableLimitAndItsBar) {
         ASSERT_TRUE(bar);
         EXPECT_DOUBLE_EQ(bar->fraction(), c.ratio);
         EXPECT_EQ(bar->property("overLimit").toBool(), c.over);
+        if (c.ratio > 0) {
+            // The filled part in the spending colour over the limit, else the accent.
+            const QImage drawn = bar->grab().toImage();
+            const QColor expected = c.over ? getBillColor(0) : ThemeManager::instance().current().scheme.secondary;
+            EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2).rgb(), expected.rgb());
+        }
         EXPECT_EQ(textOf(row, "assetMoney"), date_utils::formatMoney(c.asset.money)) << "the balance, not the net";
     }
 }

@@ -17,10 +17,12 @@
 #include "core/platform/PreferencesStore.h"
 #include "generated/LocalizationScope.h"
 #include "ui/base/Navigator.h"
+#include "ui/common/BillListView.h"
 #include "ui/home/HomePage.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/HomeStartup.h"
+#include "ui/home/home_routes_built.h"
 #include "ui/home/LoginTokenRefresher.h"
 #include "ui/home/home_state.h"
 #include "ui/search/SearchPage.h"
@@ -44,6 +46,9 @@ namespace {
 constexpr int kRounds = 9;
 constexpr double kTimeLimit = 3.0;
 constexpr double kMemoryLimitMb = 40.0;
+// A signed-in user: the shared ledgers' empty id is the logged-out owner,
+// whose home shows the welcome card instead of the month.
+constexpr const char* kHomeBenchUserId = "bench-user";
 
 qint64 marchSec(int day, int second) {
     return QDateTime(QDate(2026, 3, day), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch() + second;
@@ -58,8 +63,9 @@ QList<Bill> makeMonth(int count) {
         Bill b;
         b.id = 5000000 + i;
         b.bookId = bench_ledger::kBookId;
-        b.userid = QString::fromLatin1(bench_ledger::kUserId);
-        b.time = marchSec(1 + i * 31 / count, 60 * (i % 1400));
+        b.userid = QString::fromLatin1(kHomeBenchUserId);
+        // Strictly newer with every index, as the database hands them over.
+        b.time = marchSec(1, 0) + qint64(i) * (31 * 86400 - 60) / count;
         b.money = (i * 37 % 20000) / 100.0 + 1;
         b.status = Bill::STATUS_SYNCED;
         const int kind = i % 20;
@@ -120,12 +126,13 @@ void prepareApplication(const QTemporaryDir& dir) {
     LocalizationScope::setUp({QStringLiteral("zh-CN")});
     AccountManager::init();
     User u;
-    u.id = QString::fromLatin1(bench_ledger::kUserId);
+    u.id = QString::fromLatin1(kHomeBenchUserId);
     AccountManager::onPreLogin(u, QStringLiteral("token"));
     Book book(bench_ledger::kBookId, u.id);
     BookManager::bookManager().switchBook(book, false);
     home_page::homeTimeProvider().setMonthFilter(2026, 3, false);
-    HomeRoutes::instance() = HomeRoutes::defaults();
+    // The screens the program starts with, not the stand-ins of the defaults.
+    HomeRoutes::instance() = builtHomeRoutes();
     // The benchmark hands the months over itself.
     HomeRoutes::instance().refreshDesktopMonth = noLoad;
     auto& hooks = HomeStartupHooks::instance();
@@ -214,6 +221,14 @@ int main(int argc, char** argv) {
             data->updateBillList(MonthBillList(3, 2026, bills));
         });
         ok = report("Desktop home, month switch", home) && ok;
+        // The figures mean nothing unless the last month shown (the large
+        // one) reached the month list.
+        const auto* list = window.findChild<BillListView*>(QStringLiteral("billList"));
+        const int rows = list && list->isVisible() ? list->model()->rowCount() : 0;
+        if (rows < large.size()) {
+            std::printf("Desktop home: the month list shows %d rows for %lld bills\n", rows, qlonglong(large.size()));
+            ok = false;
+        }
     }
     {
         QWidget window;

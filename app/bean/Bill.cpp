@@ -10,6 +10,7 @@
 #include "utils/money/Decimal.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 std::optional<Bill> Bill::fromJson(const Json& json) {
@@ -280,7 +281,16 @@ bool Bill::isOtherUserBill(const Bill* bill) {
 }
 
 void Bill::sortByTime(QList<Bill>& bills) {
-    std::stable_sort(bills.begin(), bills.end(), [](const Bill& a, const Bill& b) { return a.time > b.time; });
+    // The keys are sorted and each bill moved once: a sort of the bills
+    // themselves moves whole records about n log n times.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(size_t(bills.size()));
+    for (qsizetype i = 0; i < bills.size(); ++i) order.emplace_back(bills[i].time, i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<Bill> sorted;
+    sorted.reserve(bills.size());
+    for (const auto& key : order) sorted.push_back(std::move(bills[key.second]));
+    bills = std::move(sorted);
 }
 
 void Bill::sortByMoney(QList<Bill>& bills) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -58,12 +59,22 @@ private:
         QWidget* w = _nav->window();
         if (w == _nav || w == _window) return;
         if (_window) _window->removeEventFilter(this);
+        delete _altLeft;
         _window = w;
         w->installEventFilter(this);
+        // Buttons and item views take plain arrow keys (with Alt held too)
+        // to move focus, so Alt+Left would never reach the navigator: as a
+        // window shortcut it comes before them.
+        _altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), w);
+        _altLeft->setContext(Qt::WindowShortcut);
+        connect(_altLeft, &QShortcut::activated, this, [this] {
+            if (_nav->isVisible()) goBack();
+        });
     }
 
     Navigator* _nav;
     QPointer<QWidget> _window;
+    QPointer<QShortcut> _altLeft;
 };
 
 }  // namespace

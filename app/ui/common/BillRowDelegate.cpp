@@ -53,15 +53,18 @@ struct Parts {
     bool hasLine() const { return !date.isEmpty() || flag || !image.isEmpty() || otherMember || !remark.isEmpty(); }
 };
 
-Parts partsOf(const Bill& bill, const BillItemOptions& o) {
+// Measuring needs to know only whether a date and a picture are shown, not
+// their texts: a list measures every row before it paints a few.
+Parts partsOf(const Bill& bill, const BillItemOptions& o, bool measureOnly = false) {
     Parts parts;
     parts.texts = BillViewHelper::getBillMoney(bill);
     if (o.showDate) {
-        parts.date = (o.fullDate ? date_utils::time2Date(bill.time) : date_utils::time2ShortDate(bill.time)) +
-                     QLatin1Char(' ');
+        parts.date = measureOnly ? QStringLiteral(" ")
+                                 : (o.fullDate ? date_utils::time2Date(bill.time) : date_utils::time2ShortDate(bill.time)) +
+                                       QLatin1Char(' ');
     }
     parts.flag = bill_item::flagLabel(bill);
-    if (bill.hasImages()) parts.image = Bill::getImageUrls(bill.images->first(), true);
+    if (bill.hasImages()) parts.image = measureOnly ? QStringLiteral(" ") : Bill::getImageUrls(bill.images->first(), true);
     parts.otherMember = bill.userid != AccountManager::userId();
     const QString remark = bill.remark.value_or(QString());
     const TextStyle small = theme().bodySmall;
@@ -205,7 +208,7 @@ int BillRowDelegate::_groupHeight(const QFont& base, int topMargin) const {
 
 int BillRowDelegate::_billHeight(const QFont& base, const Bill& bill, bool ticks) const {
     using namespace bill_row_paint;
-    const Parts parts = partsOf(bill, _options);
+    const Parts parts = partsOf(bill, _options, true);
     const Heights h = heightsOf(parts, base);
     const int lead = ticks ? tickSize() : kDot;
     const int pad = ticks ? 8 : 12;
@@ -298,7 +301,7 @@ void BillRowDelegate::_paintBill(QPainter& p, const QStyleOptionViewItem& option
         p.setPen(QPen(t.dividerColor, t.dividerThickness));
         p.drawLine(QPointF(r.left() + (ticks ? 0 : 16), r.top() + 0.25), QPointF(r.right() + 1, r.top() + 0.25));
     }
-    const Parts parts = partsOf(bill, _options);
+    const Parts parts = partsOf(bill, _options, true);
     const Heights h = heightsOf(parts, base);
     const int pad = ticks ? 8 : 12;
     int left = r.left();

@@ -77,6 +77,8 @@ void HomePage::onStart() {
     _arrange();
 }
 
+QSize HomePage::minimumSizeHint() const { return {0, BasePage::minimumSizeHint().height()}; }
+
 void HomePage::showEvent(QShowEvent* e) {
     BasePage::showEvent(e);
     _windowWatch->attach();

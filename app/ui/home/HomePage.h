@@ -46,6 +46,11 @@ public:
 
     void onRefreshFinished() override;
 
+    // The home takes whatever width the window gets and rearranges itself
+    // for it: the wide arrangement's own minimum must not keep a window from
+    // narrowing to the phone arrangement.
+    QSize minimumSizeHint() const override;
+
 protected:
     void onStart() override;
     void showEvent(QShowEvent* e) override;

@@ -63,7 +63,8 @@ MainRangeSummaryDashBoard::MainRangeSummaryDashBoard(QWidget* parent) : QWidget(
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
         auto* label = new QLabel(specs[i].label, bg);
-        t.bodySmall.applyTo(label);
+        // The caption grey fades on the tinted tile in the dark look.
+        t.bodySmall.withColor(t.bodyMedium.color.value_or(t.scheme.onSurface)).applyTo(label);
         texts->addWidget(label);
         _amounts[i] = new QLabel(bg);
         _amounts[i]->setObjectName(QStringLiteral("summaryAmount%1").arg(i));

@@ -11,9 +11,11 @@
 #include "ui/home/home_state.h"
 #include "ui/widget/switches.h"
 
+#include <QChartView>
 #include <QDir>
 #include <QScrollArea>
 #include <QTest>
+#include <cmath>
 
 using namespace dashboard_fixture;
 
@@ -85,6 +87,41 @@ TEST_F(DashboardWidgetsTest, SeededMonthShowsBarsCaptionDonutAndTopFive) {
     // The kind survives a new month.
     data->updateBillList(seeded(false));
     EXPECT_EQ(pie.kind(), 1);
+}
+
+// A long total keeps clear of the ring at every card width: nothing but the
+// hole's own colour lies in a band just inside the ring.
+TEST_F(DashboardWidgetsTest, TheDonutsTotalStaysInsideItsHole) {
+    data->updateBillList(monthWith(2026, 3,
+                                   {bill(1, Bill::TYPE_SPEND, 9876543.21, secAt(2026, 3, 2), category(1, "餐饮", 0)),
+                                    bill(2, Bill::TYPE_SPEND, 12, secAt(2026, 3, 3), category(2, "交通", 0))}));
+    CategoryPieChartDashBoard pie;
+    pie.show();
+    for (int width : {280, 420, 800}) {
+        pie.resize(width, pie.heightForWidth(width) > 0 ? pie.heightForWidth(width) : width / 2);
+        QCoreApplication::processEvents();
+        auto* view = pie.findChild<QChartView*>();
+        ASSERT_NE(view, nullptr);
+        const QImage picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QDir().mkpath(QStringLiteral("/tmp/shots/screens"));
+        picture.save(QStringLiteral("/tmp/shots/screens/donut_%1.png").arg(width));
+        const QRectF plot = view->chart()->plotArea();
+        const QPoint centre = view->mapFromScene(plot.center());
+        // As drawn: the hole is a share of the pie, the pie of the plot.
+        const double holeRadius = std::min(plot.width(), plot.height()) * 0.9 * 0.6 / 2;
+        ASSERT_GT(holeRadius, 10) << width;
+        const QColor hole = picture.pixelColor(centre.x(), centre.y() - int(holeRadius * 0.8));
+        int touching = 0;
+        for (int y = int(centre.y() - holeRadius); y <= int(centre.y() + holeRadius); ++y) {
+            for (int x = int(centre.x() - holeRadius); x <= int(centre.x() + holeRadius); ++x) {
+                const double d = std::hypot(x - centre.x(), y - centre.y());
+                if (d < holeRadius - 4 || d > holeRadius - 1.5 || !picture.rect().contains(x, y)) continue;
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.lightness() - hole.lightness()) > 60) ++touching;
+            }
+        }
+        EXPECT_EQ(touching, 0) << "the total touches the ring at " << width;
+    }
 }
 
 TEST_F(DashboardWidgetsTest, EmptyMonthShowsZeroTilesAndEmptyTexts) {

@@ -84,6 +84,7 @@ protected:
     void TearDown() override {
         pumpEvents(20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        seeded.reset();
         weekly_entry::resetForTests();
         ThemeManager::instance().resetForTests();
         AbsRequest::dropCachedClient();
@@ -114,7 +115,10 @@ protected:
             if (d % 3 == 0) bills << billOf(100 + d, Bill::TYPE_INCOME, 1234.56 * d, secAt(2026, 3, d, 10));
         }
         ASSERT_TRUE(BillDao().saveAll(bills));
-        home_page::homeDataProvider().watch()->updateBillList(MonthBillList(3, 2026, bills));
+        // The shared month lives as long as someone watches it: the test
+        // does, so the screens built later find it.
+        seeded = home_page::homeDataProvider().watch();
+        seeded->updateBillList(MonthBillList(3, 2026, bills));
     }
 
     static void activate(HomeWindow& w) {
@@ -131,6 +135,7 @@ protected:
 
     FakeClock clock{msAt(2026, 3, 11, 15)};
     std::unique_ptr<FakeServer> server;
+    std::shared_ptr<HomePageData> seeded;
 };
 
 TEST_F(HomeScreensTest, EveryWindowSizeSettles) {
@@ -151,9 +156,7 @@ TEST_F(HomeScreensTest, EveryWindowSizeSettles) {
     }
 }
 
-// Not passing yet: some pages reached from the home still lack a way back
-// or keep low-contrast texts; enabled again once they are mended.
-TEST_F(HomeScreensTest, DISABLED_EveryPageReachedFromTheHomeLeadsBack) {
+TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
     seedMonth();
     HomeWindow w(QSize(1200, 700));
     activate(w);
@@ -255,9 +258,7 @@ TEST_F(HomeScreensTest, TheLoggedOutHomeShowsTheWelcomeCardsTexts) {
     EXPECT_EQ(w.nav->depth(), 1);
 }
 
-// Not passing yet: some pages reached from the home still lack a way back
-// or keep low-contrast texts; enabled again once they are mended.
-TEST_F(HomeScreensTest, DISABLED_BothLooksKeepEveryTextReadableOnEveryScreen) {
+TEST_F(HomeScreensTest, BothLooksKeepEveryTextReadableOnEveryScreen) {
     seedMonth();
     const std::vector<std::pair<const char*, std::function<BasePage*()>>> pages = {
         {"calendar", [] { return HomeRoutes::instance().calendarHub(2026, 3); }},
@@ -297,9 +298,7 @@ TEST_F(HomeScreensTest, DISABLED_BothLooksKeepEveryTextReadableOnEveryScreen) {
     }
 }
 
-// Not passing yet: the seeded month does not reach the desktop calendar card
-// in this fixture; enabled again once it does.
-TEST_F(HomeScreensTest, DISABLED_CalendarCellsFitTheirDayAndTwoAmounts) {
+TEST_F(HomeScreensTest, CalendarCellsFitTheirDayAndTwoAmounts) {
     // The sizes shrink until the number and two money lines fit.
     const QFont base = QApplication::font();
     for (int inner = 20; inner <= 90; inner += 5) {
@@ -333,9 +332,16 @@ TEST_F(HomeScreensTest, TheDatePickersChosenDayStandsOutInBothLooks) {
         ThemeManager::instance().choose(QString::fromLatin1(look));
         DatePickerOptions o;
         o.initialDate = QDateTime(QDate(2026, 3, 11), QTime(12, 0));
-        DatePickerWidget picker(o);
-        picker.resize(400, 420);
-        picker.show();
+        // In a window that has the look, as every window of the program.
+        QWidget host;
+        auto* hostLayout = new QVBoxLayout(&host);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        auto* pickerWidget = new DatePickerWidget(o, &host);
+        hostLayout->addWidget(pickerWidget);
+        DatePickerWidget& picker = *pickerWidget;
+        ThemeManager::instance().attach(&host);
+        host.resize(400, 420);
+        host.show();
         pumpEvents(20);
         auto* view = picker.findChild<QAbstractItemView*>();
         ASSERT_NE(view, nullptr);
@@ -348,12 +354,13 @@ TEST_F(HomeScreensTest, TheDatePickersChosenDayStandsOutInBothLooks) {
         QRgb fill = 0;
         const double best = screen_check::contrastIn(picture, cell, &fill);
         EXPECT_GT(best, 2.5) << look << " fill " << QColor::fromRgb(fill).name().toStdString();
+        // Its bar too: cancel, title and confirm.
+        const QStringList faults = screen_check::lowContrastTexts(&picker, picture);
+        EXPECT_TRUE(faults.isEmpty()) << look << ": " << faults.join(QStringLiteral("; ")).toStdString();
     }
 }
 
-// Not passing yet: the desktop month list is a list view now and the room
-// under its last row is still to be given there; enabled again with it.
-TEST_F(HomeScreensTest, DISABLED_TheLastRowScrollsClearOfTheFloatingButtons) {
+TEST_F(HomeScreensTest, TheLastRowScrollsClearOfTheFloatingButtons) {
     seedMonth();
     // (window, the list's scroll area, the list's own footer)
     const struct {
@@ -387,6 +394,29 @@ TEST_F(HomeScreensTest, DISABLED_TheLastRowScrollsClearOfTheFloatingButtons) {
             slot->parentWidget()->mapFromGlobal(area->viewport()->mapToGlobal(QPoint(0, area->viewport()->height()))).y() -
             c.footer;
         EXPECT_LE(rowsEnd, slot->geometry().top()) << "rows end under the buttons at " << c.size.width();
+    }
+}
+
+// A phone-sized window keeps the width it was given, logged out and with a
+// month shown: no part of the home asks for more.
+TEST_F(HomeScreensTest, ThePhoneWindowKeepsItsWidth) {
+    for (bool withMonth : {false, true}) {
+        if (withMonth) seedMonth();
+        for (const char* look : {"white", "dblack"}) {
+            ThemeManager::instance().choose(QString::fromLatin1(look));
+            HomeWindow w(QSize(450, 800));
+            pumpEvents(50);
+            QStringList wide;
+            for (auto* child : w.window->findChildren<QWidget*>())
+                if (child->isVisible() && (child->minimumSizeHint().width() > 450 || child->minimumWidth() > 450 || (child->layout() && child->layout()->minimumSize().width() > 450)))
+                    wide << QStringLiteral("%1 %2 %3")
+                                .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName())
+                                .arg(child->minimumSizeHint().width()) + QStringLiteral(" min %1 lay %2 w %3").arg(child->minimumWidth()).arg(child->layout() ? child->layout()->minimumSize().width() : -1).arg(child->width());
+            EXPECT_EQ(w.window->width(), 450) << look << (withMonth ? " month" : " logged out") << ": "
+                                              << wide.join(QStringLiteral("; ")).toStdString();
+            screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("screens"),
+                               QStringLiteral("phone_%1_%2").arg(QString::fromLatin1(look), withMonth ? "month" : "out"));
+        }
     }
 }
 

@@ -9,16 +9,20 @@
 #include "utils/money/money_format.h"
 
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 constexpr double kAreaRatio = 2.5;
 constexpr int kTopCount = 5;
+constexpr qreal kDonutPieSize = 0.9;
+constexpr qreal kDonutHoleSize = 0.6;
 
 // The donut with the kind's total in its hole.
 class DonutView : public dashboard::RatioChartView {
@@ -30,12 +34,26 @@ protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override {
         RatioChartView::drawForeground(painter, rect);
         if (centerText.isEmpty()) return;
+        // The text stays inside the hole with some air to the ring: the
+        // largest square in it, a little smaller; the size shrinks to fit,
+        // then the text is elided.
+        const QRectF plot = chart()->plotArea();
+        const qreal hole = qMin(plot.width(), plot.height()) * kDonutPieSize * kDonutHoleSize;
+        const qreal side = hole / std::sqrt(2.0) - 4;
+        if (side < 8) return;
         QFont f = font();
-        f.setPixelSize(12);
         f.setBold(true);
+        int px = 12;
+        for (; px > 8; --px) {
+            f.setPixelSize(px);
+            if (QFontMetricsF(f).horizontalAdvance(centerText) <= side) break;
+        }
+        f.setPixelSize(px);
+        const QRectF box(plot.center().x() - side / 2, plot.center().y() - side / 2, side, side);
         painter->setFont(f);
         painter->setPen(dashboard::axisColor());
-        painter->drawText(chart()->plotArea(), Qt::AlignCenter, centerText);
+        painter->drawText(box, Qt::AlignCenter,
+                          QFontMetricsF(f).elidedText(centerText, Qt::ElideRight, side));
     }
 };
 
@@ -122,8 +140,8 @@ void CategoryPieChartDashBoard::_draw() {
     QChart* chart = _chart->chart();
     chart->removeAllSeries();
     auto* series = new QPieSeries();
-    series->setHoleSize(0.6);
-    series->setPieSize(0.9);
+    series->setHoleSize(kDonutHoleSize);
+    series->setPieSize(kDonutPieSize);
     for (int i = 0; i < rows.size(); ++i) {
         QPieSlice* slice = series->append(rows[i].category->name.value_or(QString()), rows[i].getValue(_kind));
         slice->setColor(dashboard::categoryColor(_kind, i));

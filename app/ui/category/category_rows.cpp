@@ -216,7 +216,7 @@ void CategoryManageRow::paintEvent(QPaintEvent*) {
 
 CategorySubList::CategorySubList(QWidget* parent, Category category, category_item::CategoryChildTap onChildTap)
     : QWidget(parent), _columns(category_item::subListColumns(parent)) {
-    setObjectName(QStringLiteral("categorySubList"));
+    setObjectName(QStringLiteral("categoryChildrenGrid"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);

@@ -110,7 +110,7 @@ TEST_F(CategoryRowsTest, ManageRowTapsItsLineItsMoreControlAndItsChildren) {
 
     CategoryManageRow* open = build(true);
     EXPECT_NE(open->findChild<QWidget*>(QStringLiteral("categoryArrowDown")), nullptr);
-    auto* grid = open->findChild<CategorySubList*>(QStringLiteral("categorySubList"));
+    auto* grid = open->findChild<CategorySubList*>(QStringLiteral("categoryChildrenGrid"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->mapTo(open, QPoint(0, 0)).x(), CategoryManageRow::kSubListIndent);
     EXPECT_EQ(cellTexts(grid), (QStringList{"子1", "子2", "添加子类"}));

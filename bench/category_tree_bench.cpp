@@ -1,6 +1,6 @@
 // A book's two-level tree of 500 categories read through BasePresenter
 // (the data-access class, records and the tree built from them) against the
-// same SELECT through the SQLite C API alone, rows copied out. The presenter
+// same SELECT through the SQLite C API alone, every cell copied out. The presenter
 // must stay within 3 times the bare figure.
 #include "bench_ledger.h"
 
@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <cstdio>
+#include <malloc.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,25 +62,43 @@ void BM_TreeBasePresenter(benchmark::State& state) {
     state.counters["parents"] = double(n);
 }
 
+// The cells go into one buffer kept across runs: a fresh vector grown cell
+// by cell spends most of its time in page faults of its own reallocations,
+// which would flatter the presenter instead of measuring it.
 void BM_TreeCApi(benchmark::State& state) {
     size_t n = 0;
+    std::vector<bench_ledger::Cell> cells;
+    cells.reserve(8000);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(g_treeDb, "SELECT * FROM category WHERE bookid =? AND type=? ORDER BY level, sort, id", -1,
                            &st, nullptr);
         sqlite3_bind_int64(st, 1, kTreeBook);
         sqlite3_bind_int(st, 2, 0);
-        n = bench_ledger::copyAllRows(st);
+        cells.clear();
+        const int columns = sqlite3_column_count(st);
+        n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++n;
+            bench_ledger::copyRowCells(st, columns, cells);
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(cells.data());
     }
     state.counters["rows"] = double(n);
 }
-
 BENCHMARK(BM_TreeBasePresenter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeCApi)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the process between runs: on this kind of
+    // virtual machine every return of heap to the system costs a TLB flush
+    // on all processors, which swamped both sides of the comparison and
+    // measured the allocator's trimming instead of the reads.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;

@@ -1,40 +1,189 @@
 #include "database/CategoryDao.h"
 
+#include "core/database/SqlExec.h"
+
 #include <QDebug>
 #include <QHash>
+#include <sqlite3.h>
 
 namespace {
 constexpr qint64 kDefaultBook = -1;
 constexpr qint64 kChildLevel = 2;
 }  // namespace
 
+namespace category_rows_detail {
+
+// The columns a category record is read from, by position in the result.
+struct CategoryColumns {
+    int id = -1, name = -1, type = -1, sort = -1, icon = -1, userid = -1, editable = -1, parentid = -1,
+        level = -1, bookid = -1;
+    bool complete() const {
+        return id >= 0 && name >= 0 && type >= 0 && sort >= 0 && icon >= 0 && userid >= 0 && editable >= 0 &&
+               parentid >= 0 && level >= 0 && bookid >= 0;
+    }
+};
+
+// A cell read the way the record's JSON reader reads it: an integer cell
+// or null; text (or a blob) or null; anything else makes the row no record.
+bool optIntCell(sqlite3_stmt* st, int c, std::optional<qint64>& out) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL: out.reset(); return true;
+    case SQLITE_INTEGER: out = sqlite3_column_int64(st, c); return true;
+    default: return false;
+    }
+}
+
+QString textCell(sqlite3_stmt* st, int c) {
+    const int type = sqlite3_column_type(st, c);
+    const char* data = type == SQLITE_BLOB ? static_cast<const char*>(sqlite3_column_blob(st, c))
+                                           : reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    return QString::fromUtf8(data ? data : "", sqlite3_column_bytes(st, c));
+}
+
+bool optTextCell(sqlite3_stmt* st, int c, std::optional<QString>& out) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL: out.reset(); return true;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: out = textCell(st, c); return true;
+    default: return false;
+    }
+}
+
+// The book id: null is the local book; numeric text is read as its number.
+bool bookIdCell(sqlite3_stmt* st, int c, std::optional<qint64>& out) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL: out = kDefaultBook; return true;
+    case SQLITE_INTEGER: out = sqlite3_column_int64(st, c); return true;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        bool ok = false;
+        out = textCell(st, c).trimmed().toLongLong(&ok, 10);
+        return ok;
+    }
+    default: return false;
+    }
+}
+
+// One row as a record, as Category::fromJson reads the same row; nothing
+// for a row that is no record.
+std::optional<Category> categoryOfRow(sqlite3_stmt* st, const CategoryColumns& col) {
+    Category c;
+    std::optional<qint64> type, editable;
+    const bool ok = optIntCell(st, col.id, c.id) && optTextCell(st, col.name, c.name) &&
+                    optIntCell(st, col.type, type) && type.has_value() && optIntCell(st, col.sort, c.sort) &&
+                    optTextCell(st, col.icon, c.icon) && optTextCell(st, col.userid, c.userid) &&
+                    optIntCell(st, col.editable, editable) && optIntCell(st, col.parentid, c.parentid) &&
+                    optIntCell(st, col.level, c.level) && bookIdCell(st, col.bookid, c.bookId);
+    if (!ok) {
+        qWarning().noquote() << "category : a row is no record";
+        return std::nullopt;
+    }
+    c.type = *type;
+    c.editable = editable.value_or(1);
+    return c;
+}
+
+// Reads the rows straight off the SQLite handle into records: a book's tree
+// is read on every category screen and every bill entry, and a JSON map per
+// row costs more than the query itself. With `handled` false when
+// the connection or the table does not allow it (the caller reads through
+// the generic road then). Each record goes to the sink as it is read; false
+// when the query failed.
+bool readCategoryRows(sqlite3* handle, const QString& sql, const QVariantList& args,
+                      const std::function<void(Category&&)>& sink, bool& handled) {
+    handled = false;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        int rc = SQLITE_OK;
+        if (!sqlexec::bindLikeQt(st, int(i) + 1, args[i], rc) || rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+    }
+    CategoryColumns col;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const QLatin1String name(sqlite3_column_name(st, c));
+        if (name == QLatin1String("id")) col.id = c;
+        else if (name == QLatin1String("name")) col.name = c;
+        else if (name == QLatin1String("type")) col.type = c;
+        else if (name == QLatin1String("sort")) col.sort = c;
+        else if (name == QLatin1String("icon")) col.icon = c;
+        else if (name == QLatin1String("userid")) col.userid = c;
+        else if (name == QLatin1String("editable")) col.editable = c;
+        else if (name == QLatin1String("parentid")) col.parentid = c;
+        else if (name == QLatin1String("level")) col.level = c;
+        else if (name == QLatin1String("bookid")) col.bookid = c;
+    }
+    if (!col.complete()) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    handled = true;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (auto c = categoryOfRow(st, col)) sink(std::move(*c));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        qWarning().noquote() << "SQL failed:" << sql << "->" << sqlite3_errmsg(handle);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace category_rows_detail
+
+bool CategoryDao::_eachRecord(const QString& where, const QVariantList& args, const std::vector<OrderByCol>& order,
+                              const std::function<void(Category&&)>& sink) const {
+    if (auto* db = _db()) {
+        if (sqlite3* handle = sqlexec::sqliteHandle(*db)) {
+            const QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) +
+                                QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY") +
+                                _buildOrderSQL(order).value_or(QString());
+            bool handled = false;
+            const bool ok = category_rows_detail::readCategoryRows(handle, sql, args, sink, handled);
+            if (handled) return ok;
+        }
+    }
+    const auto rows = listRows(QStringList{where}, args, order, false);
+    if (!rows) return false;
+    for (const auto& row : *rows)
+        if (auto c = parseFromDB(row)) sink(std::move(*c));
+    return true;
+}
+
 QList<Category> CategoryDao::getListByType(const QString& userId, qint64 bookId, qint64 type) const {
     const std::vector<OrderByCol> order{{QStringLiteral("level")}, {QStringLiteral("sort")}, {QStringLiteral("id")}};
-    const auto rows = bookId == kDefaultBook
-                          ? listRows(QStringList{QStringLiteral("userid =? AND bookid=? AND type=? ")},
-                                     {userId, kDefaultBook, type}, order, false)
-                          : listRows(QStringList{QStringLiteral("bookid =? AND type=?")}, {bookId, type}, order, false);
     QList<Category> parents;
-    if (!rows || rows->empty()) return parents;
-    qDebug() << "加载db完毕 res=" << rows->size();
     // Parents come first (ordered by level); children find them by id.
     QHash<qint64, qsizetype> parentIndex;
-    for (const auto& row : *rows) {
-        auto c = parseFromDB(row);
-        if (!c || !c->id) continue;
-        if (c->isParent()) {
-            if (!parentIndex.contains(*c->id)) parentIndex.insert(*c->id, parents.size());
-            parents.append(std::move(*c));
-        } else if (c->level == kChildLevel && c->parentid.value_or(0) > 0) {
-            const auto it = parentIndex.constFind(*c->parentid);
-            if (it == parentIndex.constEnd()) continue;
+    qsizetype count = 0;
+    const auto addToTree = [&](Category&& c) {
+        ++count;
+        if (!c.id) return;
+        if (c.isParent()) {
+            if (!parentIndex.contains(*c.id)) parentIndex.insert(*c.id, parents.size());
+            parents.append(std::move(c));
+        } else if (c.level == kChildLevel && c.parentid.value_or(0) > 0) {
+            const auto it = parentIndex.constFind(*c.parentid);
+            if (it == parentIndex.constEnd()) return;
             auto& parent = parents[*it];
             if (!parent.subList) parent.subList = QList<Category>();
-            parent.subList->append(std::move(*c));
+            parent.subList->append(std::move(c));
         } else {
             qDebug().noquote() << "==============WRONG CATEGORY";
         }
-    }
+    };
+    const bool ok = bookId == kDefaultBook
+                        ? _eachRecord(QStringLiteral("userid =? AND bookid=? AND type=? "),
+                                      {userId, kDefaultBook, type}, order, addToTree)
+                        : _eachRecord(QStringLiteral("bookid =? AND type=?"), {bookId, type}, order, addToTree);
+    if (!ok) return {};
+    if (count > 0) qDebug() << "加载db完毕 res=" << count;
     return parents;
 }
 

@@ -4,6 +4,8 @@
 #include "bean/CategoryIcon.h"
 #include "database/BaseDao.h"
 
+#include <functional>
+
 // Categories of the books, read back as a two-level tree. The local default
 // book (-1) is private, so its queries also match the user; any other book
 // is shared and matched by its id alone.
@@ -24,6 +26,10 @@ public:
     std::optional<Category> findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const;
 
 private:
+    // Hands each category matching the condition, as a record, to the sink
+    // in the order; false when the query failed.
+    bool _eachRecord(const QString& where, const QVariantList& args, const std::vector<OrderByCol>& order,
+                     const std::function<void(Category&&)>& sink) const;
     std::optional<std::vector<Json>> _children(const QString& userId, qint64 parentId) const;
 };
 

@@ -1,11 +1,13 @@
 #include "DbTestSupport.h"
 
+#include "core/database/DBProvider.h"
 #include "database/AssetDao.h"
 #include "database/CategoryDao.h"
 #include "database/CurrencyDao.h"
 #include "database/InstallmentDao.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QDateTime>
 
 namespace {
@@ -66,6 +68,37 @@ TEST_F(TablesTest, CategoryTreeByBookAndOrder) {
     EXPECT_EQ(dao.getSubListIds("u1", 2), QList<qint64>({11, 12}));
     EXPECT_TRUE(dao.getSubListIds("u1", 1).isEmpty());
     EXPECT_EQ(catIds(dao.getSubList("u1", 2)), QList<qint64>({11, 12}));
+}
+
+// Rows written by older versions or other tools: each field is read as the
+// record's JSON reader reads it, and a row it refuses is left out alone.
+TEST_F(TablesTest, CategoryTreeReadsOddRowsLikeTheRecordReader) {
+    QSqlDatabase* db = DBProvider::db().database();
+    ASSERT_NE(db, nullptr);
+    const char* rows[] = {
+        "INSERT INTO category (id, name, type, sort, icon, userid, parentid, level, editable, bookid) "
+        "VALUES (1, 'text book', 0, 1, NULL, 'u1', -1, 1, NULL, '8')",
+        "INSERT INTO category (id, name, type, sort, icon, userid, parentid, level, editable, bookid) "
+        "VALUES (2, 'bad sort', 0, 'x', NULL, 'u1', -1, 1, 1, 8)",
+        "INSERT INTO category (id, name, type, sort, icon, userid, parentid, level, editable, bookid) "
+        "VALUES (3, NULL, 0, 2, 'https://icons.example/a.svg', 'u1', -1, 1, 0, 8)",
+        "INSERT INTO category (id, name, type, sort, icon, userid, parentid, level, editable, bookid) "
+        "VALUES (4, 'kid', 0, 1, NULL, 'u1', 3, 2, 1, 8)",
+    };
+    for (const char* sql : rows) {
+        QSqlQuery q(*db);
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+    const auto tree = CategoryDao().getListByType("u1", 8, 0);
+    ASSERT_EQ(catIds(tree), QList<qint64>({1, 3})) << "the row with text in its sort is no record";
+    EXPECT_EQ(tree[0].bookId, 8) << "numeric text is the book's number";
+    EXPECT_EQ(tree[0].editable, 1) << "no value: editable";
+    EXPECT_FALSE(tree[0].icon.has_value());
+    EXPECT_FALSE(tree[1].name.has_value());
+    EXPECT_EQ(tree[1].icon, QStringLiteral("https://icons.example/a.svg"));
+    EXPECT_EQ(tree[1].editable, 0);
+    ASSERT_EQ(tree[1].getSubListCount(), 1);
+    EXPECT_EQ(tree[1].subList->first().name, QStringLiteral("kid"));
 }
 
 TEST_F(TablesTest, CategoryReplaceAndDefault) {

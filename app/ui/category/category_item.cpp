@@ -6,6 +6,7 @@
 #include "utils/image/ImageCache.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,8 +17,6 @@
 
 namespace {
 
-// Decoded icon pictures by address: a grid is rebuilt on every tap, and its
-// icons must not be read from disk again each time.
 QHash<QString, QImage>& categoryPictureCache() {
     static QHash<QString, QImage> cache;
     return cache;
@@ -48,6 +47,54 @@ QImage categoryTinted(const QImage& source, const QColor& color) {
     return out;
 }
 
+// The glyph of a plain cell circle, in the content colour.
+void paintCategoryGlyph(QPainter& p, category_item::CategoryGlyph glyph, const QRectF& rect, const QColor& color) {
+    switch (glyph) {
+    case category_item::CategoryGlyph::AddInCircle: {
+        QPen pen(color, std::max(1.5, rect.width() / 12));
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = rect.adjusted(pen.widthF() / 2, pen.widthF() / 2, -pen.widthF() / 2, -pen.widthF() / 2);
+        p.drawEllipse(ring);
+        const QPointF c = rect.center();
+        const double arm = rect.width() * 0.22;
+        p.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+        p.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+        break;
+    }
+    }
+}
+
+// The circle that carries a built-in glyph instead of a category icon.
+class CategoryGlyphCircle : public QWidget {
+public:
+    CategoryGlyphCircle(QWidget* parent, category_item::CategoryGlyph glyph, bool selected,
+                        std::optional<QColor> selectedColor)
+        : QWidget(parent), _glyph(glyph), _selected(selected), _selectedColor(std::move(selectedColor)) {
+        setFixedSize(category_item::getCategoryIconSize(), category_item::getCategoryIconSize());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("categoryGlyph"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(category_item::getCategoryIconBgColor(_selected, _selectedColor));
+        p.drawEllipse(QRectF(rect()));
+        const double inner = width() * 0.6;
+        const QRectF glyphRect((width() - inner) / 2, (height() - inner) / 2, inner, inner);
+        paintCategoryGlyph(p, _glyph, glyphRect, category_item::getCategoryIconColor(_selected));
+    }
+
+private:
+    category_item::CategoryGlyph _glyph;
+    bool _selected;
+    std::optional<QColor> _selectedColor;
+};
+
 }  // namespace
 
 namespace category_item {
@@ -72,6 +119,72 @@ QWidget* buildCategoryIconView(QWidget* parent, const QString& name, const std::
     return new CategoryIconView(parent, name, icon, withSub, selectedColor, isSelected, withBg);
 }
 
+std::optional<QImage> cachedCategoryPicture(const QString& address) {
+    const auto& cache = categoryPictureCache();
+    if (const auto it = cache.constFind(address); it != cache.constEnd()) return *it;
+    return std::nullopt;
+}
+
+QCoro::Task<QImage> loadCategoryPicture(QString address) {
+    const ImageFetchResult result = co_await ImageCache::instance().fetch(address);
+    const QImage picture =
+        result.bytes ? categoryPictureOf(*result.bytes, getCategoryIconSize()) : QImage();
+    if (!picture.isNull()) categoryPictureCache().insert(address, picture);
+    co_return picture;
+}
+
+void paintCategoryCircle(QPainter& p, const QRectF& square, const CircleLook& look, const QFont& baseFont) {
+    const auto& theme = ThemeManager::instance().current();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double size = std::min(square.width(), square.height());
+    const QRectF circle(square.center().x() - size / 2, square.center().y() - size / 2, size, size);
+    p.setPen(Qt::NoPen);
+    if (look.withBg) {
+        p.setBrush(getCategoryIconBgColor(look.isSelected, look.selectedColor));
+        p.drawEllipse(circle);
+    }
+    const QColor content = getCategoryIconColor(look.isSelected);
+    const double inner = size * 0.6;
+    const QRectF innerRect(circle.center().x() - inner / 2, circle.center().y() - inner / 2, inner, inner);
+    if (!look.picture.isNull()) {
+        p.drawImage(innerRect, categoryTinted(look.picture, content));
+    } else if (!look.letter.isEmpty()) {
+        QFont f = baseFont;
+        f.setPixelSize(int(inner * 0.8));
+        f.setWeight(QFont::ExtraBold);
+        p.setFont(f);
+        p.setPen(content);
+        p.drawText(circle, Qt::AlignCenter, look.letter);
+    }
+    if (look.withSub) {
+        // The badge of a parent: a round card-coloured spot at the lower
+        // right holding three dots, in the hint colour (the chosen colour
+        // on a chosen circle that has one).
+        const double b = size * 0.4;
+        const QRectF badge(circle.right() - b, circle.bottom() - b, b, b);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.cardColor);
+        p.drawRoundedRect(badge, b / 2, b / 2);
+        QColor dots = theme.hintColor;
+        if (look.isSelected && look.selectedColor) dots = *look.selectedColor;
+        p.setBrush(dots);
+        const QRectF glyph = badge.adjusted(1, 1, -1, -1);
+        const double r = glyph.width() * 0.1;
+        for (int i = -1; i <= 1; ++i) p.drawEllipse(glyph.center() + QPointF(i * glyph.width() * 0.28, 0), r, r);
+    }
+    p.restore();
+}
+
+QWidget* buildCategoryItemBase(QWidget* parent, const QString& text, const std::optional<QString>& icon,
+                               bool isSelected, std::optional<QColor> selectedColor, std::function<void()> onTap,
+                               BaseCellOptions options) {
+    auto* cell = new CategoryBaseCell(parent, text, icon, isSelected, std::move(selectedColor), std::move(options));
+    cell->setOnTap(std::move(onTap));
+    return cell;
+}
+
 QWidget* buildCategoryItemForSelect(QWidget* parent, int position, const Category& category, bool isSelected,
                                     const CategoryTap& onTap, const QColor& color, ItemOptions options) {
     auto* cell = new CategoryItemCell(parent, position, category, isSelected, color, std::move(options));
@@ -94,9 +207,8 @@ CategoryIconView::CategoryIconView(QWidget* parent, QString name, std::optional<
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (_icon && _icon->isEmpty()) _icon.reset();
     if (!_icon) return;
-    const auto& cache = categoryPictureCache();
-    if (const auto it = cache.constFind(*_icon); it != cache.constEnd()) {
-        _picture = *it;
+    if (const auto cached = category_item::cachedCategoryPicture(*_icon)) {
+        _picture = *cached;
         _failed = _picture.isNull();
         return;
     }
@@ -112,10 +224,7 @@ QString CategoryIconView::letter() const {
 
 QCoro::Task<> CategoryIconView::_load(QString address) {
     QPointer<CategoryIconView> self(this);
-    const ImageFetchResult result = co_await ImageCache::instance().fetch(address);
-    const QImage picture = result.bytes ? categoryPictureOf(*result.bytes, kSize) : QImage();
-    // A failed download is not remembered: the next grid asks again.
-    if (!picture.isNull()) categoryPictureCache().insert(address, picture);
+    const QImage picture = co_await category_item::loadCategoryPicture(address);
     if (!self) co_return;
     _picture = picture;
     _failed = picture.isNull();
@@ -124,88 +233,61 @@ QCoro::Task<> CategoryIconView::_load(QString address) {
 }
 
 void CategoryIconView::paintEvent(QPaintEvent*) {
-    const auto& theme = ThemeManager::instance().current();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF circle(0, 0, kSize, kSize);
-    p.setPen(Qt::NoPen);
-    if (_withBg) {
-        p.setBrush(category_item::getCategoryIconBgColor(_selected, _selectedColor));
-        p.drawEllipse(circle);
-    }
-    const QColor content = category_item::getCategoryIconColor(_selected);
-    const double inner = kSize * 0.6;
-    const QRectF innerRect((kSize - inner) / 2, (kSize - inner) / 2, inner, inner);
-    if (!_picture.isNull()) {
-        p.drawImage(innerRect, categoryTinted(_picture, content));
-    } else if (const QString text = letter(); !text.isEmpty()) {
-        QFont f = font();
-        f.setPixelSize(int(inner * 0.8));
-        f.setWeight(QFont::ExtraBold);
-        p.setFont(f);
-        p.setPen(content);
-        p.drawText(circle, Qt::AlignCenter, text);
-    }
-    if (_withSub) {
-        // The badge of a parent: a small rounded square in the card colour
-        // with three dots.
-        const double b = kSize * 0.4;
-        const QRectF badge(kSize - b, kSize - b, b, b);
-        p.setPen(Qt::NoPen);
-        p.setBrush(theme.cardColor);
-        p.drawRoundedRect(badge, b * 0.4, b * 0.4);
-        QColor dots = theme.hintColor;
-        if (_selected) dots = _selectedColor.value_or(theme.hintColor);
-        p.setBrush(dots);
-        const double r = b * 0.09;
-        for (int i = -1; i <= 1; ++i) p.drawEllipse(badge.center() + QPointF(i * b * 0.27, 0), r, r);
-    }
+    category_item::CircleLook look;
+    look.letter = letter();
+    look.picture = _picture;
+    look.isSelected = _selected;
+    look.selectedColor = _selectedColor;
+    look.withBg = _withBg;
+    look.withSub = _withSub;
+    category_item::paintCategoryCircle(p, QRectF(rect()), look, font());
 }
 
-CategoryItemCell::CategoryItemCell(QWidget* parent, int position, Category category, bool isSelected,
-                                   const QColor& color, category_item::ItemOptions options)
+CategoryBaseCell::CategoryBaseCell(QWidget* parent, const QString& text, const std::optional<QString>& icon,
+                                   bool isSelected, std::optional<QColor> selectedColor,
+                                   category_item::BaseCellOptions options)
     : QWidget(parent),
-      _position(position),
-      _category(std::move(category)),
+      _text(text),
       _selected(isSelected),
-      _color(color),
+      _selectedColor(std::move(selectedColor)),
       _options(std::move(options)),
       _pressTimer(new QTimer(this)) {
     _pressTimer->setSingleShot(true);
     _pressTimer->setInterval(kLongPressMs);
-    connect(_pressTimer, &QTimer::timeout, this, &CategoryItemCell::_onLongPress);
+    connect(_pressTimer, &QTimer::timeout, this, &CategoryBaseCell::_onLongPress);
 
-    const Category& shown = iconCategory();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 6, 2, 4);
-    layout->setSpacing(4);
-    // A chosen sub-category lends its icon; without one the parent's own shows.
-    const std::optional<QString> iconAddress =
-        shown.icon && !shown.icon->isEmpty() ? shown.icon : _category.icon;
-    auto* icon = category_item::buildCategoryIconView(this, shown.name.value_or(QString()), iconAddress,
-                                                      _category.getSubListCount() > 0, _color, _selected,
+    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setSpacing(2);
+    layout->addStretch(1);
+    QWidget* circle = nullptr;
+    if (_options.iconData)
+        circle = new CategoryGlyphCircle(this, *_options.iconData, _selected, _selectedColor);
+    else
+        circle = category_item::buildCategoryIconView(this, text, icon, _options.withSub, _selectedColor, _selected,
                                                       _options.withBg);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(displayName(), this);
+    layout->addWidget(circle, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("categoryName"));
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(false);
     QFont f = label->font();
     f.setPixelSize(category_item::getCategoryTextSize());
     label->setFont(f);
-    if (_selected) label->setStyleSheet(QStringLiteral("color: %1;").arg(_color.name()));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(textColor().name(QColor::HexArgb)));
     layout->addWidget(label);
     layout->addStretch(1);
     setCursor(Qt::PointingHandCursor);
 }
 
-QString CategoryItemCell::displayName() const {
-    const QString name = _category.name.value_or(QString());
-    if (!_options.subCate) return name;
-    return name + QLatin1Char('-') + _options.subCate->name.value_or(QString());
+QColor CategoryBaseCell::textColor() const {
+    const auto& theme = ThemeManager::instance().current();
+    if (_selected) return _selectedColor.value_or(theme.scheme.secondary);
+    return theme.titleMedium.color.value_or(theme.scheme.onSurface);
 }
 
-void CategoryItemCell::mousePressEvent(QMouseEvent* e) {
+void CategoryBaseCell::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     _pressed = true;
     _longPressed = false;
@@ -213,34 +295,77 @@ void CategoryItemCell::mousePressEvent(QMouseEvent* e) {
     update();
 }
 
-void CategoryItemCell::mouseReleaseEvent(QMouseEvent* e) {
+void CategoryBaseCell::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     _pressTimer->stop();
     const bool wasPressed = _pressed && !_longPressed;
     _pressed = false;
     update();
-    if (wasPressed && rect().contains(e->position().toPoint()) && _onTap) _onTap(_category, _position);
+    if (wasPressed && rect().contains(e->position().toPoint()) && _onTap) _onTap();
 }
 
-void CategoryItemCell::_onLongPress() {
+void CategoryBaseCell::_onLongPress() {
     if (!_pressed) return;
     _longPressed = true;
-    if (_options.longPressCallback) _options.longPressCallback(_category);
+    if (_options.longPressCallback) _options.longPressCallback();
 }
 
-void CategoryItemCell::paintEvent(QPaintEvent*) {
+void CategoryBaseCell::paintEvent(QPaintEvent*) {
     if (!(_options.withBg || (_pressed && _options.withRipple))) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor bg = _color;
-    // A faint wash of the type colour marks the chosen cell; a darker one
+    // A faint wash of the chosen colour marks the chosen cell; a darker one
     // shows the press.
     double alpha = 0;
     if (_options.withBg && _selected) alpha = 0.08;
     if (_pressed && _options.withRipple) alpha += 0.12;
     if (alpha <= 0) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor bg = _selectedColor.value_or(ThemeManager::instance().current().hintColor);
     bg.setAlphaF(alpha);
     p.setPen(Qt::NoPen);
     p.setBrush(bg);
     p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
+}
+
+namespace {
+
+QString categoryCellText(const Category& category, const std::optional<Category>& subCate) {
+    const QString name = category.name.value_or(QString());
+    if (!subCate) return name;
+    return name + QLatin1Char('-') + subCate->name.value_or(QString());
+}
+
+category_item::BaseCellOptions categoryCellOptions(const Category& category, const category_item::ItemOptions& o) {
+    category_item::BaseCellOptions out;
+    if (o.longPressCallback) out.longPressCallback = [cb = o.longPressCallback, category] { cb(category); };
+    out.withBg = o.withBg;
+    out.withRipple = o.withRipple;
+    out.withSub = category.getSubListCount() > 0;
+    return out;
+}
+
+// A chosen sub-category lends its icon; without one the parent's own shows.
+std::optional<QString> categoryCellIcon(const Category& category, const std::optional<Category>& subCate) {
+    if (subCate && subCate->icon && !subCate->icon->isEmpty()) return subCate->icon;
+    return category.icon;
+}
+
+}  // namespace
+
+CategoryItemCell::CategoryItemCell(QWidget* parent, int position, Category category, bool isSelected,
+                                   const QColor& color, category_item::ItemOptions options)
+    : CategoryBaseCell(parent, categoryCellText(category, options.subCate),
+                       categoryCellIcon(category, options.subCate), isSelected,
+                       color.isValid() ? std::optional<QColor>(color) : std::nullopt,
+                       categoryCellOptions(category, options)),
+      _position(position),
+      _category(std::move(category)),
+      _subCate(std::move(options.subCate)) {}
+
+void CategoryItemCell::setOnTap(category_item::CategoryTap onTap) {
+    if (!onTap) {
+        CategoryBaseCell::setOnTap({});
+        return;
+    }
+    CategoryBaseCell::setOnTap([this, onTap = std::move(onTap)] { onTap(_category, _position); });
 }

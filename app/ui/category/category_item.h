@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QTimer;
 
 namespace category_item {
@@ -36,6 +37,46 @@ QWidget* buildCategoryIconView(QWidget* parent, const QString& name, const std::
                                bool withSub = false, std::optional<QColor> selectedColor = std::nullopt,
                                bool isSelected = false, bool withBg = true);
 
+// What a category circle shows; painted the same by the icon widget and by
+// list delegates, which hold no widget per row.
+struct CircleLook {
+    QString letter;   // shown when there is no picture
+    QImage picture;   // the decoded icon, untinted
+    bool isSelected = false;
+    std::optional<QColor> selectedColor;
+    bool withBg = true;
+    bool withSub = false;
+};
+// Paints the circle (fill, picture or letter, parent badge) into the square.
+void paintCategoryCircle(QPainter& p, const QRectF& square, const CircleLook& look, const QFont& baseFont);
+
+// Decoded icon pictures by address, shared by every circle: a grid is
+// rebuilt on every tap, and its icons must not be read from disk each time.
+std::optional<QImage> cachedCategoryPicture(const QString& address);
+// Fetches and decodes the picture at the address (kept in the shared cache
+// on success); null when it could not be had. A failure is not remembered.
+QCoro::Task<QImage> loadCategoryPicture(QString address);
+
+// The built-in glyphs a cell may show in place of a category icon.
+enum class CategoryGlyph { AddInCircle };
+
+struct BaseCellOptions {
+    // A built-in glyph drawn on a plain circle; the icon address and withBg
+    // do not apply then.
+    std::optional<CategoryGlyph> iconData;
+    std::function<void()> longPressCallback;
+    bool withBg = true;
+    bool withRipple = true;
+    bool withSub = false;
+};
+
+// A grid cell: the circle over the name on one line. Chosen, the name takes
+// the chosen colour (the accent without one); otherwise the medium title
+// colour.
+QWidget* buildCategoryItemBase(QWidget* parent, const QString& text, const std::optional<QString>& icon,
+                               bool isSelected, std::optional<QColor> selectedColor, std::function<void()> onTap,
+                               BaseCellOptions options = {});
+
 struct ItemOptions {
     std::optional<Category> subCate;
     CategoryLongPress longPressCallback;
@@ -50,22 +91,22 @@ QWidget* buildCategoryItemForSelect(QWidget* parent, int position, const Categor
 
 }  // namespace category_item
 
-// The cell widget behind buildCategoryItemForSelect: a click taps, a press
-// held for half a second is a long press (and no tap follows).
-class CategoryItemCell : public QWidget {
+// The cell widget behind buildCategoryItemBase: a click taps, a press held
+// for half a second is a long press (and no tap follows).
+class CategoryBaseCell : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kLongPressMs = 500;
 
-    CategoryItemCell(QWidget* parent, int position, Category category, bool isSelected, const QColor& color,
-                     category_item::ItemOptions options);
+    CategoryBaseCell(QWidget* parent, const QString& text, const std::optional<QString>& icon, bool isSelected,
+                     std::optional<QColor> selectedColor, category_item::BaseCellOptions options);
 
-    void setOnTap(category_item::CategoryTap onTap) { _onTap = std::move(onTap); }
-    const Category& category() const { return _category; }
+    void setOnTap(std::function<void()> onTap) { _onTap = std::move(onTap); }
     bool isSelected() const { return _selected; }
-    QString displayName() const;
-    // The category whose icon the cell shows (the sub-category when given).
-    const Category& iconCategory() const { return _options.subCate ? *_options.subCate : _category; }
+    QString text() const { return _text; }
+    // The name's colour as shown.
+    QColor textColor() const;
+    bool hasGlyph() const { return _options.iconData.has_value(); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -75,15 +116,33 @@ protected:
 private:
     void _onLongPress();
 
-    int _position;
-    Category _category;
+    QString _text;
     bool _selected;
-    QColor _color;
-    category_item::ItemOptions _options;
-    category_item::CategoryTap _onTap;
+    std::optional<QColor> _selectedColor;
+    category_item::BaseCellOptions _options;
+    std::function<void()> _onTap;
     QTimer* _pressTimer;
     bool _pressed = false;
     bool _longPressed = false;
+};
+
+// The cell widget behind buildCategoryItemForSelect.
+class CategoryItemCell : public CategoryBaseCell {
+    Q_OBJECT
+public:
+    CategoryItemCell(QWidget* parent, int position, Category category, bool isSelected, const QColor& color,
+                     category_item::ItemOptions options);
+
+    void setOnTap(category_item::CategoryTap onTap);
+    const Category& category() const { return _category; }
+    QString displayName() const { return text(); }
+    // The category whose icon the cell shows (the sub-category when given).
+    const Category& iconCategory() const { return _subCate ? *_subCate : _category; }
+
+private:
+    int _position;
+    Category _category;
+    std::optional<Category> _subCate;
 };
 
 // The round icon drawn by buildCategoryIconView.

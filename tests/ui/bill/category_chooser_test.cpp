@@ -18,6 +18,7 @@
 #include "ui/category/CategoryRoutes.h"
 #include "ui/category/category_item.h"
 #include "ui/home/PlaceholderPage.h"
+#include "utils/image/ImageCache.h"
 
 #include <map>
 #include <QLabel>
@@ -560,6 +561,47 @@ TEST_F(CategoryChooserTest, LongPressOpensTheCategoryForm) {
     EXPECT_EQ(opened, std::vector<qint64>{20});
     EXPECT_TRUE(told.ids.empty()) << "a long press is not a tap";
     EXPECT_EQ(page->chosen()->id, 10);
+}
+
+TEST_F(CategoryChooserTest, CellsDrawTheIconPictureOrTheFirstCharacter) {
+    ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+    CategoryIconView::clearPictureCacheForTests();
+    server->reply(QStringLiteral("/icons/food.svg"),
+                  FakeServer::Reply{200,
+                                    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                    "<circle cx='5' cy='5' r='4'/></svg>",
+                                    "image/svg+xml",
+                                    {}});
+    Category food = cat(10, "餐饮", 0, 1);
+    food.icon = server->baseUrl() + QStringLiteral("/icons/food.svg");
+    Category shopping = cat(30, "购物", 0, 2);
+    shopping.icon.reset();
+    Category nameless = cat(40, "", 0, 3);
+    nameless.icon = QString();
+    seed({food, shopping, nameless}, 0);
+    fresh(kBook, 0);
+    auto* page = open(0, -1);
+
+    const auto cells = row(page, 0);
+    ASSERT_EQ(cells.size(), 3);
+    auto* foodIcon = cells[0]->findChild<CategoryIconView*>();
+    ASSERT_NE(foodIcon, nullptr);
+    if (!foodIcon->hasPicture()) {
+        QSignalSpy loaded(foodIcon, &CategoryIconView::pictureLoaded);
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    EXPECT_TRUE(foodIcon->hasPicture()) << "a category with an icon address shows its picture";
+    EXPECT_EQ(foodIcon->letter(), QString());
+    EXPECT_EQ(cells[1]->findChild<CategoryIconView*>()->letter(), QStringLiteral("购"));
+    EXPECT_FALSE(cells[1]->findChild<CategoryIconView*>()->hasPicture());
+    EXPECT_EQ(cells[2]->findChild<CategoryIconView*>()->letter(), QStringLiteral("-")) << "an empty name";
+
+    // A tap rebuilds the grid; the picture comes from the cache at once.
+    tap(page, "购物");
+    EXPECT_TRUE(row(page, 0)[0]->findChild<CategoryIconView*>()->hasPicture());
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/icons/food.svg")).size(), 1u);
+    CategoryIconView::clearPictureCacheForTests();
+    ImageCache::instance().setRootForTests(std::nullopt);
 }
 
 TEST_F(CategoryChooserTest, AddCategoryActionOpensManagementOnTheTabOfTheBillType) {

@@ -201,43 +201,49 @@ int bindText(sqlite3_stmt* st, int at, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return sqlite3_bind_text(st, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
-int bindOptText(sqlite3_stmt* st, int at, const std::optional<QString>& text) {
+template <std::optional<QString> Bill::*field>
+int bindOptText(sqlite3_stmt* st, int at, const Bill& b) {
+    const auto& text = b.*field;
     return text ? bindText(st, at, *text) : sqlite3_bind_null(st, at);
+}
+template <qint64 Bill::*field>
+int bindInt(sqlite3_stmt* st, int at, const Bill& b) {
+    return sqlite3_bind_int64(st, at, b.*field);
 }
 int bindStdText(sqlite3_stmt* st, int at, const std::string& text) {
     return sqlite3_bind_text(st, at, text.data(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 const BoundColumn kBoundColumns[] = {
-    {"id", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.id); }},
+    {"id", bindInt<&Bill::id>},
     {"userid", [](sqlite3_stmt* st, int at, const Bill& b) { return bindText(st, at, b.userid); }},
-    {"bookid", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.bookId); }},
-    {"type", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.type); }},
-    {"remark", [](sqlite3_stmt* st, int at, const Bill& b) { return bindOptText(st, at, b.remark); }},
+    {"bookid", bindInt<&Bill::bookId>},
+    {"type", bindInt<&Bill::type>},
+    {"remark", bindOptText<&Bill::remark>},
     {"money", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_double(st, at, b.money); }},
-    {"status", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.status); }},
+    {"status", bindInt<&Bill::status>},
     {"cateid",
      [](sqlite3_stmt* st, int at, const Bill& b) {
          return b.cateid ? sqlite3_bind_int64(st, at, *b.cateid) : sqlite3_bind_null(st, at);
      }},
-    {"time", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.time); }},
-    {"createtime", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.createtime); }},
-    {"updatetime", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.updatetime); }},
-    {"assetid", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.assetid); }},
-    {"fromid", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.fromid); }},
-    {"targetid", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.targetid); }},
-    {"descinfo", [](sqlite3_stmt* st, int at, const Bill& b) { return bindOptText(st, at, b.descinfo); }},
+    {"time", bindInt<&Bill::time>},
+    {"createtime", bindInt<&Bill::createtime>},
+    {"updatetime", bindInt<&Bill::updatetime>},
+    {"assetid", bindInt<&Bill::assetid>},
+    {"fromid", bindInt<&Bill::fromid>},
+    {"targetid", bindInt<&Bill::targetid>},
+    {"descinfo", bindOptText<&Bill::descinfo>},
     {"extra",
      [](sqlite3_stmt* st, int at, const Bill& b) {
          // No record is stored as the text "null", as the row form has it.
          return bindStdText(st, at, convert_to_json(b.extra, true).get_ref<const std::string&>());
      }},
-    {"fromact", [](sqlite3_stmt* st, int at, const Bill& b) { return bindOptText(st, at, b.fromact); }},
-    {"targetact", [](sqlite3_stmt* st, int at, const Bill& b) { return bindOptText(st, at, b.targetact); }},
-    {"packid", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.packId); }},
-    {"platform", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_int64(st, at, b.platform); }},
-    {"username", [](sqlite3_stmt* st, int at, const Bill& b) { return bindOptText(st, at, b.userName); }},
-    {"bookname", [](sqlite3_stmt* st, int at, const Bill& b) { return bindOptText(st, at, b.bookName); }},
+    {"fromact", bindOptText<&Bill::fromact>},
+    {"targetact", bindOptText<&Bill::targetact>},
+    {"packid", bindInt<&Bill::packId>},
+    {"platform", bindInt<&Bill::platform>},
+    {"username", bindOptText<&Bill::userName>},
+    {"bookname", bindOptText<&Bill::bookName>},
     {"images",
      [](sqlite3_stmt* st, int at, const Bill& b) {
          if (!b.hasImages()) return sqlite3_bind_null(st, at);

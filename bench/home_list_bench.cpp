@@ -187,6 +187,12 @@ bool report(const char* what, const Figures& f) {
                 ratio, kTimeLimit, timeOk ? "OK" : "OVER");
     std::printf("%s: resident %.1f MB with 10 bills | %.1f MB with 3,000 | +%.1f MB (limit %.0f) %s\n", what,
                 f.smallMb, f.largeMb, extraMb, kMemoryLimitMb, memoryOk ? "OK" : "OVER");
+    // The lines scripts/bench.sh gathers into its table; the memory gate's
+    // ratio column holds the extra megabytes, checked against their limit.
+    std::printf("GATE|%s: 3,000 vs 10 bills|%.3f|%.3f|ms|%.2f|%.2f|%s\n", what, f.large, f.small, ratio, kTimeLimit,
+                timeOk ? "OK" : "MISSED");
+    std::printf("GATE|%s: extra resident memory, 3,000 vs 10 bills|%.1f|%.1f|MB|+%.1f|%.0f|%s\n", what, f.largeMb,
+                f.smallMb, extraMb, kMemoryLimitMb, memoryOk ? "OK" : "MISSED");
     return timeOk && memoryOk;
 }
 

@@ -17,6 +17,7 @@
 
 #include <QDebug>
 #include <QSet>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace {
@@ -188,6 +189,129 @@ bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b) {
     return true;
 }
 
+// The bill's row bound straight from its fields, in Bill::toDbJson's
+// column order and kinds (the two must change together; a test compares
+// the rows both roads store).
+struct BoundColumn {
+    const char* name;
+    int (*bind)(sqlite3_stmt*, int, const Bill&);
+};
+
+int bindText(sqlite3_stmt* st, int at, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(st, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+template <std::optional<QString> Bill::*field>
+int bindOptText(sqlite3_stmt* st, int at, const Bill& b) {
+    const auto& text = b.*field;
+    return text ? bindText(st, at, *text) : sqlite3_bind_null(st, at);
+}
+template <qint64 Bill::*field>
+int bindInt(sqlite3_stmt* st, int at, const Bill& b) {
+    return sqlite3_bind_int64(st, at, b.*field);
+}
+int bindStdText(sqlite3_stmt* st, int at, const std::string& text) {
+    return sqlite3_bind_text(st, at, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+const BoundColumn kBoundColumns[] = {
+    {"id", bindInt<&Bill::id>},
+    {"userid", [](sqlite3_stmt* st, int at, const Bill& b) { return bindText(st, at, b.userid); }},
+    {"bookid", bindInt<&Bill::bookId>},
+    {"type", bindInt<&Bill::type>},
+    {"remark", bindOptText<&Bill::remark>},
+    {"money", [](sqlite3_stmt* st, int at, const Bill& b) { return sqlite3_bind_double(st, at, b.money); }},
+    {"status", bindInt<&Bill::status>},
+    {"cateid",
+     [](sqlite3_stmt* st, int at, const Bill& b) {
+         return b.cateid ? sqlite3_bind_int64(st, at, *b.cateid) : sqlite3_bind_null(st, at);
+     }},
+    {"time", bindInt<&Bill::time>},
+    {"createtime", bindInt<&Bill::createtime>},
+    {"updatetime", bindInt<&Bill::updatetime>},
+    {"assetid", bindInt<&Bill::assetid>},
+    {"fromid", bindInt<&Bill::fromid>},
+    {"targetid", bindInt<&Bill::targetid>},
+    {"descinfo", bindOptText<&Bill::descinfo>},
+    {"extra",
+     [](sqlite3_stmt* st, int at, const Bill& b) {
+         // No record is stored as the text "null", as the row form has it.
+         return bindStdText(st, at, convert_to_json(b.extra, true).get_ref<const std::string&>());
+     }},
+    {"fromact", bindOptText<&Bill::fromact>},
+    {"targetact", bindOptText<&Bill::targetact>},
+    {"packid", bindInt<&Bill::packId>},
+    {"platform", bindInt<&Bill::platform>},
+    {"username", bindOptText<&Bill::userName>},
+    {"bookname", bindOptText<&Bill::bookName>},
+    {"images",
+     [](sqlite3_stmt* st, int at, const Bill& b) {
+         if (!b.hasImages()) return sqlite3_bind_null(st, at);
+         return bindStdText(st, at, jsonutil::dump(stringListToJson(*b.images)));
+     }},
+};
+
+// Whether the bound columns are exactly the row form's, in its order.
+bool boundColumnsMatchRowForm() {
+    static const bool same = [] {
+        const Json row = Bill().toDbJson();
+        if (row.size() != std::size(kBoundColumns)) return false;
+        size_t i = 0;
+        for (const auto& [name, value] : row.items()) {
+            if (name != kBoundColumns[i++].name) return false;
+        }
+        return true;
+    }();
+    return same;
+}
+
+// Offers each bill as a new row through one prepared statement that skips
+// stored keys. The positions of the bills it did not insert (a stored key,
+// or a row the table refuses as it stands) go to `rest`, for the road that
+// reads, merges and completes rows. False when the statement cannot run;
+// nothing is then known to be inserted, and the caller's transaction undoes
+// what was.
+bool insertNewBills(sqlite3* handle, const QString& table, const QList<Bill>& bills, std::vector<qsizetype>& rest) {
+    QByteArray sql = "INSERT INTO " + sqlexec::quoteName(table).toUtf8() + " (";
+    QByteArray marks;
+    for (const auto& column : kBoundColumns) {
+        if (!marks.isEmpty()) {
+            sql += ", ";
+            marks += ", ";
+        }
+        sql += column.name;
+        marks += '?';
+    }
+    sql += ") VALUES (" + marks + ") ON CONFLICT(id) DO NOTHING";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        qWarning().noquote() << "SQL failed:" << sql << "->" << sqlite3_errmsg(handle);
+        sqlite3_finalize(st);
+        return false;
+    }
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < bills.size(); ++i) {
+        int at = 0;
+        for (const auto& column : kBoundColumns) {
+            if (column.bind(st, ++at, bills[i]) != SQLITE_OK) ok = false;
+        }
+        const int rc = ok ? sqlite3_step(st) : SQLITE_ERROR;
+        if (rc == SQLITE_DONE) {
+            if (sqlite3_changes(handle) == 0) rest.push_back(i);
+        } else if (ok && (sqlite3_extended_errcode(handle) == SQLITE_CONSTRAINT_NOTNULL)) {
+            // A required column left empty: the other road fills it in.
+            rest.push_back(i);
+        } else {
+            qWarning().noquote() << "SQL failed:" << sql << "->" << sqlite3_errmsg(handle);
+            ok = false;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
 }  // namespace billrows
 
 }  // namespace
@@ -213,7 +337,22 @@ bool BillDao::saveAll(const QList<Bill>& bills, SaveReport* report) const {
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
-    if (!tx.ok() || !BaseDao<Bill>::saveAll(bills, report)) return false;
+    if (!tx.ok()) return false;
+    // New bills, the bulk of a save, are bound straight from their fields;
+    // only stored ones take the generic road of rows with its read and merge.
+    sqlite3* handle = sqlexec::sqliteHandle(*db);
+    if (handle && billrows::boundColumnsMatchRowForm()) {
+        std::vector<qsizetype> rest;
+        if (!billrows::insertNewBills(handle, getTableName(), bills, rest)) return false;
+        if (!rest.empty()) {
+            QList<Bill> stored;
+            stored.reserve(qsizetype(rest.size()));
+            for (const qsizetype i : rest) stored.append(bills[i]);
+            if (!BaseDao<Bill>::saveAll(stored, report)) return false;
+        }
+    } else if (!BaseDao<Bill>::saveAll(bills, report)) {
+        return false;
+    }
     if (!categories.isEmpty() && !CategoryDao().saveAll(categories)) return false;
     return tx.commit();
 }

@@ -114,6 +114,15 @@ TEST_F(KVTest, DamagedSettingsFilesAreAllKeptAsideAndTheResetIsToldOnce) {
     EXPECT_EQ(kvReadFile(settingsPath() + ".damaged.1"), "[1]");
     EXPECT_EQ(kvReadFile(settingsPath() + ".damaged.2"), "\x01\x02garbage");
 
+    // Text nested past the reading bound is damaged too: set aside, not
+    // read into values that every later copy would recurse through.
+    const QByteArray deep = "{\"x\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+    kvWriteFile(settingsPath(), deep);
+    reopenSettings();
+    EXPECT_TRUE(KV::takeResetNotice());
+    EXPECT_TRUE(kvReadFile(settingsPath() + ".damaged.3") == deep);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+
     // A sound file after them says nothing.
     KV::saveSysInt("y", 2);
     reopenSettings();

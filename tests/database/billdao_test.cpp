@@ -105,6 +105,66 @@ TEST_F(BillDaoTest, SyncAnswerMarksAndDeletesExactlyWhatItNames) {
     EXPECT_FALSE(dao.exist(12));
 }
 
+// New bills are bound straight from their fields; the rows must be the ones
+// the generic road of column maps stores, cell by cell and kind by kind.
+TEST_F(BillDaoTest, BulkSaveStoresTheRowsOfTheGenericRoad) {
+    QList<Bill> bills;
+    bills << bill(1, "A", -1, 100);
+    Bill full = bill(2, "Zoë 账", 7, 200, 2, Bill::TYPE_TRANSFER, "dinner \"with\" 'quotes' \xF0\x9F\x8D\x9C");
+    full.money = 1234.56;
+    full.cateid.reset();
+    full.descinfo = QStringLiteral("from->to");
+    full.fromact = QStringLiteral("cash");
+    full.targetact = QStringLiteral("card");
+    full.userName = QStringLiteral("Zoë");
+    full.bookName = QStringLiteral("home");
+    full.images = QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+    full.packId = 9;
+    full.platform = 120;
+    full.assetid = 3;
+    full.fromid = 4;
+    full.targetid = 5;
+    full.createtime = 150;
+    full.updatetime = 160;
+    full.setFeeOrCoupon(2.5);
+    full.setFlag(BillExtra::FLAG_NOT_COUNT);
+    bills << full;
+    Bill bare = bill(3, "", -1, 300);
+    bare.remark.reset();
+    bare.money = -0.01;
+    bills << bare;
+
+    const auto rowsOf = [this] {
+        auto rows = dao.listRows(std::nullopt, {}, {{QStringLiteral("id"), true}});
+        return rows ? *rows : std::vector<Json>();
+    };
+    ASSERT_TRUE(dao.saveAll(bills));
+    const auto bound = rowsOf();
+    ASSERT_TRUE(dao.deleteAll());
+    const BaseDao<Bill>& generic = dao;
+    ASSERT_TRUE(generic.saveAll(bills));
+    const auto rows = rowsOf();
+    ASSERT_EQ(bound.size(), 3u);
+    EXPECT_EQ(bound, rows);
+    EXPECT_EQ(bound[1]["images"], rows[1]["images"]);
+    EXPECT_EQ(bound[0]["extra"], "null");
+
+    // Stored bills in the same list take the merge road: a synced server copy
+    // replaces a synced row, an unsent local change is kept back, and a new
+    // bill beside them is inserted.
+    ASSERT_TRUE(dao.deleteAll());
+    ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100, 1, 0, "old"), bill(2, "A", -1, 100, 2, 0, "mine")}));
+    RowDao::SaveReport report;
+    ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100, 1, 0, "new"), bill(2, "A", -1, 100, 1, 0, "server"),
+                             bill(4, "A", -1, 100, 1, 0, "fresh"), bill(4, "A", -1, 100, 1, 0, "fresher")},
+                            &report));
+    EXPECT_EQ(dao.findById(1)->remark, QStringLiteral("new"));
+    EXPECT_EQ(dao.findById(2)->remark, QStringLiteral("mine"));
+    EXPECT_EQ(dao.findById(4)->remark, QStringLiteral("fresher"));
+    ASSERT_EQ(report.keptBack.size(), 1u);
+    EXPECT_EQ(report.keptBack[0], 2);
+}
+
 TEST_F(BillDaoTest, CategoriesTravelWithTheBills) {
     Bill a = bill(1, "A", -1, 1), b = bill(2, "A", -1, 2);
     a.category = *Category::fromJson(Json{{"id", 3}, {"name", "first"}, {"type", 0}});

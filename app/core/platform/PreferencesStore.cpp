@@ -1,5 +1,7 @@
 #include "core/platform/PreferencesStore.h"
 
+#include "core/json_parse.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -9,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
+#include <string_view>
 #include <utility>
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath) : _filePath(std::move(filePath)) {}
@@ -30,7 +33,9 @@ bool JsonFilePreferencesStore::load() {
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    // A file nested deep enough would overflow the stack of every later copy
+    // of the values; it counts as damaged like any other unreadable text.
+    Json parsed = jsonutil::parseGuardedOrDiscard(std::string_view(bytes.constData(), size_t(bytes.size())));
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Keep the damaged file for inspection instead of overwriting it with
         // an empty store at the next write; earlier damaged copies stay too.

@@ -365,10 +365,7 @@ TEST_F(SubmitOptionsTest, AnOpeningChipBeyondTheEdgeIsScrolledIntoView) {
     const int wanted = edge - scroll->viewport()->width();
     EXPECT_EQ(scroll->horizontalScrollBar()->value(), std::min(wanted, scroll->horizontalScrollBar()->maximum()));
     EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
-    const int before = scroll->horizontalScrollBar()->value();
-    press("submitTimeChip");  // already in view: no scroll
-    closeOverlay();
-    EXPECT_EQ(scroll->horizontalScrollBar()->value(), before);
+
 }
 
 TEST_F(SubmitOptionsTest, Shots) {

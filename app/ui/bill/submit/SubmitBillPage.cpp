@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -197,7 +198,7 @@ void SubmitBillPage::_build() {
     _transFeeLayout = new SubmitTransFeeLayout(this, _moneyStack);
     connect(_transFeeLayout, &SubmitTransFeeLayout::hidden, this, [this] { _onTransFeeHidden(); });
     _moneyStack->addWidget(_transFeeLayout);
-    _moneyStack->setFixedHeight(_moneyStack->widget(0)->sizeHint().height());
+    _moneyStack->setFixedHeight(std::max(60, _moneyStack->widget(0)->sizeHint().height()));
     column->addWidget(_moneyStack);
     column->addWidget(_buildChipRow());
 

@@ -15,6 +15,8 @@ struct DialogReactOptions {
     bool barrierDismissible = true;
     std::function<void()> cancelCallback;
     std::function<void()> confirmCallback;
+    // The dialog closed without either button (a tap outside, Escape).
+    std::function<void()> dismissCallback;
     QString confirmText = QStringLiteral("确定");
     // A rich message that replaces the text; the dialog takes ownership.
     QWidget* messageWidget = nullptr;

@@ -26,7 +26,7 @@
 namespace {
 
 // The switch's name among the user's server-side settings.
-const QString kSwitchName = QStringLiteral("billflag");
+const QString kBillFlagSwitchName = QStringLiteral("billflag");
 
 }  // namespace
 
@@ -119,6 +119,11 @@ void BillFlagDialog::_onSwitchChanged() {
     _billflag = !_billflag;
     if (!_billflag) {
         QPointer<BillFlagDialog> self(this);
+        auto restore = [self] {
+            if (!self || self->_confirmed) return;
+            self->_billflag = true;
+            self->_refresh();
+        };
         platform_utils::DialogReactOptions o;
         o.themeColor = theme().errorColor;
         o.confirmCallback = [self] {
@@ -126,11 +131,10 @@ void BillFlagDialog::_onSwitchChanged() {
             self->_turnOffFeature();
             self->_confirm();
         };
-        o.cancelCallback = [self] {
-            if (!self) return;
-            self->_billflag = true;
-            self->_refresh();
-        };
+        o.cancelCallback = restore;
+        // A warning closed by a tap outside it counts as cancelled: the
+        // switch and the stored setting must agree.
+        o.dismissCallback = restore;
         platform_utils::showDialogReact(this, S::of().common_tips(), S::of().bill_flag_close_hint(), o);
     }
     _refresh();
@@ -138,10 +142,12 @@ void BillFlagDialog::_onSwitchChanged() {
 
 void BillFlagDialog::_turnOffFeature() {
     if (_billflag) return;
-    UserApiConfigs::updateUserSwitch(kSwitchName, 0);
-    // Not waited for: the request layer toasts a failure and the local
-    // switch stays off either way.
-    unawaited(UserAPI().updateConfig(AccountManager::userId(), Json{{kSwitchName.toStdString(), false}}));
+    UserApiConfigs::updateUserSwitch(kBillFlagSwitchName, 0);
+    // The server keeps the switch per user, so there is nothing to tell it
+    // without one. Not waited for: the request layer toasts a failure and the
+    // local switch stays off either way.
+    if (!AccountManager::isLogin()) return;
+    unawaited(UserAPI().updateConfig(AccountManager::userId(), Json{{kBillFlagSwitchName.toStdString(), 0}}));
 }
 
 void BillFlagDialog::_confirm() {

@@ -1,13 +1,16 @@
 #include "ui/common/VLDialogReact.h"
 
 #include "ui/base/KitTexts.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/platform_utils.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -91,9 +94,31 @@ void installDialogReactHook() {
         o.confirmText = p.confirmText;
         o.cancelText = QStringLiteral("取消");
         o.confirmColor = p.themeColor;
-        o.onConfirm = p.confirmCallback;
-        o.onCancel = p.cancelCallback;
         o.withCancel = p.withCancel;
-        showVLDialogReact(context, std::move(o), p.barrierDismissible);
+        if (!p.dismissCallback) {
+            o.onConfirm = p.confirmCallback;
+            o.onCancel = p.cancelCallback;
+            showVLDialogReact(context, std::move(o), p.barrierDismissible);
+            return;
+        }
+        // A button closes the route before its action runs: the check waits
+        // until the action has had its turn.
+        auto answered = std::make_shared<bool>(false);
+        o.onConfirm = [answered, fn = p.confirmCallback] {
+            *answered = true;
+            if (fn) fn();
+        };
+        o.onCancel = [answered, fn = p.cancelCallback] {
+            *answered = true;
+            if (fn) fn();
+        };
+        OverlayRoute* route = showVLDialogReact(context, std::move(o), p.barrierDismissible);
+        if (!route) return;
+        QObject::connect(
+            route, &OverlayRoute::closed, qApp,
+            [answered, fn = p.dismissCallback] {
+                if (!*answered && fn) fn();
+            },
+            Qt::QueuedConnection);
     });
 }

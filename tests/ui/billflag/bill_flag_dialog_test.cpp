@@ -156,7 +156,7 @@ TEST_F(BillFlagDialogTest, SwitchingOffTurnsTheFeatureOffForTheUser) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].field("uid"), "A");
-    EXPECT_EQ(Json::parse(sent[0].field("v").toStdString()), (Json{{"billflag", false}}));
+    EXPECT_EQ(Json::parse(sent[0].field("v").toStdString()), (Json{{"billflag", 0}}));
     EXPECT_TRUE(toasts.texts().isEmpty());
 }
 
@@ -187,23 +187,34 @@ TEST_F(BillFlagDialogTest, CancellingTheWarningRestoresTheSwitch) {
     EXPECT_TRUE(UserApiConfigs::isBillFlagOpen());
 }
 
-TEST_F(BillFlagDialogTest, DismissedWarningLeavesTheFeatureOffInsideTheDialogOnly) {
+TEST_F(BillFlagDialogTest, DismissedWarningCountsAsCancelled) {
     open(1, 0);
     switchOff();
     OverlayRoute* shown = warning();
     QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(5, 5));  // outside the frame
     EXPECT_TRUE(shown->isClosed());
-    EXPECT_FALSE(dialog->billflag());
-    EXPECT_FALSE(dialog->findChild<VLSwitchWidget*>("billFlagSwitch")->value());
-    tap("billFlagNotCount");  // no effect while off
-    tap("billFlagNotBudget");
-    EXPECT_EQ(dialog->flag(), 1);
-    EXPECT_TRUE(checked("billFlagNotCount"));
+    pumpEvents(10);
+    EXPECT_TRUE(dialog->billflag());
+    EXPECT_TRUE(dialog->findChild<VLSwitchWidget*>("billFlagSwitch")->value());
+    tap("billFlagNotBudget");  // the boxes react again
+    EXPECT_TRUE(checked("billFlagNotBudget"));
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
-    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 0}}));
+    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 3}}));
     pumpEvents(50);
     EXPECT_TRUE(updates().empty());
     EXPECT_TRUE(UserApiConfigs::isBillFlagOpen());
+}
+
+TEST_F(BillFlagDialogTest, SwitchingOffLoggedOutStoresTheSwitchOnly) {
+    AccountManager::resetForTests();
+    AccountManager::init();
+    open(2, 0);
+    switchOff();
+    answerWarning("dialogConfirm");
+    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 0}}));
+    EXPECT_FALSE(UserApiConfigs::isBillFlagOpen());
+    pumpEvents(100);
+    EXPECT_TRUE(updates().empty());
 }
 
 TEST_F(BillFlagDialogTest, ClosingTheSheetOtherwiseReturnsNothing) {

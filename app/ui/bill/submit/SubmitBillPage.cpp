@@ -15,17 +15,28 @@
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/category/SubmitBillAddCateAction.h"
+#include "ui/bill/submit/add_bill_items.h"
 #include "ui/bill/submit/bill_save.h"
+#include "ui/bill/submit/submit_options.h"
+#include "ui/billflag/BillFlagDialog.h"
+#include "ui/common/DatePickerWidget.h"
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitIcon.h"
 #include "ui/widget/VLAppBar.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
+#include "utils/vibrate.h"
 #include "utils/money/VLMoneyFormatter.h"
 #include "widgetkit/WidgetKit.h"
 
 #include <QApplication>
+#include <QEasingCurve>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,6 +69,25 @@ protected:
 // Amounts the screen writes for the keypad: two decimals, no grouping, in
 // the device's decimal mark.
 QString submitAmountText(double value) { return VLMoneyFormatter::format(value, false, false); }
+
+// The chip row scrolls sideways with the wheel too: it has no other way.
+class SubmitChipScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        const QPoint d = e->angleDelta();
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() - (d.x() != 0 ? d.x() : d.y()) / 2);
+        e->accept();
+    }
+};
+
+// Past the chip's right edge when a chip opens, so that its done mark and
+// a little of what follows show.
+constexpr int kChipOpeningReveal = 28;
+constexpr int kChipScrollMs = 200;
 
 void submitConversionNotBuilt(SubmitBillPage*, const std::optional<QString>& currency) {
     qDebug() << "no currency conversion yet for" << currency.value_or(QString());
@@ -95,7 +126,7 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
         currencyValueProvider.set(CurrencyValues::fromBill(bill), false);
     }
     billTypeProvider.set(_initType, false);
-    if (!_billTime.isValid()) _billTime = QDateTime::currentDateTime();
+    if (!_billTime.isValid()) _billTime = Clock::now();
     dateNotifier.set(_billTime, false);
     _couponOpen = UserApiConfigs::isCouponOpen();
     _billFlagOpen = UserApiConfigs::isBillFlagOpen();
@@ -111,6 +142,7 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
 SubmitBillPage::~SubmitBillPage() {
     if (_bookListener) selectBookProvider.removeListener(_bookListener);
     if (_moneyListener) moneyProvider.removeListener(_moneyListener);
+    if (_dateListener) dateNotifier.removeListener(_dateListener);
     qApp->removeEventFilter(this);
 }
 
@@ -159,14 +191,16 @@ void SubmitBillPage::_build() {
     for (int i = 0; i < _tabs.size(); ++i) _pages->addWidget(_buildPage(i));
     _pages->setCurrentIndex(_startTab);
     column->addWidget(_pages, 1);
-    column->addWidget(_buildMoneyWrapperLayout());
-
-    // The option chips come with their own screen part; until then the row
-    // keeps its place empty.
-    auto* chips = new QWidget(this);
-    chips->setObjectName(QStringLiteral("submitChipRow"));
-    chips->setFixedHeight(44);
-    column->addWidget(chips);
+    // The fee or coupon being typed takes the remark row's place.
+    _moneyStack = new QStackedWidget(this);
+    _moneyStack->setObjectName(QStringLiteral("submitMoneyStack"));
+    _moneyStack->addWidget(_buildMoneyWrapperLayout());
+    _transFeeLayout = new SubmitTransFeeLayout(this, _moneyStack);
+    connect(_transFeeLayout, &SubmitTransFeeLayout::hidden, this, [this] { _onTransFeeHidden(); });
+    _moneyStack->addWidget(_transFeeLayout);
+    _moneyStack->setFixedHeight(std::max(60, _moneyStack->widget(0)->sizeHint().height()));
+    column->addWidget(_moneyStack);
+    column->addWidget(_buildChipRow());
 
     CalculatePanel::Params p;
     p.onSave = [this](bool again, double value) { _onSave(again, value); };
@@ -270,6 +304,14 @@ void SubmitBillPage::onStart() {
         for (auto* page : _categoryPages) page->onBookChanged(selectBookProvider.value().bookId);
     });
     selectBookProvider.addListener(_bookListener);
+    _dateListener = ChangeNotifier::makeListener([this] {
+        ++_dateRevision;
+        if (_timeChip) {
+            const QString text = submit_options::printDate(dateNotifier.value(), _timeOpen, Clock::now());
+            _timeChip->setLabel(text, S::of().bill_time() + QLatin1Char(' ') + text);
+        }
+    });
+    dateNotifier.addListener(_dateListener);
     for (auto* page : _categoryPages) page->start();
     if (!_tabs.isEmpty()) _onConfigOpenAsset();
     _loadInitBook();
@@ -378,11 +420,7 @@ void SubmitBillPage::_onPageChange(int index) {
 
 void SubmitBillPage::_onBillTypeChanged(int type) {
     billTypeProvider.set(type);
-    if (type == 1) {
-        feeCheckProvider.set(false);
-        couponCheckProvider.set(false);
-        _updateCalculateValue(moneyProvider.value());
-    }
+    if (type == 1) _hideTransfeeLayout();
     if (_addCate) _addCate->setBillType(type);
     if (_panel) {
         CalculatePanel::Params p;
@@ -496,7 +534,7 @@ void SubmitBillPage::_hideSoftKeyboard() {
 void SubmitBillPage::_onClick() { _hideSoftKeyboard(); }
 
 bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _amount && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == _amount || watched == _chipsContent) && event->type() == QEvent::MouseButtonRelease) {
         _onClick();
         return false;
     }
@@ -516,4 +554,216 @@ void SubmitBillPage::keyPressEvent(QKeyEvent* e) {
         return;
     }
     BasePage::keyPressEvent(e);
+}
+
+QWidget* SubmitBillPage::_buildChipRow() {
+    _chipsScroll = new SubmitChipScroll(this);
+    _chipsScroll->setObjectName(QStringLiteral("submitChipRow"));
+    _chipsScroll->setFixedHeight(44);
+    _chipsScroll->setFrameShape(QFrame::NoFrame);
+    _chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _chipsScroll->setWidgetResizable(true);
+    _chipsScroll->viewport()->setAutoFillBackground(false);
+    _chipsAnimation = new QVariantAnimation(this);
+    _chipsAnimation->setDuration(kChipScrollMs);
+    QEasingCurve fastOutSlowIn(QEasingCurve::BezierSpline);
+    fastOutSlowIn.addCubicBezierSegment(QPointF(0.4, 0), QPointF(0.2, 1), QPointF(1, 1));
+    _chipsAnimation->setEasingCurve(fastOutSlowIn);
+    connect(_chipsAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { _chipsScroll->horizontalScrollBar()->setValue(v.toInt()); });
+    buildItemsLayout();
+    return _chipsScroll;
+}
+
+void SubmitBillPage::buildItemsLayout() {
+    const int m = int(std::lround(CalculatePanelState::getButtonMargin(this)));
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("submitChips"));
+    content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(m, 0, m, 0);
+    row->setSpacing(0);
+    const S s = S::of();
+    // The account and book chips take their places here, before the time.
+    const QString when = submit_options::printDate(dateNotifier.value(), _timeOpen, Clock::now());
+    auto* time = new AddBillActionChip(when, s.bill_time() + QLatin1Char(' ') + when, s.bill_time(),
+                                       [this] { _showDatePicker(); }, m, content);
+    time->setObjectName(QStringLiteral("submitTimeChip"));
+    _timeChip = time;
+    row->addWidget(time);
+    row->addWidget(new SubmitBaoXaioWidget(this, m, [this](bool on) { _onBaoxiaoChanged(on); }, content));
+    _feeChipKey = new FeeChipWidget(this, m, [this] { _switchTransfee(); }, content);
+    row->addWidget(_feeChipKey);
+    _couponChipKey = nullptr;
+    if (_couponOpen) {
+        _couponChipKey = new CouponChipWidget(this, m, [this] { _switchCoupon(); }, content);
+        row->addWidget(_couponChipKey);
+    }
+    _flagChipKey = nullptr;
+    if (_billFlagOpen) {
+        auto* flag = new AbsBillChip(content);
+        flag->setObjectName(QStringLiteral("submitFlagChip"));
+        flag->setToolTip(s.bill_flag_title());
+        flag->setAccessibleName(s.bill_flag_title());
+        flag->setRightMargin(m);
+        flag->setIconPainter([this](QPainter& p, const QRectF& r) {
+            const QColor c = billFlagNotifier.value() != 0 ? theme().scheme.secondary : theme().hintColor;
+            QPainterPath banner;
+            banner.moveTo(r.left() + 4, r.top() + 2);
+            banner.lineTo(r.right() - 2, r.top() + 2);
+            banner.lineTo(r.right() - 5, r.top() + 6.5);
+            banner.lineTo(r.right() - 2, r.top() + 11);
+            banner.lineTo(r.left() + 4, r.top() + 11);
+            banner.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawPath(banner);
+            p.fillRect(QRectF(r.left() + 3, r.top() + 1, 1.8, r.height() - 2), c);
+        });
+        connect(flag, &QAbstractButton::clicked, this, [this] { _openBillFlagDialog(); });
+        _flagChipKey = flag;
+        row->addWidget(flag);
+    }
+    row->addSpacing(m);
+    row->addStretch(1);
+    if (QWidget* old = _chipsScroll->takeWidget()) old->deleteLater();
+    _chipsScroll->setWidget(content);
+    _chipsContent = content;
+}
+
+void SubmitBillPage::_switchTransfee() {
+    if (feeCheckProvider.value()) {
+        _updateCalculateValue(feeValueProvider.value());
+        _moneyStack->setCurrentWidget(_transFeeLayout);
+        _transFeeLayout->show();
+        couponCheckProvider.set(false);
+    } else {
+        _closeFee();
+    }
+    _scrollChipsLayout(_feeChipKey, feeCheckProvider.value());
+    _onClick();
+}
+
+void SubmitBillPage::_switchCoupon() {
+    if (couponCheckProvider.value()) {
+        _updateCalculateValue(couponValueProvider.value());
+        _moneyStack->setCurrentWidget(_transFeeLayout);
+        _transFeeLayout->show();
+        feeCheckProvider.set(false);
+    } else {
+        _closeCoupon();
+    }
+    _scrollChipsLayout(_couponChipKey, couponCheckProvider.value());
+    _onClick();
+}
+
+void SubmitBillPage::_closeFee() {
+    feeCheckProvider.set(false);
+    _updateCalculateValue(moneyProvider.value());
+    if (_transFeeLayout) _transFeeLayout->hide();
+}
+
+void SubmitBillPage::_closeCoupon() {
+    couponCheckProvider.set(false);
+    _updateCalculateValue(moneyProvider.value());
+    if (_transFeeLayout) _transFeeLayout->hide();
+}
+
+void SubmitBillPage::_hideTransfeeLayout() {
+    _closeCoupon();
+    _closeFee();
+}
+
+void SubmitBillPage::_onTransFeeHidden() {
+    // A panel opened again while the other slid out keeps the bar.
+    if (feeCheckProvider.value() || couponCheckProvider.value()) return;
+    _moneyStack->setCurrentIndex(0);
+}
+
+void SubmitBillPage::_onBaoxiaoChanged(bool on) {
+    if (on && _editBill && _editBill->hasRefunded()) {
+        functions::toast(QStringLiteral("已退款的账单，不能标记为报销"));
+        return;
+    }
+    _onClick();
+    _onBillTypeChanged(on ? 5 : 0);
+}
+
+void SubmitBillPage::_openBillFlagDialog() {
+    vibrate::vibrate_click();
+    _scrollChipsLayout(_flagChipKey, false);
+    QPointer<SubmitBillPage> self(this);
+    const int type = billTypeProvider.value();
+    const int flags = billFlagNotifier.value();
+    showSheet(this, [self, type, flags](QWidget*) {
+        return new BillFlagDialog(flags, type, [self](bool enabled, int chosen) {
+            if (!self) return;
+            self->billFlagNotifier.set(chosen);
+            if (self->_flagChipKey) self->_flagChipKey->update();
+            if (enabled != self->_billFlagOpen) {
+                self->_billFlagOpen = enabled;
+                self->buildItemsLayout();
+            }
+        });
+    });
+}
+
+void SubmitBillPage::_showDatePicker() {
+    _onClick();
+    DatePickerOptions o;
+    o.initialDate = dateNotifier.value();
+    o.enableTime = _timeOpen;
+    QPointer<SubmitBillPage> self(this);
+    auto picker = std::make_shared<QPointer<QWidget>>();
+    o.onConfirm = [self, picker](const QDateTime& chosen) {
+        if (*picker) closeRoute(*picker);
+        if (self) self->_onBillTimeChosen(chosen);
+    };
+    o.onCancel = [picker] {
+        if (*picker) closeRoute(*picker);
+    };
+    showSheet(this, [o, picker](QWidget*) {
+        auto* widget = new DatePickerWidget(o);
+        widget->setObjectName(QStringLiteral("submitDatePicker"));
+        *picker = widget;
+        return widget;
+    });
+}
+
+void SubmitBillPage::_onBillTimeChosen(const QDateTime& picked) {
+    const QDateTime initial = dateNotifier.value();
+    // Without the time of day the bill keeps the hour and minute it had.
+    const QDateTime chosen =
+        _timeOpen ? picked : QDateTime(picked.date(), QTime(initial.time().hour(), initial.time().minute(), 0));
+    if (!_timeOpen && chosen.date() != Clock::now().date()) {
+        const quint64 revision = _dateRevision;
+        QPointer<SubmitBillPage> self(this);
+        QTimer::singleShot(0, this, [self, chosen, revision] {
+            if (self) self->_processBillTime(chosen, revision);
+        });
+        return;
+    }
+    dateNotifier.set(chosen);
+}
+
+void SubmitBillPage::_processBillTime(const QDateTime& chosen, quint64 revision) {
+    const qint64 dayStart = QDateTime(chosen.date(), QTime(0, 0)).toSecsSinceEpoch();
+    const auto last = BillDao().findLastBillOfDay(AccountManager::userId(), dayStart);
+    // A time chosen meanwhile is newer than this answer.
+    if (revision != _dateRevision) return;
+    dateNotifier.set(submit_options::billTimeAfter(chosen, last));
+}
+
+void SubmitBillPage::_scrollChipsLayout(QWidget* chip, bool opening) {
+    if (!chip || !_chipsScroll || !chip->isVisibleTo(_chipsScroll)) return;
+    const int edge = chip->geometry().right() + 1 + (opening ? kChipOpeningReveal : 0);
+    const int visible = _chipsScroll->viewport()->width();
+    QScrollBar* bar = _chipsScroll->horizontalScrollBar();
+    if (edge - bar->value() < visible) return;
+    _chipsAnimation->stop();
+    _chipsAnimation->setStartValue(bar->value());
+    _chipsAnimation->setEndValue(edge - visible);
+    _chipsAnimation->start();
 }

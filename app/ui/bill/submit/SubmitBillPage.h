@@ -15,7 +15,11 @@
 #include <functional>
 #include <optional>
 
+class AbsBillChip;
 class CalculatePanel;
+class QScrollArea;
+class QVariantAnimation;
+class SubmitTransFeeLayout;
 class ChooseCategoryPage;
 class QKeyEvent;
 class QLabel;
@@ -116,6 +120,10 @@ public:
     // The value of the amount text as the keypad reads it.
     double getTotalMoney() const;
 
+    // The chip row's scroller (tests read its offset).
+    QScrollArea* chipsScroll() const { return _chipsScroll; }
+    bool billFlagOpen() const { return _billFlagOpen; }
+
     // Tab i chosen by the user (or a test).
     void selectTab(int index);
     // The account chosen by the user, or at start (isInit).
@@ -157,6 +165,22 @@ private:
     void _refreshAmountText();
     void _startValues();
 
+    // The option chips and what they open.
+    QWidget* _buildChipRow();
+    void buildItemsLayout();
+    void _switchTransfee();
+    void _switchCoupon();
+    void _closeFee();
+    void _closeCoupon();
+    void _hideTransfeeLayout();
+    void _onTransFeeHidden();
+    void _onBaoxiaoChanged(bool on);
+    void _openBillFlagDialog();
+    void _showDatePicker();
+    void _onBillTimeChosen(const QDateTime& chosen);
+    void _processBillTime(const QDateTime& chosen, quint64 revision);
+    void _scrollChipsLayout(QWidget* chip, bool opening);
+
     std::optional<Bill> _editBill;
     int _initType;
     std::optional<qint64> _initAssetId;
@@ -181,6 +205,19 @@ private:
     QStackedWidget* _pages = nullptr;
     QLineEdit* _remark = nullptr;
     QLabel* _amount = nullptr;
+    QStackedWidget* _moneyStack = nullptr;
+    SubmitTransFeeLayout* _transFeeLayout = nullptr;
+    QScrollArea* _chipsScroll = nullptr;
+    QWidget* _chipsContent = nullptr;
+    QVariantAnimation* _chipsAnimation = nullptr;
+    QPointer<AbsBillChip> _timeChip;
+    QPointer<AbsBillChip> _feeChipKey;
+    QPointer<AbsBillChip> _couponChipKey;
+    QPointer<AbsBillChip> _flagChipKey;
+    // Counts the bill time's changes: a past-day lookup applies its answer
+    // only when nothing chose another time meanwhile.
+    quint64 _dateRevision = 0;
+    ChangeNotifier::Listener _dateListener;
     CalculatePanel* _panel = nullptr;
     SubmitBillAddCateAction* _addCate = nullptr;
     std::vector<ChooseCategoryPage*> _categoryPages;

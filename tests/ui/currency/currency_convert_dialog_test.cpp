@@ -7,7 +7,9 @@
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "ui/base/OverlayHost.h"
+#include "ui/base/Navigator.h"
 #include "ui/currency/CurrencyChooseWidget.h"
+#include "ui/currency/CurrencyManagePage.h"
 #include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 #include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
 #include "ui/theme/ThemeManager.h"
@@ -306,6 +308,14 @@ TEST_F(ConvertDialogTest, DetailSheetRowsConvertEachCurrencyIntoTheBase) {
         EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
                                        QStringLiteral("detail_%1").arg(look)));
     }
+
+    // The rate action leads to the currency screen.
+    auto* ratesAction = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetAction"));
+    ASSERT_NE(ratesAction, nullptr);
+    QTest::mouseClick(ratesAction, Qt::LeftButton);
+    pumpEvents(50);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+    EXPECT_NE(qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage()), nullptr);
 }
 
 }  // namespace

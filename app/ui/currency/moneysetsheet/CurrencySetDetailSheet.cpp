@@ -3,7 +3,9 @@
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
+#include "ui/common/DialogFrame.h"
 #include "ui/currency/CurrencyManageItem.h"
+#include "ui/currency/CurrencyManagePage.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/money/CurrencyHelper.h"
 #include "utils/money/Decimal.h"
@@ -11,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -107,5 +110,14 @@ QWidget* CurrencySetDetailSheet::buildItem(const QString& item, int) {
 }
 
 std::vector<ActionItem> CurrencySetDetailSheet::buildActions() {
-    return {};
+    ActionItem rates;
+    rates.text = S::of().currency_price();
+    rates.onPressed = [this] {
+        // The sheet goes first: the currency screen opens below the overlays.
+        QPointer<QWidget> win = window();
+        closeThen(this, [win] {
+            if (win) gotoPage(win, new CurrencyManagePage());
+        })();
+    };
+    return {rates};
 }

@@ -4,7 +4,9 @@
 #include "core/EventBus.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
+#include "ui/base/base.h"
 #include "ui/base/drawing.h"
+#include "ui/common/DialogFrame.h"
 #include "ui/currency/CurrencyManageItem.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -91,6 +94,13 @@ CurrencyManagePage::CurrencyManagePage(QWidget* parent) : BasePage(parent) {
 }
 
 CurrencyManagePage::~CurrencyManagePage() = default;
+
+void CurrencyManagePage::openFromSheet(QWidget* inSheet) {
+    QPointer<QWidget> win = inSheet->window();
+    closeThen(inSheet, [win] {
+        if (win) gotoPage(win, new CurrencyManagePage());
+    })();
+}
 
 const QList<Currency>& CurrencyManagePage::shownList() const { return _model->list(); }
 

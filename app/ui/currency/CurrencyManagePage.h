@@ -23,6 +23,10 @@ public:
     explicit CurrencyManagePage(QWidget* parent = nullptr);
     ~CurrencyManagePage() override;
 
+    // Closes the sheet that holds the widget, then opens the screen (it
+    // opens below the overlays, so the sheet goes first).
+    static void openFromSheet(QWidget* inSheet);
+
     QLineEdit* searchField() const { return _search; }
     KitListView* listView() const { return _listView; }
     VLRefreshAppBarButton* refreshButton() const { return _refresh; }

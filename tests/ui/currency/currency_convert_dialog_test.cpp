@@ -9,6 +9,7 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/base/Navigator.h"
 #include "ui/currency/CurrencyChooseWidget.h"
+#include "ui/currency/CurrencyListSheets.h"
 #include "ui/currency/CurrencyManagePage.h"
 #include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 #include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
@@ -227,6 +228,29 @@ TEST_F(ConvertDialogTest, TransfersKeepTheirTargetAndLockTheSource) {
     pumpEvents(20);
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(returned.empty());
+}
+
+TEST_F(ConvertDialogTest, AnotherSourceCurrencyComesFromTheChosenOnes) {
+    ASSERT_TRUE(CurrencyDao().saveAll({rate("CNY", 1), rate("USD", 7.2, 1), rate("EUR", 7.8, 1), rate("JPY", 0.05)}));
+    ASSERT_TRUE(functions::recordExpire(CurrencyManagePresenterImpl::stampKey()));
+    CurrencyConvertDialog* d = open(0, std::nullopt, usd(10));
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("convertSourceCurrency")), Qt::LeftButton);
+    pumpEvents(50);
+    auto* sheet = window->window()->findChild<SelectedCurrencyListSheet*>(QStringLiteral("selectedCurrencyListSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QStringList codes;
+    for (auto* row : sheet->findChildren<CurrencySimpleItemWidget*>())
+        codes << row->findChild<QLabel*>(QStringLiteral("currencyCode"))->text();
+    EXPECT_EQ(codes, (QStringList{"EUR", "USD"}));
+    QTest::mouseClick(sheet->findChildren<CurrencySimpleItemWidget*>().at(0), Qt::LeftButton);
+    for (int i = 0; i < 100 && d->isLoading(); ++i) pumpEvents(10);
+    pumpEvents(300);
+    EXPECT_EQ(window->overlay()->routeCount(), 1) << "the sheet closed, the dialog stays";
+    EXPECT_EQ(d->findChild<CurrencyChooseWidget*>(QStringLiteral("convertSourceCurrency"))->code(), QStringLiteral("EUR"));
+    EXPECT_EQ(d->rateField()->text(), QStringLiteral("7.80000000"));
+    EXPECT_EQ(d->targetField()->text(), QStringLiteral("78.00"));
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/currency/listv2")).size(), 0u);
 }
 
 TEST_F(ConvertDialogTest, FieldsTakeTwoOrEightDecimalsAndLimitedLength) {

@@ -7,6 +7,8 @@
 #include "ui/common/VLDialogReact.h"
 #include "ui/currency/CurrencyChooseWidget.h"
 #include "ui/currency/CurrencyConvertor.h"
+#include "ui/currency/CurrencyListSheets.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/InputFormatters.h"
@@ -26,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 namespace convert_dialog_detail {
 
@@ -284,7 +287,23 @@ void CurrencyConvertDialog::_restyle() {
 }
 
 void CurrencyConvertDialog::_chooseSrcSymbol() {
-    // Picking another source currency comes with the chosen-currency sheet.
+    if (isTransferType(_billType)) return;
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    auto sheet = std::make_shared<QPointer<OverlayRoute>>();
+    QPointer<CurrencyConvertDialog> self(this);
+    *sheet = SelectedCurrencyListSheet::show(this, S::of().currency_manage_title(), [self, sheet](const Currency& c) {
+        if (*sheet) (*sheet)->close();
+        if (!self) return;
+        self->_values.srcSymbol = c.symbol;
+        self->_ensureTarget();
+        self->_srcButton->setCode(c.symbol);
+        if (self->_feeButton) self->_feeButton->setCode(c.symbol);
+        self->_targetButton->setCode(self->_values.targetSymbol.value_or(QString()));
+        self->_source.reset();
+        self->_target.reset();
+        self->_base.reset();
+        self->loadRates();
+    });
 }
 
 void CurrencyConvertDialog::loadRates() {

@@ -112,12 +112,6 @@ QWidget* CurrencySetDetailSheet::buildItem(const QString& item, int) {
 std::vector<ActionItem> CurrencySetDetailSheet::buildActions() {
     ActionItem rates;
     rates.text = S::of().currency_price();
-    rates.onPressed = [this] {
-        // The sheet goes first: the currency screen opens below the overlays.
-        QPointer<QWidget> win = window();
-        closeThen(this, [win] {
-            if (win) gotoPage(win, new CurrencyManagePage());
-        })();
-    };
+    rates.onPressed = [this] { CurrencyManagePage::openFromSheet(this); };
     return {rates};
 }

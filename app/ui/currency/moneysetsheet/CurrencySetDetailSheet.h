@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class OverlayRoute;
+
 // One currency of a per-currency sum: the code, the amount in its own sign
 // and how it converts: "amount * price ≈ value in the base currency".
 class CurrencyConvertItemWidget : public QWidget {

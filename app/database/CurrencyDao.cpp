@@ -23,7 +23,14 @@ QList<Currency> CurrencyDao::listSelected() const {
 }
 
 QList<Currency> CurrencyDao::search(const QString& text) const {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    return listAll(QStringList{QStringLiteral("symbol LIKE ? OR name LIKE ?")}, {pattern, pattern}, {}, false)
+    // The text is matched as typed: its own wildcards and escape marks are
+    // escaped.
+    QString literal = text;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    const QString pattern = QLatin1Char('%') + literal + QLatin1Char('%');
+    return listAll(QStringList{QStringLiteral("symbol LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'")}, {pattern, pattern},
+                   {}, false)
         .value_or(QList<Currency>());
 }

@@ -14,7 +14,7 @@ public:
     // False, with the old list kept, on failure.
     bool saveAll(const QList<Currency>& currencies) const;
     QList<Currency> listSelected() const;
-    // Currencies whose symbol or name contains the text (a bound LIKE
-    // pattern: "%" and "_" keep their meaning, ASCII case is ignored).
+    // Currencies whose symbol or name contains the text as typed ("%", "_"
+    // and the backslash are plain characters; ASCII case is ignored).
     QList<Currency> search(const QString& text) const;
 };

@@ -180,7 +180,12 @@ TEST_F(TablesTest, CurrenciesKeepTheUsersChoice) {
     EXPECT_EQ(dao.listSelected().size(), 2);
     EXPECT_EQ(dao.search("us").size(), 1);
     EXPECT_TRUE(dao.search("it's").isEmpty());
-    EXPECT_EQ(dao.search("%").size(), 3);
+    // Typed wildcards are plain characters.
+    for (const char* typed : {"%", "U_D", "_", "\\", "U%"}) EXPECT_TRUE(dao.search(typed).isEmpty()) << typed;
+    Currency odd = cur("A_B", 0);
+    odd.name = QStringLiteral("50% \\ off");
+    ASSERT_TRUE(dao.saveAll({cur("USD", 0), cur("EUR", 0), cur("JPY", 1), odd}));
+    for (const char* typed : {"_", "A_B", "%", "0% \\", "\\"}) EXPECT_EQ(dao.search(typed).size(), 1) << typed;
 }
 
 TEST_F(TablesTest, InstallmentsOfAYearInLocalTime) {

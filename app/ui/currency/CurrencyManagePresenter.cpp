@@ -37,3 +37,41 @@ void CurrencyManagePresenterImpl::sortList(QList<Currency>& list) {
         return a.symbol < b.symbol;
     });
 }
+
+ICurrencyManageView* CurrencyManagePresenterImpl::_viewOrNull() const {
+    return _view ? dynamic_cast<ICurrencyManageView*>(_view.data()) : nullptr;
+}
+
+QList<Currency> CurrencyManagePresenterImpl::loadFromDB() {
+    QList<Currency> list = CurrencyDao().listAll(QStringList{QStringLiteral("type")}, {1}).value_or(QList<Currency>());
+    sortList(list);
+    return list;
+}
+
+QList<Currency> CurrencyManagePresenterImpl::listSelected() {
+    QList<Currency> list = CurrencyDao().listSelected();
+    sortList(list);
+    return list;
+}
+
+QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force) {
+    std::optional<QList<Currency>> local;
+    if (!force) local = loadFromDB();
+    const bool needServer = force || local->isEmpty() || needRefreshData();
+    if (auto* view = _viewOrNull()) view->onGetCurrencyList(local, !needServer);
+    if (!needServer) co_return;
+    QPointer<QObject> guard = _view;
+    const std::optional<QList<Currency>> remote = co_await loadFromAPI();
+    if (!guard) co_return;
+    if (auto* view = _viewOrNull()) view->onGetCurrencyList(remote, true);
+}
+
+QCoro::Task<> CurrencyManagePresenterImpl::search(QString keyword) {
+    if (_lastKeyword == keyword) co_return;
+    _lastKeyword = keyword;
+    const QList<Currency> found = CurrencyDao().search(keyword);
+    if (_lastKeyword != keyword) co_return;
+    if (auto* view = _viewOrNull()) view->onSearch(found);
+}
+
+bool CurrencyManagePresenterImpl::setSelect(const Currency& currency) { return CurrencyDao().update(currency); }

@@ -1,12 +1,12 @@
 #include "ui/refund/RefundRoutes.h"
 
-#include <QDebug>
+#include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 
 namespace {
 
-void conversionNotBuilt(QWidget*, int dialogType, const std::optional<Asset>&, const CurrencyValues&,
-                        RefundRoutes::OnConverted) {
-    qDebug() << "currency conversion dialog not available yet, type" << dialogType;
+void openConvertDialog(QWidget* from, int dialogType, const std::optional<Asset>& account,
+                       const CurrencyValues& values, RefundRoutes::OnConverted onConfirm) {
+    CurrencyConvertDialog::show(from, dialogType, account, values, std::move(onConfirm));
 }
 
 }  // namespace
@@ -18,6 +18,6 @@ RefundRoutes& RefundRoutes::instance() {
 
 RefundRoutes RefundRoutes::defaults() {
     RefundRoutes r;
-    r.convertCurrency = conversionNotBuilt;
+    r.convertCurrency = openConvertDialog;
     return r;
 }

@@ -8,10 +8,9 @@
 
 class QWidget;
 
-// What the refund form opens of other areas. The currency conversion
-// dialog belongs to the currency screens; until they plug theirs in, the
-// stand-in never answers, so a refund that needs a conversion cannot be
-// saved yet. The account picker is the one the reimbursement pages use.
+// What the refund form opens of other areas: the currency conversion
+// dialog of the currency screens (tests replace it to answer directly). The
+// account picker is the one the reimbursement pages use.
 struct RefundRoutes {
     // Asks for the converted amounts of a refund (dialog type 20) to the
     // account (or none), starting from `values`. onConfirm runs with the

@@ -271,7 +271,17 @@ QCoro::Task<> RefundSubmitPage::_submit(QPointer<RefundSubmitPage> self, QString
         // The server already holds the refund: the local copy follows it
         // whether or not the form is still open.
         changed = refund_local::applyRefund(bills, oldRefund, account, money, curr);
-        if (!changed) functions::toast(QStringLiteral("保存失败"));
+        if (!changed) {
+            // The refund exists on the server: another press would refund
+            // twice. The form stays locked and closes; the lists are fetched
+            // again so the refund and the balance come back from there.
+            functions::toast(QStringLiteral("退款已保存到服务器，本地写入失败，刷新后显示"));
+            EventBus& bus = EventBus::eventBus();
+            bus.sendEvent(QStringLiteral("bill.main_refresh_force"));
+            bus.sendEvent(QStringLiteral("asset.refresh_force"));
+            if (self) closeRoute(self);
+            co_return;
+        }
     }
     if (!changed) {
         if (self) {

@@ -19,8 +19,10 @@ void applyInputFormatters(QLineEdit* field, std::vector<InputFormatter> formatte
     // The value the field held before the edit, kept in step with setText().
     auto last = std::make_shared<EditValue>(EditValue{field->text(), field->cursorPosition()});
     QObject::connect(field, &QLineEdit::textChanged, field, [field, last](const QString& text) {
-        // User edits are handled below; this keeps programmatic changes.
-        if (!field->isModified()) *last = {text, int(text.size())};
+        // User edits are handled below; this keeps programmatic changes. A
+        // refused edit still reports its text after the field was reset, so
+        // only the text the field holds now counts.
+        if (!field->isModified() && text == field->text()) *last = {text, int(text.size())};
     });
     QObject::connect(field, &QLineEdit::textEdited, field, [field, last, formatters](const QString& text) {
         EditValue value{text, field->cursorPosition()};

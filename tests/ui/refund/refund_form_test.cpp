@@ -1,7 +1,10 @@
 #include "refund_fixture.h"
 
 #include "generated/l10n.h"
+#include "database/CurrencyDao.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/common/DatePickerWidget.h"
+#include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/refund/refund_local.h"
 
@@ -80,6 +83,18 @@ protected:
     }
 
     // A spending bill of 100 on account 3, with 30 already refunded.
+    // 100 dollars kept as the given amount of yuan (the base currency).
+    static CurrencyExtra dollarsInYuan(double yuan) {
+        CurrencyExtra curr;
+        curr.ss = QStringLiteral("USD");
+        curr.sv = 100;
+        curr.ts = QStringLiteral("CNY");
+        curr.tv = yuan;
+        curr.bs = QStringLiteral("CNY");
+        curr.bv = yuan;
+        return curr;
+    }
+
     static Bill partlyRefunded() {
         Bill b = bill(11, Bill::TYPE_SPEND, 100);
         b.assetid = 3;
@@ -202,10 +217,21 @@ TEST_F(RefundSaveTest, FailedAnswersChangeNothingAndKeepTheForm) {
 }
 
 // The server's copy of the source bill cannot replace a local edit not yet
-// sent: then neither the refund bill nor any balance is written.
-TEST_F(RefundSaveTest, ASourceBillEditedHereMeanwhileWritesNothing) {
+// sent: then neither the refund bill nor any balance is written. The server
+// holds the refund all the same, so the form closes (no second refund can be
+// sent from it) and the lists are fetched again.
+TEST_F(RefundSaveTest, ALocalWriteFailureAfterAnAcceptedRefundClosesTheForm) {
+    QStringList forced;
+    std::vector<std::pair<QString, EventHandler>> handlers;
+    for (const char* name : {"bill.main_refresh_force", "asset.refresh_force"}) {
+        const QString n = QString::fromLatin1(name);
+        auto h = EventBus::makeHandler([&forced, n](const EventPayload&) { forced << n; });
+        EventBus::eventBus().addListener(n, h);
+        handlers.emplace_back(n, h);
+    }
     RefundSubmitPage* p = openNew(source);
     ASSERT_NE(p, nullptr);
+    QPointer<RefundSubmitPage> form(p);
     Bill edited = source;
     edited.status = Bill::STATUS_CHANGED;
     edited.remark = QStringLiteral("edited here");
@@ -213,11 +239,18 @@ TEST_F(RefundSaveTest, ASourceBillEditedHereMeanwhileWritesNothing) {
     Bill updatedSource = source;
     extraOf(updatedSource).refundv = 100;
     server->replyJson(kRefundPath, answer({updatedSource, refundBill(501, source, 70, 3)}));
-    saveAndWait();
-    EXPECT_EQ(page(), p);
-    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("保存失败")});
+    QTest::mouseClick(p->saveButton(), Qt::LeftButton);
+    for (int i = 0; i < 200 && page() == p; ++i) pumpEvents(10);
+    if (form) form->onSave();  // a press racing the close sends nothing
+    pumpEvents(50);
+    EXPECT_NE(page(), p);
+    EXPECT_FALSE(form);
+    EXPECT_EQ(server->requestsTo(kRefundPath).size(), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("退款已保存到服务器，本地写入失败，刷新后显示")});
+    EXPECT_EQ(forced, (QStringList{"bill.main_refresh_force", "asset.refresh_force"}));
     expectNothingLocalChanged();
     EXPECT_EQ(storedBill(11)->remark, QStringLiteral("edited here"));
+    for (const auto& [name, h] : handlers) EventBus::eventBus().removeListener(name, h);
 }
 
 TEST_F(RefundSaveTest, APressWhileSavingSendsNothingMore) {
@@ -257,14 +290,7 @@ TEST_F(RefundSaveTest, NothingLeftOrNoSourceBillIsRefusedBeforeAsking) {
 }
 
 TEST_F(RefundSaveTest, AForeignCurrencySourceAsksForConvertedAmountsFirst) {
-    CurrencyExtra curr;
-    curr.ss = QStringLiteral("USD");
-    curr.sv = 100;
-    curr.ts = QStringLiteral("CNY");
-    curr.tv = 700;
-    curr.bs = QStringLiteral("CNY");
-    curr.bv = 700;
-    extraOf(source).curr = curr;
+    extraOf(source).curr = dollarsInYuan(700);
     std::optional<CurrencyValues> asked;
     RefundRoutes::OnConverted confirm;
     RefundRoutes::instance().convertCurrency = [&](QWidget*, int type, const std::optional<Asset>&,
@@ -291,6 +317,50 @@ TEST_F(RefundSaveTest, AForeignCurrencySourceAsksForConvertedAmountsFirst) {
     saveAndWait();
     EXPECT_EQ(sentValue()["currency"], v.toJson());
     EXPECT_EQ(balance(3), 571) << "the account is credited in its own currency";
+}
+
+// The real dialog: the rates come from the stored currencies and the
+// confirmed amounts go with the refund.
+TEST_F(RefundSaveTest, AForeignCurrencyRefundIsConvertedInTheDialog) {
+    Currency usd;
+    usd.symbol = QStringLiteral("USD");
+    usd.name = usd.symbol;
+    usd.sign = QStringLiteral("$");
+    usd.baseprice = 7.1;
+    usd.pricetime = 1765000000;
+    usd.type = 1;
+    Currency cny = usd;
+    cny.symbol = QStringLiteral("CNY");
+    cny.baseprice = 1;
+    ASSERT_TRUE(CurrencyDao().saveAll({usd, cny}));
+    extraOf(source).curr = dollarsInYuan(710);
+    RefundSubmitPage* p = openNew(source);
+    QTest::keyClicks(p->moneyField(), QStringLiteral("10"));
+    QTest::mouseClick(p->saveButton(), Qt::LeftButton);
+    pumpEvents(20);
+    auto* dialog = window->window()->findChild<CurrencyConvertDialog*>(QStringLiteral("currencyConvertDialog"));
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 100 && dialog->isLoading(); ++i) pumpEvents(10);
+    pumpEvents(10);
+    EXPECT_EQ(dialog->targetField()->text(), QStringLiteral("71.00"));
+    EXPECT_TRUE(server->requestsTo(kRefundPath).empty());
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("convertConfirm")), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+
+    server->replyJson(kRefundPath, answer({source, refundBill(501, source, 10, 3)}));
+    saveAndWait();
+    const Json sent = sentValue()["currency"];
+    CurrencyValues expected;
+    expected.srcSymbol = QStringLiteral("USD");
+    expected.srcValue = 10;
+    expected.targetSymbol = QStringLiteral("CNY");
+    expected.targetValue = 71;
+    expected.baseSymbol = QStringLiteral("CNY");
+    expected.baseValue = 71;
+    EXPECT_EQ(sent, expected.toJson()) << sent.dump();
+    EXPECT_EQ(balance(3), 571);
+    EXPECT_NE(page(), p);
 }
 
 TEST_F(RefundSaveTest, EditingMovesTheOldAmountOff) {

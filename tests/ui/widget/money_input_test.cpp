@@ -66,6 +66,9 @@ TEST_F(MoneyFieldTest, TypedMoneyFollowsThePrecisionRuleAndThenTheLengthLimit) {
     field->setFocus();
     QTest::keyClicks(field, "12.345");
     EXPECT_EQ(field->text(), QStringLiteral("12.34"));
+    // A second refused digit is refused against what the field shows.
+    QTest::keyClicks(field, "67");
+    EXPECT_EQ(field->text(), QStringLiteral("12.34"));
     field->clear();
     QTest::keyClicks(field, ".");
     EXPECT_EQ(field->text(), QStringLiteral("0."));

@@ -12,12 +12,14 @@
 #include "ui/asset/AssetHelper.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/preview/AssetListPage.h"
+#include "ui/asset/preview/AssetSortPage.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/Navigator.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -290,12 +292,69 @@ TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {
     window->navigator()->pop();
     pumpEvents(20);
     runRowAction(1, "assetActionSort");
-    auto* sort = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+    pumpEvents(20);
+    auto* sort = qobject_cast<AssetSortPage*>(window->navigator()->currentPage());
     ASSERT_NE(sort, nullptr);
-    EXPECT_EQ(sort->routeName(), QStringLiteral("asset_sort"));
-    EXPECT_EQ(sort->args().value("type").toLongLong(), Asset::TYPE_FUNDS);
-    EXPECT_EQ(sort->args().value("stype").toLongLong(), -1);
-    EXPECT_EQ(sort->args().value("status").toLongLong(), 0);
+    EXPECT_EQ(sort->assets().size(), 1) << "the shown funds accounts";
+}
+
+TEST_F(AssetListPageTest, MovingTheFirstOfThreeToTheEndSendsAndStoresTheNewOrder) {
+    using asset_fixture::account;
+    Asset hidden = account(9, Asset::TYPE_FUNDS, 1);
+    hidden.status = Asset::STATUS_HIDDEN;
+    QList<Asset> three = {account(1, Asset::TYPE_FUNDS, 1), account(2, Asset::TYPE_FUNDS, 2),
+                          account(3, Asset::TYPE_FUNDS, 3)};
+    for (int i = 0; i < 3; ++i) three[i].sort = i + 5;
+    store(three);
+    store({hidden, asset_fixture::card(4, -1, 10)});
+    const QString kReorder = QStringLiteral("/asset/reorder");
+    server->replyJson(kReorder, Json{{"ec", 500}, {"em", "忙"}});
+    auto* sort = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
+    window->navigator()->push(sort);
+    pumpEvents(30);
+    ASSERT_EQ(sort->list()->count(), 3);
+    auto* bar = sort->findChild<QWidget*>(QStringLiteral("assetSortBar"));
+    EXPECT_FALSE(bar->isVisible());
+    // What a drop of the first row below the last one does to the list.
+    ASSERT_TRUE(sort->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+    pumpEvents(20);
+    QList<qint64> ids;
+    for (const Asset& a : sort->assets()) ids << a.assetId;
+    EXPECT_EQ(ids, (QList<qint64>{2, 3, 1}));
+    EXPECT_EQ(sort->list()->item(2)->data(Qt::UserRole).toLongLong(), 1);
+    ASSERT_TRUE(bar->isVisible());
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        KitWindow look(QSize(450, 800));
+        auto* shown = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
+        look.navigator()->push(shown);
+        pumpEvents(30);
+        ASSERT_TRUE(shown->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+        pumpEvents(50);
+        EXPECT_EQ(shown->list()->count(), 3);
+        screen_check::keep(screen_check::shot(look.window()), QStringLiteral("assetsort"),
+                           dark ? QStringLiteral("sort_dark") : QStringLiteral("sort_light"));
+    }
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
+
+    // Refused: nothing stored, the page stays with the order.
+    clickCentre(sort->findChild<QWidget*>(QStringLiteral("assetSortSave")));
+    pumpEvents(300);
+    EXPECT_EQ(AssetDao().findById(Json(1))->sort, 5);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(window->navigator()->currentPage(), sort);
+
+    server->replyJson(kReorder, ok());
+    clickCentre(sort->findChild<QWidget*>(QStringLiteral("assetSortSave")));
+    pumpEvents(300);
+    const auto reqs = server->requestsTo(kReorder);
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs.at(1).field("v"), "[2,3,1]");
+    EXPECT_EQ(AssetDao().findById(Json(2))->sort, 0);
+    EXPECT_EQ(AssetDao().findById(Json(3))->sort, 1);
+    EXPECT_EQ(AssetDao().findById(Json(1))->sort, 2);
+    EXPECT_EQ(events, QStringList{"asset.refresh_local"});
+    EXPECT_NE(window->navigator()->currentPage(), sort);
 }
 
 TEST_F(AssetListPageTest, LooksRightInBothThemes) {

@@ -1,6 +1,7 @@
 #include "ui/asset/widget/AssetRoutes.h"
 
 #include "generated/l10n.h"
+#include "ui/asset/preview/AssetSortPage.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/base.h"
 #include "ui/common/SheetTitleWidget.h"
@@ -60,11 +61,7 @@ AssetRoutes AssetRoutes::defaults() {
                                    a.name.value_or(S::of().asset_title()), {{QStringLiteral("id"), a.assetId}});
     };
     r.assetSort = [](qint64 type, qint64 stype, qint64 status) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("asset_sort"),
-                                   asset_item::groupName(type) + S::of().asset_sort_title_prefix(),
-                                   {{QStringLiteral("type"), type},
-                                    {QStringLiteral("stype"), stype},
-                                    {QStringLiteral("status"), status}});
+        return new AssetSortPage(type, stype, status);
     };
     // Until the kinds of account can be listed: the titled sheet alone.
     r.chooseAssetAddType = [](QWidget* from) {

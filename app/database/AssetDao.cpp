@@ -17,7 +17,8 @@ bool AssetDao::beforeUpdate(const Json& stored, Json& columns) const {
     return true;
 }
 
-bool AssetDao::savePreviewList(const QString& userId, const QList<Asset>& assets, qint64 status) const {
+bool AssetDao::savePreviewList(const QString& userId, const QList<Asset>& assets, qint64 status,
+                               bool keepDebtLoan) const {
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
@@ -32,7 +33,13 @@ bool AssetDao::savePreviewList(const QString& userId, const QList<Asset>& assets
             a.lastPayTime = wholeNumberOf(t).value_or(-1);
         }
     }
-    const auto deleted = deleteAll(QStringList{QStringLiteral("userid"), QStringLiteral("status")}, {userId, status});
+    QStringList terms{QStringLiteral("userid"), QStringLiteral("status")};
+    QVariantList args{userId, status};
+    if (keepDebtLoan) {
+        terms << QStringLiteral("type!");
+        args << Asset::TYPE_DEBT;
+    }
+    const auto deleted = deleteAll(terms, args);
     if (!deleted) return false;
     qDebug() << "=========删除Asset " << *deleted;
     QList<Installment> plans;

@@ -1,17 +1,26 @@
 #include "ui/baoxiao/BxRoutes.h"
 
-#include "account/AccountManager.h"
-#include "database/AssetDao.h"
-#include "ui/common/velmora_dialog.h"
+#include "ui/asset/submit/ChooseAssetSheetWidget.h"
+#include "ui/base/OverlayHost.h"
+
+#include <QPointer>
 
 namespace {
 
-void pickFromShownAccounts(QWidget* from, const QString& title, bool allowNone, BxRoutes::OnPicked onPicked) {
-    std::vector<SimpleDialogOption> options;
-    const QList<Asset> assets = AssetDao().listAllAssets(AccountManager::userId(), Asset::STATUS_SHOWN, false);
-    for (const Asset& a : assets) options.push_back({a.name.value_or(QString()), [onPicked, a] { onPicked(a); }, std::nullopt});
-    if (allowNone) options.push_back({QStringLiteral("不选择账户"), [onPicked] { onPicked(std::nullopt); }, std::nullopt});
-    showSimpleOptionDialog(from, title, options);
+void pickWithAccountPicker(QWidget* from, const QString& title, bool allowNone, BxRoutes::OnPicked onPicked) {
+    auto sheet = std::make_shared<QPointer<OverlayRoute>>();
+    ChooseAssetSheetWidget::Options options;
+    options.title = title;
+    options.canChooseNull = allowNone;
+    OverlayRoute* route = ChooseAssetSheetWidget::show(
+        from,
+        [sheet, onPicked](std::optional<Asset> asset) {
+            // The picker never closes itself: close it, then hand over the choice.
+            if (*sheet) (*sheet)->close();
+            onPicked(std::move(asset));
+        },
+        options);
+    *sheet = route;
 }
 
 }  // namespace
@@ -23,6 +32,6 @@ BxRoutes& BxRoutes::instance() {
 
 BxRoutes BxRoutes::defaults() {
     BxRoutes r;
-    r.pickAccount = pickFromShownAccounts;
+    r.pickAccount = pickWithAccountPicker;
     return r;
 }

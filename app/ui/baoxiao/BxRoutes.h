@@ -8,9 +8,8 @@
 
 class QWidget;
 
-// What the reimbursement pages open of other areas. The account picker
-// belongs to the accounts screens; until they plug theirs in, a plain list
-// of the user's shown accounts stands in for it.
+// What the reimbursement pages open of other areas; tests put their own
+// routes in.
 struct BxRoutes {
     // Lets the user pick the account a reimbursement is credited to. With
     // allowNone the user may also pick no account. onPicked runs once with

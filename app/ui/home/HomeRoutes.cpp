@@ -2,6 +2,8 @@
 #include "ui/home/home_routes_built.h"
 
 #include "generated/l10n.h"
+#include "ui/asset/preview/AssetListPage.h"
+#include "ui/asset/widget/AssetRoutes.h"
 #include "ui/baoxiao/BxManagePage.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/calendar/CalendarHubPage.h"
@@ -38,6 +40,8 @@ HomeRoutes builtHomeRoutes() {
     r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
     r.search = []() -> BasePage* { return new SearchPage(); };
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
+    r.assetList = []() -> BasePage* { return new AssetListPage(); };
+    r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "database/BillDao.h"
 #include "support/FakeServer.h"
 #include "support/ScreenCheck.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/home_buttons.h"
@@ -204,11 +205,12 @@ TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
         pumpEvents(20);
         EXPECT_EQ(w.nav->depth(), 1) << name << " was not left";
     }
-    // The bill editor and the asset chooser open as pages too.
+    // The bill editor opens as a page too, the asset chooser as a sheet.
     r.openBillEditor(w.home, 0, std::nullopt);
     r.chooseAssetAddType(w.home);
     pumpEvents(20);
-    EXPECT_EQ(w.nav->depth(), 3);
+    EXPECT_EQ(w.nav->depth(), 2);
+    EXPECT_EQ(w.nav->overlayHost()->routeCount(), 1);
     press(w, Qt::Key_Escape);
     press(w, Qt::Key_Escape);
     EXPECT_EQ(w.nav->depth(), 1);

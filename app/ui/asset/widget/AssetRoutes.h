@@ -19,6 +19,16 @@ struct AssetRoutes {
     std::function<QWidget*(QWidget* parent, const QString& title, const QString& subtitle,
                            const AssetCurrencySet& set, const std::optional<CurrencyMap>& map)>
         currencySetDetail;
+    // Adding an account: the kind first, then the form for that kind.
+    std::function<void(QWidget* from)> chooseAssetAddType;
+    // The form of an existing account (funds, credit, prepaid, investment),
+    // and that of a debt or loan.
+    std::function<BasePage*(const Asset& asset)> assetEdit;
+    std::function<BasePage*(const Asset& asset)> loanEdit;
+    // The detail page of a credit card or of another shown kind.
+    std::function<BasePage*(const Asset& asset)> assetDetail;
+    // The ordering of one kind's accounts (sub-type -1: all of them).
+    std::function<BasePage*(qint64 type, qint64 stype, qint64 status)> assetSort;
 
     static AssetRoutes& instance();
     static AssetRoutes defaults();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "bean/Asset.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+// The one place an account is deleted or opened for editing from.
+class AssetHelper {
+public:
+    // Warns, asks for the typed code, deletes on the server, then locally
+    // with the account's bills, and tells the screens.
+    static void delete_(QWidget* context, const Asset& asset, std::function<void()> successCallback = {});
+    static void showDeleteConfirmDialog(QWidget* context, const Asset& asset, std::function<void()> successCallback);
+    // The form that fits the account's kind; nothing for other kinds.
+    static void gotoEdit(QWidget* context, const Asset& asset);
+
+private:
+    static QCoro::Task<> _doDelete(Asset asset, std::function<void()> successCallback);
+    static void _afterDelete(const Asset& asset, const std::function<void()>& successCallback);
+};

@@ -1,0 +1,140 @@
+#include "ui/asset/preview/AssetSortPage.h"
+
+#include "account/AccountManager.h"
+#include "core/EventBus.h"
+#include "core/network/api/AssetAPI.h"
+#include "database/AssetDao.h"
+#include "generated/l10n.h"
+#include "ui/asset/widget/asset_item.h"
+#include "ui/base/base.h"
+#include "ui/base/drawing.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/VLAppBar.h"
+#include "ui/widget/buttons.h"
+#include "utils/crash/unawaited.h"
+#include "utils/money/money_format.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The save bar on the card colour of the current theme.
+class AssetSortBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme().cardColor); }
+};
+
+}  // namespace
+
+AssetSortPage::AssetSortPage(qint64 type, qint64 stype, qint64 status, QWidget* parent)
+    : BasePage(parent), _type(type), _stype(stype), _status(status) {
+    setObjectName(QStringLiteral("assetSortPage"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    AppBarOptions o;
+    o.centerTitle = true;
+    col->addWidget(AppTheme::buildAppBar(this, asset_item::groupName(type) + S::of().asset_sort_title_prefix(), o));
+
+    auto* hint = new QLabel(S::of().category_sort_by_drag(), this);
+    hint->setObjectName(QStringLiteral("assetSortHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    buildHintTextStyle().applyTo(hint);
+    col->addSpacing(12);
+    col->addWidget(hint);
+    col->addSpacing(8);
+
+    _list = new QListWidget(this);
+    _list->setObjectName(QStringLiteral("assetSortList"));
+    _list->setDragDropMode(QAbstractItemView::InternalMove);
+    _list->setDefaultDropAction(Qt::MoveAction);
+    _list->setSelectionMode(QAbstractItemView::SingleSelection);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setSpacing(2);
+    col->addWidget(_list, 1);
+    connect(_list->model(), &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int, const QModelIndex&, int row) { onSortChanged(start, row); });
+
+    _bar = new AssetSortBar(this);
+    _bar->setObjectName(QStringLiteral("assetSortBar"));
+    auto* barRow = new QVBoxLayout(_bar);
+    barRow->setContentsMargins(16, 12, 16, 12);
+    _save = new ProcessButton(S::of().common_save_orders(), [this] { unawaited(_saveOrders()); }, {}, _bar);
+    _save->setObjectName(QStringLiteral("assetSortSave"));
+    barRow->addWidget(_save);
+    col->addWidget(_bar);
+    _bar->hide();
+}
+
+void AssetSortPage::onStart() {
+    QTimer::singleShot(0, this, [this] { _load(); });
+}
+
+void AssetSortPage::_load() {
+    QStringList terms{QStringLiteral("userid"), QStringLiteral("status"), QStringLiteral("type")};
+    QVariantList args{AccountManager::userId(), _status, _type};
+    if (_stype >= 0) {
+        terms << QStringLiteral("stype");
+        args << _stype;
+    }
+    _assets = AssetDao()
+                  .listAll(terms, args, {{QStringLiteral("sort")}, {QStringLiteral("createtime"), false}})
+                  .value_or(QList<Asset>());
+    const QSignalBlocker quiet(_list->model());
+    _list->clear();
+    for (const Asset& a : _assets) {
+        date_utils::MoneyTextOptions mo;
+        auto* item = new QListWidgetItem(QStringLiteral("≡   ") + a.name.value_or(QString()) + QStringLiteral("    ") +
+                                             date_utils::formatMoney(a.money, mo),
+                                         _list);
+        item->setData(Qt::UserRole, a.assetId);
+        item->setSizeHint(QSize(0, 48));
+    }
+}
+
+void AssetSortPage::onSortChanged(int oldIndex, int newIndex) {
+    if (oldIndex < 0 || oldIndex >= _assets.size()) return;
+    if (oldIndex < newIndex) --newIndex;
+    newIndex = std::clamp(newIndex, 0, int(_assets.size()) - 1);
+    _assets.move(oldIndex, newIndex);
+    _changed = true;
+    _updateBar();
+}
+
+void AssetSortPage::_updateBar() {
+    _bar->setVisible(_changed);
+    _save->setLoading(_saving);
+}
+
+QCoro::Task<> AssetSortPage::_saveOrders() {
+    if (_saving) co_return;
+    QPointer<AssetSortPage> self(this);
+    _saving = true;
+    _updateBar();
+    std::vector<qint64> ids;
+    for (const Asset& a : _assets) ids.push_back(a.assetId);
+    const QList<Asset> order = _assets;
+    const qint64 type = _type, stype = _stype;
+    const APIResult result = co_await AssetAPI().reorder(AccountManager::userId(), ids);
+    if (self) {
+        _saving = false;
+        _updateBar();
+    }
+    if (!result.isSuccess()) co_return;
+    if (!AssetDao().reOrder(order)) co_return;
+    if (type == Asset::TYPE_DEBT)
+        EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_debt_local"), stype);
+    else
+        EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_local"));
+    if (!self) co_return;
+    _changed = false;
+    closeRoute(this);
+}

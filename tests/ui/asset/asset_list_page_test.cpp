@@ -1,0 +1,382 @@
+// The asset screen as a user meets it against the fake server: what a
+// signed-out user sees, when the server is asked, the refresh button,
+// hiding an account, deleting one with its guards, the edit entry, and a
+// look at the screen in both themes.
+#include "asset_server_fixture.h"
+#include "bean/Bill.h"
+#include "core/Clock.h"
+#include "core/KV.h"
+#include "database/BillDao.h"
+#include "generated/l10n.h"
+#include "support/ScreenCheck.h"
+#include "ui/asset/AssetHelper.h"
+#include "ui/asset/asset_fixtures.h"
+#include "ui/asset/preview/AssetListPage.h"
+#include "ui/asset/preview/AssetSortPage.h"
+#include "ui/asset/widget/asset_item.h"
+#include "ui/base/Navigator.h"
+#include "ui/home/PlaceholderPage.h"
+#include "ui/theme/ThemeManager.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+const QString kListPath = QStringLiteral("/asset/list");
+const QString kListStamp = QString::fromLatin1(AssetListPage::kRefreshKey);
+
+class AssetListPageTest : public AssetServerTest {
+protected:
+    AssetListPage* open() {
+        page = new AssetListPage();
+        window->navigator()->push(page);
+        settle();
+        return page;
+    }
+    void settle() {
+        pumpEvents(50);
+        for (int i = 0; i < 100 && page && page->isRefreshing(); ++i) pumpEvents(20);
+        pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    // The accounts' rows top to bottom, by id.
+    QStringList rowIds() const {
+        QStringList out;
+        for (AssetSwipeRow* r : page->content()->findChildren<AssetSwipeRow*>())
+            out << QString::number(static_cast<AbsAssetWidget*>(r->row())->asset().assetId);
+        return out;
+    }
+    AssetSwipeRow* rowOf(qint64 id) const {
+        for (AssetSwipeRow* r : page->content()->findChildren<AssetSwipeRow*>())
+            if (static_cast<AbsAssetWidget*>(r->row())->asset().assetId == id) return r;
+        return nullptr;
+    }
+    void runRowAction(qint64 id, const char* action) {
+        AssetSwipeRow* row = rowOf(id);
+        ASSERT_NE(row, nullptr) << id;
+        row->setOpen(true);
+        auto* b = row->pane()->findChild<QPushButton*>(QString::fromLatin1(action));
+        ASSERT_NE(b, nullptr) << action;
+        QTest::mouseClick(b, Qt::LeftButton);
+        pumpEvents(50);
+    }
+    QString shownText(const char* name) const {
+        auto* l = page->findChild<QLabel*>(QString::fromLatin1(name));
+        return l && l->isVisibleTo(page) ? l->text() : QStringLiteral("<none>");
+    }
+    static void stampAged(qint64 ageMs) { ASSERT_TRUE(KV::saveUserInt(kListStamp, Clock::nowMs() - ageMs)); }
+
+    QPointer<AssetListPage> page;
+};
+
+TEST_F(AssetListPageTest, SignedOutShowsZeroTotalsAndTheHintAndAsksNothing) {
+    store({asset_fixture::account(1, Asset::TYPE_FUNDS, 100)});
+    AccountManager::resetForTests();
+    open();
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(page->stat().itemList.isEmpty());
+    EXPECT_EQ(page->stat().getLeft(), 0);
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetDebtLoanHeader")), nullptr);
+    EXPECT_EQ(shownText("assetCloseGuide"), QStringLiteral("如果不想使用资产管理功能，可以在设置界面关闭"));
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetRefresh")), nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetHiddenAction")), nullptr);
+    clickCentre(page->findChild<QWidget*>(QStringLiteral("assetAddAction")));
+    pumpEvents(20);
+    EXPECT_EQ(toasts.texts(), QStringList{"请先登录"});
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(AssetListPageTest, WhenTheServerIsAskedAndCardsComeFirst) {
+    using asset_fixture::account;
+    const QList<Asset> stored = {account(1, Asset::TYPE_FUNDS, 10, "工资卡"), asset_fixture::card(2, -5, 100),
+                                 account(3, Asset::TYPE_INVEST, 50, "基金")};
+    struct Case {
+        const char* name;
+        QList<Asset> local;
+        std::optional<qint64> stampAgeMs;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"2 h + 1 ms old", stored, 7'200'001, true},
+        {"just under 2 h old", stored, 7'200'000 - 1000, false},
+        {"never refreshed", stored, std::nullopt, true},
+        {"nothing stored, fresh stamp", {}, 0, true},
+    };
+    server->replyJson(kListPath, assetAnswer(stored));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AssetDao().deleteAll().has_value());
+        store(c.local);
+        KV::removeUser(kListStamp);
+        if (c.stampAgeMs) stampAged(*c.stampAgeMs);
+        server->clearRequests();
+        open();
+        const auto reqs = server->requestsTo(kListPath);
+        ASSERT_EQ(reqs.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(reqs.at(0).field("status"), "0");
+        }
+        EXPECT_EQ(rowIds(), (QStringList{"2", "1", "3"}));
+        window->navigator()->pop();
+        pumpEvents(20);
+    }
+}
+
+TEST_F(AssetListPageTest, TheRefreshButtonAsksAtOnceAndAFailureKeepsTheList) {
+    using asset_fixture::account;
+    store({account(1, Asset::TYPE_FUNDS, 10), account(2, Asset::TYPE_FUNDS, 20)});
+    stampAged(0);
+    const qint64 stamp = *KV::getUserInt(kListStamp);
+    server->replyJson(kListPath, Json{{"ec", 500}, {"em", "忙"}});
+    open();
+    EXPECT_TRUE(server->requestsTo(kListPath).empty());
+    clickCentre(page->findChild<QWidget*>(QStringLiteral("assetRefresh")));
+    settle();
+    EXPECT_EQ(server->requestsTo(kListPath).size(), 1u);
+    EXPECT_EQ(rowIds(), (QStringList{"1", "2"}));
+    EXPECT_EQ(KV::getUserInt(kListStamp), stamp);
+
+    // An answer replaces the stored accounts and the rows.
+    server->replyJson(kListPath, assetAnswer({account(2, Asset::TYPE_FUNDS, 25), account(4, Asset::TYPE_PREPAID, 3)}));
+    EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_force"));
+    settle();
+    EXPECT_EQ(rowIds(), (QStringList{"2", "4"}));
+    EXPECT_FALSE(AssetDao().findById(Json(1)));
+    EXPECT_GT(KV::getUserInt(kListStamp).value_or(0), stamp - 1);
+}
+
+TEST_F(AssetListPageTest, HidingAnAccountAfterConfirming) {
+    using asset_fixture::account;
+    store({account(1, Asset::TYPE_FUNDS, 10), account(2, Asset::TYPE_FUNDS, 20)});
+    stampAged(0);
+    server->replyJson(QStringLiteral("/asset/visible"), ok());
+    open();
+    runRowAction(1, "assetActionHide");
+    press("dialogCancel");
+    EXPECT_TRUE(server->requestsTo(QStringLiteral("/asset/visible")).empty());
+    runRowAction(1, "assetActionHide");
+    auto* message = inOverlay<QLabel>("dialogMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("\"已隐藏资产\"")));
+    press("dialogConfirm");
+    settle();
+    const auto reqs = server->requestsTo(QStringLiteral("/asset/visible"));
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs.at(0).field("did"), "1");
+    EXPECT_EQ(AssetDao().findById(Json(1))->status, Asset::STATUS_HIDDEN);
+    EXPECT_EQ(events, QStringList{"asset.refresh_local"});
+    EXPECT_EQ(rowIds(), QStringList{"2"});
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+}
+
+TEST_F(AssetListPageTest, DeletionIsGuardedTwiceAndRemovesTheAccountWithItsBills) {
+    using asset_fixture::account;
+    store({account(3, Asset::TYPE_FUNDS, 500, "工资卡"), account(4, Asset::TYPE_FUNDS, 500, "现金")});
+    auto bill = [](qint64 id, qint64 type, qint64 assetid, qint64 fromid = -1, qint64 targetid = -1) {
+        Bill b;
+        b.id = id;
+        b.userid = QStringLiteral("A");
+        b.type = type;
+        b.money = 10;
+        b.assetid = assetid;
+        b.fromid = fromid;
+        b.targetid = targetid;
+        b.status = Bill::STATUS_SYNCED;
+        return b;
+    };
+    ASSERT_TRUE(BillDao().saveAll({bill(1, Bill::TYPE_TRANSFER, -1, 3, 4), bill(2, Bill::TYPE_SPEND, 3),
+                                   bill(3, Bill::TYPE_BORROW_IN, 3, -1, 9), bill(4, Bill::TYPE_SPEND, 4)}));
+    stampAged(0);
+    const QString kDelete = QStringLiteral("/asset/delete");
+    server->replyJson(kDelete, ok());
+    open();
+
+    // Cancelling the warning, then the code guard, sends nothing.
+    runRowAction(3, "assetActionDelete");
+    EXPECT_EQ(inOverlay<QLabel>("dialogTitle")->text(), QStringLiteral("确定要删除此资产吗？"));
+    press("dialogCancel");
+    runRowAction(3, "assetActionDelete");
+    press("dialogConfirm");
+    ASSERT_NE(inOverlay<QLineEdit>("dialogField"), nullptr);
+    press("dialogCancel");
+    EXPECT_TRUE(server->requestsTo(kDelete).empty());
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+
+    // A wrong code keeps the guard; the right one deletes.
+    runRowAction(3, "assetActionDelete");
+    press("dialogConfirm");
+    const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
+    auto* field = inOverlay<QLineEdit>("dialogField");
+    QTest::keyClicks(field, code == QStringLiteral("1000") ? QStringLiteral("1001") : QStringLiteral("1000"));
+    press("dialogConfirm");
+    ASSERT_NE(inOverlay<QLineEdit>("dialogField"), nullptr);
+    EXPECT_TRUE(server->requestsTo(kDelete).empty());
+    QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
+    press("dialogConfirm");
+    settle();
+    const auto reqs = server->requestsTo(kDelete);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs.at(0).field("did"), "3");
+    EXPECT_FALSE(AssetDao().findById(Json(3)));
+    EXPECT_FALSE(BillDao().findById(Json(1))) << "transfer";
+    EXPECT_FALSE(BillDao().findById(Json(3))) << "debt bill";
+    EXPECT_EQ(BillDao().findById(Json(2))->assetid, -1);
+    EXPECT_EQ(BillDao().findById(Json(4))->assetid, 4);
+    EXPECT_EQ(events, (QStringList{"bill.main_refresh_local", "asset.refresh_local", "asset.delete"}));
+    EXPECT_EQ(rowIds(), QStringList{"4"});
+}
+
+TEST_F(AssetListPageTest, AFailedDeletionChangesNothingAndDetailPagesHearAfterTheEvents) {
+    using asset_fixture::account;
+    store({account(3, Asset::TYPE_FUNDS, 500)});
+    server->replyJson(QStringLiteral("/asset/delete"), Json{{"ec", 500}, {"em", "忙"}});
+    QStringList order;
+    auto answerGuards = [&] {
+        press("dialogConfirm");
+        const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
+        QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
+        press("dialogConfirm");
+    };
+    AssetHelper::delete_(window->home(), *AssetDao().findById(Json(3)), [&] { order << "callback"; });
+    answerGuards();
+    EXPECT_TRUE(AssetDao().findById(Json(3)));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(order.isEmpty());
+
+    server->replyJson(QStringLiteral("/asset/delete"), ok());
+    auto h = EventBus::makeHandler([&](const EventPayload&) { order << "event"; });
+    EventBus::eventBus().addListener(QStringLiteral("asset.delete"), h);
+    AssetHelper::delete_(window->home(), *AssetDao().findById(Json(3)), [&] { order << "callback"; });
+    answerGuards();
+    EventBus::eventBus().removeListener(QStringLiteral("asset.delete"), h);
+    EXPECT_EQ(order, (QStringList{"event", "callback"}));
+}
+
+TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {
+    using asset_fixture::account;
+    struct Case {
+        qint64 type;
+        const char* edit;
+    };
+    const std::vector<Case> cases = {{Asset::TYPE_FUNDS, "asset_edit"}, {Asset::TYPE_CREDIT, "asset_edit"},
+                                     {Asset::TYPE_INVEST, "asset_edit"}, {Asset::TYPE_DEBT, "loan_edit"},
+                                     {6, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Asset a = account(1, c.type, 1);
+        const int before = window->navigator()->depth();
+        AssetHelper::gotoEdit(window->home(), a);
+        if (QString::fromLatin1(c.edit).isEmpty()) {
+            EXPECT_EQ(window->navigator()->depth(), before);
+            continue;
+        }
+        auto* shown = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->routeName(), QString::fromLatin1(c.edit));
+        window->navigator()->pop();
+        pumpEvents(20);
+    }
+    // A tap on a card opens its detail page; the sort action the ordering page.
+    store({asset_fixture::card(2, -5, 100), account(1, Asset::TYPE_FUNDS, 1)});
+    stampAged(0);
+    open();
+    clickCentre(rowOf(2)->row());
+    pumpEvents(20);
+    auto* detail = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->routeName(), QStringLiteral("credit_asset_detail"));
+    window->navigator()->pop();
+    pumpEvents(20);
+    runRowAction(1, "assetActionSort");
+    pumpEvents(20);
+    auto* sort = qobject_cast<AssetSortPage*>(window->navigator()->currentPage());
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->assets().size(), 1) << "the shown funds accounts";
+}
+
+TEST_F(AssetListPageTest, MovingTheFirstOfThreeToTheEndSendsAndStoresTheNewOrder) {
+    using asset_fixture::account;
+    Asset hidden = account(9, Asset::TYPE_FUNDS, 1);
+    hidden.status = Asset::STATUS_HIDDEN;
+    QList<Asset> three = {account(1, Asset::TYPE_FUNDS, 1), account(2, Asset::TYPE_FUNDS, 2),
+                          account(3, Asset::TYPE_FUNDS, 3)};
+    for (int i = 0; i < 3; ++i) three[i].sort = i + 5;
+    store(three);
+    store({hidden, asset_fixture::card(4, -1, 10)});
+    const QString kReorder = QStringLiteral("/asset/reorder");
+    server->replyJson(kReorder, Json{{"ec", 500}, {"em", "忙"}});
+    auto* sort = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
+    window->navigator()->push(sort);
+    pumpEvents(30);
+    ASSERT_EQ(sort->list()->count(), 3);
+    auto* bar = sort->findChild<QWidget*>(QStringLiteral("assetSortBar"));
+    EXPECT_FALSE(bar->isVisible());
+    // What a drop of the first row below the last one does to the list.
+    ASSERT_TRUE(sort->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+    pumpEvents(20);
+    QList<qint64> ids;
+    for (const Asset& a : sort->assets()) ids << a.assetId;
+    EXPECT_EQ(ids, (QList<qint64>{2, 3, 1}));
+    EXPECT_EQ(sort->list()->item(2)->data(Qt::UserRole).toLongLong(), 1);
+    ASSERT_TRUE(bar->isVisible());
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        KitWindow look(QSize(450, 800));
+        auto* shown = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
+        look.navigator()->push(shown);
+        pumpEvents(30);
+        ASSERT_TRUE(shown->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+        pumpEvents(50);
+        EXPECT_EQ(shown->list()->count(), 3);
+        screen_check::keep(screen_check::shot(look.window()), QStringLiteral("assetsort"),
+                           dark ? QStringLiteral("sort_dark") : QStringLiteral("sort_light"));
+    }
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
+
+    // Refused: nothing stored, the page stays with the order.
+    clickCentre(sort->findChild<QWidget*>(QStringLiteral("assetSortSave")));
+    pumpEvents(300);
+    EXPECT_EQ(AssetDao().findById(Json(1))->sort, 5);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(window->navigator()->currentPage(), sort);
+
+    server->replyJson(kReorder, ok());
+    clickCentre(sort->findChild<QWidget*>(QStringLiteral("assetSortSave")));
+    pumpEvents(300);
+    const auto reqs = server->requestsTo(kReorder);
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs.at(1).field("v"), "[2,3,1]");
+    EXPECT_EQ(AssetDao().findById(Json(2))->sort, 0);
+    EXPECT_EQ(AssetDao().findById(Json(3))->sort, 1);
+    EXPECT_EQ(AssetDao().findById(Json(1))->sort, 2);
+    EXPECT_EQ(events, QStringList{"asset.refresh_local"});
+    EXPECT_NE(window->navigator()->currentPage(), sort);
+}
+
+TEST_F(AssetListPageTest, LooksRightInBothThemes) {
+    using asset_fixture::account;
+    Asset usd = account(5, Asset::TYPE_FUNDS, 20, "美元账户");
+    store({account(1, Asset::TYPE_FUNDS, 12034.5, "工资卡"), asset_fixture::card(2, -200, 800, 200, 8),
+           account(3, Asset::TYPE_INVEST, 5000, "基金"), account(4, Asset::TYPE_PREPAID, 66, "公交卡", 0),
+           asset_fixture::debt(6, Asset::STYPE_BORROWED, -234.5, 300)});
+    stampAged(0);
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (const QSize size : {QSize(1200, 700), QSize(450, 800), QSize(800, 900)}) {
+            SCOPED_TRACE((dark ? "dark " : "light ") + std::to_string(size.width()));
+            window = std::make_unique<KitWindow>(size);
+            open();
+            const QImage shot = screen_check::shot(window->window());
+            EXPECT_EQ(screen_check::lowContrastTexts(window->window(), shot), QStringList());
+            screen_check::keep(shot, QStringLiteral("assetlist"),
+                               QStringLiteral("assets_%1_%2").arg(dark ? "dark" : "light").arg(size.width()));
+        }
+    }
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
+}
+
+}  // namespace

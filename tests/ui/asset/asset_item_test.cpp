@@ -12,6 +12,7 @@
 #include "ui/bill/bill_fixture.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/widget/asset_item.h"
+#include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "utils/money/money_format.h"
@@ -236,8 +237,9 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     pumpEvents(5);
     ASSERT_EQ(routes(), 1);
     QWidget* sheet = window->overlay()->topRoute()->frame();
-    EXPECT_EQ(textOf(sheet, "currencySetDetailTitle"), QStringLiteral("换算详情"));
-    EXPECT_EQ(textOf(sheet, "currencySetDetailSubtitle"), QStringLiteral("汇率每半小时自动更新"));
+    ASSERT_TRUE(sheet->findChild<CurrencySetDetailSheet*>()) << "the conversion details of the sum";
+    EXPECT_EQ(textOf(sheet, "sheetTitleText"), QStringLiteral("换算详情"));
+    EXPECT_EQ(textOf(sheet, "sheetSubtitle"), QStringLiteral("汇率每半小时自动更新"));
 }
 
 TEST_F(AssetItemTest, GroupHeadersShowNameSumAndOpenState) {

@@ -5,6 +5,7 @@
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/base.h"
 #include "ui/common/SheetTitleWidget.h"
+#include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/widget/kit_widgets.h"
 #include "utils/money/CurrencyHelper.h"
@@ -30,22 +31,9 @@ AssetRoutes AssetRoutes::defaults() {
         return new PlaceholderPage(QStringLiteral("repeat_task_tab"), S::of().installment_total(),
                                    {{QStringLiteral("tab"), initialTab}});
     };
-    // Until the conversion detail sheet exists: each currency's sum as it is.
     r.currencySetDetail = [](QWidget* parent, const QString& title, const QString& subtitle,
-                             const AssetCurrencySet& set, const std::optional<CurrencyMap>&) -> QWidget* {
-        auto* box = new QWidget(parent);
-        box->setObjectName(QStringLiteral("currencySetDetail"));
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(16, 16, 16, 16);
-        col->addWidget(plainLabel(title, box, "currencySetDetailTitle"));
-        col->addWidget(plainLabel(subtitle, box, "currencySetDetailSubtitle", true));
-        for (const auto& [code, amount] : set.amounts().entries()) {
-            date_utils::MoneyTextOptions o;
-            o.currencySign = CurrencyHelper::getCurrencySign(code);
-            col->addWidget(plainLabel(code + QStringLiteral("  ") + date_utils::formatMoney(amount, o), box,
-                                      "currencySetDetailRow"));
-        }
-        return box;
+                             const AssetCurrencySet& set, const std::optional<CurrencyMap>& map) -> QWidget* {
+        return new CurrencySetDetailSheet(title, subtitle, {}, set.amounts(), map, parent);
     };
     r.assetEdit = [](const Asset& a) -> BasePage* {
         return new PlaceholderPage(QStringLiteral("asset_edit"), a.name.value_or(S::of().asset_title()),

@@ -20,7 +20,7 @@
 
 namespace {
 
-Currency rate(const char* code, double price, qint64 iscommon = 0) {
+inline Currency rate(const char* code, double price, qint64 iscommon = 0) {
     Currency c;
     c.symbol = QString::fromLatin1(code);
     c.name = c.symbol;
@@ -31,26 +31,26 @@ Currency rate(const char* code, double price, qint64 iscommon = 0) {
     return c;
 }
 
-CurrencyMap mapOf(std::initializer_list<std::pair<const char*, std::optional<double>>> rates) {
+inline CurrencyMap mapOf(std::initializer_list<std::pair<const char*, std::optional<double>>> rates) {
     CurrencyMap m;
     for (const auto& [code, price] : rates)
         m.set(QString::fromLatin1(code), price ? std::optional<Currency>(rate(code, *price)) : std::nullopt);
     return m;
 }
 
-AmountMap amountsOf(std::initializer_list<std::pair<const char*, double>> amounts) {
+inline AmountMap amountsOf(std::initializer_list<std::pair<const char*, double>> amounts) {
     AmountMap m;
     for (const auto& [code, v] : amounts) m.set(QString::fromLatin1(code), v);
     return m;
 }
 
-Json listAnswer(const QList<Currency>& list) {
+inline Json listAnswer(const QList<Currency>& list) {
     Json items = Json::array();
     for (const Currency& c : list) items.push_back(c.toJson());
     return Json{{"ec", 200}, {"data", {{"list", items}}}};
 }
 
-Asset accountIn(const char* code) {
+inline Asset accountIn(const char* code) {
     Asset a;
     a.assetId = 1;
     if (code) a.currency = QString::fromLatin1(code);

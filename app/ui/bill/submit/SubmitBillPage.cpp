@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>

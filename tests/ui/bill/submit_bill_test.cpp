@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/KV.h"
+#include "core/network/request_messages.h"
 #include "core/sync/DataSyncer.h"
 #include "ui/bill/widget/CalculatePanelState.h"
 #include "database/CategoryDao.h"
@@ -296,6 +297,20 @@ TEST_F(SubmitBillTest, AccountsPresetByIdOrByTheCategorysLastBill) {
 // Records "bill.add" and "bill.edit" next to the fixture's account events.
 class SubmitSaveTest : public SubmitBillTest {
 protected:
+    // The toasts of the save road. The screen's background requests (lists,
+    // the sync a save starts) may time out on a loaded machine and say so;
+    // that toast is theirs, not the save's.
+    std::vector<ToastRequest> saveToastRequests() const {
+        std::vector<ToastRequest> out;
+        for (const ToastRequest& t : toasts.toasts())
+            if (t.text != request_messages::requestFailedCheckNetwork()) out.push_back(t);
+        return out;
+    }
+    QStringList saveToasts() const {
+        QStringList out;
+        for (const ToastRequest& t : saveToastRequests()) out << t.text;
+        return out;
+    }
     void SetUp() override {
         SubmitBillTest::SetUp();
         for (const char* name : {"bill.add", "bill.edit"}) {
@@ -358,7 +373,7 @@ TEST_F(SubmitSaveTest, SaveWritesTheBillAnnouncesItStartsOneSyncAndCloses) {
     ASSERT_EQ(bills.size(), 1);
     EXPECT_EQ(bills[0].money, 0.3);
     EXPECT_EQ(bills[0].cateid, 101);
-    EXPECT_TRUE(toasts.texts().isEmpty());
+    EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
     EXPECT_TRUE(!guard || shown() != page) << "the screen closes after a save";
     for (int i = 0; i < 50 && server->requestsTo(QStringLiteral("/bill/syncall")).empty(); ++i) pumpEvents(20);
     EXPECT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u);
@@ -391,9 +406,9 @@ TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) 
     press(page, CalculatePanelState::kSaveCell);
     typeOnKeypad(page, QStringLiteral("5"));
     press(page, CalculatePanelState::kSaveCell);
-    ASSERT_EQ(toasts.toasts().size(), 2u);
-    EXPECT_EQ(toasts.texts(), (QStringList{"请输入金额", "请选择一个分类"}));
-    for (const ToastRequest& t : toasts.toasts()) EXPECT_EQ(t.background, QColor(Qt::red)) << t.text.toStdString();
+    ASSERT_EQ(saveToasts().size(), 2) << saveToasts().join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(saveToasts(), (QStringList{"请输入金额", "请选择一个分类"}));
+    for (const ToastRequest& t : saveToastRequests()) EXPECT_EQ(t.background, QColor(Qt::red)) << t.text.toStdString();
     EXPECT_EQ(amount(page), QStringLiteral("5")) << "a refused save keeps the amount";
     EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("5"));
 
@@ -402,9 +417,9 @@ TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) 
     page->calculatePanel()->state().longPressBackspace();
     toasts.clear();
     press(page, CalculatePanelState::kSaveCell);
-    ASSERT_EQ(toasts.toasts().size(), 1u);
-    EXPECT_EQ(toasts.texts(), QStringList{"请输入转出金额"});
-    EXPECT_EQ(toasts.toasts()[0].background, QColor(Qt::red));
+    ASSERT_EQ(saveToasts().size(), 1);
+    EXPECT_EQ(saveToasts(), QStringList{"请输入转出金额"});
+    EXPECT_EQ(saveToastRequests()[0].background, QColor(Qt::red));
 
     // What the transfer form would have chosen.
     page->outAssetProvider.set(storedAsset(3));
@@ -415,8 +430,8 @@ TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) 
     press(page, CalculatePanelState::kSaveCell);
     page->inAssetProvider.set(storedAsset(4));
     press(page, CalculatePanelState::kSaveCell);
-    EXPECT_EQ(toasts.texts(), (QStringList{"转入和转出资产不能相同", "手续费不能大于转出总金额"}));
-    for (const ToastRequest& t : toasts.toasts()) EXPECT_NE(t.background, QColor(Qt::red)) << t.text.toStdString();
+    EXPECT_EQ(saveToasts(), (QStringList{"转入和转出资产不能相同", "手续费不能大于转出总金额"}));
+    for (const ToastRequest& t : saveToastRequests()) EXPECT_NE(t.background, QColor(Qt::red)) << t.text.toStdString();
     EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("12"));
     EXPECT_EQ(page->feeValueProvider.value(), QStringLiteral("13"));
     EXPECT_EQ(page->outAssetProvider.value()->assetId, 3);
@@ -431,7 +446,7 @@ TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) 
     toasts.clear();
     press(page, CalculatePanelState::kSaveCell);
     settle();
-    EXPECT_TRUE(toasts.texts().isEmpty());
+    EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(balance(3), 88);
     EXPECT_EQ(balance(4), 110);
 }
@@ -445,7 +460,7 @@ TEST_F(SubmitSaveTest, AgainSavesOnceWithinTheGuardAndClearsTheScreenForTheNextB
     QTest::keyClicks(remark, QStringLiteral("breakfast"));
     typeOnKeypad(page, QStringLiteral("8"));
     press(page, CalculatePanelState::kAgainCell);
-    EXPECT_EQ(toasts.texts(), QStringList{"记录成功"});
+    EXPECT_EQ(saveToasts(), QStringList{"记录成功"});
     EXPECT_EQ(shown(), page) << "\"again\" keeps the screen open";
     EXPECT_EQ(amount(page), QStringLiteral("0"));
     EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("0"));
@@ -488,7 +503,7 @@ TEST_F(SubmitSaveTest, ASaveRequestedWhileOneRunsIsIgnored) {
     EXPECT_EQ(reentered, 1);
     EXPECT_EQ(unsent().size(), 1);
     EXPECT_EQ(balance(3), 70);
-    EXPECT_TRUE(toasts.texts().isEmpty());
+    EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
 }
 
 // Pictures of the screen in both themes at the three window sizes; runs

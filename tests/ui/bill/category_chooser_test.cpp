@@ -8,6 +8,7 @@
 #include "core/network/AbsRequest.h"
 #include "core/platform/PlatformServices.h"
 #include "database/CategoryDao.h"
+#include "support/CategoryAnswers.h"
 #include "support/FakeServer.h"
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
@@ -124,16 +125,7 @@ protected:
         KV::saveUserInt(ManagePresenter::refreshKey(book, type), Clock::nowMs());
     }
     void answer(const QList<Category>& list) {
-        Json items = Json::array();
-        for (const Category& c : list) {
-            Json j = c.toJson();
-            if (c.subList) {
-                j["sublist"] = Json::array();
-                for (const Category& s : *c.subList) j["sublist"].push_back(s.toJson());
-            }
-            items.push_back(j);
-        }
-        server->replyJson(QStringLiteral("/category/listv2"), Json{{"ec", 200}, {"data", {{"list", items}}}});
+        server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer(list));
     }
     size_t listRequests() const { return server->requestsTo(QStringLiteral("/category/listv2")).size(); }
 

@@ -11,6 +11,7 @@
 #include "core/platform/PlatformServices.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
+#include "support/CategoryAnswers.h"
 #include "support/FakeServer.h"
 #include "support/TestSupport.h"
 #include "ui/category/CategoryPresenter.h"
@@ -35,19 +36,6 @@ Category presenterCat(qint64 id, const char* name, qint64 type, qint64 sort, qin
     c.bookId = book;
     c.userid = QString::fromUtf8(user);
     return c;
-}
-
-Json listAnswer(const QList<Category>& list) {
-    Json items = Json::array();
-    for (const Category& c : list) {
-        Json j = c.toJson();
-        if (c.subList) {
-            j["sublist"] = Json::array();
-            for (const Category& s : *c.subList) j["sublist"].push_back(s.toJson());
-        }
-        items.push_back(j);
-    }
-    return Json{{"ec", 200}, {"data", {{"list", items}}}};
 }
 
 QStringList namesOf(const QList<Category>& list) {
@@ -121,7 +109,7 @@ TEST_F(CategoryPresenterTest, RefreshOfBothTypesSplitsStoresAndStampsBoth) {
     food.subList = QList<Category>{breakfast};
     Category odd = presenterCat(90, "奇怪", 7, 1);
     server->replyJson(QStringLiteral("/category/listv2"),
-                      listAnswer({food, presenterCat(20, "交通", 0, 2), odd}));
+                      categoryListAnswer({food, presenterCat(20, "交通", 0, 2), odd}));
 
     const auto lists = runTask(presenter.refresh(kPresenterBook, -1));
     ASSERT_TRUE(lists);
@@ -143,7 +131,7 @@ TEST_F(CategoryPresenterTest, RefreshOfBothTypesSplitsStoresAndStampsBoth) {
 
 TEST_F(CategoryPresenterTest, RefreshOfOneTypeSendsItAndStampsOnlyIt) {
     login();
-    server->replyJson(QStringLiteral("/category/listv2"), listAnswer({presenterCat(60, "工资", 1, 1)}));
+    server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({presenterCat(60, "工资", 1, 1)}));
     const auto lists = runTask(ManagePresenter().refresh(kPresenterBook, 1));
     ASSERT_TRUE(lists);
     EXPECT_EQ(namesOf(lists->second), QStringList{"工资"});
@@ -166,7 +154,7 @@ TEST_F(CategoryPresenterTest, AFailedRefreshReturnsTwoEmptyListsAndWritesNothing
     EXPECT_EQ(namesOf(presenter.loadList(kPresenterBook, 0)), QStringList{"旧的"});
 
     // An accepted but empty answer is a fresh list all the same.
-    server->replyJson(QStringLiteral("/category/listv2"), listAnswer({}));
+    server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({}));
     ASSERT_TRUE(runTask(presenter.refresh(kPresenterBook, 0)));
     EXPECT_TRUE(stamped(kPresenterBook, 0));
     EXPECT_EQ(namesOf(presenter.loadList(kPresenterBook, 0)), QStringList{"旧的"});
@@ -182,7 +170,7 @@ TEST_F(CategoryPresenterTest, SignedOutReadsTheDevicesOwnCategoriesAndSendsNoUse
     EXPECT_EQ(namesOf(presenter.loadList(-1, 0)), (QStringList{"餐饮", "交通"}));
 
     server->replyJson(QStringLiteral("/category/listv2"),
-                      listAnswer({presenterCat(3, "购物", 0, 1, -1, "u10001")}));
+                      categoryListAnswer({presenterCat(3, "购物", 0, 1, -1, "u10001")}));
     ASSERT_TRUE(runTask(presenter.refresh(-1, 0)));
     EXPECT_EQ(onlyRequest("/category/listv2").field(QStringLiteral("uid")), QString(""));
     EXPECT_EQ(namesOf(presenter.loadList(-1, 0)), QStringList{"购物"}) << "replaced under the device's user id";

@@ -113,8 +113,9 @@ void AppEngine::main() {
     _init();
     if (!KV::init()) qWarning() << "start-up: settings store unavailable";
     // The ledger opens now, so a file that cannot be used is told on the
-    // first screen instead of looking like an empty ledger.
-    if (!DBProvider::db().verifyIntegrity())
+    // first screen instead of looking like an empty ledger. Its pages are
+    // checked by the root screen once the first frame is shown.
+    if (!DBProvider::db().database())
         qWarning().noquote() << "start-up: ledger unavailable:" << DBProvider::db().openError();
     AccountManager::init();
     BookManager::init();

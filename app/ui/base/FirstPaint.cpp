@@ -47,11 +47,21 @@ namespace first_paint {
 void afterFirstPaint(QWidget* widget, std::function<void()> job, int fallbackMs) {
     if (!widget) return;
     QWidget* window = widget->window();
-    if (!window || !window->isVisible()) {
-        QTimer::singleShot(0, widget, std::move(job));
+    if (window && window->isVisible()) {
+        new FirstPaintWaiter(widget, std::move(job), fallbackMs);
         return;
     }
-    new FirstPaintWaiter(widget, std::move(job), fallbackMs);
+    // At start the screens are built before the window is shown, and the
+    // show is already queued: look again on the next turn, when a shown
+    // window still waits for its paint and a hidden one runs the job.
+    QPointer<QWidget> guard(widget);
+    QTimer::singleShot(0, widget, [guard, job = std::move(job), fallbackMs]() mutable {
+        QWidget* shown = guard ? guard->window() : nullptr;
+        if (shown && shown->isVisible())
+            new FirstPaintWaiter(guard, std::move(job), fallbackMs);
+        else
+            job();
+    });
 }
 
 }  // namespace first_paint

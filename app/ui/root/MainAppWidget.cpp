@@ -4,6 +4,7 @@
 #include "core/KV.h"
 #include "core/auth/local_auth.h"
 #include "core/database/DBProvider.h"
+#include "ui/base/FirstPaint.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/root/AppRoutes.h"
@@ -101,9 +102,14 @@ QString MainAppWidget::ledgerNoticeText() {
 }
 
 void MainAppWidget::onStart() {
-    const QString notice = ledgerNoticeText();
-    _ledgerNotice->setText(notice);
-    _ledgerNotice->setVisible(!notice.isEmpty());
+    _showLedgerNotice();
+    // Checking every page of the ledger reads the whole file (about a second
+    // for a million bills), so it waits for the first frame. It is queued
+    // before the home's first read, which waits for the home's own frame, so
+    // no screen reads a damaged file before the notice says so.
+    first_paint::afterFirstPaint(this, [this] {
+        if (!DBProvider::db().verifyIntegrity()) _showLedgerNotice();
+    });
     _loadBioConfigs();
     if (_securityType == -1) _loadQuickOpen();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainAppWidget::onLifecycle);
@@ -138,6 +144,12 @@ void MainAppWidget::onLifecycle(Qt::ApplicationState state) {
     }
     // Inactive, Hidden and Suspended: the application is paused.
     _lastAuthTime = Clock::nowMs();
+}
+
+void MainAppWidget::_showLedgerNotice() {
+    const QString notice = ledgerNoticeText();
+    _ledgerNotice->setText(notice);
+    _ledgerNotice->setVisible(!notice.isEmpty());
 }
 
 void MainAppWidget::_rebuild() {

@@ -47,6 +47,7 @@ private:
     void _loadQuickOpen();
     void _onAuthFinished(bool success);
     void _rebuild();
+    void _showLedgerNotice();
 
     QLabel* _ledgerNotice = nullptr;
     QStackedLayout* _stack = nullptr;

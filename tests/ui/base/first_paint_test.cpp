@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -26,6 +27,19 @@ TEST_F(FirstPaintTest, AShownWidgetIsPaintedBeforeTheJobRuns) {
     widget.setObjectName(QStringLiteral("firstPaintProbe"));
     widget.resize(200, 100);
     widget.show();
+    int paintsAtJob = -1;
+    first_paint::afterFirstPaint(&widget, [&] { paintsAtJob = widget.paints; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paintsAtJob >= 0; }, 3000));
+    EXPECT_GE(paintsAtJob, 1);
+}
+
+// At start the screens are built first and the window is shown on the next
+// turn: the job still waits for the picture.
+TEST_F(FirstPaintTest, AWindowShownOnTheNextTurnIsPaintedBeforeTheJobRuns) {
+    PaintProbe widget;
+    widget.setObjectName(QStringLiteral("firstPaintQueuedShow"));
+    widget.resize(200, 100);
+    QTimer::singleShot(0, &widget, [&] { widget.show(); });
     int paintsAtJob = -1;
     first_paint::afterFirstPaint(&widget, [&] { paintsAtJob = widget.paints; }, 5000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return paintsAtJob >= 0; }, 3000));

@@ -346,6 +346,7 @@ public:  // the damage recipes below reach these through a pointer
         AppEngine::main();
         auto* root = dynamic_cast<MainAppWidget*>(windowManager->content);
         if (!root) return QStringLiteral("<no root>");
+        pumpEvents();  // the page check runs once the first frame is up
         auto* notice = root->findChild<QLabel*>(QStringLiteral("ledgerNotice"));
         const QString text = notice && notice->isVisibleTo(root) ? notice->text() : QString();
         delete windowManager->content;

@@ -38,25 +38,13 @@ bool sameSpan(TimeSpan& span, const Bill& bill, const Bill* previous, TimeSpan (
 }  // namespace
 
 void RangeBillListBase::refresh(const std::optional<QList<Bill>>& list, bool sortByTimeDesc) {
-    _takeCopy(list ? *list : QList<Bill>());
+    bills = list ? *list : QList<Bill>();
     _setup(sortByTimeDesc);
 }
 
 void RangeBillListBase::refresh(QList<Bill>&& list, bool sortByTimeDesc) {
     bills = std::move(list);
     _setup(sortByTimeDesc);
-}
-
-void RangeBillListBase::_takeCopy(const QList<Bill>& source) {
-    // A list refreshed again and again copies into the storage it already
-    // owns: a year of bills is tens of megabytes, and fresh memory of that
-    // size is mapped and faulted in anew on every refresh otherwise.
-    if (bills.isDetached() && bills.capacity() >= source.size() && !source.isEmpty()) {
-        bills.resize(source.size());
-        std::copy(source.cbegin(), source.cend(), bills.begin());
-    } else {
-        bills = source;
-    }
 }
 
 void RangeBillListBase::append(const std::optional<QList<Bill>>& list) {
@@ -114,19 +102,19 @@ void RangeBillListBase::_setup(bool sortByTimeDesc) {
     if (sortByTimeDesc && !std::is_sorted(std::as_const(bills).begin(), std::as_const(bills).end(), newestFirst)) {
         Bill::sortByTime(bills);
     }
-    for (Bill& b : bills) b.lastInGroup = false;
-
-    items.reserve(size_t(bills.size()) + 32);
+    // Read only from here on: a shared list must not be detached (copied).
+    const QList<Bill>& all = bills;
+    items.reserve(size_t(all.size()) + 32);
     StatSet* group = nullptr;
     int groupCount = 0;
-    for (int i = 0; i < bills.size(); ++i) {
-        const Bill& bill = bills[i];
-        const Bill* previous = i > 0 ? &bills[i - 1] : nullptr;
+    for (int i = 0; i < all.size(); ++i) {
+        const Bill& bill = all[i];
+        const Bill* previous = i > 0 ? &all[i - 1] : nullptr;
         // Asked once per bill: some kinds count the calls.
         const bool same = isSameGroup(bill, previous);
         if (!previous || !same) {
             group = &openGroup(bill);
-            if (previous) bills[i - 1].lastInGroup = true;
+            if (previous) items.back().lastInGroup = true;
             // A later group of the same day takes the key over.
             groupPos.insert(groupPosKey(bill.time), int(items.size()));
             items.push_back({groupCount++, -1});
@@ -134,7 +122,7 @@ void RangeBillListBase::_setup(bool sortByTimeDesc) {
         items.push_back({-1, i});
         _addBill(bill, *group, accountId);
     }
-    bills.last().lastInGroup = true;
+    items.back().lastInGroup = true;
 }
 
 void RangeBillListBase::_addBill(const Bill& bill, StatSet& group, qint64 accountId) {

@@ -19,16 +19,18 @@
 struct BillRow {
     int group = -1;
     int bill = -1;
+    // A bill row that ends its group: its card closes below it.
+    bool lastInGroup = false;
     bool isGroup() const { return group >= 0; }
 };
 
 // A bill list cut into groups with running sums. The list owns its bills:
 // a list handed over as a temporary is moved in, one the caller keeps is
-// shared until the grouping writes to it. Every change regroups the whole
-// list in one pass:
+// shared (the grouping writes nothing into the bills, so a sorted list is
+// never copied). Every change regroups the whole list in one pass:
 // sort (newest first), open a group whenever a bill leaves the current one,
 // and add each bill to its group's sums and to the list's. Exactly the last
-// bill of each group carries `lastInGroup`.
+// bill row of each group is marked `lastInGroup`.
 class RangeBillListBase {
 public:
     virtual ~RangeBillListBase() = default;
@@ -46,7 +48,7 @@ public:
     // Row of the group header a day's bills opened, by day key.
     QHash<QString, int> groupPos;
 
-    // Takes a copy of the bills (none: empty) and regroups.
+    // Shares the bills (none: empty) and regroups.
     void refresh(const std::optional<QList<Bill>>& list, bool sortByTimeDesc = true);
     // Takes the bills over without copying them and regroups.
     void refresh(QList<Bill>&& list, bool sortByTimeDesc = true);
@@ -66,6 +68,8 @@ public:
     bool isEmpty() const { return items.empty(); }
     // The bill of a bill row, or null for a header row or a row out of range.
     const Bill* billAt(int row) const;
+    // Whether the row is a bill that ends its group.
+    bool isLastInGroup(int row) const { return row >= 0 && row < size() && items[size_t(row)].lastInGroup; }
     virtual const AbsBillGroup* groupHeaderAt(int row) const = 0;
 
     // "20240312": the local day of the time, zero-padded, so no two days
@@ -84,7 +88,6 @@ protected:
     virtual void clearGroups() = 0;
 
 private:
-    void _takeCopy(const QList<Bill>& source);
     void _setup(bool sortByTimeDesc = true);
     void _addBill(const Bill& bill, StatSet& group, qint64 accountId);
     void _onAddCategoryStat(const Bill& bill, double amount);

@@ -15,7 +15,7 @@ QString rowsOf(const RangeBillListBase& list) {
     QStringList out;
     for (int i = 0; i < list.size(); ++i) {
         if (const Bill* b = list.billAt(i)) {
-            out << QString::number(b->id) + (b->lastInGroup ? QStringLiteral("*") : QString());
+            out << QString::number(b->id) + (list.isLastInGroup(i) ? QStringLiteral("*") : QString());
         } else {
             out << QStringLiteral("G");
         }
@@ -90,11 +90,12 @@ TEST_F(BillGroupingTest, GivenOrderKeptUntilTheNextChange) {
     list.append(std::nullopt);
     EXPECT_EQ(rowsOf(list), "G 2* G 1 3*");
 
-    // Refreshing again reuses the list's storage; the caller's bills are
-    // copied, never marked.
+    // The caller's bills, already newest first, are shared, not copied, and
+    // never marked.
     const QList<Bill> two{bill(7, 0, 1, local(2024, 3, 9)), bill(8, 0, 1, local(2024, 3, 9))};
     list.refresh(two);
     EXPECT_EQ(rowsOf(list), "G 7 8*");
+    EXPECT_EQ(list.bills.constData(), two.constData());
     EXPECT_FALSE(two[1].lastInGroup);
     list.refresh(QList<Bill>{bill(9, 0, 1, local(2024, 3, 8))});
     EXPECT_EQ(rowsOf(list), "G 9*");

@@ -8,7 +8,7 @@ namespace {
 
 // Everything a bill row shows, folded into one number.
 size_t billRowHash(const Bill& b) {
-    size_t h = qHashMulti(0, b.id, b.time, b.money, int(b.type), b.status, b.lastInGroup, b.userid);
+    size_t h = qHashMulti(0, b.id, b.time, b.money, int(b.type), b.status, b.userid);
     h = qHashMulti(h, b.remark.value_or(QString()), b.bookName.value_or(QString()), b.hasImages(),
                    b.hasBaoxiaoed(), b.isNotCount(), b.isNotBudget(), b.getTitle());
     if (b.hasImages()) h = qHash(b.images->first(), h);
@@ -46,7 +46,9 @@ BillListModel::RowKey BillListModel::_keyOf(int row) const {
     if (const AbsBillGroup* g = groupAt(row)) {
         return {RowKind::Group, 0, qHash(g->getTotal()), g->getTitle()};
     }
-    if (const Bill* b = billAt(row)) return {RowKind::Bill, b->id, billRowHash(*b), b->getTitle()};
+    if (const Bill* b = billAt(row)) {
+        return {RowKind::Bill, b->id, qHash(lastInGroup(row), billRowHash(*b)), b->getTitle()};
+    }
     return {};
 }
 
@@ -82,6 +84,12 @@ void BillListModel::refresh() {
 
 void BillListModel::ticksChanged() {
     if (!_keys.empty()) emit dataChanged(index(0), index(int(_keys.size()) - 1), {Qt::CheckStateRole});
+}
+
+bool BillListModel::lastInGroup(int row) const {
+    if (_grouped) return _grouped->isLastInGroup(row);
+    const Bill* b = billAt(row);
+    return b && b->lastInGroup;
 }
 
 const Bill* BillListModel::billAt(int row) const {

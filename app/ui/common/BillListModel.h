@@ -50,6 +50,9 @@ public:
 
     const Bill* billAt(int row) const;
     const AbsBillGroup* groupAt(int row) const;
+    // Whether the row is a bill whose card closes below it: the end of a
+    // group in a grouped list, the bill's own mark in a plain run.
+    bool lastInGroup(int row) const;
     // The row of the bill with the id, or -1.
     int rowOfBill(qint64 billId) const;
 

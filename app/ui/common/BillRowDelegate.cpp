@@ -233,7 +233,7 @@ void BillRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (const AbsBillGroup* g = model->groupAt(index.row())) {
         _paintGroup(*painter, option, *g, index.row() == 0 ? _firstGroupTop : 12, model->groupsTappable());
     } else if (const Bill* b = model->billAt(index.row())) {
-        _paintBill(*painter, option, *b, model->hasTicks(), model->isTicked(*b));
+        _paintBill(*painter, option, *b, model->lastInGroup(index.row()), model->hasTicks(), model->isTicked(*b));
     }
     painter->restore();
 }
@@ -285,14 +285,14 @@ void BillRowDelegate::_paintThumb(QPainter& p, const QRect& rect, const QString&
     p.restore();
 }
 
-void BillRowDelegate::_paintBill(QPainter& p, const QStyleOptionViewItem& option, const Bill& bill, bool ticks,
-                                 bool ticked) const {
+void BillRowDelegate::_paintBill(QPainter& p, const QStyleOptionViewItem& option, const Bill& bill,
+                                 bool lastInGroup, bool ticks, bool ticked) const {
     using namespace bill_row_paint;
     const ThemeData& t = theme();
     const QRect r = option.rect;
     const QFont& base = option.font;
     p.setRenderHint(QPainter::Antialiasing);
-    if (bill.lastInGroup) {
+    if (lastInGroup) {
         buildCardBg({.bgColor = t.cardColor, .onlyBottom = true}).paint(p, r);
     } else {
         p.fillRect(r, t.cardColor);

@@ -46,7 +46,8 @@ signals:
     void repaintNeeded();
 
 private:
-    void _paintBill(QPainter& p, const QStyleOptionViewItem& option, const Bill& bill, bool ticks, bool ticked) const;
+    void _paintBill(QPainter& p, const QStyleOptionViewItem& option, const Bill& bill, bool lastInGroup, bool ticks,
+                    bool ticked) const;
     void _paintGroup(QPainter& p, const QStyleOptionViewItem& option, const AbsBillGroup& group, int topMargin,
                      bool tappable) const;
     void _paintThumb(QPainter& p, const QRect& rect, const QString& address) const;

@@ -64,6 +64,18 @@ void showFieldError(QLineEdit* edit, QLabel* error, const std::optional<QString>
     edit->style()->polish(edit);
 }
 
+// A text button in the accent colour of either look.
+QPushButton* textButton(const QString& text, QWidget* parent) {
+    const auto& t = themeProvider().current();
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
+                                         " padding: 6px 8px; }")
+                              .arg(cssColor(t.textButtonForeground.value_or(t.scheme.secondary))));
+    return button;
+}
+
 // A short rule beside the sign-in caption.
 QWidget* captionRule(QWidget* parent) {
     auto* rule = new QWidget(parent);
@@ -104,7 +116,12 @@ QWidget* LoginPage::_buildColumn(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(_buildForm(scroll));
+    // The page paints the card colour behind everything; the scroll area
+    // would cover it with the page colour of the look.
+    scroll->viewport()->setAutoFillBackground(false);
+    QWidget* form = _buildForm(scroll);
+    scroll->setWidget(form);
+    form->setAutoFillBackground(false);
     col->addWidget(scroll, 1);
 
     _thirdLogin = _buildThirdLogin(column);
@@ -166,16 +183,14 @@ QWidget* LoginPage::_buildForm(QWidget* parent) {
     auto* links = new QHBoxLayout();
     links->setSpacing(16);
     links->addStretch(1);
-    auto* forget = new QPushButton(s.login_forget_pwd(), form);
+    auto* forget = textButton(s.login_forget_pwd(), form);
     forget->setObjectName(QStringLiteral("loginForgetPwd"));
-    forget->setFlat(true);
     connect(forget, &QPushButton::clicked, this, [this] {
         gotoPage(this, LoginRoutes::instance().registerVerify(1, _account->text().trimmed()));
     });
     links->addWidget(forget);
-    auto* registerButton = new QPushButton(s.register_account(), form);
+    auto* registerButton = textButton(s.register_account(), form);
     registerButton->setObjectName(QStringLiteral("loginRegister"));
-    registerButton->setFlat(true);
     connect(registerButton, &QPushButton::clicked, this,
             [this] { gotoPage(this, LoginRoutes::instance().registerVerify(0, QString())); });
     links->addWidget(registerButton);

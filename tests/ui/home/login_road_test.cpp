@@ -9,6 +9,7 @@
 #include "core/platform/PlatformServices.h"
 #include "database/BillDao.h"
 #include "support/FakeServer.h"
+#include "support/ScreenCheck.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
@@ -86,6 +87,8 @@ TEST_F(LoginRoadTest, EveryLoggedOutEntryOpensTheLoginScreen) {
     auto* text = card->findChild<QLabel*>(QStringLiteral("loginHintText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), S::of().login_tip_without_login_hint());
+    pumpEvents(50);
+    screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("login"), QStringLiteral("hint_card_450x800"));
     QTest::mouseClick(card, Qt::LeftButton);
     pumpEvents(20);
     EXPECT_TRUE(loginShown(w)) << "the hint card";

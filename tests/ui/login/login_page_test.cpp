@@ -191,6 +191,7 @@ TEST_F(LoginPageTest, ChecksStopALoginBeforeAnyRequest) {
         EXPECT_FALSE(page->isBusy());
     }
     EXPECT_TRUE(server->requests().empty());
+    screen_check::keep(screen_check::shot(window->window()), QStringLiteral("login"), QStringLiteral("login_errors"));
 
     // Return in the account field moves on; the password field takes 20
     // characters at most; Return there starts the login.

@@ -14,6 +14,7 @@
 #include "ui/home/home_standins.h"
 #include "ui/home/home_state.h"
 #include "ui/home/month/month_routes.h"
+#include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/search/SearchPage.h"
 #include "utils/vibrate.h"
@@ -41,6 +42,7 @@ HomeRoutes builtHomeRoutes() {
     r.search = []() -> BasePage* { return new SearchPage(); };
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
     r.assetList = []() -> BasePage* { return new AssetListPage(); };
+    r.login = []() -> BasePage* { return new LoginPage(); };
     r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
     return r;
 }
@@ -82,7 +84,7 @@ HomeRoutes HomeRoutes::defaults() {
     r.monthBillListForMobile = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForMobile"); };
     r.monthBillListForPC = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForPC"); };
     r.dashboard = [](QWidget* parent) -> QWidget* { return new MainDashBoardPage(parent); };
-    r.loginTips = [](QWidget* parent) -> QWidget* { return new LoginTipsWidget(parent); };
+    r.loginTips = [](QWidget* parent) -> QWidget* { return new LoginTipsWidget(parent, 1); };
     r.bookEntryForPC = [](QWidget* parent) { return home_standins::bookEntry(parent); };
     r.monthChooser = [](QWidget* parent, int y, int m, bool, std::function<void(int, int)> onChosen) {
         return home_standins::monthChooser(parent, y, m, std::move(onChosen));

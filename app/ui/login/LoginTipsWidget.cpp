@@ -52,7 +52,7 @@ QWidget* loginTipsReason(const QString& icon, const QString& title, const QStrin
 
 }  // namespace
 
-LoginTipsWidget::LoginTipsWidget(QWidget* parent) : QWidget(parent) {
+LoginTipsWidget::LoginTipsWidget(QWidget* parent, std::optional<int> type) : QWidget(parent), _type(type) {
     setObjectName(QStringLiteral("loginTips"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

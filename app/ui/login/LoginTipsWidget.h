@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 
@@ -11,7 +12,10 @@ class QLabel;
 class LoginTipsWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit LoginTipsWidget(QWidget* parent = nullptr);
+    // The home callers pass type 1; the card looks the same for every type.
+    explicit LoginTipsWidget(QWidget* parent = nullptr, std::optional<int> type = std::nullopt);
+
+    std::optional<int> type() const { return _type; }
 
     QWidget* card() const { return _card; }
     bool hasHeightForWidth() const override { return true; }
@@ -32,4 +36,5 @@ private:
 
     QWidget* _card = nullptr;
     bool _smallPhone = false;
+    std::optional<int> _type;
 };

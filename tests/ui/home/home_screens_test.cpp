@@ -18,6 +18,7 @@
 #include "ui/home/month/CalendarDataDashBoard.h"
 #include "ui/home/month/weekly_entry.h"
 #include "ui/common/DatePickerWidget.h"
+#include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/widget/VLAppBar.h"
 
@@ -185,9 +186,11 @@ TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
         pumpEvents(20);
         ASSERT_EQ(w.nav->depth(), 2) << name;
         // Some pages lay themselves out once the opening transition is over.
+        // A screen opened to be dismissed (the login) has a close control instead.
         QAbstractButton* back = nullptr;
         for (int waited = 0; !back && waited < 2000; waited += 20) {
             back = w.nav->currentPage()->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
+            if (!back) back = w.nav->currentPage()->findChild<QAbstractButton*>(QStringLiteral("appBarLeadingIcon"));
             if (!back) pumpEvents(20);
         }
         ASSERT_NE(back, nullptr) << name << " has no back control";
@@ -247,8 +250,7 @@ TEST_F(HomeScreensTest, TheLoggedOutHomeShowsTheWelcomeCardsTexts) {
     ASSERT_NE(tips, nullptr);
     QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsLogin")), Qt::LeftButton);
     pumpEvents(20);
-    ASSERT_NE(w.topPage(), nullptr);
-    EXPECT_EQ(w.topPage()->routeName(), QStringLiteral("login"));
+    EXPECT_NE(qobject_cast<LoginPage*>(w.nav->currentPage()), nullptr) << "the real login screen";
     press(w, Qt::Key_Escape);
     QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")), Qt::LeftButton);
     pumpEvents(20);

@@ -15,6 +15,7 @@
 #include "ui/home/month/home_controls.h"
 #include "ui/home/month/month_logic.h"
 #include "ui/common/BillListView.h"
+#include "ui/login/login_pop.h"
 #include "ui/home/month/weekly_entry.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
@@ -54,31 +55,6 @@ QWidget* emptyMonth(QWidget* parent) {
         col->addWidget(l);
     }
     return box;
-}
-
-// The tappable "not logged in" hint: a tap opens the login page.
-QWidget* loginHint(QWidget* parent) {
-    const auto& t = themeProvider().current();
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(QStringLiteral("loginHint"));
-    auto* outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(0, 12, 0, 0);
-    auto* tap = new TapArea(holder);
-    tap->setCursor(Qt::PointingHandCursor);
-    outer->addWidget(tap);
-    auto* card = new DecoratedBox(buildCardBg({.bgColor = t.cardColor}), tap);
-    auto* tl = new QVBoxLayout(tap);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->addWidget(card);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(16, 12, 8, 12);
-    auto* text = new QLabel(S::of().account_login_not(), card);
-    text->setTextFormat(Qt::PlainText);
-    t.bodyMedium.applyTo(text);
-    row->addWidget(text, 1);
-    row->addWidget(buildArrowIndicator(card));
-    tap->setOnTap([tap] { gotoPage(tap, HomeRoutes::instance().login()); });
-    return holder;
 }
 
 }  // namespace
@@ -282,7 +258,7 @@ QWidget* MainBillListForMobile::_buildHeadRow(int code, QWidget* parent) {
         });
         return tap;
     }
-    case kLoginHint: return loginHint(parent);
+    case kLoginHint: return login_pop::buildLoginTips(parent);
     case kBudget: return new BudgetEntryForMobile(_list, parent);
     case kWeekly: return new WeeklyEntryWidget(parent);
     case kBaoXiao: return new BaoXiaoEntryWidget(_list.dayList.stat.baoxiao, _list.dayList.stat.baoxiaoWaiting, parent);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class BasePage;
+
+// The screens the login screen opens, as factories their own folders fill
+// in; until then each opens a stand-in page.
+struct LoginRoutes {
+    // The verification screen: mode 0 registers a new account, mode 1 resets
+    // the password of the given account.
+    std::function<BasePage*(int mode, const QString& account)> registerVerify;
+
+    static LoginRoutes& instance();
+    static LoginRoutes defaults();
+};

@@ -40,17 +40,6 @@ protected:
         ASSERT_TRUE(CategoryDao().saveNewList(QStringLiteral("A"), {c}, 0, true));
         KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs());
     }
-    AbsBillChip* chip(const char* name) const { return page->findChild<AbsBillChip*>(QString::fromLatin1(name)); }
-    bool chipShown(const char* name) const {
-        AbsBillChip* c = chip(name);
-        return c && c->isVisibleTo(page);
-    }
-    void pressChip(const char* name) {
-        AbsBillChip* c = chip(name);
-        ASSERT_NE(c, nullptr) << name;
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
-        settle();
-    }
     static void multiCurrency(const char* base = "CNY") {
         UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
         UserApiConfigs::updateBaseCurrency(QString::fromLatin1(base));

@@ -10,6 +10,7 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/bill/submit/SubmitBillPage.h"
+#include "ui/bill/submit/add_bill_items.h"
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/functions.h"
@@ -84,6 +85,19 @@ protected:
     }
     void click(const char* name) { clickCentre(page->findChild<QWidget*>(QString::fromLatin1(name))); }
 
+    AbsBillChip* chip(const char* name) const { return page->findChild<AbsBillChip*>(QString::fromLatin1(name)); }
+    bool chipShown(const char* name) const {
+        AbsBillChip* c = chip(name);
+        return c && c->isVisibleTo(page);
+    }
+    void pressChip(const char* name) {
+        AbsBillChip* c = chip(name);
+        ASSERT_NE(c, nullptr) << name;
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
+        settle();
+    }
+
+    // A sheet or dialog over the screen, if any.
     OverlayRoute* overlay() const { return window->overlay()->topRoute(); }
     int overlays() const { return window->overlay()->routeCount(); }
     // The open account picker, once its rows are in.

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -88,7 +89,6 @@ void transferLabelColor(QLabel* label, const QColor& color) {
 TransferCard::TransferCard(QWidget* parent) : TapArea(parent) {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(64);
-    setMaximumWidth(kTransferCardMaxWidth);
 }
 
 void TransferCard::paintEvent(QPaintEvent*) {
@@ -173,24 +173,45 @@ TransferPage::TransferPage(SubmitBillPage* page, std::optional<qint64> transferI
       _onHuankuanChanged(std::move(onHuankuanChanged)) {
     setObjectName(QStringLiteral("submitTransferPage"));
     const S s = S::of();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 16, 24, 16);
+    // Scrolls where the window leaves it too little height (the keypad
+    // takes most of a landscape window); centred, no wider than a card.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("transferScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addWidget(scroll);
+    auto* outer = new QHBoxLayout(content);
+    outer->setContentsMargins(24, 12, 24, 12);
+    auto* body = new QWidget(content);
+    body->setMaximumWidth(kTransferCardMaxWidth);
+    outer->addStretch(0);
+    outer->addWidget(body, 1);
+    outer->addStretch(0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addStretch(1);
-    _fromCard = new TransferAssetCard(s.from_asset(), this);
+    _fromCard = new TransferAssetCard(s.from_asset(), body);
     _fromCard->setObjectName(QStringLiteral("transferFromCard"));
     _fromCard->setOnTap([this] { _showChooseAssetSheet(Side::From); });
     column->addWidget(_fromCard);
     column->addWidget(_buildSwitchButton(), 0, Qt::AlignHCenter);
-    _toCard = new TransferAssetCard(s.target_asset(), this);
+    _toCard = new TransferAssetCard(s.target_asset(), body);
     _toCard->setObjectName(QStringLiteral("transferToCard"));
     _toCard->setOnTap([this] { _showChooseAssetSheet(Side::To); });
     column->addWidget(_toCard);
-    _huankuanGap = new QWidget(this);
+    _huankuanGap = new QWidget(body);
     _huankuanGap->setFixedHeight(50);
     column->addWidget(_huankuanGap);
     column->addWidget(_buildHuankuanLayout());
     column->addStretch(1);
+    scroll->setWidget(content);
     watchSubmitHolder(page->outAssetProvider, this, [this] { _refresh(); });
     watchSubmitHolder(page->inAssetProvider, this, [this] { _refresh(); });
     _refresh();

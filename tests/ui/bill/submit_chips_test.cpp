@@ -10,6 +10,7 @@
 #include "database/CurrencyDao.h"
 #include "ui/category/CategoryPresenter.h"
 #include "generated/l10n.h"
+#include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/submit/CurrencyChipWidget.h"
 #include "ui/bill/submit/add_bill_items.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTabBar>
 
 namespace {
 
@@ -45,6 +47,11 @@ protected:
         UserApiConfigs::updateBaseCurrency(QString::fromLatin1(base));
         ASSERT_TRUE(CurrencyDao().saveAll({rate("CNY", 1, 1), rate("USD", 7.2, 1), rate("JPY", 0.05)}));
         ASSERT_TRUE(functions::recordExpire(CurrencyManagePresenterImpl::stampKey()));
+    }
+    static void storeDollars(qint64 id, double money) {
+        Asset dollars = account(id, money);
+        dollars.currency = QStringLiteral("USD");
+        store(dollars);
     }
     CurrencyChipWidget* currencyChip() const { return page->findChild<CurrencyChipWidget*>(); }
     // The conversion dialog once its rates are in.
@@ -225,9 +232,7 @@ TEST_F(SubmitChipsTest, ACurrencyIsChosenThenConvertedAndWrittenBack) {
 
 TEST_F(SubmitChipsTest, TransfersConvertOnlyBetweenTwoAccountsOfDifferentCurrencies) {
     multiCurrency();
-    Asset dollars = account(5, 500);
-    dollars.currency = QStringLiteral("USD");
-    store(dollars);
+    storeDollars(5, 500);
     SubmitBillParams params;
     params.initType = 2;
     openNew(params);
@@ -260,9 +265,7 @@ TEST_F(SubmitChipsTest, TransfersConvertOnlyBetweenTwoAccountsOfDifferentCurrenc
 
 TEST_F(SubmitChipsTest, ABillInAnotherCurrencyAsksForItsAmountsAndThenSaves) {
     multiCurrency();
-    Asset dollars = account(5, 500);
-    dollars.currency = QStringLiteral("USD");
-    store(dollars);
+    storeDollars(5, 500);
     SubmitBillParams params;
     params.initAssetId = 5;
     openNew(params);
@@ -351,6 +354,29 @@ TEST_F(SubmitChipsTest, ATapElsewhereClosesTheImagePanelWithItsPictures) {
               page->calculatePanel());
     pressSave();
     EXPECT_EQ(storedBill(31)->images, QStringList{QStringLiteral("k1")});
+}
+
+TEST_F(SubmitChipsTest, TheChosenTabAndTheTotalTakeTheMoneyColourOfTheBillType) {
+    UserApiConfigs::updateUserSwitch(QStringLiteral("baoxiaoon"), 1);
+    openNew();
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("submitTabs"));
+    ASSERT_NE(tabs, nullptr);
+    // The colour under the chosen label, where its indicator runs.
+    auto indicator = [tabs] {
+        const QRect r = tabs->tabRect(tabs->currentIndex());
+        return tabs->grab().toImage().pixelColor(r.center().x(), r.bottom() - 2);
+    };
+    auto total = [this] { return page->findChild<QLabel*>(QStringLiteral("submitAmount"))->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(indicator(), getBillColor(0));
+    EXPECT_EQ(total(), getBillColor(0));
+    pressChip("submitBaoxiaoChip");
+    ASSERT_EQ(page->billTypeProvider.value(), 5);
+    EXPECT_EQ(indicator(), getBillColor(5));
+    EXPECT_EQ(total(), getBillColor(5));
+    page->selectTab(1);
+    settle();
+    EXPECT_EQ(indicator(), getBillColor(1));
+    EXPECT_EQ(total(), getBillColor(1));
 }
 
 // Pictures of the chip row with every chip and the currency chip, in both

@@ -42,20 +42,23 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    SubmitBillPage* openNew(SubmitBillParams params = {}, QSize size = QSize(1200, 700)) {
+    // A new window in the current theme; its home.
+    QWidget* stage(QSize size = QSize(1200, 700)) {
         window = std::make_unique<KitWindow>(size);
         ThemeManager::instance().attach(window->window());
-        SubmitBillPage::open(window->home(), std::move(params));
+        return window->home();
+    }
+    SubmitBillPage* shown() const { return qobject_cast<SubmitBillPage*>(window->navigator()->currentPage()); }
+    SubmitBillPage* openNew(SubmitBillParams params = {}, QSize size = QSize(1200, 700)) {
+        SubmitBillPage::open(stage(size), std::move(params));
         settle();
-        page = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
+        page = shown();
         return page;
     }
     SubmitBillPage* openEdit(const Bill& b) {
-        window = std::make_unique<KitWindow>(QSize(1200, 700));
-        ThemeManager::instance().attach(window->window());
-        SubmitBillPage::openForEdit(window->home(), b);
+        SubmitBillPage::openForEdit(stage(), b);
         settle();
-        page = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
+        page = shown();
         return page;
     }
     static Asset creditCard(qint64 id, double money) {

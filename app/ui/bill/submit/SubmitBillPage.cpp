@@ -245,12 +245,8 @@ QWidget* SubmitBillPage::_buildTopBar() {
     _addCate->setFocusPolicy(Qt::NoFocus);
     options.actions = {_addCate};
     if (!_editBill && !_tabs.isEmpty()) {
-        _tabBar = new QTabBar;
+        _tabBar = new SubmitBillTabWidget(this, _tabs);
         _tabBar->setObjectName(QStringLiteral("submitTabs"));
-        _tabBar->setDrawBase(false);
-        _tabBar->setExpanding(false);
-        _tabBar->setFocusPolicy(Qt::NoFocus);
-        for (const QString& t : _tabs) _tabBar->addTab(t);
         _tabBar->setCurrentIndex(_startTab);
         connect(_tabBar, &QTabBar::currentChanged, this, [this](int i) { _onPageChange(i); });
         options.titleWidget = _tabBar;
@@ -303,6 +299,15 @@ QWidget* SubmitBillPage::_buildMoneyWrapperLayout() {
     _amount->setFont(f);
     _amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _amount->installEventFilter(this);
+    // The total in the money colour of the bill type.
+    auto recolour = [this] {
+        QPalette pal = _amount->palette();
+        pal.setColor(QPalette::WindowText, getBillColor(billTypeProvider.value()));
+        _amount->setPalette(pal);
+    };
+    watchSubmitHolder(billTypeProvider, _amount, recolour);
+    connect(&themeProvider(), &ThemeManager::changed, _amount, recolour);
+    recolour();
     layout->addWidget(_amount);
     if (UserApiConfigs::isMultiCurrencyOpen()) {
         layout->addWidget(new CurrencyChipWidget(

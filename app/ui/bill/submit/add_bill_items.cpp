@@ -204,6 +204,38 @@ void SubmitBillBookWidget::_chooseBook() {
     });
 }
 
+SubmitBillTabWidget::SubmitBillTabWidget(SubmitBillPage* page, const QStringList& titles, QWidget* parent)
+    : QTabBar(parent), _page(page) {
+    setDrawBase(false);
+    setExpanding(false);
+    setFocusPolicy(Qt::NoFocus);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    for (const QString& t : titles) addTab(t);
+    watchSubmitHolder(page->billTypeProvider, this, [this] { update(); });
+}
+
+QSize SubmitBillTabWidget::tabSizeHint(int index) const {
+    return {fontMetrics().horizontalAdvance(tabText(index)) + 2 * 16, 40};
+}
+
+void SubmitBillTabWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor chosen = getBillColor(_page ? _page->billTypeProvider.value() : 0);
+    for (int i = 0; i < count(); ++i) {
+        const QRect r = tabRect(i);
+        const bool selected = i == currentIndex();
+        p.setPen(selected ? chosen : theme().disabledColor);
+        p.drawText(r, Qt::AlignCenter, tabText(i));
+        if (selected) {
+            const int w = fontMetrics().horizontalAdvance(tabText(i));
+            p.fillRect(QRect(r.center().x() - w / 2, r.bottom() - 3, w, 2), chosen);
+        }
+    }
+}
+
 SubmitBaoXaioWidget::SubmitBaoXaioWidget(SubmitBillPage* page, int rightMargin, std::function<void(bool)> onChanged,
                                          QWidget* parent)
     : AddBillChoiceChip(S::of().baoxiao(), page->billTypeProvider.value() == 5, std::move(onChanged), rightMargin,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QTabBar>
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -104,6 +105,22 @@ public:
 private:
     void _refresh();
     void _chooseBook();
+    QPointer<SubmitBillPage> _page;
+};
+
+// The type tabs of a new bill: bold labels, the chosen one and its 2-pixel
+// indicator in the money colour of the screen's bill type (so they follow
+// the reimbursement mark), the others in the disabled colour.
+class SubmitBillTabWidget : public QTabBar {
+    Q_OBJECT
+public:
+    SubmitBillTabWidget(SubmitBillPage* page, const QStringList& titles, QWidget* parent = nullptr);
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
     QPointer<SubmitBillPage> _page;
 };
 

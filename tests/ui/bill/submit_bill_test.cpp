@@ -2,7 +2,7 @@
 // sheet's edit action, its tabs for new and edited bills, the keypad driven
 // by clicks and hardware keys (never by keys typed into the remark), the
 // category grid's rows, and the accounts it presets.
-#include "bill_detail_fixture.h"
+#include "submit_entry_fixture.h"
 
 #include "core/Clock.h"
 #include "core/KV.h"
@@ -37,46 +37,18 @@
 
 namespace {
 
-class SubmitBillTest : public BillDetailTestBase {
+class SubmitBillTest : public SubmitEntryTestBase {
 protected:
     void SetUp() override {
-        BillDetailTestBase::SetUp();
+        SubmitEntryTestBase::SetUp();
         HomeRoutes::instance() = HomeRoutes::defaults();
-        server->replyJson(QStringLiteral("/category/listv2"), Json{{"ec", 200}, {"data", {{"list", Json::array()}}}});
     }
     void TearDown() override {
         window.reset();
         HomeRoutes::instance() = HomeRoutes::defaults();
-        BillDetailTestBase::TearDown();
+        SubmitEntryTestBase::TearDown();
     }
 
-    static void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
-    }
-    QWidget* stage(QSize size = QSize(1200, 700)) {
-        window = std::make_unique<KitWindow>(size);
-        ThemeManager::instance().attach(window->window());
-        return window->home();
-    }
-    SubmitBillPage* shown() const {
-        return qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
-    }
-    SubmitBillPage* openNew(SubmitBillParams params = {}, QSize size = QSize(1200, 700)) {
-        QWidget* home = stage(size);
-        SubmitBillPage::open(home, std::move(params));
-        settle();
-        return shown();
-    }
-    SubmitBillPage* openEdit(const Bill& b, QSize size = QSize(1200, 700)) {
-        QWidget* home = stage(size);
-        SubmitBillPage::openForEdit(home, b);
-        settle();
-        return shown();
-    }
     static QStringList tabTitles(SubmitBillPage* page) {
         QStringList out;
         if (auto* bar = page->findChild<QTabBar*>(QStringLiteral("submitTabs")))
@@ -115,8 +87,6 @@ protected:
         }
         return sizes;
     }
-
-    std::unique_ptr<KitWindow> window;
 };
 
 TEST_F(SubmitBillTest, TheHomeAddButtonAndTheDetailSheetsEditActionOpenTheScreen) {

@@ -1,7 +1,7 @@
 // The entry screen's option chips: the fee and coupon chips with their bar
 // and hint, the bill time chip and its past-day time, the reimbursement
 // chip, the flag chip, and the texts they show.
-#include "bill_detail_fixture.h"
+#include "submit_entry_fixture.h"
 
 #include "core/Clock.h"
 #include "core/KV.h"
@@ -96,47 +96,19 @@ TEST(SubmitOptionTexts, TheTimeChipNamesTheLastThreeDays) {
 }
 
 // The screen with "A" logged in, its chip row, and the clock at kNow.
-class SubmitOptionsTest : public BillDetailTestBase {
+class SubmitOptionsTest : public SubmitEntryTestBase {
 protected:
     void SetUp() override {
-        BillDetailTestBase::SetUp();
+        SubmitEntryTestBase::SetUp();
         Clock::setSource([] { return kNow.toMSecsSinceEpoch(); });
-        server->replyJson(QStringLiteral("/category/listv2"), Json{{"ec", 200}, {"data", {{"list", Json::array()}}}});
         server->replyJson(QStringLiteral("/user/updateconfig"), Json{{"ec", 200}, {"data", nullptr}});
     }
     void TearDown() override {
         window.reset();
         Clock::setSource({});
-        BillDetailTestBase::TearDown();
+        SubmitEntryTestBase::TearDown();
     }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
-    }
-    SubmitBillPage* openNew(SubmitBillParams params = {}, QSize size = QSize(1200, 700)) {
-        window = std::make_unique<KitWindow>(size);
-        ThemeManager::instance().attach(window->window());
-        SubmitBillPage::open(window->home(), std::move(params));
-        settle();
-        page = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
-        return page;
-    }
-    AbsBillChip* chip(const char* name) const {
-        return page->findChild<AbsBillChip*>(QString::fromLatin1(name));
-    }
-    bool chipShown(const char* name) const {
-        AbsBillChip* c = chip(name);
-        return c && c->isVisibleTo(page);
-    }
-    void press(const char* name) {
-        AbsBillChip* c = chip(name);
-        ASSERT_NE(c, nullptr) << name;
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
-        settle();
-    }
+    void press(const char* name) { pressChip(name); }
     void type(const QString& keys) {
         for (QChar k : keys) QTest::keyClick(page, k.toLatin1());
     }
@@ -145,15 +117,10 @@ protected:
         auto* stack = page->findChild<QStackedWidget*>("submitMoneyStack");
         return stack->currentWidget()->objectName() == "submitTransFeeLayout";
     }
-    // A sheet or dialog over the screen, if any.
-    OverlayRoute* overlay() const { return window->overlay()->topRoute(); }
     void closeOverlay() {
         if (OverlayRoute* r = overlay()) r->close();
         settle();
     }
-
-    std::unique_ptr<KitWindow> window;
-    QPointer<SubmitBillPage> page;
 };
 
 TEST_F(SubmitOptionsTest, FeeAndCouponPanelsSwapTheKeypadAndShowTheHint) {

@@ -15,11 +15,16 @@
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/category/SubmitBillAddCateAction.h"
+#include "ui/bill/submit/CurrencyChipWidget.h"
+#include "ui/bill/submit/TransferPage.h"
 #include "ui/bill/submit/add_bill_items.h"
 #include "ui/bill/submit/bill_save.h"
 #include "ui/bill/submit/submit_options.h"
 #include "ui/billflag/BillFlagDialog.h"
 #include "ui/common/DatePickerWidget.h"
+#include "ui/asset/submit/ChooseAssetSheetWidget.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/image/ImagePanelWidget.h"
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitIcon.h"
@@ -90,9 +95,9 @@ protected:
 constexpr int kChipOpeningReveal = 28;
 constexpr int kChipScrollMs = 200;
 
-void submitConversionNotBuilt(SubmitBillPage*, const std::optional<QString>& currency) {
-    qDebug() << "no currency conversion yet for" << currency.value_or(QString());
-}
+// The book chooser comes with the books screens; until it is plugged in
+// the chip opens nothing.
+void submitBookChooserNotBuilt(SubmitBillPage*, qint64, SubmitBillRoutes::OnBook) {}
 
 }  // namespace
 
@@ -101,7 +106,7 @@ SubmitBillRoutes& SubmitBillRoutes::instance() {
     return routes;
 }
 
-SubmitBillRoutes SubmitBillRoutes::defaults() { return {submitConversionNotBuilt}; }
+SubmitBillRoutes SubmitBillRoutes::defaults() { return {submitBookChooserNotBuilt}; }
 
 SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
     : BasePage(parent),
@@ -125,6 +130,8 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
         if (bill.extra) billFlagNotifier.set(int(bill.extra->flag), false);
         creditHuankuanNotifier.set(bill.type == Bill::TYPE_REPAY, false);
         currencyValueProvider.set(CurrencyValues::fromBill(bill), false);
+        if (bill.images)
+            for (const QString& key : *bill.images) _images.push_back(FileItem::stored(key));
     }
     billTypeProvider.set(_initType, false);
     if (!_billTime.isValid()) _billTime = Clock::now();
@@ -143,6 +150,7 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
 SubmitBillPage::~SubmitBillPage() {
     if (_bookListener) selectBookProvider.removeListener(_bookListener);
     if (_moneyListener) moneyProvider.removeListener(_moneyListener);
+    if (_imageListener) imageCheckNotifier.removeListener(_imageListener);
     if (_dateListener) dateNotifier.removeListener(_dateListener);
     qApp->removeEventFilter(this);
 }
@@ -209,8 +217,11 @@ void SubmitBillPage::_build() {
     p.canAgain = !_editBill;
     p.initValue = _startMoney;
     p.billType = billTypeProvider.value();
-    _panel = new CalculatePanel(std::move(p), this);
-    column->addWidget(_panel);
+    _bottomStack = new QStackedWidget(this);
+    _bottomStack->setObjectName(QStringLiteral("submitBottomStack"));
+    _panel = new CalculatePanel(std::move(p), _bottomStack);
+    _bottomStack->addWidget(_panel);
+    column->addWidget(_bottomStack);
 }
 
 QWidget* SubmitBillPage::_buildTopBar() {
@@ -234,12 +245,8 @@ QWidget* SubmitBillPage::_buildTopBar() {
     _addCate->setFocusPolicy(Qt::NoFocus);
     options.actions = {_addCate};
     if (!_editBill && !_tabs.isEmpty()) {
-        _tabBar = new QTabBar;
+        _tabBar = new SubmitBillTabWidget(this, _tabs);
         _tabBar->setObjectName(QStringLiteral("submitTabs"));
-        _tabBar->setDrawBase(false);
-        _tabBar->setExpanding(false);
-        _tabBar->setFocusPolicy(Qt::NoFocus);
-        for (const QString& t : _tabs) _tabBar->addTab(t);
         _tabBar->setCurrentIndex(_startTab);
         connect(_tabBar, &QTabBar::currentChanged, this, [this](int i) { _onPageChange(i); });
         options.titleWidget = _tabBar;
@@ -261,11 +268,9 @@ QWidget* SubmitBillPage::_buildPage(int index) {
         kind = t == Bill::TYPE_INCOME ? 1 : (t == Bill::TYPE_TRANSFER || t == Bill::TYPE_REPAY ? 2 : 0);
     }
     if (kind == 2) {
-        // The transfer form comes with its own screen part; until then an
-        // empty card holds its place.
-        auto* transfer = new QWidget;
-        transfer->setObjectName(QStringLiteral("submitTransferPage"));
-        return transfer;
+        const std::optional<qint64> inAsset = _editBill ? std::optional<qint64>(-1) : _transferInAssetId;
+        _transferPage = new TransferPage(this, inAsset, _editBill, [this](bool on) { creditHuankuanNotifier.set(on); });
+        return _transferPage;
     }
     auto* page = new ChooseCategoryPage(kind, initCate, onCategory, chooseCategoryProvider.shared(kind),
                                         selectBookProvider.value().bookId);
@@ -294,7 +299,22 @@ QWidget* SubmitBillPage::_buildMoneyWrapperLayout() {
     _amount->setFont(f);
     _amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _amount->installEventFilter(this);
+    // The total in the money colour of the bill type.
+    auto recolour = [this] {
+        QPalette pal = _amount->palette();
+        pal.setColor(QPalette::WindowText, getBillColor(billTypeProvider.value()));
+        _amount->setPalette(pal);
+    };
+    watchSubmitHolder(billTypeProvider, _amount, recolour);
+    connect(&themeProvider(), &ThemeManager::changed, _amount, recolour);
+    recolour();
     layout->addWidget(_amount);
+    if (UserApiConfigs::isMultiCurrencyOpen()) {
+        layout->addWidget(new CurrencyChipWidget(
+            this, [this](const CurrencyValues& v) { _onSetCurrency(v); }, [this] { _onClick(); }, row));
+    } else {
+        layout->addSpacing(12);
+    }
     return row;
 }
 
@@ -313,7 +333,13 @@ void SubmitBillPage::onStart() {
         }
     });
     dateNotifier.addListener(_dateListener);
+    _imageListener = ChangeNotifier::makeListener([this] {
+        _showImagePanel(imageCheckNotifier.value());
+        _refreshImageChip();
+    });
+    imageCheckNotifier.addListener(_imageListener);
     for (auto* page : _categoryPages) page->start();
+    if (_transferPage) _transferPage->start();
     if (!_tabs.isEmpty()) _onConfigOpenAsset();
     _loadInitBook();
     // Keys typed anywhere on the screen go to the keypad, unless the remark
@@ -394,6 +420,29 @@ void SubmitBillPage::onSetAsset(const std::optional<Asset>& asset, bool isInit) 
     outAssetProvider.set(asset);
     if (asset && inAssetProvider.value() && inAssetProvider.value()->assetId == asset->assetId)
         inAssetProvider.set(std::nullopt);
+    if (isInit || !currencyValueProvider.value()) return;
+    // Converted amounts follow the account's currency.
+    CurrencyValues values = *currencyValueProvider.value();
+    if (CurrencyValues::onSrcAssetChange(asset ? &*asset : nullptr, &values)) currencyValueProvider.set(values);
+}
+
+void SubmitBillPage::_showChooseAssetSheet() {
+    _onClick();
+    const S s = S::of();
+    ChooseAssetSheetWidget::Options options;
+    options.title = billTypeProvider.value() == 1 ? s.choose_asset_for_income() : s.choose_asset_for_outcome();
+    options.canChooseNull = true;
+    auto sheet = std::make_shared<QPointer<OverlayRoute>>();
+    QPointer<SubmitBillPage> self(this);
+    *sheet = ChooseAssetSheetWidget::show(
+        this,
+        [self, sheet](std::optional<Asset> asset) {
+            if (!self) return;
+            self->_assetChosen = true;
+            if (*sheet) (*sheet)->close();
+            self->onSetAsset(asset);
+        },
+        options);
 }
 
 void SubmitBillPage::_loadAssetByChooseCategory(const std::optional<Category>& category) {
@@ -439,6 +488,11 @@ void SubmitBillPage::_onValueChanged(double, const QString& text) {
         couponValueProvider.set(QStringLiteral("0"));
     } else if (!couponCheckProvider.value()) {
         moneyProvider.set(text);
+        if (currencyValueProvider.value()) {
+            CurrencyValues values = *currencyValueProvider.value();
+            if (CurrencyValues::onSrcValueChange(&values, CalculatePanelState::calculateValue(text)))
+                currencyValueProvider.set(values);
+        }
     } else {
         couponValueProvider.set(text);
         feeValueProvider.set(QStringLiteral("0"));
@@ -447,6 +501,10 @@ void SubmitBillPage::_onValueChanged(double, const QString& text) {
 
 void SubmitBillPage::_updateCalculateValue(const QString& text) {
     if (_panel) _panel->setExpression(text);
+}
+
+void SubmitBillPage::_onSetCurrency(const CurrencyValues& values) {
+    _updateCalculateValue(submitAmountText(values.srcValue.value_or(0.0)));
 }
 
 void SubmitBillPage::_onSave(bool again, double value) {
@@ -466,7 +524,10 @@ void SubmitBillPage::_onSave(bool again, double value) {
             functions::toast(result.message);
         break;
     case bill_save::Outcome::NeedsConversion:
-        if (const auto& route = SubmitBillRoutes::instance().chooseCurrency) route(this, result.currency);
+        // The user confirms the converted amounts, then saves again.
+        CurrencyChipWidget::onChooseCurrency(this, result.currency, [self](const CurrencyValues& v) {
+            if (self) self->_onSetCurrency(v);
+        });
         break;
     case bill_save::Outcome::Failed: functions::toast(QStringLiteral("保存失败")); break;
     case bill_save::Outcome::Saved:
@@ -496,6 +557,10 @@ bill_save::SaveInput SubmitBillPage::_saveInput() {
     in.flag = billFlagNotifier.value();
     in.remark = _remark ? _remark->text() : QString();
     in.currency = currencyValueProvider.value();
+    QStringList keys;
+    for (const FileItemPtr& item : _images)
+        if (item && item->fileKey) keys << *item->fileKey;
+    in.images = keys;
     return in;
 }
 
@@ -522,6 +587,11 @@ void SubmitBillPage::_resetAllState() {
     const QDateTime when = dateNotifier.value().isValid() ? dateNotifier.value() : Clock::now();
     dateNotifier.set(when.addSecs(1));
     if (_remark) _remark->clear();
+    if (_imagePanel) _imagePanel->clearImages();
+    _images.clear();
+    // Also when already closed: the keypad shows again.
+    imageCheckNotifier.set(false);
+    _refreshImageChip();
     currencyValueProvider.set(std::nullopt);
     // The keypad starts again only after a save that went through; a
     // refused one keeps the expression for the user to correct.
@@ -532,7 +602,10 @@ void SubmitBillPage::_hideSoftKeyboard() {
     if (_remark && _remark->hasFocus()) setFocus();
 }
 
-void SubmitBillPage::_onClick() { _hideSoftKeyboard(); }
+void SubmitBillPage::_onClick() {
+    _hideSoftKeyboard();
+    _hideImagePanel();
+}
 
 bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == _amount || watched == _chipsContent) && event->type() == QEvent::MouseButtonRelease) {
@@ -546,6 +619,7 @@ bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
     if (!target || !_panel || !isVisible() || (target != this && !isAncestorOf(target))) return false;
     if (_remark && (target == _remark || _remark->hasFocus())) return false;  // the remark takes its own keys
     if (target == _panel) return false;  // the keypad reads its own keys when focused
+    if (imageCheckNotifier.value()) return false;  // the image panel covers the keypad
     return _panel->onKeyboardInput(static_cast<QKeyEvent*>(event));
 }
 
@@ -587,7 +661,8 @@ void SubmitBillPage::buildItemsLayout() {
     row->setContentsMargins(m, 0, m, 0);
     row->setSpacing(0);
     const S s = S::of();
-    // The account and book chips take their places here, before the time.
+    row->addWidget(new SubmitBillAssetWidget(this, showAsset(), m, [this] { _showChooseAssetSheet(); }, content));
+    row->addWidget(new SubmitBillBookWidget(this, m, content));
     const QString when = submit_options::printDate(dateNotifier.value(), _timeOpen, Clock::now());
     auto* time = new AddBillActionChip(when, s.bill_time() + QLatin1Char(' ') + when, s.bill_time(),
                                        [this] { _showDatePicker(); }, m, content);
@@ -595,6 +670,16 @@ void SubmitBillPage::buildItemsLayout() {
     _timeChip = time;
     row->addWidget(time);
     row->addWidget(new SubmitBaoXaioWidget(this, m, [this](bool on) { _onBaoxiaoChanged(on); }, content));
+    _imageChipKey = nullptr;
+    if (_imageOpen) {
+        auto* image = new AbsBillChip(content);
+        image->setObjectName(QStringLiteral("submitImageChip"));
+        image->setRightMargin(m);
+        connect(image, &QAbstractButton::clicked, this, [this] { _switchImage(); });
+        _imageChipKey = image;
+        _refreshImageChip();
+        row->addWidget(image);
+    }
     _feeChipKey = new FeeChipWidget(this, m, [this] { _switchTransfee(); }, content);
     row->addWidget(_feeChipKey);
     _couponChipKey = nullptr;
@@ -767,4 +852,66 @@ void SubmitBillPage::_scrollChipsLayout(QWidget* chip, bool opening) {
     _chipsAnimation->setStartValue(bar->value());
     _chipsAnimation->setEndValue(edge - visible);
     _chipsAnimation->start();
+}
+
+void SubmitBillPage::_refreshImageChip() {
+    if (!_imageChipKey) return;
+    const S s = S::of();
+    const bool open = imageCheckNotifier.value();
+    const QString label = _images.empty() ? s.image() : QStringLiteral("%1(%2)").arg(s.image()).arg(_images.size());
+    if (open) {
+        QColor accent = theme().scheme.secondary;
+        QColor tint = accent;
+        tint.setAlphaF(0.2f);
+        _imageChipKey->setColors(tint, accent, true);
+        _imageChipKey->setProperty("chipTooltip", s.bill_image_add());
+        _imageChipKey->setDoneMark(true, s.common_save());
+    } else {
+        _imageChipKey->setColors(theme().cardColor, theme().scheme.onSurface, false);
+        _imageChipKey->setProperty("chipTooltip", s.bill_image_add());
+        _imageChipKey->setDoneMark(false);
+    }
+    _imageChipKey->setLabel(label, open ? s.bill_image_panel_close() : s.bill_image_add());
+}
+
+void SubmitBillPage::_switchImage() {
+    vibrate::vibrate_click();
+    _hideSoftKeyboard();
+    const bool open = imageCheckNotifier.value();
+    if (open) {
+        if (!_imagePanel || !_imagePanel->isImagePrepared()) {
+            functions::toast(S::of().bill_image_is_uploading());
+            return;
+        }
+        _images = getImages();
+    }
+    imageCheckNotifier.set(!open);
+    if (!open) _hideTransfeeLayout();
+    _scrollChipsLayout(_imageChipKey, !open);
+}
+
+void SubmitBillPage::_hideImagePanel() {
+    if (imageCheckNotifier.value()) _switchImage();
+}
+
+ImagePanelWidget* SubmitBillPage::imagePanel() const { return _imagePanel; }
+
+std::vector<FileItemPtr> SubmitBillPage::getImages() const {
+    return _imagePanel ? _imagePanel->items() : std::vector<FileItemPtr>();
+}
+
+void SubmitBillPage::_showImagePanel(bool open) {
+    if (!_bottomStack) return;
+    if (!open) {
+        _bottomStack->setCurrentWidget(_panel);
+        if (_imagePanel) _imagePanel->deleteLater();
+        _imagePanel = nullptr;
+        return;
+    }
+    if (!_imagePanel) {
+        _imagePanel = new ImagePanelWidget(_images, _bottomStack);
+        _imagePanel->setObjectName(QStringLiteral("submitImagePanel"));
+        _bottomStack->addWidget(_imagePanel);
+    }
+    _bottomStack->setCurrentWidget(_imagePanel);
 }

@@ -8,6 +8,7 @@
 #include "ui/base/BasePage.h"
 #include "ui/bill/category/ChooseCategoryState.h"
 #include "utils/VNotifier.h"
+#include "utils/upload/FileItem.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -17,6 +18,8 @@
 
 class AbsBillChip;
 class CalculatePanel;
+class ImagePanelWidget;
+class TransferPage;
 class QScrollArea;
 class QVariantAnimation;
 class SubmitTransFeeLayout;
@@ -32,13 +35,12 @@ namespace bill_save {
 struct SaveInput;
 }
 
-// What the entry screen opens of other areas. The conversion chooser comes
-// with the currency chip; until it is plugged in, a bill that needs
-// converted amounts cannot be saved.
+// What the entry screen opens of other areas.
 struct SubmitBillRoutes {
-    // Asks for the converted amounts from the account's currency (none
-    // without an account); the answer goes to currencyValueProvider.
-    std::function<void(SubmitBillPage* page, const std::optional<QString>& currency)> chooseCurrency;
+    // The book chooser ("选择账本", visible books, the current one marked):
+    // it closes itself on a choice and hands the book over.
+    using OnBook = std::function<void(const Book& book)>;
+    std::function<void(SubmitBillPage* page, qint64 currentBookId, OnBook onChosen)> chooseBook;
 
     static SubmitBillRoutes& instance();
     static SubmitBillRoutes defaults();
@@ -105,6 +107,8 @@ public:
     SubmitHolder<bool> creditHuankuanNotifier{false};
     // Converted amounts of a bill in another currency.
     SubmitHolder<std::optional<CurrencyValues>> currencyValueProvider{std::nullopt};
+    // The image panel covers the keypad.
+    SubmitHolder<bool> imageCheckNotifier{false};
 
     const QStringList& tabs() const { return _tabs; }
     int currentTab() const;
@@ -123,6 +127,11 @@ public:
     // The chip row's scroller (tests read its offset).
     QScrollArea* chipsScroll() const { return _chipsScroll; }
     bool billFlagOpen() const { return _billFlagOpen; }
+    TransferPage* transferPage() const { return _transferPage; }
+    // The image panel while it is open.
+    ImagePanelWidget* imagePanel() const;
+    // The images as taken over at the panel's last close.
+    const std::vector<FileItemPtr>& images() const { return _images; }
 
     // Tab i chosen by the user (or a test).
     void selectTab(int index);
@@ -156,6 +165,8 @@ private:
     void _onBillTypeChanged(int type);
     void _onValueChanged(double value, const QString& text);
     void _updateCalculateValue(const QString& text);
+    void _onSetCurrency(const CurrencyValues& values);
+    void _showChooseAssetSheet();
     void _onSave(bool again, double value);
     bill_save::SaveInput _saveInput();
     void _afterSaveBill(bool again, const Bill& bill);
@@ -180,6 +191,11 @@ private:
     void _onBillTimeChosen(const QDateTime& chosen);
     void _processBillTime(const QDateTime& chosen, quint64 revision);
     void _scrollChipsLayout(QWidget* chip, bool opening);
+    void _switchImage();
+    void _hideImagePanel();
+    std::vector<FileItemPtr> getImages() const;
+    void _showImagePanel(bool open);
+    void _refreshImageChip();
 
     std::optional<Bill> _editBill;
     int _initType;
@@ -200,6 +216,7 @@ private:
     bool _couponOpen = true;
     // A save is running: further save requests are dropped.
     bool _saving = false;
+    std::vector<FileItemPtr> _images;
 
     QTabBar* _tabBar = nullptr;
     QStackedWidget* _pages = nullptr;
@@ -211,6 +228,7 @@ private:
     QWidget* _chipsContent = nullptr;
     QVariantAnimation* _chipsAnimation = nullptr;
     QPointer<AbsBillChip> _timeChip;
+    QPointer<AbsBillChip> _imageChipKey;
     QPointer<AbsBillChip> _feeChipKey;
     QPointer<AbsBillChip> _couponChipKey;
     QPointer<AbsBillChip> _flagChipKey;
@@ -219,8 +237,13 @@ private:
     quint64 _dateRevision = 0;
     ChangeNotifier::Listener _dateListener;
     CalculatePanel* _panel = nullptr;
+    // The keypad, or the image panel in its place.
+    QStackedWidget* _bottomStack = nullptr;
+    QPointer<ImagePanelWidget> _imagePanel;
+    TransferPage* _transferPage = nullptr;
     SubmitBillAddCateAction* _addCate = nullptr;
     std::vector<ChooseCategoryPage*> _categoryPages;
     ChangeNotifier::Listener _bookListener;
     ChangeNotifier::Listener _moneyListener;
+    ChangeNotifier::Listener _imageListener;
 };

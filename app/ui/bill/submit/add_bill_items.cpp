@@ -26,21 +26,19 @@ constexpr int kChipPadding = 12;
 constexpr int kChipRadius = 8;
 constexpr int kDoneMarkWidth = 20;
 
-// Runs fn whenever the holder changes, as long as owner lives. The holders
-// live as long as the screen, which outlives its chips.
-void watchHolder(ChangeNotifier& holder, QObject* owner, std::function<void()> fn) {
-    QPointer<QObject> guard(owner);
-    holder.addListener(ChangeNotifier::makeListener([guard, fn = std::move(fn)] {
-        if (guard) fn();
-    }));
-}
-
 QColor chipWithAlpha(QColor c, double alpha) {
     c.setAlphaF(float(alpha));
     return c;
 }
 
 }  // namespace
+
+void watchSubmitHolder(ChangeNotifier& holder, QObject* owner, std::function<void()> fn) {
+    QPointer<QObject> guard(owner);
+    holder.addListener(ChangeNotifier::makeListener([guard, fn = std::move(fn)] {
+        if (guard) fn();
+    }));
+}
 
 AbsBillChip::AbsBillChip(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -159,6 +157,85 @@ void AddBillChoiceChip::setSelected(bool selected) {
     setLabel(_name, _name + QLatin1Char(' ') + (selected ? s.a11y_switch_on() : s.a11y_switch_not()));
 }
 
+SubmitBillAssetWidget::SubmitBillAssetWidget(SubmitBillPage* page, bool shown, int rightMargin,
+                                             std::function<void()> onTap, QWidget* parent)
+    : AddBillActionChip(QString(), QString(), S::of().a11_current_asset(), std::move(onTap), rightMargin, parent),
+      _page(page),
+      _shown(shown) {
+    setObjectName(QStringLiteral("submitAssetChip"));
+    watchSubmitHolder(page->outAssetProvider, this, [this] { _refresh(); });
+    watchSubmitHolder(page->billTypeProvider, this, [this] { _refresh(); });
+    _refresh();
+}
+
+void SubmitBillAssetWidget::_refresh() {
+    if (!_page) return;
+    const S s = S::of();
+    const auto& asset = _page->outAssetProvider.value();
+    const QString name = asset ? asset->name.value_or(QString()) : s.asset_none();
+    QString label = name;
+    if (asset && UserApiConfigs::isMultiCurrencyOpen()) label += QLatin1Char(' ') + asset->getCurrency();
+    setLabel(label, s.a11_current_asset() + QLatin1Char(' ') + name);
+    setVisible(_shown && !Bill::isAllTransfer(_page->billTypeProvider.value()));
+}
+
+SubmitBillBookWidget::SubmitBillBookWidget(SubmitBillPage* page, int rightMargin, QWidget* parent)
+    : AddBillActionChip(QString(), QString(), S::of().book(), [this] { _chooseBook(); }, rightMargin, parent),
+      _page(page) {
+    setObjectName(QStringLiteral("submitBookChip"));
+    watchSubmitHolder(page->selectBookProvider, this, [this] { _refresh(); });
+    _refresh();
+}
+
+void SubmitBillBookWidget::_refresh() {
+    if (!_page) return;
+    const QString name = _page->selectBookProvider.value().name.value_or(QString());
+    setLabel(name.isEmpty() ? S::of().book() : name, S::of().book() + name);
+    setVisible(AccountManager::isLogin());
+}
+
+void SubmitBillBookWidget::_chooseBook() {
+    if (!_page) return;
+    const auto& route = SubmitBillRoutes::instance().chooseBook;
+    if (!route) return;
+    QPointer<SubmitBillPage> page = _page;
+    route(_page, _page->selectBookProvider.value().bookId, [page](const Book& book) {
+        if (page && book.bookId != page->selectBookProvider.value().bookId) page->selectBookProvider.set(book);
+    });
+}
+
+SubmitBillTabWidget::SubmitBillTabWidget(SubmitBillPage* page, const QStringList& titles, QWidget* parent)
+    : QTabBar(parent), _page(page) {
+    setDrawBase(false);
+    setExpanding(false);
+    setFocusPolicy(Qt::NoFocus);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    for (const QString& t : titles) addTab(t);
+    watchSubmitHolder(page->billTypeProvider, this, [this] { update(); });
+}
+
+QSize SubmitBillTabWidget::tabSizeHint(int index) const {
+    return {fontMetrics().horizontalAdvance(tabText(index)) + 2 * 16, 40};
+}
+
+void SubmitBillTabWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor chosen = getBillColor(_page ? _page->billTypeProvider.value() : 0);
+    for (int i = 0; i < count(); ++i) {
+        const QRect r = tabRect(i);
+        const bool selected = i == currentIndex();
+        p.setPen(selected ? chosen : theme().disabledColor);
+        p.drawText(r, Qt::AlignCenter, tabText(i));
+        if (selected) {
+            const int w = fontMetrics().horizontalAdvance(tabText(i));
+            p.fillRect(QRect(r.center().x() - w / 2, r.bottom() - 3, w, 2), chosen);
+        }
+    }
+}
+
 SubmitBaoXaioWidget::SubmitBaoXaioWidget(SubmitBillPage* page, int rightMargin, std::function<void(bool)> onChanged,
                                          QWidget* parent)
     : AddBillChoiceChip(S::of().baoxiao(), page->billTypeProvider.value() == 5, std::move(onChanged), rightMargin,
@@ -166,7 +243,7 @@ SubmitBaoXaioWidget::SubmitBaoXaioWidget(SubmitBillPage* page, int rightMargin, 
       _page(page),
       _offered(AccountManager::isLogin() && UserApiConfigs::isBaoXiaoOpen()) {
     setObjectName(QStringLiteral("submitBaoxiaoChip"));
-    watchHolder(page->billTypeProvider, this, [this] { _refresh(); });
+    watchSubmitHolder(page->billTypeProvider, this, [this] { _refresh(); });
     _refresh();
 }
 
@@ -188,7 +265,7 @@ TransFeeChip::TransFeeChip(SubmitBillPage* page, bool fee, int rightMargin, std:
     auto& value = fee ? page->feeValueProvider : page->couponValueProvider;
     for (ChangeNotifier* h : {static_cast<ChangeNotifier*>(&check), static_cast<ChangeNotifier*>(&value),
                               static_cast<ChangeNotifier*>(&page->billTypeProvider)})
-        watchHolder(*h, this, [this] { refresh(); });
+        watchSubmitHolder(*h, this, [this] { refresh(); });
     connect(this, &QAbstractButton::clicked, this, [this] { _onClick(); });
     refresh();
 }
@@ -278,7 +355,7 @@ SubmitTransFeeLayout::SubmitTransFeeLayout(SubmitBillPage* page, QWidget* parent
           static_cast<ChangeNotifier*>(&page->couponCheckProvider),
           static_cast<ChangeNotifier*>(&page->couponValueProvider), static_cast<ChangeNotifier*>(&page->moneyProvider),
           static_cast<ChangeNotifier*>(&page->billTypeProvider)})
-        watchHolder(*h, this, [this] { refresh(); });
+        watchSubmitHolder(*h, this, [this] { refresh(); });
     connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { _place(v.toDouble()); });
     connect(_slide, &QVariantAnimation::finished, this, [this] {
         if (_hiding) emit hidden();

@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QTabBar>
 #include <QColor>
 #include <QPointer>
 #include <QString>
 #include <functional>
 
+class ChangeNotifier;
 class QVariantAnimation;
 class QLabel;
 class SubmitBillPage;
+
+// Runs fn whenever one of the entry screen's holders changes, as long as
+// owner lives. The holders live as long as the screen, which outlives the
+// parts that watch them.
+void watchSubmitHolder(ChangeNotifier& holder, QObject* owner, std::function<void()> fn);
 
 // The look every option chip of the entry screen shares: a rounded label,
 // one line, cut with an ellipsis past its widest. Subclasses decide what a
@@ -71,6 +78,50 @@ public:
 private:
     QString _name;
     bool _selected = false;
+};
+
+// The account chip: the bill's account, with its currency while several
+// currencies are on, or "选择账户". Offered only when the screen shows
+// accounts, and never on the transfer tab (the form has its own).
+class SubmitBillAssetWidget : public AddBillActionChip {
+    Q_OBJECT
+public:
+    SubmitBillAssetWidget(SubmitBillPage* page, bool shown, int rightMargin, std::function<void()> onTap,
+                          QWidget* parent = nullptr);
+
+private:
+    void _refresh();
+    QPointer<SubmitBillPage> _page;
+    bool _shown;
+};
+
+// The book chip: the book the bill goes into, for a logged-in user. A press
+// opens the book chooser; another book than the current one is taken.
+class SubmitBillBookWidget : public AddBillActionChip {
+    Q_OBJECT
+public:
+    SubmitBillBookWidget(SubmitBillPage* page, int rightMargin, QWidget* parent = nullptr);
+
+private:
+    void _refresh();
+    void _chooseBook();
+    QPointer<SubmitBillPage> _page;
+};
+
+// The type tabs of a new bill: bold labels, the chosen one and its 2-pixel
+// indicator in the money colour of the screen's bill type (so they follow
+// the reimbursement mark), the others in the disabled colour.
+class SubmitBillTabWidget : public QTabBar {
+    Q_OBJECT
+public:
+    SubmitBillTabWidget(SubmitBillPage* page, const QStringList& titles, QWidget* parent = nullptr);
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPointer<SubmitBillPage> _page;
 };
 
 // The reimbursement chip: on for bills marked for reimbursement. Whether it

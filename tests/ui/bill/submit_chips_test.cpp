@@ -1,0 +1,407 @@
+// The entry screen's account, book, currency and image chips as a user
+// drives them: the account picker and what the chip reads, the book chooser
+// reached through its route, a bill typed in another currency converted and
+// saved, and the image panel taking the keypad's place.
+#include "submit_entry_fixture.h"
+
+#include "../currency/currency_fixture.h"
+#include "core/Clock.h"
+#include "database/CategoryDao.h"
+#include "database/CurrencyDao.h"
+#include "ui/category/CategoryPresenter.h"
+#include "generated/l10n.h"
+#include "ui/base/base.h"
+#include "ui/bill/category/ChooseCategoryPage.h"
+#include "ui/bill/submit/CurrencyChipWidget.h"
+#include "ui/bill/submit/add_bill_items.h"
+#include "ui/currency/CurrencyListSheets.h"
+#include "ui/currency/convertdialog/CurrencyConvertDialog.h"
+#include "ui/image/ImagePanelWidget.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace {
+
+class SubmitChipsTest : public SubmitEntryTestBase {
+protected:
+    void SetUp() override {
+        SubmitEntryTestBase::SetUp();
+        store(account(3, 100));
+        store(account(4, 50));
+        seedCategory();
+    }
+    static void seedCategory() {
+        Category c(QStringLiteral("Food"), 0);
+        c.id = 101;
+        c.bookId = kBook;
+        c.userid = QStringLiteral("A");
+        ASSERT_TRUE(CategoryDao().saveNewList(QStringLiteral("A"), {c}, 0, true));
+        KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs());
+    }
+    static void multiCurrency(const char* base = "CNY") {
+        UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+        UserApiConfigs::updateBaseCurrency(QString::fromLatin1(base));
+        ASSERT_TRUE(CurrencyDao().saveAll({rate("CNY", 1, 1), rate("USD", 7.2, 1), rate("JPY", 0.05)}));
+        ASSERT_TRUE(functions::recordExpire(CurrencyManagePresenterImpl::stampKey()));
+    }
+    static void storeDollars(qint64 id, double money) {
+        Asset dollars = account(id, money);
+        dollars.currency = QStringLiteral("USD");
+        store(dollars);
+    }
+    CurrencyChipWidget* currencyChip() const { return page->findChild<CurrencyChipWidget*>(); }
+    // The conversion dialog once its rates are in.
+    CurrencyConvertDialog* dialog() {
+        pumpEvents(20);  // the rates load a moment after the dialog opens
+        OverlayRoute* top = overlay();
+        auto* d = top ? top->findChild<CurrencyConvertDialog*>() : nullptr;
+        for (int i = 0; i < 100 && d && d->isLoading(); ++i) pumpEvents(10);
+        settle();
+        return d;
+    }
+    static void retype(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    void confirm(CurrencyConvertDialog* d) {
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("convertConfirm")), Qt::LeftButton);
+        for (int i = 0; i < 100 && overlays() > 0; ++i) pumpEvents(10);
+        settle();
+    }
+    void closeTopOverlays() {
+        while (OverlayRoute* r = overlay()) {
+            r->close();
+            settle();
+        }
+    }
+    QString amount() const { return page->findChild<QLabel*>(QStringLiteral("submitAmount"))->text(); }
+};
+
+TEST_F(SubmitChipsTest, TheAccountChipPicksTheBillsAccountAndReadsIt) {
+    const S s = S::of();
+    openNew();
+    ASSERT_TRUE(chipShown("submitAssetChip"));
+    EXPECT_EQ(chip("submitAssetChip")->label(), s.asset_none());
+    EXPECT_EQ(chip("submitAssetChip")->toolTip(), s.a11_current_asset());
+
+    pressChip("submitAssetChip");
+    EXPECT_EQ(pickerTitle(), s.choose_asset_for_outcome());
+    pickRow(4);
+    EXPECT_EQ(overlays(), 0);
+    EXPECT_EQ(chip("submitAssetChip")->label(), QStringLiteral("Account 4"));
+    EXPECT_EQ(chip("submitAssetChip")->accessibleName(), s.a11_current_asset() + QStringLiteral(" Account 4"));
+    EXPECT_TRUE(page->assetChosen());
+
+    page->selectTab(1);
+    settle();
+    pressChip("submitAssetChip");
+    EXPECT_EQ(pickerTitle(), s.choose_asset_for_income());
+    pickRow(std::nullopt);
+    EXPECT_FALSE(page->outAssetProvider.value()) << "the \"none\" row clears the account";
+    EXPECT_EQ(chip("submitAssetChip")->label(), s.asset_none());
+
+    page->selectTab(2);
+    settle();
+    EXPECT_FALSE(chipShown("submitAssetChip")) << "the transfer form has its own accounts";
+
+    // With several currencies the code follows the name.
+    multiCurrency();
+    SubmitBillParams params;
+    params.initAssetId = 3;
+    openNew(params);
+    EXPECT_EQ(chip("submitAssetChip")->label(), QStringLiteral("Account 3 CNY"));
+
+    // Account module off, then logged out: no account chip (and no book
+    // chip for nobody).
+    UserApiConfigs::updateUserSwitch(QStringLiteral("asseton2"), 0);
+    openNew();
+    EXPECT_FALSE(chipShown("submitAssetChip"));
+    EXPECT_TRUE(chipShown("submitBookChip"));
+    AccountManager::resetForTests();
+    openNew();
+    EXPECT_FALSE(chipShown("submitAssetChip"));
+    EXPECT_FALSE(chipShown("submitBookChip"));
+}
+
+TEST_F(SubmitChipsTest, TheBookChipTakesAnotherBookFromTheChooser) {
+    const S s = S::of();
+    Book current(kBook, QStringLiteral("A"));
+    current.name = QStringLiteral("Home");
+    ASSERT_TRUE(BookManager::bookManager().updateCurrentBook(current));
+    // The chooser's stand-in opens nothing.
+    openNew();
+    ASSERT_TRUE(chipShown("submitBookChip"));
+    EXPECT_EQ(chip("submitBookChip")->label(), QStringLiteral("Home"));
+    EXPECT_EQ(chip("submitBookChip")->accessibleName(), s.book() + QStringLiteral("Home"));
+    EXPECT_EQ(chip("submitBookChip")->toolTip(), s.book());
+    pressChip("submitBookChip");
+    EXPECT_EQ(overlays(), 0);
+
+    std::vector<qint64> asked;
+    Book travel(8, QStringLiteral("A"));
+    travel.name = QStringLiteral("Travel");
+    Book answer = travel;
+    SubmitBillRoutes::instance().chooseBook = [&asked, &answer](SubmitBillPage*, qint64 currentId,
+                                                                SubmitBillRoutes::OnBook onChosen) {
+        asked.push_back(currentId);
+        onChosen(answer);
+    };
+    int changes = 0;
+    auto counter = ChangeNotifier::makeListener([&changes] { ++changes; });
+    page->selectBookProvider.addListener(counter);
+    pressChip("submitBookChip");
+    EXPECT_EQ(asked, std::vector<qint64>{kBook});
+    EXPECT_EQ(page->selectBookProvider.value().bookId, 8);
+    EXPECT_EQ(chip("submitBookChip")->label(), QStringLiteral("Travel"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(page->categoryPage(0)->bookId(), 8) << "the category grid follows the book";
+
+    // The book already chosen changes nothing; a book without a name reads "账本".
+    pressChip("submitBookChip");
+    EXPECT_EQ(asked, (std::vector<qint64>{kBook, 8}));
+    EXPECT_EQ(changes, 1);
+    answer = Book(9, QStringLiteral("A"));
+    answer.name = std::nullopt;
+    pressChip("submitBookChip");
+    EXPECT_EQ(chip("submitBookChip")->label(), s.book());
+    page->selectBookProvider.removeListener(counter);
+}
+
+TEST_F(SubmitChipsTest, ACurrencyIsChosenThenConvertedAndWrittenBack) {
+    multiCurrency();
+    openNew();
+    ASSERT_NE(currencyChip(), nullptr);
+    EXPECT_EQ(currencyChip()->code(), QStringLiteral("CNY"));
+    typeOnKeypad(QStringLiteral("1000"));
+    pressChip("submitCouponChip");  // the coupon explanation, then its panel
+    closeTopOverlays();
+    typeOnKeypad(QStringLiteral("4"));
+    pressChip("submitCouponChip");
+
+    // The first tap lists the chosen currencies.
+    QTest::mouseClick(currencyChip(), Qt::LeftButton);
+    pumpEvents(50);
+    auto* sheet = overlay() ? overlay()->findChild<SelectedCurrencyListSheet*>() : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("sheetTitleText"))->text(), S::of().currency_manage_title());
+    const auto rows = sheet->findChildren<CurrencySimpleItemWidget*>();
+    int usd = -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i]->findChild<QLabel*>(QStringLiteral("currencyCode"))->text() == "USD") usd = i;
+    ASSERT_GE(usd, 0);
+    QTest::mouseClick(rows[usd], Qt::LeftButton);
+    settle();
+    CurrencyConvertDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(overlays(), 1) << "the list closed, the dialog opened";
+    EXPECT_EQ(d->values().srcSymbol, QStringLiteral("USD"));
+    EXPECT_EQ(d->values().srcFeeOrCoupon, -4);
+    EXPECT_EQ(d->sourceField()->text(), QStringLiteral("1000.00"));
+    retype(d->sourceField(), QStringLiteral("900"));
+    confirm(d);
+    EXPECT_EQ(amount(), QStringLiteral("900"));
+    EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("900"));
+    EXPECT_EQ(page->couponValueProvider.value(), QStringLiteral("4"));
+    EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("900.00"));
+    EXPECT_EQ(currencyChip()->code(), QStringLiteral("USD"));
+    ASSERT_TRUE(page->currencyValueProvider.value());
+    EXPECT_EQ(page->currencyValueProvider.value()->baseValue, 6480);
+
+    // Later taps open the dialog on the stored values; confirming a value
+    // without fee or coupon leaves the coupon text alone.
+    QTest::mouseClick(currencyChip(), Qt::LeftButton);
+    d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->sourceField()->text(), QStringLiteral("900.00"));
+    retype(d->feeField(), QStringLiteral("0"));
+    confirm(d);
+    EXPECT_EQ(page->couponValueProvider.value(), QStringLiteral("4"));
+
+    // The keypad keeps the converted amounts in step.
+    page->calculatePanel()->state().longPressBackspace();
+    typeOnKeypad(QStringLiteral("450"));
+    EXPECT_EQ(page->currencyValueProvider.value()->srcValue, 450);
+    EXPECT_EQ(page->currencyValueProvider.value()->baseValue, 3240);
+}
+
+TEST_F(SubmitChipsTest, TransfersConvertOnlyBetweenTwoAccountsOfDifferentCurrencies) {
+    multiCurrency();
+    storeDollars(5, 500);
+    SubmitBillParams params;
+    params.initType = 2;
+    openNew(params);
+    const S s = S::of();
+    QTest::mouseClick(currencyChip(), Qt::LeftButton);
+    page->outAssetProvider.set(storedAsset(3));
+    QTest::mouseClick(currencyChip(), Qt::LeftButton);
+    page->inAssetProvider.set(storedAsset(4));
+    QTest::mouseClick(currencyChip(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(toasts.texts(),
+              (QStringList{s.error_no_transfer_out_asset(), s.error_no_transfer_in_asset(), s.no_need_currency_convert()}));
+    EXPECT_EQ(overlays(), 0);
+
+    page->inAssetProvider.set(storedAsset(5));
+    typeOnKeypad(QStringLiteral("72"));
+    QTest::mouseClick(currencyChip(), Qt::LeftButton);
+    CurrencyConvertDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->values().srcSymbol, QStringLiteral("CNY"));
+    EXPECT_EQ(d->values().targetSymbol, QStringLiteral("USD"));
+    EXPECT_EQ(d->targetField()->text(), QStringLiteral("10.00"));
+    confirm(d);
+    pressSave();
+    const QList<Bill> saved = BillDao().listUnSync(QStringLiteral("A"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(balance(3), 28);
+    EXPECT_EQ(balance(5), 510);
+}
+
+TEST_F(SubmitChipsTest, ABillInAnotherCurrencyAsksForItsAmountsAndThenSaves) {
+    multiCurrency();
+    storeDollars(5, 500);
+    SubmitBillParams params;
+    params.initAssetId = 5;
+    openNew(params);
+    typeOnKeypad(QStringLiteral("100"));
+    pressSave();
+    EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).isEmpty()) << "not saved without converted amounts";
+    CurrencyConvertDialog* d = dialog();
+    ASSERT_NE(d, nullptr) << "the save opens the conversion";
+    EXPECT_EQ(d->values().srcSymbol, QStringLiteral("USD"));
+    EXPECT_EQ(d->sourceField()->text(), QStringLiteral("100.00"));
+    confirm(d);
+    EXPECT_EQ(amount(), QStringLiteral("100"));
+    pressSave();
+    const QList<Bill> saved = BillDao().listUnSync(QStringLiteral("A"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].money, 100);
+    ASSERT_TRUE(saved[0].extra && saved[0].extra->curr);
+    const auto& curr = saved[0].extra->curr;
+    EXPECT_EQ(curr->ss, QStringLiteral("USD"));
+    EXPECT_EQ(curr->sv, 100);
+    EXPECT_EQ(curr->bs, QStringLiteral("CNY"));
+    EXPECT_EQ(curr->bv, 720);
+    EXPECT_EQ(balance(5), 400);
+}
+
+TEST_F(SubmitChipsTest, TheImagePanelTakesTheKeypadsPlaceAndItsImagesAreSaved) {
+    const S s = S::of();
+    KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
+    Bill b = bill(30, Bill::TYPE_SPEND, 20);
+    b.cateid = 101;
+    b.images = QStringList{QStringLiteral("k1"), QStringLiteral("k2")};
+    store(b);
+    openEdit(b);
+    ASSERT_TRUE(chipShown("submitImageChip"));
+    EXPECT_EQ(chip("submitImageChip")->label(), s.image() + QStringLiteral("(2)"));
+    EXPECT_EQ(chip("submitImageChip")->accessibleName(), s.bill_image_add());
+    auto* bottom = page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"));
+    EXPECT_EQ(bottom->currentWidget(), page->calculatePanel());
+
+    // Opening closes the fee or coupon panel and covers the keypad.
+    KV::saveUserBool(CouponChipWidget::kTipsShownKey, true);
+    pressChip("submitCouponChip");
+    EXPECT_TRUE(page->couponCheckProvider.value());
+    pressChip("submitImageChip");
+    EXPECT_FALSE(page->couponCheckProvider.value());
+    ASSERT_NE(page->imagePanel(), nullptr);
+    EXPECT_EQ(bottom->currentWidget(), page->imagePanel());
+    EXPECT_EQ(page->imagePanel()->count(), 2);
+    EXPECT_TRUE(chip("submitImageChip")->doneMark());
+    EXPECT_EQ(chip("submitImageChip")->accessibleName(), s.bill_image_panel_close());
+
+    // A picture still uploading keeps the panel open.
+    const QString local = QDir(dataDir()).filePath(QStringLiteral("new.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(local);
+    page->imagePanel()->_processImage({local});
+    ASSERT_EQ(page->imagePanel()->count(), 3);
+    if (!page->imagePanel()->isImagePrepared()) {
+        pressChip("submitImageChip");
+        EXPECT_EQ(toasts.texts().back(), s.bill_image_is_uploading());
+        EXPECT_EQ(bottom->currentWidget(), page->imagePanel());
+        EXPECT_EQ(page->images().size(), 2u);
+    }
+    // Without it, the panel closes and hands its list over.
+    page->imagePanel()->clearImages();
+    pressChip("submitImageChip");
+    EXPECT_EQ(bottom->currentWidget(), page->calculatePanel());
+    EXPECT_TRUE(page->images().empty());
+    EXPECT_EQ(chip("submitImageChip")->label(), s.image());
+    pressSave();
+    ASSERT_TRUE(storedBill(30));
+    EXPECT_EQ(storedBill(30)->status, Bill::STATUS_CHANGED);
+    EXPECT_EQ(storedBill(30)->images.value_or(QStringList()), QStringList()) << "the removed pictures are gone";
+}
+
+TEST_F(SubmitChipsTest, ATapElsewhereClosesTheImagePanelWithItsPictures) {
+    KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
+    Bill b = bill(31, Bill::TYPE_SPEND, 20);
+    b.cateid = 101;
+    b.images = QStringList{QStringLiteral("k1")};
+    store(b);
+    openEdit(b);
+    pressChip("submitImageChip");
+    ASSERT_NE(page->imagePanel(), nullptr);
+    click("submitAmount");
+    EXPECT_EQ(page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"))->currentWidget(),
+              page->calculatePanel());
+    pressSave();
+    EXPECT_EQ(storedBill(31)->images, QStringList{QStringLiteral("k1")});
+}
+
+TEST_F(SubmitChipsTest, TheChosenTabAndTheTotalTakeTheMoneyColourOfTheBillType) {
+    UserApiConfigs::updateUserSwitch(QStringLiteral("baoxiaoon"), 1);
+    openNew();
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("submitTabs"));
+    ASSERT_NE(tabs, nullptr);
+    // The colour under the chosen label, where its indicator runs.
+    auto indicator = [tabs] {
+        const QRect r = tabs->tabRect(tabs->currentIndex());
+        return tabs->grab().toImage().pixelColor(r.center().x(), r.bottom() - 2);
+    };
+    auto total = [this] { return page->findChild<QLabel*>(QStringLiteral("submitAmount"))->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(indicator(), getBillColor(0));
+    EXPECT_EQ(total(), getBillColor(0));
+    pressChip("submitBaoxiaoChip");
+    ASSERT_EQ(page->billTypeProvider.value(), 5);
+    EXPECT_EQ(indicator(), getBillColor(5));
+    EXPECT_EQ(total(), getBillColor(5));
+    page->selectTab(1);
+    settle();
+    EXPECT_EQ(indicator(), getBillColor(1));
+    EXPECT_EQ(total(), getBillColor(1));
+}
+
+// Pictures of the chip row with every chip and the currency chip, in both
+// themes at the three window sizes; runs only when VELMORA_SHOTS_DIR names
+// the folder.
+TEST_F(SubmitChipsTest, Shots) {
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    multiCurrency();
+    KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
+    SubmitBillParams params;
+    params.initAssetId = 3;
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            openNew(params, size);
+            typeOnKeypad(QStringLiteral("12"));
+            window->window()->grab().save(QDir(dir).filePath(
+                QStringLiteral("chips_%1_%2.png").arg(dark ? "dark" : "light").arg(size.width())));
+            pressChip("submitImageChip");
+            window->window()->grab().save(QDir(dir).filePath(
+                QStringLiteral("images_%1_%2.png").arg(dark ? "dark" : "light").arg(size.width())));
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
+}
+
+}  // namespace

@@ -100,6 +100,8 @@ QCoro::Task<bool> changeBaseCurrency(QString code) {
 BaseCurrencyWidget::BaseCurrencyWidget(bool inPage, std::optional<CornerRadii> shape, QWidget* parent)
     : QWidget(parent), _inPage(inPage) {
     setObjectName(QStringLiteral("baseCurrencyWidget"));
+    // As tall as its rows, whatever room the column around it leaves.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, inPage ? 12 : 0, 0, 0);
     column->setSpacing(0);

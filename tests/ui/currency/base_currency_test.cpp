@@ -83,8 +83,8 @@ protected:
     OverlayHost* overlay() const { return window->overlay(); }
     BaseCurrencyWidget* row() const { return window->home()->findChild<BaseCurrencyWidget*>(); }
 
-    BaseCurrencyWidget* showRow() {
-        auto* w = new BaseCurrencyWidget(true, std::nullopt, window->home());
+    BaseCurrencyWidget* showRow(bool inPage = true) {
+        auto* w = new BaseCurrencyWidget(inPage, std::nullopt, window->home());
         if (!window->home()->layout()) new QVBoxLayout(window->home());
         window->home()->layout()->addWidget(w);
         w->show();
@@ -165,6 +165,7 @@ TEST_F(BaseCurrencyTest, PickingAnotherCurrencyChangesItOnlyAfterTheServerAccept
     QStringList texts;
     for (auto* l : overlay()->topRoute()->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains(S::of().currency_base_change_tips())) << texts.join('|').toStdString();
+    screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"), QStringLiteral("base_warning"));
     QTest::mouseClick(dialogButton("dialogCancel"), Qt::LeftButton);
     pumpEvents(20);
     EXPECT_TRUE(server->requestsTo(kUpdateConfig).empty());
@@ -327,6 +328,7 @@ TEST_F(BaseCurrencyTest, TheCurrencyScreenHeadsItsListWithTheRowAndDrawsLogos) {
     QStringList texts;
     for (auto* l : overlay()->topRoute()->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.join('|').contains(S::of().currency_base_guide_message3())) << texts.join('|').toStdString();
+    screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"), QStringLiteral("base_guide"));
 }
 
 TEST_F(BaseCurrencyTest, Screenshots) {
@@ -362,6 +364,14 @@ TEST_F(BaseCurrencyTest, Screenshots) {
             pumpEvents(30);
         }
     }
+    // The settings form: normal title weight, same trailing code.
+    while (window->navigator()->canPop()) window->navigator()->pop();
+    window->resize(QSize(450, 800));
+    BaseCurrencyWidget* settingsRow = showRow(false);
+    EXPECT_FALSE(settingsRow->inPage());
+    EXPECT_EQ(settingsRow->findChild<QLabel*>(QStringLiteral("baseCurrencyTitle"))->font().weight(), QFont::Normal);
+    EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
+                                   QStringLiteral("base_settings_form")));
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
 #include "ui/common/DialogFrame.h"
+#include "responsive/Responsive.h"
+#include "ui/currency/CurrencyLogo.h"
+#include "ui/currency/CurrencyManageItem.h"
 #include "ui/currency/CurrencyManagePage.h"
 #include "ui/theme/ThemeManager.h"
+#include "utils/vibrate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,26 +17,31 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+
+template <typename Sheet>
+OverlayRoute* showCurrencySheet(QWidget* context, const QString& title, CurrencyListSheetBase::OnChosen onChosen) {
+    return showSheet(context, [=](QWidget* sheetContext) -> QWidget* { return new Sheet(onChosen, title, sheetContext); });
+}
+
+}  // namespace
+
 CurrencySimpleItemWidget::CurrencySimpleItemWidget(const Currency& currency, std::function<void()> onTap,
-                                                   QWidget* parent)
+                                                   bool compact, QWidget* parent)
     : TapArea(parent) {
     setObjectName(QStringLiteral("currencySimpleItem"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
-    auto* logo = new QLabel(currency.symbol, this);
-    logo->setObjectName(QStringLiteral("currencyLogo"));
-    logo->setAlignment(Qt::AlignCenter);
-    logo->setFixedSize(42, 28);
-    buildHintTextStyle().applyTo(logo);
-    row->addWidget(logo);
+    row->addWidget(new CurrencyLogoView(currency, compact, this));
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
     auto* name = new QLabel(currency.name, this);
+    name->setObjectName(QStringLiteral("currencyName"));
     name->setTextFormat(Qt::PlainText);
     column->addWidget(name);
-    auto* code = new QLabel(currency.symbol, this);
+    auto* code = new QLabel(CurrencyListModel::secondLine(currency), this);
     code->setObjectName(QStringLiteral("currencyCode"));
     code->setTextFormat(Qt::PlainText);
     buildHintTextStyle().applyTo(code);
@@ -76,11 +85,27 @@ QCoro::Task<std::optional<CurrencyListSheetBase::List>> CurrencyListSheetBase::l
 }
 
 QWidget* CurrencyListSheetBase::buildItem(const Currency& item, int) {
-    return new CurrencySimpleItemWidget(item, [this, item] {
-        // The callback may close the sheet; copy what it needs first.
-        const OnChosen callback = _onChosen;
-        if (callback) callback(item);
-    });
+    return new CurrencySimpleItemWidget(item, [this, item] { onRowTapped(item); }, Responsive::isMobile(this));
+}
+
+void CurrencyListSheetBase::onRowTapped(const Currency& item) {
+    // The callback may close the sheet; copy what it needs first.
+    const OnChosen callback = _onChosen;
+    if (callback) callback(item);
+}
+
+ChooseCurrencyListSheet::ChooseCurrencyListSheet(OnChosen onChosen, const QString& title, QWidget* parent)
+    : CurrencyListSheetBase(false, std::move(onChosen), title, parent) {
+    setObjectName(QStringLiteral("chooseCurrencyListSheet"));
+}
+
+OverlayRoute* ChooseCurrencyListSheet::show(QWidget* context, const QString& title, OnChosen onChosen) {
+    return showCurrencySheet<ChooseCurrencyListSheet>(context, title, std::move(onChosen));
+}
+
+void ChooseCurrencyListSheet::onRowTapped(const Currency& item) {
+    vibrate::vibrate_click();
+    CurrencyListSheetBase::onRowTapped(item);
 }
 
 SelectedCurrencyListSheet::SelectedCurrencyListSheet(OnChosen onChosen, const QString& title, QWidget* parent)
@@ -89,9 +114,7 @@ SelectedCurrencyListSheet::SelectedCurrencyListSheet(OnChosen onChosen, const QS
 }
 
 OverlayRoute* SelectedCurrencyListSheet::show(QWidget* context, const QString& title, OnChosen onChosen) {
-    return showSheet(context, [=](QWidget* sheetContext) -> QWidget* {
-        return new SelectedCurrencyListSheet(onChosen, title, sheetContext);
-    });
+    return showCurrencySheet<SelectedCurrencyListSheet>(context, title, std::move(onChosen));
 }
 
 BasePage::EventMap SelectedCurrencyListSheet::initEventBus() {

@@ -1,10 +1,10 @@
 #include "ui/currency/CurrencyManageItem.h"
 
 #include "ui/base/drawing.h"
+#include "ui/currency/CurrencyLogo.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <charconv>
 
 void CurrencyListModel::setList(const QList<Currency>& list) {
@@ -33,6 +33,10 @@ QVariant CurrencyListModel::data(const QModelIndex& index, int role) const {
             return secondLine(c);
         case ChosenRole:
             return c.iscommon == 1;
+        case CodeRole:
+            return c.symbol;
+        case LogoRole:
+            return c.logo.value_or(QString());
         default:
             return {};
     }
@@ -61,18 +65,14 @@ void CurrencyManageItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& 
     const QRect r = option.rect;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QSizeF logo = _compact ? QSizeF(42, 28) : QSizeF(56, 37.3);
+    const QSizeF logo = CurrencyLogos::boxSize(_compact);
     const QRectF logoRect(r.left(), r.top() + (r.height() - logo.height()) / 2, logo.width(), logo.height());
-    // Without a loaded logo, a tinted box with the code stands in for it.
-    QPainterPath path;
-    path.addRoundedRect(logoRect, 4, 4);
-    p->fillPath(path, withAlpha(t.hintColor, 0.15));
-    const QString code = index.data(CurrencyListModel::SecondLineRole).toString().section(QLatin1Char('('), 0, 0);
+    Currency shown;
+    shown.symbol = index.data(CurrencyListModel::CodeRole).toString();
+    if (const QString address = index.data(CurrencyListModel::LogoRole).toString(); !address.isEmpty())
+        shown.logo = address;
+    CurrencyLogos::paint(*p, logoRect, CurrencyLogos::instance().logoFor(shown), shown.symbol, option.font);
     QFont small = option.font;
-    small.setPixelSize(11);
-    p->setFont(small);
-    p->setPen(t.hintColor);
-    p->drawText(logoRect, Qt::AlignCenter, code);
 
     const int textLeft = int(logoRect.right()) + 12;
     const int boxSize = 20;

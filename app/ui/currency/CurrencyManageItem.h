@@ -10,7 +10,7 @@
 class CurrencyListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { SecondLineRole = Qt::UserRole + 1, ChosenRole };
+    enum Role { SecondLineRole = Qt::UserRole + 1, ChosenRole, CodeRole, LogoRole };
     using QAbstractListModel::QAbstractListModel;
 
     void setList(const QList<Currency>& list);
@@ -30,9 +30,10 @@ private:
     QList<Currency> _list;
 };
 
-// A currency row (CurrencyManageItemWidget of the screen): a logo box, the
+// A currency row (CurrencyManageItemWidget of the screen): the logo, the
 // name over the code line, and a tick box at the end. Painted, so a list of
-// hundreds of currencies holds no widgets.
+// hundreds of currencies holds no widgets; logos arrive through
+// CurrencyLogos, whose arrived() the list repaints on.
 class CurrencyManageItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -7,6 +7,8 @@
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
 #include "ui/common/DialogFrame.h"
+#include "ui/currency/BaseCurrencyWidget.h"
+#include "ui/currency/CurrencyLogo.h"
 #include "ui/currency/CurrencyManageItem.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
@@ -61,8 +63,10 @@ CurrencyManagePage::CurrencyManagePage(QWidget* parent) : BasePage(parent) {
     _scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(_scroll);
     auto* list = new QVBoxLayout(body);
-    list->setContentsMargins(12, 12, 12, 12);
+    list->setContentsMargins(12, 0, 12, 12);
     list->setSpacing(0);
+    _baseRow = new BaseCurrencyWidget(true, std::nullopt, body);
+    list->addWidget(_baseRow);
 
     auto* header = new QWidget(body);
     auto* headerCol = new QVBoxLayout(header);
@@ -86,6 +90,8 @@ CurrencyManagePage::CurrencyManagePage(QWidget* parent) : BasePage(parent) {
     _listView->setFitToContent(true);
     _listView->setModel(_model);
     _listView->setItemDelegate(_delegate);
+    connect(&CurrencyLogos::instance(), &CurrencyLogos::arrived, _listView,
+            [this] { _listView->viewport()->update(); });
     connect(_listView, &KitListView::rowTapped, this, [this](const QModelIndex& i) { _toggleSelected(i.row()); });
     list->addWidget(_listView);
     list->addStretch(1);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+class BaseCurrencyWidget;
 class CurrencyListModel;
 class CurrencyManageItemDelegate;
 class KitListView;
@@ -30,6 +31,7 @@ public:
     QLineEdit* searchField() const { return _search; }
     KitListView* listView() const { return _listView; }
     VLRefreshAppBarButton* refreshButton() const { return _refresh; }
+    BaseCurrencyWidget* baseRow() const { return _baseRow; }
     const QList<Currency>& shownList() const;
     const QList<Currency>& fullList() const { return _fullList; }
 
@@ -51,6 +53,7 @@ private:
     bool _firstRun = true;
     VLRefreshAppBarButton* _refresh = nullptr;
     QScrollArea* _scroll = nullptr;
+    BaseCurrencyWidget* _baseRow = nullptr;
     QLineEdit* _search = nullptr;
     QWidget* _searchIconBox = nullptr;
     KitListView* _listView = nullptr;

@@ -14,11 +14,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kAppBarSidePadding = 4;
 
 class BottomLine : public QWidget {
 public:
@@ -108,7 +111,7 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
     _bar->setObjectName(QStringLiteral("appBarToolbar"));
     _bar->setFixedHeight(kHeight);
     auto* row = new QHBoxLayout(_bar);
-    row->setContentsMargins(4, 0, 4, 0);
+    row->setContentsMargins(kAppBarSidePadding, 0, kAppBarSidePadding, 0);
     row->setSpacing(0);
 
     if (_o.leadingIcon) {
@@ -145,7 +148,12 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
         _backButton = back;
     }
     if (_leading) row->addWidget(_leading, 0, Qt::AlignVCenter);
-    if (_backButton) row->addWidget(_backButton, 0, Qt::AlignVCenter);
+    if (_backButton) {
+        row->addWidget(_backButton, 0, Qt::AlignVCenter);
+        // The gap opens with the button (see _updateBackButton).
+        _backGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        row->addSpacerItem(_backGap);
+    }
     // Title spacing 0 after a leading part; a bar without one keeps the
     // usual 16 px from the edge.
     if (!_leading) row->addSpacing(_backButton ? 0 : 12);
@@ -220,6 +228,14 @@ void VLAppBar::_updateBackButton() {
         }
     }
     _backButton->setVisible(show);
+    // A shown back button takes a slot as wide as the bar is high, like any
+    // leading part, so the title starts clear of it instead of against its
+    // edge; hidden, the title keeps its place at the start.
+    const int gap = show ? kHeight - kAppBarSidePadding - _backButton->width() : 0;
+    if (_backGap->sizeHint().width() != gap) {
+        _backGap->changeSize(gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        _bar->layout()->invalidate();
+    }
 }
 
 void VLAppBar::_onTap() {

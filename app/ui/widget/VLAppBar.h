@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QSpacerItem;
 
 // A tap detector around a top bar; it reports 56 px as its height. The home
 // screens wrap their own bar in one to scroll their list to the top.
@@ -65,6 +66,7 @@ private:
     QWidget* _title = nullptr;
     QWidget* _bottomLine = nullptr;
     QAbstractButton* _backButton = nullptr;
+    QSpacerItem* _backGap = nullptr;
     VLClickableAppBar* _clickable = nullptr;
 };
 

@@ -242,7 +242,7 @@ TEST_F(ConvertDialogTest, AnotherSourceCurrencyComesFromTheChosenOnes) {
     QStringList codes;
     for (auto* row : sheet->findChildren<CurrencySimpleItemWidget*>())
         codes << row->findChild<QLabel*>(QStringLiteral("currencyCode"))->text();
-    EXPECT_EQ(codes, (QStringList{"EUR", "USD"}));
+    EXPECT_EQ(codes, (QStringList{"EUR(EUR) ≈7.8", "USD(USD) ≈7.2"}));
     QTest::mouseClick(sheet->findChildren<CurrencySimpleItemWidget*>().at(0), Qt::LeftButton);
     for (int i = 0; i < 100 && d->isLoading(); ++i) pumpEvents(10);
     pumpEvents(300);

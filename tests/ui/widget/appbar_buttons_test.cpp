@@ -1,5 +1,7 @@
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
+#include "ui/base/BasePage.h"
+#include "ui/base/base.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/CircularProgress.h"
@@ -64,6 +66,35 @@ TEST_F(AppBarTest, TapActionsWrapTheBarAndTapScrollToTopScrollsThePageList) {
     auto* plain = AppTheme::buildAppBar(page, QStringLiteral("无"));
     EXPECT_EQ(plain->clickable(), nullptr);
     EXPECT_EQ(plain->findChild<VLClickableAppBar*>(), nullptr);
+}
+
+TEST_F(AppBarTest, TheTitleStandsClearOfAShownBackButton) {
+    for (QSize size : {QSize(450, 800), QSize(1200, 700)}) {
+        SCOPED_TRACE(size.width());
+        KitWindow w(size);
+        // On the home nothing can be left: no back button, the title keeps
+        // its place at the start.
+        auto* homeBar = AppTheme::buildAppBar(w.home(), QStringLiteral("首页"));
+        homeBar->resize(size.width(), VLAppBar::kHeight);
+        homeBar->show();
+        pumpEvents(20);
+        EXPECT_EQ(homeBar->titleWidget()->mapTo(homeBar, QPoint()).x(), 4);
+
+        auto* page = new BasePage();
+        auto* column = new QVBoxLayout(page);
+        auto* bar = AppTheme::buildAppBar(page, QStringLiteral("币种管理"), {.actions = {new QToolButton(page)}});
+        column->addWidget(bar);
+        column->addStretch(1);
+        gotoPage(w.home(), page);
+        pumpEvents(20);
+        auto* back = bar->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(back->isVisible());
+        const int backRight = back->mapTo(bar, QPoint(back->width(), 0)).x();
+        const int titleLeft = bar->titleWidget()->mapTo(bar, QPoint()).x();
+        EXPECT_EQ(titleLeft, VLAppBar::kHeight) << "a leading slot as wide as the bar is high";
+        EXPECT_GE(titleLeft - backRight, 12);
+    }
 }
 
 TEST_F(AppBarTest, SimpleBarActionPrefersTheIconAndGivesEveryPressToTheCallback) {

@@ -193,7 +193,7 @@ TEST_F(SubmitChipsTest, ACurrencyIsChosenThenConvertedAndWrittenBack) {
     const auto rows = sheet->findChildren<CurrencySimpleItemWidget*>();
     int usd = -1;
     for (int i = 0; i < rows.size(); ++i)
-        if (rows[i]->findChild<QLabel*>(QStringLiteral("currencyCode"))->text() == "USD") usd = i;
+        if (rows[i]->findChild<QLabel*>(QStringLiteral("currencyCode"))->text().startsWith("USD(")) usd = i;
     ASSERT_GE(usd, 0);
     QTest::mouseClick(rows[usd], Qt::LeftButton);
     settle();

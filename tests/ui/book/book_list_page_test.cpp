@@ -15,7 +15,12 @@
 #include "ui/home/PlaceholderPage.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/MainHeaderWidget.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "utils/image/ImageCache.h"
+
+#include <QBuffer>
+#include <QPainter>
 
 #include <QAbstractButton>
 
@@ -293,6 +298,59 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     EXPECT_TRUE(BookDao().findById(Json(9)).has_value());
     pumpEvents(50);
     EXPECT_EQ(window->overlay()->routeCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class BookScreensLookTest : public BookListPageTest {};
+
+TEST_F(BookScreensLookTest, ListChooserAndCoverSheetInBothThemesAndEverySize) {
+    ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+    ImageCache::instance().setLoopbackOnlyForTests(true);
+    QImage picture(540, 218, QImage::Format_RGB32);
+    QLinearGradient g(0, 0, 540, 218);
+    g.setColorAt(0, QColor(0xE0, 0x8A, 0x3C));
+    g.setColorAt(1, QColor(0x3C, 0x6E, 0xE0));
+    {
+        QPainter p(&picture);
+        p.fillRect(picture.rect(), g);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    server->reply(QStringLiteral("/cover.png"), {.body = png, .contentType = "image/png"});
+    const QString cover = server->baseUrl() + QStringLiteral("cover.png");
+    freshStamps();
+    store({{.id = 1, .sort = 1, .name = QStringLiteral("日常账本"), .cover = cover},
+           {.id = 2, .sort = 2, .name = QStringLiteral("家庭"), .cover = QStringLiteral("-"), .membercount = 3},
+           {.id = 3, .sort = 3, .name = QStringLiteral("旅行"), .cover = cover, .membercount = 2},
+           {.id = 4, .visible = 0, .name = QStringLiteral("旧账本"), .cover = QStringLiteral("-")}});
+    makeCurrent({.id = 3, .sort = 3, .name = QStringLiteral("旅行"), .cover = cover, .membercount = 2});
+    for (bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            const QString tag =
+                QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
+            makeWindow(size);
+            BookListPage* p = open();
+            ASSERT_NE(p, nullptr);
+            pumpEvents(300);
+            const QImage shot = screen_check::shot(window->window());
+            EXPECT_TRUE(screen_check::lowContrastTexts(p, shot).isEmpty())
+                << screen_check::lowContrastTexts(p, shot).join(", ").toStdString();
+            screen_check::keep(shot, QStringLiteral("book_list"), QStringLiteral("list_") + tag);
+            ChooseBookSheet::show(p, -1, 3, [](const Book&) {});
+            pumpEvents(400);
+            screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_list"),
+                               QStringLiteral("chooser_") + tag);
+            window.reset();
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
+    ImageCache::instance().setRootForTests(std::nullopt);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ protected:
         const auto& t = theme();
         const double share = _selected ? _fade->currentValue().toDouble() : 0.0;
         BoxDecoration bg = buildOptionBg();
+        bg.filled = true;
         QColor fill = t.scheme.secondary;
         fill.setAlphaF(share);
         bg.color = fill;
@@ -87,9 +88,10 @@ ChooseDateSheet::ChooseDateSheet(QString title, std::function<void(int)> onSelec
     heading->setObjectName(QStringLiteral("chooseDateTitle"));
     heading->setTextFormat(Qt::PlainText);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setContentsMargins(0, 16, 0, 16);
     t.titleMedium.withSize(18).withWeight(600).applyTo(heading);
+    column->addSpacing(16);
     column->addWidget(heading);
+    column->addSpacing(16);
     _grid = new QGridLayout();
     _grid->setSpacing(8);
     const double ratio = cellRatio(parent ? parent : this);

@@ -22,7 +22,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/webview/WebPages.h"
-#include "ui/widget/EmptyListHintWidget.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/VLRefreshButton.h"
@@ -55,11 +54,6 @@ BookListPage::BookListPage(int visible, QWidget* parent) : BasePage(parent), _vi
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    const QString title = visible == 1 ? S::of().title_book_manage() : S::of().title_book_hidden();
-    auto* lazy = new LazyLoadEmptyPage(title, !Responsive::isMobile(this));
-    lazy->setObjectName(QStringLiteral("bookListLazy"));
-    _lazy = lazy;
-    _layout->addWidget(lazy, 1);
 }
 
 BasePage::EventMap BookListPage::initEventBus() {
@@ -72,6 +66,21 @@ BasePage::EventMap BookListPage::initEventBus() {
 }
 
 void BookListPage::onStart() {
+    // Made once the page is placed, so its bar knows whether it can go back.
+    if (!_hasList) {
+        const QString title = _visible == 1 ? S::of().title_book_manage() : S::of().title_book_hidden();
+        // Only the title until the first list arrives; the page can be left.
+        auto* lazy = new QWidget(this);
+        lazy->setObjectName(QStringLiteral("bookListLazy"));
+        auto* lazyColumn = new QVBoxLayout(lazy);
+        lazyColumn->setContentsMargins(0, 0, 0, 0);
+        AppBarOptions bar;
+        bar.centerTitle = !Responsive::isMobile(this);
+        lazyColumn->addWidget(AppTheme::buildAppBar(lazy, title, bar));
+        lazyColumn->addStretch(1);
+        _lazy = lazy;
+        _layout->addWidget(lazy, 1);
+    }
     _presenter = new BookListPresenterImpl(this, this);
     QTimer::singleShot(kStartDelayMs, this, [this] { unawaited(_refresh(false)); });
 }

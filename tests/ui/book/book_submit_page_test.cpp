@@ -22,6 +22,7 @@
 #include "utils/image/ImageCache.h"
 #include "utils/upload/ObjectStorageClient.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -339,6 +340,17 @@ TEST_F(BookSubmitPageTest, AnOwnCoverIsCroppedUploadedAndPreviewed) {
 }
 
 TEST_F(BookSubmitPageTest, LooksRightInBothThemesAndEverySize) {
+    ImageCache::instance().setLoopbackOnlyForTests(true);
+    QImage picture(540, 218, QImage::Format_RGB32);
+    picture.fill(QColor(0x3C, 0x8E, 0x70));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    server->reply(QStringLiteral("/cover.png"), {.body = png, .contentType = "image/png"});
+    ASSERT_TRUE(ApiConfigs::save(QStringLiteral("pub_image_host"), server->baseUrl().toStdString()));
+    server->replyJson(QStringLiteral("/settings/headimages"),
+                      Json{{"ec", 200}, {"data", {{"list", {"cover.png", "cover.png", "cover.png"}}}}});
     for (bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
@@ -353,6 +365,12 @@ TEST_F(BookSubmitPageTest, LooksRightInBothThemesAndEverySize) {
             const QImage shot = screen_check::shot(window->window());
             screen_check::keep(shot, QStringLiteral("book_form"),
                                QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
+            clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookCoverRow")));
+            pumpEvents(500);
+            screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_form"),
+                               QStringLiteral("covers_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
+            topRoute()->close();
+            pumpEvents(50);
             pickDay(1);
             clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookStartDayRow")));
             pumpEvents(100);

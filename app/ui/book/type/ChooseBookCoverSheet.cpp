@@ -45,7 +45,11 @@ public:
             _picture->setBusyShown(false);
             _picture->setErrorText([](const QString&) { return QString(); });
             _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-            if (kind == Kind::Upload) _picture->setOverlay(QColor(0, 0, 0, 153));
+            if (kind == Kind::Upload) {
+                _picture->setOverlay(QColor(0, 0, 0, 153));
+                // Dark also before the sample picture arrives, under its white text.
+                _picture->setBackground(QColor(0x45, 0x45, 0x45));
+            }
             _address = address;
         }
         if (kind != Kind::Picture) {
@@ -110,7 +114,7 @@ ChooseBookCoverSheet::ChooseBookCoverSheet(std::function<void(const QString&)> o
     setObjectName(QStringLiteral("chooseBookCoverSheet"));
     _grid = new BookGridWidget(book_cover_detail::kCoverGap);
     _grid->setObjectName(QStringLiteral("bookCoverGrid"));
-    _grid->setContentsMargins(0, 0, 0, 0);
+    _grid->setContentsMargins(12, 12, 12, 12);
 }
 
 std::optional<QString> ChooseBookCoverSheet::coverAddress(const QString& text) {

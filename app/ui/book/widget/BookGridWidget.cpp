@@ -25,12 +25,14 @@ void BookGridWidget::setTiles(const QList<QWidget*>& tiles, int columns, double 
     _place();
 }
 
-int BookGridWidget::heightForWidth(int width) const {
-    if (_tiles.isEmpty()) return 0;
+int BookGridWidget::heightForWidth(int fullWidth) const {
+    const QMargins m = contentsMargins();
+    if (_tiles.isEmpty()) return m.top() + m.bottom();
+    const int width = fullWidth - m.left() - m.right();
     const int rows = (int(_tiles.size()) + _columns - 1) / _columns;
     const double tileWidth = double(width - (_columns - 1) * _gap) / _columns;
     const int tileHeight = int(tileWidth / _ratio);
-    return rows * tileHeight + (rows - 1) * _gap;
+    return rows * tileHeight + (rows - 1) * _gap + m.top() + m.bottom();
 }
 
 QSize BookGridWidget::sizeHint() const { return QSize(400, heightForWidth(400)); }
@@ -42,12 +44,13 @@ void BookGridWidget::resizeEvent(QResizeEvent* e) {
 
 void BookGridWidget::_place() {
     const int gap = _gap;
-    const double tileWidth = double(width() - (_columns - 1) * gap) / _columns;
+    const QRect area = contentsRect();
+    const double tileWidth = double(area.width() - (_columns - 1) * gap) / _columns;
     const int tileHeight = int(tileWidth / _ratio);
     for (int i = 0; i < _tiles.size(); ++i) {
         const int row = i / _columns;
         const int col = i % _columns;
-        const int x = int(col * (tileWidth + gap));
-        _tiles[i]->setGeometry(x, row * (tileHeight + gap), int(tileWidth), tileHeight);
+        const int x = area.left() + int(col * (tileWidth + gap));
+        _tiles[i]->setGeometry(x, area.top() + row * (tileHeight + gap), int(tileWidth), tileHeight);
     }
 }

@@ -128,6 +128,18 @@ TEST_F(BookListPageTest, TappingTheCurrentAnotherOrAHiddenBook) {
     EXPECT_TRUE(toasts.texts().isEmpty());
     EXPECT_TRUE(events.isEmpty());
 
+    // The dots at the top right open that book's settings, not a switch.
+    BookItemWidget* other = tileOf(p, 2);
+    QTest::mouseClick(other, Qt::LeftButton, {}, other->moreArea().center());
+    pumpEvents(50);
+    auto* detail = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->routeName(), "book_detail");
+    EXPECT_EQ(detail->args().value("bookid").toLongLong(), 2);
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 1);
+    nav()->pop();
+    pumpEvents(20);
+
     // The hidden books' screen: a tap only toasts.
     gotoPage(window->home(), new BookListPage(0));
     BookListPage* hidden = settle();
@@ -297,6 +309,17 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{1, 9}));
     EXPECT_TRUE(BookDao().findById(Json(9)).has_value());
     pumpEvents(50);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+
+    // A refused copy changes nothing and still closes the loading dialog.
+    server->replyJson(QStringLiteral("/book/copy"), Json{{"ec", 500}, {"em", "busy"}});
+    openCard(1);
+    for (int i = 0; i < 50 && inOverlay<ChooseBookSheet>() && inOverlay<ChooseBookSheet>()->isLoading(); ++i)
+        pumpEvents(20);
+    clickCentre(inOverlay<BookItemForChooseWidget>());
+    for (int i = 0; i < 100 && server->requestsTo(QStringLiteral("/book/copy")).size() < 2; ++i) pumpEvents(20);
+    for (int i = 0; i < 50 && window->overlay()->routeCount() > 0; ++i) pumpEvents(20);
+    EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{1, 9}));
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }
 

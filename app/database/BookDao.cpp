@@ -1,5 +1,6 @@
 #include "database/BookDao.h"
 
+#include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
 
 std::optional<Book> BookDao::findByUserAndId(const Json& bookId, const QString& userId) const {
@@ -20,6 +21,22 @@ std::optional<int> BookDao::totalCount(const QString& userId, qint64 visible) co
     const auto rows = listRows(terms, args, {}, false);
     if (!rows) return std::nullopt;
     return static_cast<int>(rows->size());
+}
+
+bool BookDao::replaceBooksWithMembers(const QList<Book>& books, const QStringList& wheres,
+                                      const QVariantList& whereArgs) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    if (!replaceAll(books, wheres, whereArgs, false)) return false;
+    const BookMemberDao members;
+    for (const Book& b : books) {
+        if (!b.members || b.members->empty()) continue;
+        const QList<BookMember> list(b.members->begin(), b.members->end());
+        if (!members.saveAll(list, b.bookId)) return false;
+    }
+    return tx.commit();
 }
 
 bool BookMemberDao::saveAll(const QList<BookMember>& members, std::optional<qint64> bookId) const {

@@ -17,6 +17,11 @@ public:
     // The number of the user's books; visible -1 counts hidden ones too.
     // Nothing when the query failed.
     std::optional<int> totalCount(const QString& userId, qint64 visible) const;
+    // Replaces the books matching the terms by the list and, for every book
+    // that lists members, that book's stored members, all in one transaction;
+    // false, with everything as it was, on failure.
+    bool replaceBooksWithMembers(const QList<Book>& books, const QStringList& wheres,
+                                 const QVariantList& whereArgs) const;
 };
 
 // The catalogue of book types.

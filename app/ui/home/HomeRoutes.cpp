@@ -6,6 +6,7 @@
 #include "ui/asset/widget/AssetRoutes.h"
 #include "ui/baoxiao/BxManagePage.h"
 #include "ui/bill/submit/SubmitBillPage.h"
+#include "ui/book/list/BookListPage.h"
 #include "ui/calendar/CalendarHubPage.h"
 #include "ui/base/base.h"
 #include "ui/home/MainDashBoardPage.h"
@@ -43,6 +44,7 @@ HomeRoutes builtHomeRoutes() {
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
     r.assetList = []() -> BasePage* { return new AssetListPage(); };
     r.login = []() -> BasePage* { return new LoginPage(); };
+    r.bookList = [](int mode) -> BasePage* { return new BookListPage(mode); };
     r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
     return r;
 }

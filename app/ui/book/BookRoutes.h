@@ -1,0 +1,19 @@
+#pragma once
+
+#include "bean/Book.h"
+
+#include <functional>
+
+class BasePage;
+
+// The book screens the book list opens that are built elsewhere, as
+// factories; each starts as a stand-in until its screen plugs itself in.
+struct BookRoutes {
+    // The settings and members of one book.
+    std::function<BasePage*(const Book& book)> bookDetail;
+    // Joining another user's book by invite code.
+    std::function<BasePage*()> joinBook;
+
+    static BookRoutes& instance();
+    static BookRoutes defaults();
+};

@@ -1,0 +1,132 @@
+#include "ui/book/list/BookListPresenterImpl.h"
+
+#include "account/AccountManager.h"
+#include "book/BookManager.h"
+#include "core/EventBus.h"
+#include "core/network/api/BookAPI.h"
+#include "database/BookDao.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+#include <algorithm>
+
+namespace book_list_detail {
+
+QStringList queryWheres(int visible) {
+    QStringList wheres{QStringLiteral("(userid=? OR memberid=?)")};
+    if (visible != -1) wheres << QStringLiteral("visible=?");
+    return wheres;
+}
+
+QVariantList queryArgs(int visible) {
+    const QString uid = AccountManager::userId();
+    QVariantList args{uid, uid};
+    if (visible != -1) args << qint64(visible);
+    return args;
+}
+
+std::optional<QString> rangeOf(const Book& b) {
+    return b.config ? b.config->rangeValue : std::nullopt;
+}
+
+}  // namespace book_list_detail
+
+BookListPresenterImpl::BookListPresenterImpl(BookListView* view, QObject* owner) : QObject(owner), _view(view) {}
+
+QString BookListPresenterImpl::refreshKey(int visible) { return QStringLiteral("book_refresh_") + QString::number(visible); }
+
+bool BookListPresenterImpl::isStale(int visible, qint64 intervalMs) {
+    if (visible == -1) return functions::isExpired(refreshKey(1), intervalMs) || functions::isExpired(refreshKey(0), intervalMs);
+    return functions::isExpired(refreshKey(visible), intervalMs);
+}
+
+void BookListPresenterImpl::_recordStamps(int visible) {
+    if (visible == -1) {
+        functions::recordExpire(refreshKey(1));
+        functions::recordExpire(refreshKey(0));
+    } else {
+        functions::recordExpire(refreshKey(visible));
+    }
+}
+
+QList<Book> BookListPresenterImpl::loadFromDB(int visible) const {
+    const auto list = BookDao().listAll(book_list_detail::queryWheres(visible), book_list_detail::queryArgs(visible),
+                                        {{QStringLiteral("visible"), false},
+                                         {QStringLiteral("sort"), true},
+                                         {QStringLiteral("createtime"), true}},
+                                        false);
+    QList<Book> books = list.value_or(QList<Book>());
+    // SQL puts rows without a sort first; the one book order puts them last.
+    _sortBookList(books);
+    return books;
+}
+
+QCoro::Task<> BookListPresenterImpl::refresh(int visible, bool force) {
+    return _refresh(QPointer<BookListPresenterImpl>(this), visible, force);
+}
+
+QCoro::Task<> BookListPresenterImpl::_refresh(QPointer<BookListPresenterImpl> self, int visible, bool force) {
+    if (!self) co_return;
+    if (!force) {
+        const QList<Book> local = self->loadFromDB(visible);
+        const bool needServer = local.isEmpty() || isStale(visible, kRefreshIntervalMs);
+        if (self->_view) self->_view->onGetList(local, !needServer);
+        if (!needServer) co_return;
+    }
+    if (!AccountManager::isLogin()) co_return;
+    co_await _fetch(self, visible);
+}
+
+QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int visible) {
+    return _fetch(QPointer<BookListPresenterImpl>(this), visible);
+}
+
+QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::_fetch(QPointer<BookListPresenterImpl> self,
+                                                                        int visible) {
+    const APIResult result = co_await BookAPI().list(AccountManager::userId(), visible);
+    if (!result.isSuccess()) co_return std::nullopt;
+    const auto* answer = result.dataAs<std::vector<Book>>();
+    QList<Book> list = answer ? QList<Book>(answer->begin(), answer->end()) : QList<Book>();
+    // Stored even when the screen has gone meanwhile.
+    if (!_saveList(list, visible)) qDebug() << "book list: the fetched books were not stored";
+    _sortBookList(list);
+    if (self && self->_view) self->_view->onGetList(list, true);
+    _checkCurrentBookChange(list);
+    _recordStamps(visible);
+    co_return list;
+}
+
+bool BookListPresenterImpl::_saveList(const QList<Book>& list, int visible) {
+    return BookDao().replaceBooksWithMembers(list, book_list_detail::queryWheres(visible),
+                                             book_list_detail::queryArgs(visible));
+}
+
+void BookListPresenterImpl::_sortBookList(QList<Book>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const Book& a, const Book& b) {
+        if (a.visible != b.visible) return a.visible > b.visible;
+        if (a.sort.has_value() != b.sort.has_value()) return a.sort.has_value();
+        if (a.sort && *a.sort != *b.sort) return *a.sort < *b.sort;
+        if (a.createtimeInSec != b.createtimeInSec) return a.createtimeInSec < b.createtimeInSec;
+        return a.bookId < b.bookId;
+    });
+}
+
+void BookListPresenterImpl::_checkCurrentBookChange(const QList<Book>& list) {
+    BookManager& manager = BookManager::bookManager();
+    const Book before = manager.currentBook();
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&before](const Book& b) { return b.bookId == before.bookId; });
+    if (found == list.end()) return;
+    const Book& fetched = *found;
+    manager.updateCurrentBook(fetched);
+    auto& bus = EventBus::eventBus();
+    if (!functions::strEquals(before.name, fetched.name) || !functions::strEquals(before.cover, fetched.cover)) {
+        // Listeners read only the id of the payload.
+        bus.sendEvent(QStringLiteral("book.submit"), before);
+        return;
+    }
+    // Two books on calendar months (no range on either side) keep their
+    // months: announcing a change would reset the home's month on every fetch.
+    if (book_list_detail::rangeOf(before) != book_list_detail::rangeOf(fetched))
+        bus.sendEvent(QStringLiteral("book.rangechanged"));
+}

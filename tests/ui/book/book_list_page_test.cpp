@@ -1,0 +1,379 @@
+// The book list as a user meets it: the grid for one or more books, tapping
+// the current, another or a hidden book, the home's entries into it and the
+// desktop pane, reloading on "book_refresh_local", and the add sheet with
+// its three roads (new book, copy, join).
+#include "book_fixture.h"
+#include "bean/MonthBillList.h"
+#include "generated/l10n.h"
+#include "support/ScreenCheck.h"
+#include "ui/base/Navigator.h"
+#include "ui/book/list/BookListPage.h"
+#include "ui/book/list/ChooseBookSheet.h"
+#include "ui/book/submit/BookSubmitPage.h"
+#include "ui/book/widget/BookItemWidget.h"
+#include "ui/home/MainRightContentDelegate.h"
+#include "ui/home/PlaceholderPage.h"
+#include "ui/home/home_routes_built.h"
+#include "ui/home/month/MainHeaderWidget.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
+#include "utils/image/ImageCache.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <QAbstractButton>
+
+namespace {
+
+using book_fixture::ServerBook;
+
+class BookListPageTest : public BookServerTest {
+protected:
+    HomeRoutes builtRoutes() override { return builtHomeRoutes(); }
+
+    Navigator* nav() const { return window->navigator(); }
+    BookListPage* open(int mode = 1) {
+        gotoPage(window->home(), new BookListPage(mode));
+        return settle();
+    }
+    BookListPage* page() const { return qobject_cast<BookListPage*>(nav()->currentPage()); }
+    BookListPage* settle() {
+        for (int i = 0; i < 100 && !(page() && page()->hasFirstList()); ++i) pumpEvents(20);
+        pumpEvents(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        return page();
+    }
+    static QList<BookItemWidget*> tilesOf(QWidget* root) {
+        QList<BookItemWidget*> out;
+        for (auto* t : root->findChildren<BookItemWidget*>()) {
+            if (t->isVisible()) out << t;
+        }
+        std::sort(out.begin(), out.end(), [](auto* a, auto* b) {
+            const QPoint pa = a->mapTo(a->window(), QPoint()), pb = b->mapTo(b->window(), QPoint());
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        return out;
+    }
+    static BookItemWidget* tileOf(QWidget* root, qint64 id) {
+        for (auto* t : tilesOf(root))
+            if (t->book().bookId == id) return t;
+        return nullptr;
+    }
+    static void tapTile(BookItemWidget* tile) {
+        ASSERT_NE(tile, nullptr);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 3, tile->height() / 2));
+        pumpEvents(50);
+    }
+};
+
+TEST_F(BookListPageTest, TheGridFollowsTheNumberOfBooksAndTheWindow) {
+    struct Case {
+        const char* name;
+        QSize window;
+        int books;
+        int columns;
+        double ratio;
+        qreal corner;
+    };
+    const std::vector<Case> cases = {
+        {"one book, portrait", QSize(800, 900), 1, 1, 2.4785714285714286, 12},
+        {"two books, portrait", QSize(800, 900), 2, 2, 2, 8},
+        {"three books, phone", QSize(450, 800), 3, 2, 2, 8},
+        {"two books, landscape", QSize(1200, 700), 2, 3, 2, 8},
+        {"one book, landscape", QSize(1200, 700), 1, 1, 4, 12},
+    };
+    freshStamps();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookDao().deleteAll();
+        std::vector<ServerBook> books;
+        for (int i = 1; i <= c.books; ++i) books.push_back({.id = i, .sort = i});
+        store(books);
+        makeWindow(c.window);
+        BookListPage* p = open();
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->grid(), nullptr);
+        EXPECT_EQ(p->grid()->columns(), c.columns);
+        EXPECT_DOUBLE_EQ(p->grid()->ratio(), c.ratio);
+        const auto tiles = tilesOf(p);
+        ASSERT_EQ(tiles.size(), c.books);
+        EXPECT_EQ(tiles[0]->cornerRadius(), c.corner);
+        EXPECT_NEAR(double(tiles[0]->width()) / tiles[0]->height(), c.ratio, 0.05);
+        if (c.books > 1) {
+            EXPECT_EQ(tiles[1]->y(), tiles[0]->y());
+        }
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_list"),
+                           QStringLiteral("%1x%2_%3").arg(c.window.width()).arg(c.window.height()).arg(c.books));
+        window.reset();
+    }
+}
+
+TEST_F(BookListPageTest, TappingTheCurrentAnotherOrAHiddenBook) {
+    freshStamps();
+    store({{.id = 1, .sort = 1}, {.id = 2, .sort = 2}, {.id = 3, .visible = 0}});
+    makeCurrent({.id = 1, .sort = 1});
+    makeWindow(QSize(800, 900));
+    BookListPage* p = open();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{1, 2}));
+    EXPECT_TRUE(tileOf(p, 1)->isChosen());
+    events.clear();
+    toasts.clear();
+
+    // The current book: nothing at all.
+    tapTile(tileOf(p, 1));
+    EXPECT_EQ(page(), p);
+    EXPECT_TRUE(toasts.texts().isEmpty());
+    EXPECT_TRUE(events.isEmpty());
+
+    // The dots at the top right open that book's settings, not a switch.
+    BookItemWidget* other = tileOf(p, 2);
+    QTest::mouseClick(other, Qt::LeftButton, {}, other->moreArea().center());
+    pumpEvents(50);
+    auto* detail = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->routeName(), "book_detail");
+    EXPECT_EQ(detail->args().value("bookid").toLongLong(), 2);
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 1);
+    nav()->pop();
+    pumpEvents(20);
+
+    // The hidden books' screen: a tap only toasts.
+    gotoPage(window->home(), new BookListPage(0));
+    BookListPage* hidden = settle();
+    ASSERT_NE(hidden, p);
+    EXPECT_EQ(ids(hidden->shownBooks()), (QList<qint64>{3}));
+    tapTile(tileOf(hidden, 3));
+    EXPECT_EQ(toasts.texts(), QStringList{"已隐藏账本不支持选择"});
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 1);
+    EXPECT_EQ(page(), hidden);
+    nav()->pop();
+    pumpEvents(20);
+
+    // Another book: switched, announced, and the page closes.
+    toasts.clear();
+    tapTile(tileOf(p, 2));
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 2);
+    EXPECT_EQ(toasts.texts(), QStringList{"账本切换完毕"});
+    EXPECT_EQ(events, QStringList{"book.switch"});
+    EXPECT_EQ(nav()->depth(), 1);
+}
+
+TEST_F(BookListPageTest, TheHiddenModeHasNoActionsAndExplainsAnEmptyList) {
+    freshStamps();
+    store({{.id = 1}});
+    makeWindow(QSize(800, 900));
+    BookListPage* normal = open(1);
+    EXPECT_NE(normal->findChild<QAbstractButton*>(QStringLiteral("bookListAdd")), nullptr);
+    EXPECT_NE(normal->findChild<QAbstractButton*>(QStringLiteral("bookListHidden")), nullptr);
+    EXPECT_NE(normal->findChild<QAbstractButton*>(QStringLiteral("bookListRefresh")), nullptr);
+    EXPECT_NE(normal->findChild<QAbstractButton*>(QStringLiteral("bookListHelp")), nullptr);
+    normal->findChild<QAbstractButton*>(QStringLiteral("bookListHidden"))->click();
+    BookListPage* hidden = settle();
+    ASSERT_NE(hidden, normal);
+    EXPECT_EQ(hidden->visibleMode(), 0);
+    for (const char* name : {"bookListAdd", "bookListHidden", "bookListRefresh", "bookListHelp"})
+        EXPECT_EQ(hidden->findChild<QAbstractButton*>(QString::fromLatin1(name)), nullptr) << name;
+    auto* text = hidden->findChild<QLabel*>(QStringLiteral("hiddenBooksEmptyText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "暂无隐藏账本");
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(hidden->findChild<QLabel*>(QStringLiteral("hiddenBooksWhat"))->text(), "什么是隐藏账本？");
+}
+
+TEST_F(BookListPageTest, ReloadsOnBookRefreshLocalForItsVisibility) {
+    freshStamps();
+    store({{.id = 1}, {.id = 2, .visible = 0}});
+    makeWindow(QSize(800, 900));
+    BookListPage* normal = open(1);
+    gotoPage(window->home(), new BookListPage(0));
+    BookListPage* hidden = settle();
+    store({{.id = 3}, {.id = 4, .visible = 0}});
+
+    EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"), QVariantList{0});
+    pumpEvents(50);
+    EXPECT_EQ(ids(hidden->shownBooks()), (QList<qint64>{2, 4}));
+    EXPECT_EQ(ids(normal->shownBooks()), (QList<qint64>{1}));
+
+    EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"));
+    pumpEvents(50);
+    EXPECT_EQ(ids(normal->shownBooks()), (QList<qint64>{1, 3}));
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/book/list")).size(), 0u);
+}
+
+TEST_F(BookListPageTest, TheHomesBookEntriesOpenTheBookList) {
+    freshStamps();
+    store({{.id = 1}});
+    makeWindow(QSize(1200, 700));
+    struct Entry {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        const char* tapName;
+    };
+    const std::vector<Entry> entries = {
+        {"desktop title entry", [](QWidget* parent) { return HomeRoutes::instance().bookEntryForPC(parent); },
+         "bookEntryCard"},
+        {"month header chip",
+         [](QWidget* parent) -> QWidget* {
+             auto* header = new MainHeaderWidget(MonthBillList(), std::nullopt, false, parent);
+             header->start();
+             return header;
+         },
+         "bookChip"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        QWidget* holder = e.make(window->home());
+        holder->resize(600, 260);
+        holder->show();
+        pumpEvents(20);
+        auto* tap = holder->findChild<QWidget*>(QString::fromLatin1(e.tapName));
+        ASSERT_NE(tap, nullptr);
+        clickCentre(tap);
+        BookListPage* p = settle();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->visibleMode(), 1);
+        nav()->pop();
+        pumpEvents(20);
+        delete holder;
+    }
+}
+
+TEST_F(BookListPageTest, TheDesktopPaneStaysAfterASwitch) {
+    freshStamps();
+    store({{.id = 1}, {.id = 2}});
+    makeWindow(QSize(1200, 700));
+    auto* pane = new MainRightContentDelegate(QStringLiteral("books"), window->home());
+    pane->resize(900, 600);
+    pane->show();
+    auto* p = qobject_cast<BookListPage*>(pane->section());
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 100 && !p->hasFirstList(); ++i) pumpEvents(20);
+    pumpEvents(50);
+    tapTile(tileOf(p, 2));
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 2);
+    EXPECT_EQ(toasts.texts(), QStringList{"账本切换完毕"});
+    EXPECT_EQ(pane->section(), p);
+    EXPECT_FALSE(p->isEnded());
+    EXPECT_TRUE(tileOf(p, 2)->isChosen());
+}
+
+TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
+    freshStamps();
+    store({{.id = 1, .sort = 1}, {.id = 2, .visible = 0}});
+    makeWindow(QSize(800, 900));
+    BookListPage* p = open();
+    auto openCard = [&](int index) {
+        p->findChild<QAbstractButton*>(QStringLiteral("bookListAdd"))->click();
+        pumpEvents(50);
+        auto* card = inOverlay<QWidget>(QStringLiteral("bookAddOption%1").arg(index));
+        ASSERT_NE(card, nullptr);
+        clickCentre(card);
+        pumpEvents(50);
+    };
+    openCard(0);
+    EXPECT_NE(qobject_cast<BookSubmitPage*>(nav()->currentPage()), nullptr);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+    nav()->pop();
+    pumpEvents(20);
+
+    openCard(2);
+    auto* join = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->routeName(), "book_join");
+    nav()->pop();
+    pumpEvents(20);
+
+    // Copy: every book offered, none marked; the copy lands at the end.
+    server->replyJson(QStringLiteral("/book/copy"),
+                      Json{{"ec", 200}, {"data", Json{{"v", book_fixture::toServer({.id = 9, .sort = 0})}}}});
+    openCard(1);
+    for (int i = 0; i < 50 && inOverlay<ChooseBookSheet>() && inOverlay<ChooseBookSheet>()->isLoading(); ++i)
+        pumpEvents(20);
+    auto* chooser = inOverlay<ChooseBookSheet>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->visibleFilter(), -1);
+    EXPECT_EQ(inOverlay<QLabel>(QStringLiteral("sheetTitleText"))->text(), "选择要复制的账本");
+    EXPECT_EQ(ids(QList<Book>(chooser->shownList().begin(), chooser->shownList().end())), (QList<qint64>{1, 2}));
+    auto rows = chooser->findChildren<BookItemForChooseWidget*>();
+    ASSERT_EQ(rows.size(), 2);
+    for (auto* r : rows) EXPECT_FALSE(r->isChosen());
+    for (auto* r : rows)
+        if (r->bookId() == 2) clickCentre(r);
+    for (int i = 0; i < 100 && p->shownBooks().size() < 2; ++i) pumpEvents(20);
+    const auto reqs = server->requestsTo(QStringLiteral("/book/copy"));
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].field("v"), "2");
+    EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{1, 9}));
+    EXPECT_TRUE(BookDao().findById(Json(9)).has_value());
+    pumpEvents(50);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+
+    // A refused copy changes nothing and still closes the loading dialog.
+    server->replyJson(QStringLiteral("/book/copy"), Json{{"ec", 500}, {"em", "busy"}});
+    openCard(1);
+    for (int i = 0; i < 50 && inOverlay<ChooseBookSheet>() && inOverlay<ChooseBookSheet>()->isLoading(); ++i)
+        pumpEvents(20);
+    clickCentre(inOverlay<BookItemForChooseWidget>());
+    for (int i = 0; i < 100 && server->requestsTo(QStringLiteral("/book/copy")).size() < 2; ++i) pumpEvents(20);
+    for (int i = 0; i < 50 && window->overlay()->routeCount() > 0; ++i) pumpEvents(20);
+    EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{1, 9}));
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class BookScreensLookTest : public BookListPageTest {};
+
+TEST_F(BookScreensLookTest, ListChooserAndCoverSheetInBothThemesAndEverySize) {
+    ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+    ImageCache::instance().setLoopbackOnlyForTests(true);
+    QImage picture(540, 218, QImage::Format_RGB32);
+    QLinearGradient g(0, 0, 540, 218);
+    g.setColorAt(0, QColor(0xE0, 0x8A, 0x3C));
+    g.setColorAt(1, QColor(0x3C, 0x6E, 0xE0));
+    {
+        QPainter p(&picture);
+        p.fillRect(picture.rect(), g);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    server->reply(QStringLiteral("/cover.png"), {.body = png, .contentType = "image/png"});
+    const QString cover = server->baseUrl() + QStringLiteral("cover.png");
+    freshStamps();
+    store({{.id = 1, .sort = 1, .name = QStringLiteral("日常账本"), .cover = cover},
+           {.id = 2, .sort = 2, .name = QStringLiteral("家庭"), .cover = QStringLiteral("-"), .membercount = 3},
+           {.id = 3, .sort = 3, .name = QStringLiteral("旅行"), .cover = cover, .membercount = 2},
+           {.id = 4, .visible = 0, .name = QStringLiteral("旧账本"), .cover = QStringLiteral("-")}});
+    makeCurrent({.id = 3, .sort = 3, .name = QStringLiteral("旅行"), .cover = cover, .membercount = 2});
+    for (bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            const QString tag =
+                QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
+            makeWindow(size);
+            BookListPage* p = open();
+            ASSERT_NE(p, nullptr);
+            pumpEvents(300);
+            const QImage shot = screen_check::shot(window->window());
+            EXPECT_TRUE(screen_check::lowContrastTexts(p, shot).isEmpty())
+                << screen_check::lowContrastTexts(p, shot).join(", ").toStdString();
+            screen_check::keep(shot, QStringLiteral("book_list"), QStringLiteral("list_") + tag);
+            ChooseBookSheet::show(p, -1, 3, [](const Book&) {});
+            pumpEvents(400);
+            screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_list"),
+                               QStringLiteral("chooser_") + tag);
+            window.reset();
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
+    ImageCache::instance().setRootForTests(std::nullopt);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "../currency/currency_fixture.h"
 #include "core/Clock.h"
 #include "database/CategoryDao.h"
+#include "database/BookDao.h"
 #include "database/CurrencyDao.h"
 #include "ui/category/CategoryPresenter.h"
 #include "generated/l10n.h"
@@ -14,6 +15,7 @@
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/submit/CurrencyChipWidget.h"
 #include "ui/bill/submit/add_bill_items.h"
+#include "ui/book/list/ChooseBookSheet.h"
 #include "ui/currency/CurrencyListSheets.h"
 #include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 #include "ui/image/ImagePanelWidget.h"
@@ -134,14 +136,33 @@ TEST_F(SubmitChipsTest, TheBookChipTakesAnotherBookFromTheChooser) {
     Book current(kBook, QStringLiteral("A"));
     current.name = QStringLiteral("Home");
     ASSERT_TRUE(BookManager::bookManager().updateCurrentBook(current));
-    // The chooser's stand-in opens nothing.
+    // The real chooser lists the stored visible books; a tap closes it and
+    // takes the book.
+    Book stored(12, QStringLiteral("A"));
+    stored.name = QStringLiteral("Trip");
+    stored.visible = 1;
+    ASSERT_TRUE(BookDao().insertOrReplace(current));
+    ASSERT_TRUE(BookDao().insertOrReplace(stored));
+    KV::saveUserInt(QStringLiteral("book_refresh_1"), Clock::nowMs());
     openNew();
     ASSERT_TRUE(chipShown("submitBookChip"));
     EXPECT_EQ(chip("submitBookChip")->label(), QStringLiteral("Home"));
     EXPECT_EQ(chip("submitBookChip")->accessibleName(), s.book() + QStringLiteral("Home"));
     EXPECT_EQ(chip("submitBookChip")->toolTip(), s.book());
     pressChip("submitBookChip");
+    auto* chooser = overlay() ? overlay()->findChild<ChooseBookSheet*>() : nullptr;
+    ASSERT_NE(chooser, nullptr);
+    for (int i = 0; i < 100 && chooser->isLoading(); ++i) pumpEvents(20);
+    settle();
+    BookItemForChooseWidget* trip = nullptr;
+    for (auto* row : chooser->findChildren<BookItemForChooseWidget*>())
+        if (row->bookId() == 12) trip = row;
+    ASSERT_NE(trip, nullptr);
+    QTest::mouseClick(trip, Qt::LeftButton);
+    settle();
     EXPECT_EQ(overlays(), 0);
+    EXPECT_EQ(page->selectBookProvider.value().bookId, 12);
+    EXPECT_EQ(chip("submitBookChip")->label(), QStringLiteral("Trip"));
 
     std::vector<qint64> asked;
     Book travel(8, QStringLiteral("A"));
@@ -156,7 +177,7 @@ TEST_F(SubmitChipsTest, TheBookChipTakesAnotherBookFromTheChooser) {
     auto counter = ChangeNotifier::makeListener([&changes] { ++changes; });
     page->selectBookProvider.addListener(counter);
     pressChip("submitBookChip");
-    EXPECT_EQ(asked, std::vector<qint64>{kBook});
+    EXPECT_EQ(asked, std::vector<qint64>{12});
     EXPECT_EQ(page->selectBookProvider.value().bookId, 8);
     EXPECT_EQ(chip("submitBookChip")->label(), QStringLiteral("Travel"));
     EXPECT_EQ(changes, 1);
@@ -164,7 +185,7 @@ TEST_F(SubmitChipsTest, TheBookChipTakesAnotherBookFromTheChooser) {
 
     // The book already chosen changes nothing; a book without a name reads "账本".
     pressChip("submitBookChip");
-    EXPECT_EQ(asked, (std::vector<qint64>{kBook, 8}));
+    EXPECT_EQ(asked, (std::vector<qint64>{12, 8}));
     EXPECT_EQ(changes, 1);
     answer = Book(9, QStringLiteral("A"));
     answer.name = std::nullopt;

@@ -17,6 +17,7 @@
 #include "ui/bill/category/SubmitBillAddCateAction.h"
 #include "ui/bill/submit/CurrencyChipWidget.h"
 #include "ui/bill/submit/TransferPage.h"
+#include "ui/book/list/ChooseBookSheet.h"
 #include "ui/bill/submit/add_bill_items.h"
 #include "ui/bill/submit/bill_save.h"
 #include "ui/bill/submit/submit_options.h"
@@ -95,9 +96,14 @@ protected:
 constexpr int kChipOpeningReveal = 28;
 constexpr int kChipScrollMs = 200;
 
-// The book chooser comes with the books screens; until it is plugged in
-// the chip opens nothing.
-void submitBookChooserNotBuilt(SubmitBillPage*, qint64, SubmitBillRoutes::OnBook) {}
+// The visible books, the entry's book marked; a choice closes the sheet.
+void chooseSubmitBook(SubmitBillPage* page, qint64 currentBookId, SubmitBillRoutes::OnBook onChosen) {
+    auto sheet = std::make_shared<QPointer<OverlayRoute>>();
+    *sheet = ChooseBookSheet::show(page, 1, currentBookId, [sheet, onChosen = std::move(onChosen)](const Book& book) {
+        if (*sheet) (*sheet)->close();
+        onChosen(book);
+    });
+}
 
 }  // namespace
 
@@ -106,7 +112,7 @@ SubmitBillRoutes& SubmitBillRoutes::instance() {
     return routes;
 }
 
-SubmitBillRoutes SubmitBillRoutes::defaults() { return {submitBookChooserNotBuilt}; }
+SubmitBillRoutes SubmitBillRoutes::defaults() { return {chooseSubmitBook}; }
 
 SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
     : BasePage(parent),

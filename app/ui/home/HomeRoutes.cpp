@@ -16,6 +16,7 @@
 #include "ui/home/month/month_routes.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/search/SearchPage.h"
+#include "ui/statistics/BillStatPage.h"
 #include "utils/vibrate.h"
 
 
@@ -37,6 +38,7 @@ HomeRoutes& HomeRoutes::instance() {
 HomeRoutes builtHomeRoutes() {
     HomeRoutes r = HomeRoutes::defaults();
     home_month::installRoutes(r);
+    r.statPage = [](int y, int m) -> BasePage* { return new BillStatPage(y, m); };
     r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
     r.search = []() -> BasePage* { return new SearchPage(); };
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };

@@ -254,7 +254,8 @@ QWidget* statSlot(QWidget* parent, const char* name) {
 void fillStatSlot(QWidget* slot, QWidget* child) {
     discardLayoutWidgets(slot->layout());
     if (child) slot->layout()->addWidget(child);
-    slot->setVisible(child != nullptr);
+    // A part that is not built yet takes no room, not even the spacing.
+    slot->setVisible(child && child->maximumHeight() > 0);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_F(BillStatPageTest, ARefreshAskedDuringALoadFollowsWithTheNewPeriod) {
     settle(page);
     const auto requests = server->requestsTo(stat_answers::kFull);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].field("flts"), R"({"month":"2026,4","books":"5"})");
+    EXPECT_EQ(requests[1].field("flts"), R"({"month":"2026,4","books":"5","members":""})");
     // The March answer came for a period left behind; April's is shown.
     EXPECT_EQ(page->statistics().totalspend, 40.0);
     EXPECT_FALSE(page->isLoading());

@@ -10,7 +10,7 @@ using namespace stat_fixture;
 class StatPresenterTest : public StatPageTestBase {
 protected:
     void refresh(const DateFilter& date, const BookFilter& books, const BookMemberFilter* members, bool force) {
-        ASSERT_TRUE(runTask(presenter.refresh(date, books, members, force), 15000).has_value());
+        ASSERT_TRUE(runTask(presenter.refresh(date, books, members, force), 15000));
     }
     std::optional<Bill> stored(qint64 id) const { return BillDao().findById(id); }
 
@@ -44,7 +44,9 @@ TEST_F(StatPresenterTest, RefreshKeysNameBooksPeriodAndMonthRule) {
     for (const auto& c : cases) {
         EXPECT_EQ(StatPresenterImpl::_refreshKey(c.date, c.books, c.members), c.key) << c.what;
         // No key: always the server.
-        if (!c.key) EXPECT_TRUE(StatPresenterImpl::_needRefresh(c.date, c.books, c.members)) << c.what;
+        if (!c.key) {
+            EXPECT_TRUE(StatPresenterImpl::_needRefresh(c.date, c.books, c.members)) << c.what;
+        }
     }
 }
 
@@ -66,7 +68,7 @@ TEST_F(StatPresenterTest, LocalThenServerOnceADayUnlessForced) {
     const auto requests = server->requestsTo(stat_answers::kFull);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].field("uid"), "A");
-    EXPECT_EQ(requests[0].field("flts"), R"({"month":"2026,3","books":"5"})");
+    EXPECT_EQ(requests[0].field("flts"), R"({"month":"2026,3","books":"5","members":""})");
     EXPECT_FALSE(requests[0].hasField("range"));
     EXPECT_FALSE(functions::isExpired("stat_refresh_5_2026,3", StatPresenterImpl::kRefreshIntervalMs));
 
@@ -103,7 +105,7 @@ TEST_F(StatPresenterTest, AnAnswerForAPeriodLeftBehindIsSavedAndStampedButNotSho
     ASSERT_EQ(server->heldCount(), 1u);
     live.setMonthFilter(2026, 4, false);  // the user moved on
     server->releaseHeld();
-    ASSERT_TRUE(runTask(std::move(task), 15000).has_value());
+    ASSERT_TRUE(runTask(std::move(task), 15000));
     pumpEvents(20);
     EXPECT_TRUE(view.calls.isEmpty());
     EXPECT_FALSE(functions::isExpired("stat_refresh_5_2026,3", StatPresenterImpl::kRefreshIntervalMs));

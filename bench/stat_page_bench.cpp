@@ -56,6 +56,8 @@ void BM_OpenStatYear(benchmark::State& state) {
         state.PauseTiming();
         g_nav->pop();
         settleWindow();
+        // Outside an event loop nothing deletes a closed page by itself.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
     state.counters["bills"] = double(bills);

@@ -1,5 +1,6 @@
 #include "stat_page_fixture.h"
 
+#include "database/BookDao.h"
 #include "support/KitWindow.h"
 #include "ui/base/Navigator.h"
 #include "ui/statistics/BillStatPage.h"
@@ -260,6 +261,52 @@ TEST_F(BillStatPageTest, ARefreshAskedDuringALoadFollowsWithTheNewPeriod) {
     // The March answer came for a period left behind; April's is shown.
     EXPECT_EQ(page->statistics().totalspend, 40.0);
     EXPECT_FALSE(page->isLoading());
+}
+
+TEST_F(BillStatPageTest, MemberTilesNarrowTheFiguresAndLightTheFilterButton) {
+    ASSERT_TRUE(BookMemberDao().saveAll({BookMember("A", 5, QStringLiteral("Alice")),
+                                         BookMember("B", 5, QStringLiteral("Bob"))},
+                                        5));
+    ASSERT_TRUE(BookMemberDao().saveAll({BookMember("B", 6, QStringLiteral("Bob")),
+                                         BookMember("C", 6, QStringLiteral("Cat"))},
+                                        6));
+    server->replyJson(stat_answers::kFull, stat_answers::full(40, 0));
+    KitWindow w;
+    BillStatPage* page = open(w, 2026, 3);
+    // The side panel: the current book's members; a tap applies at once.
+    auto* side = find<BillStatFilterList>(page, "statFilterSidePanel");
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->memberPanel()->members().size(), 2);
+    const int before = page->filters()->refreshCount();
+    click(find(page, "statMember_B"));
+    settle(page);
+    EXPECT_EQ(page->filters()->refreshCount(), before + 1);
+    ASSERT_EQ(page->filters()->members.members.size(), 1u);
+    EXPECT_TRUE(find<StatMemberTile>(page, "statMember_B")->isChosen());
+    EXPECT_EQ(server->requestsTo(stat_answers::kFull).back().field("flts"),
+              R"({"month":"2026,3","books":"5","members":"B"})");
+
+    // Two books on the phone page: each member once, in the books' order.
+    BookFilter two(book(5));
+    two.addBook(book(6));
+    page->onGetFilter(nullptr, &two, nullptr);
+    settle(page);
+    w.resize(QSize(450, 800));
+    pumpEvents(20);
+    EXPECT_TRUE(StatFilterActionButtonForMobile::isActive(*page->filters()));
+    click(find(page, "statFilterButton"));
+    auto* filterPage = qobject_cast<StatFilterPageForMobile*>(w.navigator()->currentPage());
+    ASSERT_NE(filterPage, nullptr);
+    QStringList ids;
+    for (const BookMember& m : filterPage->filterList()->memberPanel()->members()) ids << m.id;
+    EXPECT_EQ(ids, (QStringList{"A", "B", "C"}));
+    click(find(filterPage, "statMember_C"));
+    EXPECT_EQ(page->filters()->members.members.size(), 1u) << "the page's choice waits for Confirm";
+    click(find(filterPage, "statFilterConfirm"));
+    settle(page);
+    QStringList chosen;
+    for (const BookMember& m : page->filters()->members.members) chosen << m.id;
+    EXPECT_EQ(chosen, (QStringList{"B", "C"}));
 }
 
 TEST_F(BillStatPageTest, Screenshots) {

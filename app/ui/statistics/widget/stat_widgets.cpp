@@ -76,7 +76,7 @@ QString statMoney(std::optional<double> amount) {
 
 StatTopItemsCellWidget::StatTopItemsCellWidget(const QString& title, const QString& value, std::function<void()> onTap,
                                                QWidget* parent)
-    : TapArea(parent), _tappable(bool(onTap)) {
+    : TapArea(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(4, 4, 4, 4);
     col->setSpacing(2);
@@ -93,10 +93,22 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(const QString& title, const QStri
     col->addWidget(_title);
     col->addWidget(_value);
     col->addStretch(1);
+    setContent(title, value, std::move(onTap));
+}
+
+void StatTopItemsCellWidget::setContent(const QString& title, const QString& value, std::function<void()> onTap) {
+    _title->setText(title);
+    _value->setText(value);
+    _tappable = bool(onTap);
+    // The tap area adds actions; the cell's one action is replaced.
+    QObject::disconnect(this, &TapArea::tapped, nullptr, nullptr);
+    setOnTap(std::move(onTap));
     if (_tappable) {
-        setOnTap(std::move(onTap));
         setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
     }
+    update();
 }
 
 void StatTopItemsCellWidget::paintEvent(QPaintEvent* e) {
@@ -239,13 +251,30 @@ QList<StatTopItemsWidget::CellSpec> StatTopItemsWidget::_specs() {
 }
 
 void StatTopItemsWidget::_rebuild() {
-    for (auto* cell : _cells) cell->deleteLater();
-    _cells.clear();
-    for (const CellSpec& spec : _specs()) {
-        auto* cell = new StatTopItemsCellWidget(spec.title, stat_widgets::statMoney(spec.value), spec.onTap, this);
-        cell->setObjectName(QStringLiteral("statCell_") + spec.name);
-        _cells << cell;
+    const QList<CellSpec> specs = _specs();
+    // The cells that stay keep their widgets; only their figures change.
+    QList<StatTopItemsCellWidget*> cells;
+    for (const CellSpec& spec : specs) {
+        const QString name = QStringLiteral("statCell_") + spec.name;
+        const QString value = stat_widgets::statMoney(spec.value);
+        StatTopItemsCellWidget* cell = nullptr;
+        for (auto* old : _cells) {
+            if (old->objectName() == name) cell = old;
+        }
+        if (cell) {
+            _cells.removeOne(cell);
+            cell->setContent(spec.title, value, spec.onTap);
+        } else {
+            cell = new StatTopItemsCellWidget(spec.title, value, spec.onTap, this);
+            cell->setObjectName(name);
+        }
+        cells << cell;
     }
+    for (auto* gone : _cells) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    _cells = cells;
     if (_shareEntry) _shareEntry->deleteLater();
     _shareEntry = StatRoutes::instance().shareCardEntry(this, _filters->date.year, _statistics, _filters->books);
     _shareEntry->setObjectName(QStringLiteral("statShareEntry"));

@@ -44,6 +44,8 @@ class StatTopItemsCellWidget : public TapArea {
 public:
     StatTopItemsCellWidget(const QString& title, const QString& value, std::function<void()> onTap,
                            QWidget* parent = nullptr);
+    // Shows other figures in the same cell (a refresh reuses the cells).
+    void setContent(const QString& title, const QString& value, std::function<void()> onTap);
     QString title() const { return _title->text(); }
     QString value() const { return _value->text(); }
     bool isTappable() const { return _tappable; }

@@ -299,6 +299,24 @@ inline bool gate(const char* what, double ours, double reference, const char* un
     return ok;
 }
 
+// The C API reference of the statistics benchmarks: one statement that sums
+// [start, end] of the default book per local month, type and category in
+// integer cents; gives the number of groups.
+inline size_t sumByMonthTypeCategory(sqlite3* db, qint64 start, qint64 end) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT strftime('%m', time, 'unixepoch', 'localtime') AS m, type, cateid, COUNT(*), "
+                       "SUM(CAST(round(money * 100) AS INTEGER)) FROM user_bill WHERE userid=? AND bookid=? AND "
+                       "time>=? AND time<=? AND status!=? GROUP BY m, type, cateid",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, kUserId, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, kBookId);
+    sqlite3_bind_int64(st, 3, start);
+    sqlite3_bind_int64(st, 4, end);
+    sqlite3_bind_int(st, 5, 0);
+    return copyAllRows(st);
+}
+
 // Runs the benchmarks; repetitions default to 5 with only the aggregates
 // reported, unless the command line says otherwise.
 inline void runBenchmarks(int argc, char** argv, Collector& collector) {

@@ -69,18 +69,7 @@ PlainSums plainSums(const QList<Bill>& bills) {
 // One statement that sums the year per local month, type and category.
 size_t groupByBare() {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(statYear(), std::nullopt);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_bare,
-                       "SELECT strftime('%m', time, 'unixepoch', 'localtime') AS m, type, cateid, COUNT(*), "
-                       "SUM(CAST(round(money * 100) AS INTEGER)) FROM user_bill WHERE userid=? AND bookid=? AND "
-                       "time>=? AND time<=? AND status!=? GROUP BY m, type, cateid",
-                       -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, kUserId, -1, SQLITE_STATIC);
-    sqlite3_bind_int64(st, 2, kBookId);
-    sqlite3_bind_int64(st, 3, start);
-    sqlite3_bind_int64(st, 4, end);
-    sqlite3_bind_int(st, 5, 0);
-    return copyAllRows(st);
+    return sumByMonthTypeCategory(g_bare, start, end);
 }
 
 const QList<Bill>& yearBills() {

@@ -18,6 +18,7 @@
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/search/SearchPage.h"
+#include "ui/statistics/BillStatPage.h"
 #include "utils/vibrate.h"
 
 
@@ -39,6 +40,7 @@ HomeRoutes& HomeRoutes::instance() {
 HomeRoutes builtHomeRoutes() {
     HomeRoutes r = HomeRoutes::defaults();
     home_month::installRoutes(r);
+    r.statPage = [](int y, int m) -> BasePage* { return new BillStatPage(y, m); };
     r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
     r.search = []() -> BasePage* { return new SearchPage(); };
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };

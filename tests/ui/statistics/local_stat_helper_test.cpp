@@ -260,6 +260,19 @@ TEST_F(LocalStatTest, AveragesCountOnlyTheDaysSoFar) {
     EXPECT_TRUE(future.daybills->isEmpty());
 }
 
+TEST_F(LocalStatTest, OpenStartAveragesRunFromTheFirstBillsDay) {
+    // Today is 2026-03-10; the first bill 30 days before, on 8 February.
+    const QList<Bill> bills = {bill(2, 0, 1000, at(2026, 3, 9), kFood), bill(1, 0, 2000, at(2026, 2, 8, 23), kFood)};
+    const auto all = process(DateFilter(), bills);
+    EXPECT_EQ(all.dayaveragespend, 100.0);
+    DateFilter openRange;
+    openRange.end = QDateTime(QDate(2026, 3, 31), QTime(0, 0));
+    EXPECT_EQ(process(openRange, bills).dayaveragespend, 100.0);
+    // A first bill today counts one day; no bills, no average.
+    EXPECT_EQ(process(DateFilter(), {bill(1, 0, 30, at(2026, 3, 10, 8), kFood)}).dayaveragespend, 30.0);
+    EXPECT_EQ(process(DateFilter(), {}).dayaveragespend, 0.0);
+}
+
 TEST_F(LocalStatTest, BookMonthStartingOnThe15th) {
     ASSERT_TRUE(BillDao().saveAll({
         bill(1, 0, 1, at(2026, 2, 14, 23, 59), kFood),

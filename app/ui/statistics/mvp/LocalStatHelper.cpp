@@ -104,6 +104,7 @@ public:
         _start = start;
         _end = end;
         _yearMode = date.year > 0 && date.month <= 0;
+        _openStart = date.year <= 0 && !date.start;
         if (date.year > 0 && date.month > 0) {
             _dayRows = true;
         } else if (!date.start || !date.end) {
@@ -124,6 +125,7 @@ public:
             const bool newDay = !previous || *previous != day;
             const bool newMonth = !previous || previous->year() != day.year() || previous->month() != day.month();
             previous = day;
+            if (!_firstBillTime || bill.time < *_firstBillTime) _firstBillTime = bill.time;
             if (_dayRows && newDay) openDay(bill);
             if (_monthRows && newMonth) openMonth(bill);
             addBill(bill);
@@ -321,7 +323,13 @@ private:
 
     void fillDayAverages(TimeRangeStatistics& s) const {
         const qint64 last = std::min(date_utils::getEndOfDay(Clock::nowSec()), _end);
-        const qint64 days = calendarDays(_start, last);
+        qint64 days = calendarDays(_start, last);
+        if (_openStart) {
+            // A period without a start would otherwise count every day since
+            // 1970; it runs from the first bill's day instead: the days that
+            // passed since then, at least one (nothing without bills).
+            days = _firstBillTime ? std::max<qint64>(1, calendarDays(*_firstBillTime, last) - 1) : 0;
+        }
         if (days <= 0) {
             s.dayaveragespend = 0.0;
             s.dayaverageincome = 0.0;
@@ -365,6 +373,8 @@ private:
     qint64 _start = 0;
     qint64 _end = 0;
     bool _yearMode = false;
+    bool _openStart = false;
+    std::optional<qint64> _firstBillTime;
     bool _dayRows = false;
     bool _monthRows = false;
 

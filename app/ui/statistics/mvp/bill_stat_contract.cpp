@@ -1,0 +1,158 @@
+#include "ui/statistics/mvp/bill_stat_contract.h"
+
+#include "account/AccountManager.h"
+#include "bean/BookConfig.h"
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/BookMemberFilter.h"
+#include "bean/filter/DateFilter.h"
+#include "core/UserApiConfigs.h"
+#include "core/network/api/StatAPI.h"
+#include "database/BillDao.h"
+#include "ui/statistics/mvp/LocalStatHelper.h"
+#include "utils/date_utils.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+#include <QStringList>
+#include <exception>
+
+namespace {
+
+// The range the server answered, as whole days: a month in the books' own
+// month rule (it starts and ends at midnight), any other period as it is.
+// Clearing the calendar month instead would drop the synchronised bills
+// before a custom month start, which the answer does not bring back.
+DateFilter statAnsweredRange(const DateFilter& date, const std::optional<BookConfig>& config) {
+    if (!date.isMonthMode()) return date;
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    DateFilter days;
+    days.setTimeRangeFilter(date_utils::dateOfSeconds(start), date_utils::dateOfSeconds(end), false);
+    return days;
+}
+
+// Kept out of the coroutine: GCC 12 cannot hold string literals in a
+// coroutine frame.
+void statPrintDropped(const DateFilter& live, const DateFilter& snapshot) {
+    qDebug().noquote() << QStringLiteral("==========月份不一致，不刷新UI ") + live.getValue() + QStringLiteral("  ") +
+                              snapshot.getValue();
+}
+
+// Without a reason: the period's stored bills could not be replaced.
+void statWarn(const char* reason) {
+    if (reason) {
+        qWarning() << "statistics: the server's figures could not be read:" << reason;
+    } else {
+        qWarning() << "statistics: the stored bills of the period could not be replaced";
+    }
+}
+
+bool statAlwaysFromServer(const DateFilter& date, const BookFilter& books, const BookMemberFilter* members) {
+    return date.hasRange() || books.books.size() > 1 || (members && !members->members.empty());
+}
+
+}  // namespace
+
+StatPresenterImpl::StatPresenterImpl(StatView* view, QObject* parent) : QObject(parent), _view(view) {}
+
+QCoro::Task<> StatPresenterImpl::refresh(const DateFilter& date, const BookFilter& books,
+                                         const BookMemberFilter* members, bool force) {
+    if (!AccountManager::isLogin()) {
+        refreshFromLocal(date, books, members);
+        co_return;
+    }
+    if (!force) {
+        refreshFromLocal(date, books, members);
+        if (!_needRefresh(date, books, members)) co_return;
+    }
+    std::optional<BookMemberFilter> memberCopy;
+    if (members) memberCopy = *members;
+    co_await _loadFromAPI(QPointer<StatPresenterImpl>(this), &date, DateFilter(date), BookFilter(books),
+                          std::move(memberCopy));
+}
+
+TimeRangeStatistics StatPresenterImpl::refreshFromLocal(const DateFilter& date, const BookFilter& books,
+                                                        const BookMemberFilter* members) {
+    TimeRangeStatistics s = _loadFromDB(date, books, members);
+    if (_view) _view->onGetData(s);
+    return s;
+}
+
+TimeRangeStatistics StatPresenterImpl::_loadFromDB(const DateFilter& date, const BookFilter& books,
+                                                   const BookMemberFilter* members) {
+    return LocalStatHelper().stat({&date, &books, members});
+}
+
+bool StatPresenterImpl::_needRefresh(const DateFilter& date, const BookFilter& books,
+                                     const BookMemberFilter* members) {
+    if (statAlwaysFromServer(date, books, members)) return true;
+    const auto key = _refreshKey(date, books, members);
+    return !key || functions::isExpired(*key, kRefreshIntervalMs);
+}
+
+std::optional<QString> StatPresenterImpl::_refreshKey(const DateFilter& date, const BookFilter& books,
+                                                      const BookMemberFilter* members) {
+    if (statAlwaysFromServer(date, books, members)) return std::nullopt;
+    QStringList ids;
+    for (const Book& book : books.books) ids << QString::number(book.bookId);
+    QString key = QStringLiteral("stat_refresh_") + ids.join(QLatin1Char(',')) + QLatin1Char('_') + date.getValue();
+    if (date.isMonthMode()) {
+        if (const auto config = books.getBookConfig(); config && config->rangeValue) {
+            key += QLatin1Char('_') + *config->rangeValue;
+        }
+    }
+    return key;
+}
+
+QCoro::Task<> StatPresenterImpl::_loadFromAPI(QPointer<StatPresenterImpl> self, const DateFilter* live,
+                                              DateFilter snapshot, BookFilter books,
+                                              std::optional<BookMemberFilter> members) {
+    const BookMemberFilter* memberFilter = members ? &*members : nullptr;
+    const QString uid = AccountManager::userId();
+    const auto config = books.getBookConfig();
+    std::optional<QString> range;
+    if (config) range = config->rangeValue;
+    try {
+        // Not a braced list inside the awaited call: GCC 12 miscompiles it.
+        std::vector<const BaseFilter*> filters;
+        filters.push_back(&snapshot);
+        filters.push_back(&books);
+        filters.push_back(memberFilter);
+        const APIResult result = co_await StatAPI().full(uid, filters, range, UserApiConfigs::getBaseCurrency());
+        if (!result.isSuccess()) {
+            if (self) self->_deliver(std::nullopt);
+            co_return;
+        }
+        const auto* answer = result.dataAs<TimeRangeStatistics>();
+        if (!answer) {
+            if (self) self->_deliver(std::nullopt);
+            co_return;
+        }
+        if (self) {
+            if (live->year == snapshot.year && live->month == snapshot.month) {
+                self->_deliver(*answer);
+            } else {
+                statPrintDropped(*live, snapshot);
+            }
+        }
+        // Stamped and saved also when the answer was not shown: it is the
+        // server's word on that period.
+        if (const auto key = _refreshKey(snapshot, books, memberFilter)) functions::recordExpire(*key);
+        if (!answer->billlist.isEmpty()) {
+            const BillDao dao;
+            if (dao.clear(uid, statAnsweredRange(snapshot, config), books, memberFilter)) {
+                dao.saveAll(answer->billlist);
+            } else {
+                // Saving over rows that could not be cleared would leave the
+                // server's deletions in place; the next refresh tries again.
+                statWarn(nullptr);
+            }
+        }
+    } catch (const std::exception& e) {
+        statWarn(e.what());
+        if (self) self->_deliver(std::nullopt);
+    }
+}
+
+void StatPresenterImpl::_deliver(const std::optional<TimeRangeStatistics>& statistics) {
+    if (_view) _view->onGetData(statistics);
+}

@@ -228,8 +228,12 @@ QCoro::Task<> CateManageSinglePage::_doChangeLevel(Category category, qint64 new
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true);
     const QString uid = AccountManager::userId();
     const qint64 id = category.id.value_or(-1);
-    const APIResult result = move ? co_await CategoryAPI().moveSubCategory(uid, id, newParentId)
-                                  : co_await CategoryAPI().changeLevel(uid, id, newParentId);
+    // One co_await per statement: GCC 12 miscompiles awaits inside ?:.
+    APIResult result;
+    if (move)
+        result = co_await CategoryAPI().moveSubCategory(uid, id, newParentId);
+    else
+        result = co_await CategoryAPI().changeLevel(uid, id, newParentId);
     // A tap may have closed it already; closing twice does nothing.
     if (loading) loading->close();
     if (!result.isSuccess()) co_return;

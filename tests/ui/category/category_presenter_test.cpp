@@ -255,7 +255,9 @@ TEST_F(CategoryPresenterTest, DeleteIntoAnotherBookMovesOnlyTheUsersBillsAndThei
 TEST_F(CategoryPresenterTest, IconLibraryIsStoredOnlyFromAnAcceptedAnswer) {
     const CategoryIconPresenter icons;
     server->reply(QStringLiteral("/category/iconlist"), FakeServer::Reply{500, "oops"});
-    EXPECT_EQ(runTask(icons.refresh()), std::optional<std::optional<QList<CategoryIcon>>>(std::nullopt));
+    const auto refused = runTask(icons.refresh());
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(*refused);
     EXPECT_TRUE(icons.getAll().isEmpty());
 
     server->replyJson(QStringLiteral("/category/iconlist"),

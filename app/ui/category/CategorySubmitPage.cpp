@@ -258,6 +258,8 @@ void CategorySubmitPage::_buildIconArea() {
     _groupColumn->setContentsMargins(0, 0, 0, 0);
     _groupColumn->setSpacing(0);
     groupScroll->setWidget(groups);
+    // The card shows through: a scroll area fills its content by default.
+    groups->setAutoFillBackground(false);
     row->addWidget(groupScroll, 1);
     auto* divider = new QWidget(_iconArea);
     divider->setObjectName(QStringLiteral("categoryIconDivider"));
@@ -366,6 +368,7 @@ void CategorySubmitPage::_rebuildGrid() {
     }
     grid->setRowStretch(int(group.icons.size() + columns - 1) / columns, 1);
     _gridScroll->setWidget(_grid);
+    _grid->setAutoFillBackground(false);
 }
 
 void CategorySubmitPage::_onClickItem(int group, int position) {

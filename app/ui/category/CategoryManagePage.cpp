@@ -237,7 +237,13 @@ QCoro::Task<> CateManageSinglePage::_doChangeLevel(Category category, qint64 new
     // A tap may have closed it already; closing twice does nothing.
     if (loading) loading->close();
     if (!result.isSuccess()) co_return;
-    if (const auto* changed = result.dataAs<Category>()) CategoryDao().update(*changed);
+    if (const auto* answered = result.dataAs<Category>()) {
+        // The answer belongs to the category's book; a row written without
+        // one would drop out of the book's list.
+        Category changed = *answered;
+        if (!changed.bookId) changed.bookId = category.bookId;
+        CategoryDao().update(changed);
+    }
     EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(category.type));
     if (self) self->_loadData(false);
 }

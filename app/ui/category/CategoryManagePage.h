@@ -4,6 +4,7 @@
 #include "bean/Category.h"
 #include "ui/base/BasePage.h"
 #include "ui/category/CategoryPresenter.h"
+#include "ui/widget/VLRefreshButton.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -16,7 +17,6 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class SwitchButton;
-class VLRefreshAppBarButton;
 
 // One tab of category management: the book's top-level categories of one
 // type, each expandable to the grid of its children, with the menus that

@@ -2,6 +2,7 @@
 // categories, when it asks the server, and the book switch in its title row.
 #include "CategoryScreenFixture.h"
 #include "ui/category/ChooseCategorySheetWidget.h"
+#include "ui/category/category_rows.h"
 #include "ui/widget/KitListView.h"
 #include "ui/widget/TapArea.h"
 

@@ -1,5 +1,6 @@
 #include "database/CategoryDao.h"
 
+#include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
 
 #include <QDebug>
@@ -224,6 +225,20 @@ bool CategoryDao::saveNewList(const QString& userId, const QList<Category>& list
                         : replaceAll(flat, QStringList{QStringLiteral("bookid"), QStringLiteral("type")}, {bookId, type});
     qDebug() << "删除 type=" << type << "replaced:" << ok;
     return ok;
+}
+
+std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,
+                                                  std::optional<qint64> newBookId) const {
+    auto* db = _db();
+    if (!db) return std::nullopt;
+    DbTransaction tx(*db);
+    if (!tx.ok() || !deleteById(categoryId)) return std::nullopt;
+    const auto moved =
+        newBookId ? updateFieldsBy(QStringList{QStringLiteral("cateid"), QStringLiteral("userid")}, {categoryId, userId},
+                                   Json{{"cateid", newCategoryId}, {"bookid", *newBookId}})
+                  : updateFieldsBy(QStringList{QStringLiteral("cateid")}, {categoryId}, Json{{"cateid", newCategoryId}});
+    if (!moved || !tx.commit()) return std::nullopt;
+    return moved;
 }
 
 std::optional<Category> CategoryDao::findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const {

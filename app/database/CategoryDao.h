@@ -22,6 +22,12 @@ public:
     // book's categories of the type are replaced in the same transaction, so
     // a failure keeps the old ones. False on failure.
     bool saveNewList(const QString& userId, const QList<Category>& list, qint64 type, bool clear) const;
+    // Deletes the category and points the bills filed under it at
+    // newCategoryId, in one transaction. With newBookId only the user's bills
+    // move, and into that book. The number of bills changed; nothing (and no
+    // change) when no category row was deleted or a step failed.
+    std::optional<int> deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,
+                                         std::optional<qint64> newBookId) const;
     // The book's first category of the type that is not editable, or nothing.
     std::optional<Category> findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const;
 

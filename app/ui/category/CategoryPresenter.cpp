@@ -3,7 +3,6 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/CategoryAPI.h"
-#include "database/BillDao.h"
 #include "utils/functions.h"
 
 #include <QDebug>
@@ -104,13 +103,14 @@ QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteChe
     co_return check ? std::optional<DeleteCategoryCheckResult>(*check) : std::nullopt;
 }
 
-QCoro::Task<bool> ManagePresenter::delete_(qint64 categoryId, qint64 newCategoryId) const {
+QCoro::Task<bool> ManagePresenter::delete_(qint64 categoryId, qint64 newCategoryId,
+                                           std::optional<qint64> newBookId) const {
     const APIResult result = co_await CategoryAPI().delete_(AccountManager::userId(), categoryId, newCategoryId);
     if (!result.isSuccess()) co_return false;
-    if (!_dao.deleteById(categoryId)) co_return false;
-    const auto moved = BillDao().updateFieldsBy(QStringList{QStringLiteral("cateid")}, {categoryId},
-                                                Json{{"cateid", newCategoryId > 0 ? newCategoryId : -1}});
-    qDebug() << "==========更改账单的分类ID，数量 " << moved.value_or(0);
+    const auto moved = _dao.deleteMovingBills(categoryId, newCategoryId > 0 ? newCategoryId : -1,
+                                              AccountManager::userId(), newBookId);
+    if (!moved) co_return false;
+    qDebug() << "==========更改账单的分类ID，数量 " << *moved;
     EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
     co_return true;
 }
@@ -130,4 +130,21 @@ QCoro::Task<bool> ManagePresenter::reOrder(QList<Category>& list, qint64 type, b
     saveList(ordered, type, replace);
     EventBus::eventBus().sendEvent(QStringLiteral("category.reorder"), int(type));
     co_return true;
+}
+
+QList<CategoryIcon> CategoryIconPresenter::getAll() const {
+    QList<CategoryIcon> out;
+    for (const CategoryIcon& icon : _dao.getAll())
+        if (icon.isGroup() || (icon.icon && !icon.icon->isEmpty()) || (icon.name && !icon.name->isEmpty()))
+            out.append(icon);
+    return out;
+}
+
+QCoro::Task<std::optional<QList<CategoryIcon>>> CategoryIconPresenter::refresh() const {
+    const APIResult result = co_await CategoryAPI().iconList();
+    if (!result.isSuccess()) co_return std::nullopt;
+    QList<CategoryIcon> list;
+    if (const auto* icons = result.dataAs<std::vector<CategoryIcon>>()) list = QList<CategoryIcon>(icons->begin(), icons->end());
+    if (!_dao.saveNewList(list)) qDebug() << "category icons: the library was not stored";
+    co_return list;
 }

@@ -63,13 +63,30 @@ public:
     // How many bills the category holds; nothing when the request failed.
     QCoro::Task<std::optional<DeleteCategoryCheckResult>> deleteCheck(qint64 categoryId) const;
     // Deletes the category at the server and locally, and moves its local
-    // bills to newCategoryId (-1: none). False when the server refused or no
-    // local row was deleted.
-    QCoro::Task<bool> delete_(qint64 categoryId, qint64 newCategoryId) const;
+    // bills to newCategoryId (-1: none). With newBookId (a replacement in
+    // another book) only the signed-in user's bills move, into that book, as
+    // the server moves them. False when the server refused or no local row
+    // was deleted.
+    QCoro::Task<bool> delete_(qint64 categoryId, qint64 newCategoryId,
+                              std::optional<qint64> newBookId = std::nullopt) const;
     // Numbers the list 0, 1, 2... in its order (the sort values stay set on
     // the records even when the server refuses), sends the order and, once
     // accepted, stores the list and sends "category.reorder".
     QCoro::Task<bool> reOrder(QList<Category>& list, qint64 type, bool replace) const;
 
     static QString refreshKey(qint64 bookId, qint64 type);
+};
+
+// The icon library of the category form, kept in the local icon table.
+class CategoryIconPresenter {
+public:
+    // The stored library in server order (headers and icons), empty rows
+    // skipped.
+    QList<CategoryIcon> getAll() const;
+    // Asks the server for the library and stores it; nothing when the
+    // request failed.
+    QCoro::Task<std::optional<QList<CategoryIcon>>> refresh() const;
+
+private:
+    CategoryIconDao _dao;
 };

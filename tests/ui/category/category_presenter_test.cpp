@@ -224,6 +224,56 @@ TEST_F(CategoryPresenterTest, DeleteRemovesTheRowAndMovesItsBills) {
     EXPECT_TRUE(events.isEmpty());
 }
 
+TEST_F(CategoryPresenterTest, DeleteIntoAnotherBookMovesOnlyTheUsersBillsAndTheirBook) {
+    login();
+    ASSERT_TRUE(ManagePresenter().saveList({presenterCat(10, "餐饮", 0, 1)}, 0, true));
+    const auto bill = [](qint64 id, const char* user) {
+        Bill b;
+        b.id = id;
+        b.userid = QString::fromLatin1(user);
+        b.bookId = kPresenterBook;
+        b.cateid = 10;
+        b.status = Bill::STATUS_SYNCED;
+        return b;
+    };
+    ASSERT_TRUE(BillDao().insert(bill(500, "A")));
+    ASSERT_TRUE(BillDao().insert(bill(501, "B")));
+    server->replyJson(QStringLiteral("/category/deletev2"), Json{{"ec", 200}, {"data", Json::object()}});
+
+    EXPECT_EQ(runTask(ManagePresenter().delete_(10, 77, qint64(2048))), true);
+    const auto mine = BillDao().findById(500);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->cateid, 77);
+    EXPECT_EQ(mine->bookId, 2048) << "the user's bill follows its category into the other book";
+    const auto theirs = BillDao().findById(501);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->cateid, 10) << "another member's bill stays as the server keeps it";
+    EXPECT_EQ(theirs->bookId, kPresenterBook);
+    EXPECT_EQ(events, QStringList{"bill.main_refresh_local"});
+}
+
+TEST_F(CategoryPresenterTest, IconLibraryIsStoredOnlyFromAnAcceptedAnswer) {
+    const CategoryIconPresenter icons;
+    server->reply(QStringLiteral("/category/iconlist"), FakeServer::Reply{500, "oops"});
+    const auto refused = runTask(icons.refresh());
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(*refused);
+    EXPECT_TRUE(icons.getAll().isEmpty());
+
+    server->replyJson(QStringLiteral("/category/iconlist"),
+                      Json{{"ec", 200},
+                           {"data",
+                            {{"list", Json::array({Json{{"group", "餐饮"}, {"name", ""}, {"icon", ""}},
+                                                   Json{{"name", "早餐"}, {"icon", "https://i/a.png"}}})}}}});
+    const auto answer = runTask(icons.refresh());
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->size(), 2);
+    const QList<CategoryIcon> stored = icons.getAll();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_TRUE(stored[0].isGroup());
+    EXPECT_EQ(stored[1].name, QStringLiteral("早餐"));
+}
+
 TEST_F(CategoryPresenterTest, ReorderNumbersTheListAndStoresItOnceAccepted) {
     login();
     const ManagePresenter presenter;

@@ -6,9 +6,9 @@
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
 #include "ui/category/CategoryRoutes.h"
+#include "ui/category/CategorySubmitPage.h"
 #include "ui/category/category_item.h"
 #include "ui/category/category_rows.h"
-#include "ui/home/PlaceholderPage.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitListView.h"
@@ -128,9 +128,13 @@ TEST_F(CategoryRowsTest, TheAddCellOfAChildrenGridOpensTheFormForAChildOfThatPar
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(add->hasGlyph());
     QTest::mouseClick(add, Qt::LeftButton);
-    auto* page = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->args().value(QStringLiteral("parentId")).toLongLong(), 7);
+    auto* page = qobject_cast<CategorySubmitPage*>(window->navigator()->currentPage());
+    ASSERT_NE(page, nullptr) << "the real category form opens";
+    EXPECT_TRUE(page->isChildMode());
+    EXPECT_FALSE(page->isEditing());
+    auto* parentName = page->findChild<QLabel*>(QStringLiteral("categoryParentName"));
+    ASSERT_NE(parentName, nullptr);
+    EXPECT_EQ(parentName->text(), QStringLiteral("购物"));
 }
 
 TEST_F(CategoryRowsTest, ChildrenGridColumnsFollowTheWindow) {

@@ -1,0 +1,189 @@
+// The category form: what an edit and a child send, how an icon tap fills
+// the name, multi-add with its confirmation and repeats, and the icon
+// library's freshness stamp.
+#include "CategoryScreenFixture.h"
+#include "ui/category/CategorySubmitPage.h"
+#include "ui/widget/switches.h"
+
+namespace category_screens {
+namespace {
+
+class CategorySubmitPageTest : public ScreenTest {
+protected:
+    // Two groups of icons, stored and fresh, so the form asks nothing.
+    void seedIcons(int perGroup = 4) {
+        QList<CategoryIcon> list;
+        for (const char* group : {"餐饮", "出行"}) {
+            CategoryIcon header;
+            header.groupname = QString::fromUtf8(group);
+            list << header;
+            for (int i = 1; i <= perGroup; ++i) {
+                CategoryIcon icon;
+                icon.name = QStringLiteral("%1%2").arg(QString::fromUtf8(group)).arg(i);
+                icon.icon = server->baseUrl() + QStringLiteral("icons/%1_%2.png").arg(list.size()).arg(i);
+                list << icon;
+            }
+        }
+        ASSERT_TRUE(CategoryIconDao().saveNewList(list));
+        functions::recordExpire(CategorySubmitPage::kIconRefreshKey);
+    }
+    CategorySubmitPage* openForm(CategorySubmitPage::Args args) {
+        auto* form = push(new CategorySubmitPage(std::move(args)));
+        waitUntil([form] { return !form->groups().isEmpty(); }, 1500);
+        return form;
+    }
+    static void tapIcon(CategorySubmitPage* form, const QString& name) {
+        auto* grid = form->findChild<QWidget*>(QStringLiteral("categoryIconGrid"));
+        ASSERT_NE(grid, nullptr);
+        for (auto* cell : grid->findChildren<CategoryBaseCell*>())
+            if (cell->text() == name) {
+                QTest::mouseClick(cell, Qt::LeftButton);
+                pumpEvents(5);
+                return;
+            }
+        FAIL() << "no icon " << name.toStdString();
+    }
+    static void showGroup(CategorySubmitPage* form, int index) {
+        QTest::mouseClick(form->findChildren<QWidget*>(QStringLiteral("categoryIconGroup")).at(index), Qt::LeftButton);
+        pumpEvents(5);
+    }
+    static void save(CategorySubmitPage* form) {
+        QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("categorySubmitSave")), Qt::LeftButton);
+        pumpEvents(5);
+    }
+};
+
+TEST_F(CategorySubmitPageTest, AnEditSendsTheCategorysOwnTypeAndBookAndKeepsItsName) {
+    seedIcons();
+    Category salary = cat(60, "工资", 1, 1, kOtherBook);
+    salary.icon = QStringLiteral("old.png");
+    seed({salary}, 1);
+    server->replyJson(QStringLiteral("/category/submitv2"), okAnswer(salary.toJson()));
+    CategorySubmitPage* form = openForm({.category = salary});
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("工资"));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("categoryMultipleRow")), nullptr) << "no multi-add when editing";
+    tapIcon(form, QStringLiteral("餐饮2"));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("工资")) << "an icon tap changes only the icon";
+
+    save(form);
+    ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/submitv2") == 1; }));
+    const auto sent = lastRequest("/category/submitv2");
+    EXPECT_EQ(sent.field(QStringLiteral("t")), QStringLiteral("1"));
+    EXPECT_EQ(sent.field(QStringLiteral("did")), QStringLiteral("60"));
+    EXPECT_EQ(sent.field(QStringLiteral("bookid")), QString::number(kOtherBook));
+    EXPECT_EQ(sent.field(QStringLiteral("v")), QStringLiteral("工资"));
+    EXPECT_TRUE(sent.field(QStringLiteral("icon")).endsWith(QStringLiteral("_2.png")));
+    EXPECT_FALSE(sent.hasField(QStringLiteral("parentid")));
+    ASSERT_TRUE(waitUntil([this] { return currentPage() == window->home(); }));
+    EXPECT_TRUE(toasts.texts().contains(QStringLiteral("修改成功")));
+}
+
+TEST_F(CategorySubmitPageTest, AddingAChildSendsTheParentsTypeBookAndId) {
+    seedIcons();
+    Category parent = withChildren(cat(70, "理财", 1, 1, kOtherBook), {});
+    server->replyJson(QStringLiteral("/category/submitv2"), okAnswer(cat(71, "利息", 1, 0, kOtherBook, 70).toJson()));
+    CategorySubmitPage* form = openForm({.parent = parent});
+    save(form);
+    EXPECT_EQ(toasts.texts(), QStringList{"请输入分类名称"}) << "an empty name is not sent";
+    EXPECT_EQ(requestsTo("/category/submitv2"), 0u);
+
+    typeText(form->nameField(), QStringLiteral("  利息 "));
+    save(form);
+    ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/submitv2") == 1; }));
+    const auto sent = lastRequest("/category/submitv2");
+    EXPECT_EQ(sent.field(QStringLiteral("v")), QStringLiteral("利息"));
+    EXPECT_EQ(sent.field(QStringLiteral("t")), QStringLiteral("1")) << "not the form's default spending type";
+    EXPECT_EQ(sent.field(QStringLiteral("bookid")), QString::number(kOtherBook));
+    EXPECT_EQ(sent.field(QStringLiteral("parentid")), QStringLiteral("70"));
+    EXPECT_FALSE(sent.hasField(QStringLiteral("did")));
+    ASSERT_TRUE(waitUntil([] { return CategoryDao().findById(71).has_value(); }));
+}
+
+TEST_F(CategorySubmitPageTest, AnIconTapWhileAddingNamesTheCategory) {
+    seedIcons();
+    CategorySubmitPage* form = openForm({.bookId = kBook});
+    typeText(form->nameField(), QStringLiteral("我的"));
+    tapIcon(form, QStringLiteral("餐饮2"));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("餐饮2"));
+    EXPECT_EQ(form->nameField()->cursorPosition(), 3);
+    QTest::keyClicks(form->nameField(), QStringLiteral("x"));
+    tapIcon(form, QStringLiteral("餐饮2"));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("餐饮2x")) << "the same icon again keeps the typing";
+
+    showGroup(form, 1);
+    tapIcon(form, QStringLiteral("出行2"));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("出行2")) << "the same place in another group is another icon";
+    EXPECT_TRUE(form->chosenIcon()->endsWith(QStringLiteral("_2.png")));
+    EXPECT_NE(form->chosenIcon(), std::optional<QString>(server->baseUrl() + QStringLiteral("icons/1_2.png")));
+}
+
+TEST_F(CategorySubmitPageTest, SevenPickedIconsGoAtOnceAndEightAskFirst) {
+    seedIcons(8);
+    KV::saveUserBool(CategorySubmitPage::kMultiTipsKey, true);
+    server->replyJson(QStringLiteral("/category/submitmultiple"),
+                      okAnswer(Json{{"list", Json::array({cat(90, "餐饮1", 0, 9).toJson()})},
+                                    {"repeats", Json::array({Json{{"name", "餐饮2"}, {"icon", ""}}})}}));
+    CategorySubmitPage* form = openForm({.bookId = kBook});
+    QTest::mouseClick(form->findChild<VLSwitchWidget*>(QStringLiteral("categoryMultipleSwitch")), Qt::LeftButton);
+    ASSERT_TRUE(form->isMultiple());
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("categoryNameRow")), nullptr);
+
+    for (int i = 1; i <= 7; ++i) tapIcon(form, QStringLiteral("餐饮%1").arg(i));
+    tapIcon(form, QStringLiteral("餐饮7"));
+    tapIcon(form, QStringLiteral("餐饮7"));  // picked, unpicked, picked again
+    EXPECT_EQ(form->picked().size(), 7);
+    save(form);
+    ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/submitmultiple") == 1; }));
+    const Json sent = Json::parse(lastRequest("/category/submitmultiple").field(QStringLiteral("v")).toStdString());
+    EXPECT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent[0]["name"], "餐饮1");
+
+    // The answer lists a repeat: the form stays, empty, with the repeats shown.
+    ASSERT_TRUE(waitUntil([this] { return topRoute() && topRoute()->findChild<QWidget*>(QStringLiteral("categoryRepeatSheet")); }));
+    EXPECT_EQ(currentPage(), form);
+    EXPECT_TRUE(form->picked().isEmpty());
+    EXPECT_TRUE(events.contains(QStringLiteral("category.reorder 0")));
+    topRoute()->close();
+    pumpEvents(5);
+
+    for (int i = 1; i <= 8; ++i) tapIcon(form, QStringLiteral("餐饮%1").arg(i));
+    save(form);
+    EXPECT_EQ(dialogMessage(), QStringLiteral("确定要添加选中的 8 个分类吗？"));
+    EXPECT_EQ(requestsTo("/category/submitmultiple"), 1u) << "nothing sent before the confirmation";
+    ASSERT_TRUE(confirmDialog());
+    ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/submitmultiple") == 2; }));
+}
+
+TEST_F(CategorySubmitPageTest, MultiAddTipsShowOnceAndOnlyFromTheSwitch) {
+    seedIcons();
+    CategorySubmitPage* form = openForm({.bookId = kBook});
+    QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("categoryMultipleRow")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(form->isMultiple());
+    EXPECT_EQ(window->overlay()->routeCount(), 0) << "the row flips the mode without tips";
+    QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("categoryMultipleRow")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(form->isMultiple());
+
+    QTest::mouseClick(form->findChild<VLSwitchWidget*>(QStringLiteral("categoryMultipleSwitch")), Qt::LeftButton);
+    EXPECT_TRUE(dialogMessage().startsWith(QStringLiteral("1. 开启多选后")));
+    ASSERT_TRUE(confirmDialog());
+    EXPECT_TRUE(KV::getUserBool(CategorySubmitPage::kMultiTipsKey));
+}
+
+TEST_F(CategorySubmitPageTest, TheIconStampIsWrittenOnlyAfterAnAcceptedAnswer) {
+    server->reply(QStringLiteral("/category/iconlist"), FakeServer::Reply{500, "oops"});
+    CategorySubmitPage* form = push(new CategorySubmitPage({.bookId = kBook}));
+    ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/iconlist") == 1; }));
+    pumpEvents(50);
+    EXPECT_TRUE(functions::isExpired(CategorySubmitPage::kIconRefreshKey, CategorySubmitPage::kIconRefreshIntervalMs));
+    EXPECT_TRUE(form->groups().isEmpty());
+
+    server->replyJson(QStringLiteral("/category/iconlist"),
+                      okAnswer(Json{{"list", Json::array({Json{{"group", "餐饮"}}, Json{{"name", "早餐"}, {"icon", ""}}})}}));
+    runTask(form->refreshIcons());
+    EXPECT_FALSE(functions::isExpired(CategorySubmitPage::kIconRefreshKey, CategorySubmitPage::kIconRefreshIntervalMs));
+    ASSERT_EQ(form->groups().size(), 1);
+    EXPECT_EQ(form->groups()[0].icons.size(), 1);
+}
+
+}  // namespace
+}  // namespace category_screens

@@ -1,37 +1,23 @@
 #include "ui/category/CategoryRoutes.h"
 
-#include "account/AccountManager.h"
-#include "book/BookManager.h"
-#include "database/BookDao.h"
 #include "generated/l10n.h"
-#include "ui/base/base.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/book/list/ChooseBookSheet.h"
 #include "ui/category/CateSortPage.h"
 #include "ui/category/CategoryManagePage.h"
 #include "ui/category/CategorySubmitPage.h"
-#include "ui/common/SimpleOptionListSheet.h"
 #include "ui/home/PlaceholderPage.h"
 
 namespace {
 
-// Until the book chooser plugs itself in: the default book and the user's
-// visible local books as a plain option list.
-OverlayRoute* categoryBookChooserStandIn(QWidget* context, qint64 chosenBookId,
-                                         CategoryRoutes::OnBookChosen onChosen) {
-    const QString uid = AccountManager::userId();
-    QList<Book> books{BookManager::newDefaultBook(uid)};
-    for (const Book& b : BookDao().listAll(QStringList{QStringLiteral("visible")}, {1}).value_or(QList<Book>()))
-        if (b.canUser(uid)) books.append(b);
-    QStringList names;
-    for (const Book& b : books)
-        names << (b.bookId == chosenBookId ? QStringLiteral("✓ ") : QString()) + b.name.value_or(QString());
-    return showSheet(context, [books, names, onChosen](QWidget* parent) -> QWidget* {
-        return new SimpleOptionListSheet(
-            names, S::of().title_choose_book(),
-            [books, onChosen, parent](int index, const QString&) {
-                if (onChosen && index >= 0 && index < books.size()) onChosen(parent, books[index]);
-            },
-            {}, parent);
+// The visible books with the given one marked; the caller closes the
+// chooser through the widget it is handed.
+OverlayRoute* chooseCategoryBook(QWidget* context, qint64 chosenBookId, CategoryRoutes::OnBookChosen onChosen) {
+    auto route = std::make_shared<QPointer<OverlayRoute>>();
+    *route = ChooseBookSheet::show(context, 1, chosenBookId, [route, onChosen = std::move(onChosen)](const Book& book) {
+        if (onChosen) onChosen(*route ? (*route)->frame() : nullptr, book);
     });
+    return *route;
 }
 
 }  // namespace
@@ -58,6 +44,6 @@ CategoryRoutes CategoryRoutes::defaults() {
         return new PlaceholderPage(QStringLiteral("category_stat"), c.name.value_or(S::of().category_stat_title()),
                                    {{QStringLiteral("id"), c.id.value_or(-1)}});
     };
-    r.chooseBook = categoryBookChooserStandIn;
+    r.chooseBook = chooseCategoryBook;
     return r;
 }

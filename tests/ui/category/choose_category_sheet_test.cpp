@@ -1,7 +1,9 @@
 // The category chooser sheet: what it lists at each level with excluded
 // categories, when it asks the server, and the book switch in its title row.
 #include "CategoryScreenFixture.h"
+#include "ui/book/list/ChooseBookSheet.h"
 #include "ui/category/ChooseCategorySheetWidget.h"
+#include "utils/functions.h"
 #include "ui/category/category_rows.h"
 #include "ui/widget/KitListView.h"
 #include "ui/widget/TapArea.h"
@@ -105,6 +107,33 @@ TEST_F(ChooseCategorySheetTest, BookSwitchShowsTheBookAndReloadsOnlyForAnotherBo
     seed({cat(81, "机票", 0, 1, kOtherBook)}, 0);
     QTest::mouseClick(static_cast<QWidget*>(sheet->bookEntry()), Qt::LeftButton);
     pumpEvents(50);
+    EXPECT_EQ(shownNames(sheet), QStringList{"装修"});
+}
+
+TEST_F(ChooseCategorySheetTest, TheBookEntryOpensTheBookChooserAndTakesTheTappedBook) {
+    seed(chooserSpending(), 0);
+    seed({cat(80, "装修", 0, 1, kOtherBook)}, 0);
+    for (Book b : {book(kBook, "家庭账本"), book(kOtherBook, "旅行账本")}) {
+        b.visible = 1;
+        ASSERT_TRUE(BookDao().insert(b));
+    }
+    ASSERT_TRUE(functions::recordExpire(QStringLiteral("book_refresh_1")));
+    ChooseCategorySheetWidget* sheet = openSheet(kBook, 2, {.withBookEntry = true});
+    QTest::mouseClick(static_cast<QWidget*>(sheet->bookEntry()), Qt::LeftButton);
+    ChooseBookSheet* chooser = nullptr;
+    waitUntil([&] {
+        chooser = topRoute() ? topRoute()->findChild<ChooseBookSheet*>() : nullptr;
+        return chooser && !chooser->isLoading();
+    });
+    ASSERT_NE(chooser, nullptr);
+    BookItemForChooseWidget* other = nullptr;
+    for (auto* row : chooser->findChildren<BookItemForChooseWidget*>())
+        if (row->bookId() == kOtherBook) other = row;
+    ASSERT_NE(other, nullptr);
+    QTest::mouseClick(other, Qt::LeftButton);
+    waitUntil([sheet] { return !sheet->isLoading(); });
+    EXPECT_TRUE(!topRoute() || !topRoute()->findChild<ChooseBookSheet*>()) << "the choice closes the book chooser";
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("chooseCategoryBookName"))->text(), QStringLiteral("旅行账本"));
     EXPECT_EQ(shownNames(sheet), QStringList{"装修"});
 }
 

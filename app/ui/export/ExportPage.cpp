@@ -60,7 +60,7 @@ public:
         _label->setText(text);
         _label->setToolTip(text);
         theme().bodyMedium.withColor(color).applyTo(_label);
-        if (_arrow) _arrow->deleteLater();
+        delete _arrow;
         _arrow = buildArrowIndicator(this, color);
         _row->addWidget(_arrow);
     }
@@ -79,7 +79,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        buildOptionBg().paint(p, QRectF(rect()));
+        buildCardBg().paint(p, QRectF(rect()));
     }
 };
 

@@ -47,10 +47,10 @@ void appendCell(QString& out, const QString& cell) {
         return;
     }
     out += QLatin1Char('"');
-    for (QChar c : cell) {
-        if (c == QLatin1Char('"')) out += QLatin1Char('"');
-        out += c;
-    }
+    if (cell.contains(QLatin1Char('"')))
+        out += QString(cell).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    else
+        out += cell;
     out += QLatin1Char('"');
 }
 
@@ -85,30 +85,40 @@ QString imageUrls(const std::optional<QStringList>& images, const QString& host)
     return out;
 }
 
-QStringList billCells(const Bill& bill, const CsvContext& ctx) {
+// Hands the 15 cells of the bill, in order, to the sink.
+template <typename Sink>
+void forEachCell(const Bill& bill, const CsvContext& ctx, Sink&& sink) {
     const std::optional<BillExtra>& extra = bill.extra;
     const double fee = extra ? extra->transfee.value_or(0.0) : 0.0;
-    QString currency = ctx.baseCurrency;
-    if (extra && extra->curr && extra->curr->ss && !extra->curr->ss->isEmpty()) currency = *extra->curr->ss;
-    const QString category =
-        bill.category && bill.category->name ? *bill.category->name : QStringLiteral("其它");
-    return {
-        QStringLiteral("vl") + QString::number(bill.id),
-        date_utils::time2DateTime(bill.time),
-        textCell(category),
-        Bill::getBillTitle(bill.type, false),
-        CsvExporter::numberText(bill.money),
-        textCell(currency),
-        textCell(bill.fromact),
-        textCell(bill.targetact),
-        textCell(bill.remark),
-        bill.hasBaoxiaoed() ? QStringLiteral("是") : QString(),
-        fee > 0 ? CsvExporter::numberText(fee) : QString(),
-        fee < 0 ? CsvExporter::numberText(-fee) : QString(),
-        textCell(bill.userName),
-        CsvExporter::parseBillFlag(extra),
-        textCell(imageUrls(bill.images, ctx.imageHost)),
-    };
+    sink(QStringLiteral("vl") + QString::number(bill.id));
+    sink(date_utils::time2DateTime(bill.time));
+    sink(bill.category && bill.category->name ? textCell(*bill.category->name) : QStringLiteral("其它"));
+    sink(Bill::getBillTitle(bill.type, false));
+    sink(CsvExporter::numberText(bill.money));
+    if (extra && extra->curr && extra->curr->ss && !extra->curr->ss->isEmpty())
+        sink(textCell(*extra->curr->ss));
+    else
+        sink(textCell(ctx.baseCurrency));
+    sink(textCell(bill.fromact));
+    sink(textCell(bill.targetact));
+    sink(textCell(bill.remark));
+    sink(bill.hasBaoxiaoed() ? QStringLiteral("是") : QString());
+    sink(fee > 0 ? CsvExporter::numberText(fee) : QString());
+    sink(fee < 0 ? CsvExporter::numberText(-fee) : QString());
+    sink(textCell(bill.userName));
+    sink(CsvExporter::parseBillFlag(extra));
+    sink(bill.images && !bill.images->isEmpty() ? textCell(imageUrls(bill.images, ctx.imageHost)) : QString());
+}
+
+// Appends the bill's row straight to the text: a long export builds no
+// list of cells per bill.
+void appendBillRow(QString& out, const Bill& bill, const CsvContext& ctx) {
+    bool first = true;
+    forEachCell(bill, ctx, [&out, &first](const QString& cell) {
+        if (!first) out += QLatin1Char(',');
+        first = false;
+        appendCell(out, cell);
+    });
 }
 
 }  // namespace csv_export_detail
@@ -134,7 +144,10 @@ QStringList CsvExporter::getCsvTitle() {
 }
 
 QStringList CsvExporter::parseData(const Bill& bill) {
-    return csv_export_detail::billCells(bill, csv_export_detail::currentContext());
+    QStringList cells;
+    csv_export_detail::forEachCell(bill, csv_export_detail::currentContext(),
+                                   [&cells](const QString& cell) { cells << cell; });
+    return cells;
 }
 
 QString CsvExporter::parseBillFlag(const std::optional<BillExtra>& extra) {
@@ -158,7 +171,7 @@ QByteArray CsvExporter::buildFile(const QList<Bill>& bills) {
     csv_export_detail::appendRow(text, getCsvTitle());
     for (const Bill& bill : bills) {
         text += QStringLiteral("\r\n");
-        csv_export_detail::appendRow(text, csv_export_detail::billCells(bill, ctx));
+        csv_export_detail::appendBillRow(text, bill, ctx);
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -376,6 +376,23 @@ TEST_F(ExportPageTest, ScreenReadsInBothThemesAndEverySize) {
                 if (!done && p->filePath()) break;
             }
         }
+        // The two choosers the rows open.
+        for (const char* row : {"exportTypesRow", "exportDateRow"}) {
+            QTest::mouseClick(child<QWidget>(p, row), Qt::LeftButton);
+            pumpEvents(400);
+            const QImage picture = screen_check::shot(window->window());
+            screen_check::keep(picture, QStringLiteral("export"),
+                               QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(QString::fromLatin1(row)));
+            QWidget* sheet = std::string(row) == "exportTypesRow"
+                                 ? static_cast<QWidget*>(window->window()->findChild<ExportBillTypeSheet*>())
+                                 : window->window()->findChild<DateFilterPanel*>(QStringLiteral("exportDatePanel"));
+            ASSERT_TRUE(sheet);
+            const QImage own = screen_check::shot(sheet);
+            EXPECT_TRUE(screen_check::lowContrastTexts(sheet, own).isEmpty())
+                << screen_check::lowContrastTexts(sheet, own).join('|').toStdString();
+            window->navigator()->pop();
+            pumpEvents(400);
+        }
         window->navigator()->pop();
         pumpEvents(20);
         clock->advance(60'000);

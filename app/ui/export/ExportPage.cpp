@@ -375,7 +375,8 @@ void ExportPage::_chooseAccount() {
 }
 
 void ExportPage::startExport() {
-    if (_exporting) return;
+    // A written file ends the screen's exporting: it shows that file from then on.
+    if (_exporting || _filePath) return;
     const qint64 now = Clock::nowMs();
     if (_lastExportStamp > 0 && now - _lastExportStamp < kMinRunIntervalMs) {
         functions::toast(QStringLiteral("操作太频繁，请稍后重试"));

@@ -96,9 +96,9 @@ void forEachCell(const Bill& bill, const CsvContext& ctx, Sink&& sink) {
     sink(Bill::getBillTitle(bill.type, false));
     sink(CsvExporter::numberText(bill.money));
     if (extra && extra->curr && extra->curr->ss && !extra->curr->ss->isEmpty())
-        sink(textCell(*extra->curr->ss));
+        sink(*extra->curr->ss);
     else
-        sink(textCell(ctx.baseCurrency));
+        sink(ctx.baseCurrency);
     sink(textCell(bill.fromact));
     sink(textCell(bill.targetact));
     sink(textCell(bill.remark));

@@ -18,6 +18,8 @@ PACKAGES=(
   # Other libraries: QCoro6, SQLite3, nlohmann_json, GTest/GMock, benchmark.
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The sqlite3 shell: the reference side of the CSV export benchmark.
+  sqlite3
   # A virtual screen for headless runs, fonts for Chinese texts and emoji.
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
   # The locale the money, records and statistics tests run under again.

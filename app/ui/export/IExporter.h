@@ -1,0 +1,56 @@
+#pragma once
+
+#include "bean/Bill.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Writes fetched bills into one file. startExport answers false when the
+// file could not be written completely; nothing of a failed write is left.
+class IExporter {
+public:
+    virtual ~IExporter() = default;
+    virtual bool startExport(const QList<Bill>& bills) = 0;
+};
+
+// An exporter bound to its target file. The file is written once, as a
+// whole, and only under a name that is still free: an export never appends
+// to or replaces a file that is already there.
+class BaseExporter : public IExporter {
+public:
+    explicit BaseExporter(QString filePath) : _filePath(std::move(filePath)) {}
+
+    const QString& filePath() const { return _filePath; }
+
+    // Writes the bytes as the file's whole content and flushes them; false
+    // when the name is taken or the write failed (no partial file stays).
+    bool save2File(const QByteArray& bytes) const;
+
+private:
+    QString _filePath;
+};
+
+// The CSV bill file that spreadsheet programs open directly: a UTF-8
+// byte-order mark, the title row, one row per bill in the order given, CR LF
+// between rows and none after the last.
+class CsvExporter : public BaseExporter {
+public:
+    using BaseExporter::BaseExporter;
+
+    bool startExport(const QList<Bill>& bills) override;
+
+    static QStringList getCsvTitle();
+    // The 15 cells of one bill, before quoting.
+    static QStringList parseData(const Bill& bill);
+    static QString parseBillFlag(const std::optional<BillExtra>& extra);
+    static QString parseRealImageUrls(const std::optional<QStringList>& images);
+    // The whole file content, byte-order mark included.
+    static QByteArray buildFile(const QList<Bill>& bills);
+    // Amounts as the file writes them: the shortest text that reads back to
+    // the same double, with ".0" on whole numbers, exponent form below 1e-6
+    // and from 1e21.
+    static QString numberText(double value);
+};

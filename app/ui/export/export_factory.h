@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/export/IExporter.h"
+
+#include <QString>
+#include <memory>
+
+// The one place that decides the export format: always the CSV file.
+class ExportFactory {
+public:
+    static std::unique_ptr<IExporter> getExporter(const QString& filePath);
+};

@@ -1,0 +1,186 @@
+#include "support/TestSupport.h"
+#include "ui/export/IExporter.h"
+#include "ui/export/export_factory.h"
+#include "ui/export/export_file_name.h"
+#include "core/HostConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The file bytes for an empty list: the byte-order mark and the title row.
+const QByteArray kEmptyFile = QByteArrayLiteral(
+    "\xEF\xBB\xBF"
+    "DataId,\xE6\x97\xB6\xE9\x97\xB4,\xE5\x88\x86\xE7\xB1\xBB,\xE7\xB1\xBB\xE5\x9E\x8B,\xE9\x87\x91\xE9\xA2\x9D,"
+    "\xE5\xB8\x81\xE7\xA7\x8D,\xE8\xB4\xA6\xE6\x88\xB7" "1,\xE8\xB4\xA6\xE6\x88\xB7" "2,\xE5\xA4\x87\xE6\xB3\xA8,"
+    "\xE5\xB7\xB2\xE6\x8A\xA5\xE9\x94\x80,\xE6\x89\x8B\xE7\xBB\xAD\xE8\xB4\xB9,\xE4\xBC\x98\xE6\x83\xA0\xE5\x88\xB8,"
+    "\xE8\xAE\xB0\xE8\xB4\xA6\xE8\x80\x85,\xE8\xB4\xA6\xE5\x8D\x95\xE6\xA0\x87\xE8\xAE\xB0,"
+    "\xE8\xB4\xA6\xE5\x8D\x95\xE5\x9B\xBE\xE7\x89\x87");
+
+// The rows after the title row, as the file must hold them; {HOST} stands
+// for the configured bill-image host.
+const char* const kGoldenRows =
+    "\r\n"
+    "vl101,2024-03-09 18:05:07,餐饮,支出,12.0,CNY,现金,,\"午饭, 和\"\"老王\"\"\",,2.0,,小明,,"
+    "\r\n"
+    "vl102,2024-03-09 18:05:07,其它,转账,0.01,CNY,招行,支付宝,\"line1\nline2\",,,3.5,,不计收支&预算,"
+    "\"{HOST}a.jpg!webporigin,https://img.example.org/b.png\""
+    "\r\n"
+    "vl103,2024-03-09 18:05:07,其它,报销,99.5,USD,,,'=1+2,是,,,,不计收支,{HOST}c.jpg!webporigin"
+    "\r\n"
+    "vl104,2024-03-09 18:05:07,'-杂项,报销,123456789.12,CNY,'@acct,,\"'+a,b\",,,,'=HYPERLINK(1),不计预算,"
+    "\r\n"
+    "vl105,2024-03-09 18:05:07,工资,其它,-5.0,CNY,,,\"'\r\",,,,,,";
+
+constexpr qint64 kTime = 1709978707;  // 2024-03-09 18:05:07 in Shanghai
+
+Bill makeBill(qint64 id, qint64 type, double money) {
+    Bill b;
+    b.id = id;
+    b.type = type;
+    b.money = money;
+    b.time = kTime;
+    return b;
+}
+
+QList<Bill> goldenBills() {
+    Bill a = makeBill(101, Bill::TYPE_SPEND, 12);
+    a.category = Category(QStringLiteral("餐饮"), 0);
+    a.fromact = QStringLiteral("现金");
+    a.remark = QStringLiteral("午饭, 和\"老王\"");
+    a.userName = QStringLiteral("小明");
+    a.setFeeOrCoupon(2);
+
+    // A transfer shows its type, never its category.
+    Bill b = makeBill(102, Bill::TYPE_TRANSFER, 0.01);
+    b.fromact = QStringLiteral("招行");
+    b.targetact = QStringLiteral("支付宝");
+    b.remark = QStringLiteral("line1\nline2");
+    b.setFeeOrCoupon(-3.5);
+    b.setFlag(BillExtra::FLAG_NOT_COUNT | BillExtra::FLAG_NOT_BUDGET);
+    b.images = QStringList{QStringLiteral("a.jpg"), QStringLiteral("https://img.example.org/b.png")};
+
+    Bill c = makeBill(103, Bill::TYPE_BAOXIAO, 99.5);
+    c.remark = QStringLiteral("=1+2");
+    c.markBaoxiao(nullptr, std::nullopt, std::nullopt);
+    c.setFlag(BillExtra::FLAG_NOT_COUNT);
+    CurrencyExtra usd;
+    usd.ss = QStringLiteral("USD");
+    c.extra->curr = usd;
+    c.images = QStringList{QStringLiteral("c.jpg")};
+
+    // Not reimbursed yet; every text cell starts like a formula.
+    Bill d = makeBill(104, Bill::TYPE_BAOXIAO, 123456789.12);
+    d.category = Category(QStringLiteral("-杂项"), 0);
+    d.fromact = QStringLiteral("@acct");
+    d.remark = QStringLiteral("+a,b");
+    d.userName = QStringLiteral("=HYPERLINK(1)");
+    d.setFlag(BillExtra::FLAG_NOT_BUDGET);
+    d.setFeeOrCoupon(0);
+
+    Bill e = makeBill(105, Bill::TYPE_REFUND, -5);
+    e.category = Category(QStringLiteral("工资"), 1);
+    e.remark = QStringLiteral("\r");
+    return {a, b, c, d, e};
+}
+
+class CsvExporterTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        _zone = std::make_unique<ScopedTimeZone>("Asia/Shanghai");
+    }
+    void TearDown() override {
+        _zone.reset();
+        AppTestBase::TearDown();
+    }
+    QString downloads() const { return dataDir() + QStringLiteral("/downloads"); }
+
+    static QByteArray readAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<ScopedTimeZone> _zone;
+};
+
+TEST_F(CsvExporterTest, EmptyListWritesMarkAndTitleRowOnly) {
+    QDir().mkpath(downloads());
+    const QString path = downloads() + QStringLiteral("/empty.csv");
+    auto exporter = ExportFactory::getExporter(path);
+    ASSERT_TRUE(exporter->startExport({}));
+    EXPECT_EQ(readAll(path), kEmptyFile);
+}
+
+TEST_F(CsvExporterTest, RowsMatchTheGoldenFileByteForByte) {
+    QDir().mkpath(downloads());
+    const QString path = downloads() + QStringLiteral("/rows.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(path)->startExport(goldenBills()));
+    QByteArray expected = kEmptyFile + QByteArray(kGoldenRows);
+    expected.replace("{HOST}", HostConfig::getImageHost().toUtf8());
+    const QByteArray written = readAll(path);
+    EXPECT_EQ(written, expected);
+    EXPECT_FALSE(written.endsWith("\r\n"));
+}
+
+TEST_F(CsvExporterTest, NumberTextIsShortestWithOneFractionDigitAtLeast) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {12, "12.0"},       {12.5, "12.5"},     {0.01, "0.01"},           {0, "0.0"},
+        {-1, "-1.0"},       {0.1 + 0.2, "0.30000000000000004"},         {100000, "100000.0"},
+        {1e20, "100000000000000000000.0"},      {1e21, "1e+21"},          {1.5e-7, "1.5e-7"},
+        {0.000001, "0.000001"}, {-2.5e22, "-2.5e+22"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(CsvExporter::numberText(value), QString::fromLatin1(text)) << value;
+}
+
+TEST_F(CsvExporterTest, FlagTextAndImageAddresses) {
+    EXPECT_EQ(CsvExporter::parseBillFlag(std::nullopt), QString());
+    BillExtra extra;
+    EXPECT_EQ(CsvExporter::parseBillFlag(extra), QString());
+    EXPECT_EQ(CsvExporter::parseRealImageUrls(std::nullopt), QString());
+    EXPECT_EQ(CsvExporter::parseRealImageUrls(QStringList{}), QString());
+    EXPECT_EQ(CsvExporter::parseRealImageUrls(QStringList{QStringLiteral("http://x/y.png")}),
+              QStringLiteral("http://x/y.png"));
+}
+
+TEST_F(CsvExporterTest, AnExistingFileIsNeverReplaced) {
+    QDir().mkpath(downloads());
+    const QString path = downloads() + QStringLiteral("/taken.csv");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier export");
+    }
+    EXPECT_FALSE(ExportFactory::getExporter(path)->startExport(goldenBills()));
+    EXPECT_EQ(readAll(path), QByteArray("earlier export"));
+}
+
+TEST_F(CsvExporterTest, AFailedWriteLeavesNoFile) {
+    const QString path = downloads() + QStringLiteral("/missing/folder/x.csv");
+    EXPECT_FALSE(ExportFactory::getExporter(path)->startExport(goldenBills()));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(CsvExporterTest, FileNameTakesTheMinuteAndACounterWhenTaken) {
+    EXPECT_FALSE(export_file::freshExportPath(std::nullopt, kTime));
+    EXPECT_FALSE(export_file::freshExportPath(QString(), kTime));
+
+    const auto first = export_file::freshExportPath(downloads(), kTime);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(QFileInfo(*first).fileName(), QStringLiteral("Vel_Mora_2024-03-09-18-05.csv"));
+    ASSERT_TRUE(ExportFactory::getExporter(*first)->startExport({}));
+    const QByteArray firstBytes = readAll(*first);
+
+    const auto second = export_file::freshExportPath(downloads(), kTime + 30);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("Vel_Mora_2024-03-09-18-05 (2).csv"));
+    ASSERT_TRUE(ExportFactory::getExporter(*second)->startExport(goldenBills()));
+    EXPECT_EQ(readAll(*first), firstBytes);
+
+    EXPECT_EQ(QFileInfo(*export_file::freshExportPath(downloads(), kTime)).fileName(),
+              QStringLiteral("Vel_Mora_2024-03-09-18-05 (3).csv"));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
+#include "ui/book/list/ChooseBookSheet.h"
 #include "ui/export/ExportBillTypeSheet.h"
 #include "ui/export/ExportPage.h"
 #include "ui/export/ExportRoutes.h"
@@ -20,6 +21,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/buttons.h"
+#include "utils/functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,6 +322,30 @@ TEST_F(ExportPageTest, SeveralBooksShowTheBookRowThatOpensThePicker) {
     EXPECT_EQ(labelText(p, "exportBookValue"), QStringLiteral("旅行"));
     clickStart(p);
     EXPECT_EQ(server->requestsTo(kFetch).at(0).field(QStringLiteral("bookid")), QStringLiteral("6"));
+}
+
+TEST_F(ExportPageTest, TheBookRowOpensTheBookChooserWithEveryBook) {
+    login();
+    Book hidden(6, QStringLiteral("A"));
+    hidden.name = QStringLiteral("旅行");
+    hidden.visible = 0;
+    ASSERT_TRUE(BookDao().saveAll({Book(kBook, QStringLiteral("A")), hidden}));
+    ASSERT_TRUE(functions::recordExpire(QStringLiteral("book_refresh_0")));
+    ASSERT_TRUE(functions::recordExpire(QStringLiteral("book_refresh_1")));
+    ExportPage* p = openPage();
+    ASSERT_TRUE(p);
+    QTest::mouseClick(child<QWidget>(p, "exportBookRow"), Qt::LeftButton);
+    ChooseBookSheet* chooser = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        chooser = window->window()->findChild<ChooseBookSheet*>();
+        return chooser && !chooser->isLoading();
+    }));
+    BookItemForChooseWidget* other = nullptr;
+    for (auto* row : chooser->findChildren<BookItemForChooseWidget*>())
+        if (row->bookId() == 6) other = row;
+    ASSERT_NE(other, nullptr) << "hidden books are offered too";
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return labelText(p, "exportBookValue") == QStringLiteral("旅行"); }));
 }
 
 TEST_F(ExportPageTest, TypeSheetAnswersAllAtOnceAndCollectsTypes) {

@@ -29,7 +29,7 @@ public:
 // those screens exist; replacing a factory is all it takes to plug one in.
 struct HomeRoutes {
     // Pages (pushed with gotoPage, or shown in the right pane).
-    std::function<BasePage*(int year, int month)> statPage;      // year and month 0: the current month
+    std::function<BasePage*(int year, int month)> statPage;      // year and month 0: all time
     std::function<BasePage*(int year, int month)> calendarHub;
     std::function<BasePage*(int year, int month)> budgetManage;  // month below 1: the whole year
     std::function<BasePage*(int mode)> bookList;                 // 1 normal books, 0 hidden ones

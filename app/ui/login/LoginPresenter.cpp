@@ -5,13 +5,12 @@
 #include "core/UserApiConfigs.h"
 #include "core/KV.h"
 #include "core/network/api/AccountAPI.h"
-#include "core/network/api/BookAPI.h"
 #include "core/network/api/CategoryAPI.h"
 #include "core/network/api_request_helper.h"
 #include "core/network/parser/login_data.h"
-#include "database/BookDao.h"
 #include "database/CategoryDao.h"
 #include "generated/l10n.h"
+#include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/home/HomeStartup.h"
 #include "utils/DeviceUtils.h"
 #include "utils/crash/unawaited.h"
@@ -30,13 +29,11 @@ constexpr qsizetype kPasswordMax = 20;
 constexpr int kBindNotSupported = 40007;
 constexpr int kInnerError = 8888;
 
+// The book list's own road: the books and their members stored in one
+// transaction, stamped, and the current book compared with the answer.
 QCoro::Task<> loadVisibleBooksFromServer() {
-    const QString uid = AccountManager::userId();
-    const APIResult result = co_await BookAPI().list(uid, 1);
-    if (!result.isSuccess()) co_return;
-    const auto* books = result.dataAs<std::vector<Book>>();
-    if (!books) co_return;
-    if (BookDao().saveAll(QList<Book>(books->begin(), books->end()))) functions::recordExpire(QStringLiteral("book_refresh_1"));
+    BookListPresenterImpl presenter;
+    co_await presenter.loadFromAPI(1);
 }
 
 // The book's stored categories give way to the server's in one

@@ -177,9 +177,13 @@ QString ThemeManager::styleSheetFor(const ThemeData& t) {
                             "QPushButton:disabled { background: %3; }\n")
                  .arg(cssColor(*t.raisedButtonBackground), cssColor(*t.raisedButtonForeground), cssColor(t.disabledColor));
     }
+    // Flat (text) buttons never take the raised fill, in either look; the
+    // looks without a text-button colour keep the palette's.
     if (t.textButtonForeground) {
         s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; }\n")
                  .arg(cssColor(*t.textButtonForeground));
+    } else if (t.raisedButtonBackground) {
+        s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; }\n");
     }
     return s;
 }

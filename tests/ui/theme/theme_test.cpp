@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -103,6 +104,22 @@ TEST_F(ThemeTest, EveryWidgetOfTheWindowTakesTheLook) {
         EXPECT_EQ(page->palette().color(QPalette::Window), t.pageBackground) << look;
     }
     EXPECT_EQ(page->palette().color(QPalette::Window).rgba(), 0xFFF5F5F5);
+}
+
+TEST_F(ThemeTest, FlatButtonsTakeNoRaisedFillInEitherLook) {
+    KitWindow w;
+    auto* flat = new QPushButton(w.home());
+    flat->setObjectName(QStringLiteral("themeFlatProbe"));
+    flat->setFlat(true);
+    flat->setGeometry(0, 0, 120, 40);
+    flat->show();
+    auto& theme = ThemeManager::instance();
+    for (const char* look : {"white", "dblack"}) {
+        theme.choose(QString::fromLatin1(look));
+        const QColor raised = *theme.current().raisedButtonBackground;
+        const QImage shot = flat->grab().toImage();
+        EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2).rgb(), raised.rgb()) << look;
+    }
 }
 
 TEST_F(ThemeTest, TheSystemLookIsStillFollowedUnderTheLooksPalette) {

@@ -3,10 +3,12 @@
 
 #include "generated/l10n.h"
 #include "ui/asset/preview/AssetListPage.h"
+#include "ui/asset/preview/HideAssetListPage.h"
 #include "ui/asset/widget/AssetRoutes.h"
 #include "ui/baoxiao/BxManagePage.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/calendar/CalendarHubPage.h"
+#include "ui/card/list/CardManage.h"
 #include "ui/base/base.h"
 #include "ui/home/MainDashBoardPage.h"
 #include "ui/home/PlaceholderPage.h"
@@ -41,6 +43,8 @@ HomeRoutes builtHomeRoutes() {
     r.search = []() -> BasePage* { return new SearchPage(); };
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
     r.assetList = []() -> BasePage* { return new AssetListPage(); };
+    r.hideAssetList = []() -> BasePage* { return new HideAssetListPage(); };
+    r.cardManage = []() -> BasePage* { return new CardManage(); };
     r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
     return r;
 }

@@ -2,8 +2,8 @@
 // through the data-access classes with the credit cards' installment plans,
 // their currency map, and the grouped list with its totals, against reading
 // the same rows through the SQLite C API alone (the account statement, then
-// the plans of each credit card through one prepared statement): within 3
-// times.
+// the user's plans in one statement, as the data-access class reads them):
+// within 3 times.
 #include "bench_ledger.h"
 
 #include "bean/Asset.h"
@@ -75,39 +75,18 @@ bool fillAccounts() {
     return AssetDao().saveAll(accounts) && InstallmentDao().saveAll(plans);
 }
 
-// The C API side: every shown account row copied out, and for each credit
-// card the rows of its plans.
+// The C API side: every shown account row copied out, then every plan row
+// of the user.
 size_t readAccountsBare() {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_assetBare, "SELECT * FROM user_asset WHERE userid=? AND status=? ORDER BY type", -1, &st,
-                       nullptr);
-    sqlite3_bind_text(st, 1, kAssetUser, -1, SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, 0);
-    sqlite3_stmt* plans = nullptr;
-    sqlite3_prepare_v2(g_assetBare, "SELECT * FROM user_installment WHERE userid=? AND assetid=?", -1, &plans,
-                       nullptr);
-    std::vector<bench_ledger::Cell> cells;
-    const int columns = sqlite3_column_count(st);
-    const int idColumn = bench_ledger::columnIndex(st, "id");
-    const int typeColumn = bench_ledger::columnIndex(st, "type");
-    size_t rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        bench_ledger::copyRowCells(st, columns, cells);
-        if (sqlite3_column_int64(st, typeColumn) != Asset::TYPE_CREDIT) continue;
-        sqlite3_reset(plans);
-        sqlite3_bind_text(plans, 1, kAssetUser, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(plans, 2, sqlite3_column_int64(st, idColumn));
-        const int planColumns = sqlite3_column_count(plans);
-        while (sqlite3_step(plans) == SQLITE_ROW) {
-            ++rows;
-            bench_ledger::copyRowCells(plans, planColumns, cells);
-        }
-    }
-    sqlite3_finalize(plans);
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(cells.data());
-    return rows;
+    auto readAll = [](const char* sql, bool withStatus) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(g_assetBare, sql, -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, kAssetUser, -1, SQLITE_STATIC);
+        if (withStatus) sqlite3_bind_int(st, 2, 0);
+        return bench_ledger::copyAllRows(st);
+    };
+    return readAll("SELECT * FROM user_asset WHERE userid=? AND status=? ORDER BY type", true) +
+           readAll("SELECT * FROM user_installment WHERE userid=?", false);
 }
 
 void BM_AssetListThroughApp(benchmark::State& state) {

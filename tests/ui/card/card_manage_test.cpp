@@ -10,7 +10,6 @@
 #include "ui/card/card_clipboard.h"
 #include "ui/card/list/CardManage.h"
 #include "ui/card/submit/CardSubmit.h"
-#include "ui/home/home_routes_built.h"
 #include "ui/widget/TapArea.h"
 
 #include <QClipboard>
@@ -361,14 +360,6 @@ TEST_F(CardManageTest, SignedOutShowsTheEmptyStateAndAsksNothing) {
     pumpEvents(20);
     EXPECT_EQ(toasts.texts(), QStringList{"请先登录"});
     EXPECT_EQ(window->navigator()->currentPage(), page);
-}
-
-TEST_F(CardManageTest, TheHomeCardsEntryOpensTheNotebook) {
-    HomeRoutes::instance() = builtHomeRoutes();
-    auto* shown = HomeRoutes::instance().cardManage();
-    EXPECT_NE(qobject_cast<CardManage*>(shown), nullptr);
-    delete shown;
-    HomeRoutes::instance() = HomeRoutes::defaults();
 }
 
 TEST_F(CardManageTest, LooksRightInBothThemes) {

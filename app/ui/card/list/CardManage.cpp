@@ -67,9 +67,11 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect card = cardRect(option.rect);
-        p->setPen(Qt::NoPen);
+        // Outlined as well: in the light look the card and the list share
+        // their white.
+        p->setPen(QPen(t.dividerColor, 1));
         p->setBrush(t.cardColor);
-        p->drawRoundedRect(card, 12, 12);
+        p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         QRect inner = card.adjusted(16, 12, -16, -12);
         if (index.data(CardManage::SortModeRole).toBool()) {
             QFont handle = t.titleMedium.font(option.font);

@@ -113,17 +113,17 @@ bool Asset::isHasPay(qint64 payDay, qint64 lastPayTimeSec, int month) {
     return d.day() <= payDay && d.month() == month;
 }
 
-void Asset::sortAssetByType(QList<Asset>& assets) {
+bool Asset::lessByType(const Asset& a, const Asset& b) {
     // Credit cards lead; the other types follow in ascending order.
-    auto groupRank = [](const Asset& a) { return a.type == TYPE_CREDIT ? 0 : a.type; };
-    std::stable_sort(assets.begin(), assets.end(), [&](const Asset& a, const Asset& b) {
-        if (a.type != b.type) return groupRank(a) < groupRank(b);
-        // Missing sort positions and creation times count as 0, as read ones do.
-        if (a.type == TYPE_DEBT) return a.createtime.value_or(0) > b.createtime.value_or(0);
-        return std::make_tuple(a.sort.value_or(0), a.stype, a.createtime.value_or(0)) <
-               std::make_tuple(b.sort.value_or(0), b.stype, b.createtime.value_or(0));
-    });
+    auto groupRank = [](const Asset& x) { return x.type == TYPE_CREDIT ? 0 : x.type; };
+    if (a.type != b.type) return groupRank(a) < groupRank(b);
+    // Missing sort positions and creation times count as 0, as read ones do.
+    if (a.type == TYPE_DEBT) return a.createtime.value_or(0) > b.createtime.value_or(0);
+    return std::make_tuple(a.sort.value_or(0), a.stype, a.createtime.value_or(0)) <
+           std::make_tuple(b.sort.value_or(0), b.stype, b.createtime.value_or(0));
 }
+
+void Asset::sortAssetByType(QList<Asset>& assets) { std::stable_sort(assets.begin(), assets.end(), lessByType); }
 
 void Asset::toggleVisible() {
     if (!isCommon() && type != TYPE_CREDIT) return;

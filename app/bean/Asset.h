@@ -76,6 +76,8 @@ public:
     // Display order: credit cards, then funds, prepaid, investments, debts;
     // debts newest first, the others by sort, sub-kind and creation time.
     static void sortAssetByType(QList<Asset>& assets);
+    // That order as a comparison: whether a comes before b.
+    static bool lessByType(const Asset& a, const Asset& b);
 
     // Shows a hidden account or hides a shown one (not for debts).
     void toggleVisible();

@@ -6,6 +6,7 @@
 #include "database/InstallmentDao.h"
 
 #include <QDebug>
+#include <QHash>
 
 bool AssetDao::beforeUpdate(const Json& stored, Json& columns) const {
     const Json& kept = stored.contains("lastpaytime") ? stored["lastpaytime"] : Json();
@@ -67,8 +68,19 @@ QList<Asset> AssetDao::listAllAssets(const QString& userId, qint64 status, bool 
         args << status;
     }
     auto list = listAll(terms, args, {{QStringLiteral("type")}}).value_or(QList<Asset>());
+    // The user's plans in one query rather than one per card; each card
+    // gets its own in stored order, as a query by card would give them.
+    QHash<qint64, QList<Installment>> plans;
+    bool anyCredit = false;
+    for (const auto& a : std::as_const(list)) anyCredit = anyCredit || a.type == Asset::TYPE_CREDIT;
+    if (anyCredit) {
+        for (Installment& p : InstallmentDao().listAll(QStringList{QStringLiteral("userid")}, {userId}).value_or(QList<Installment>())) {
+            const qint64 assetId = p.assetid.value_or(-1);
+            plans[assetId].append(std::move(p));
+        }
+    }
     for (auto& a : list) {
-        if (a.type == Asset::TYPE_CREDIT) a.installmentList = InstallmentDao().listByAsset(userId, a.assetId);
+        if (a.type == Asset::TYPE_CREDIT) a.installmentList = plans.value(a.assetId);
     }
     return list;
 }

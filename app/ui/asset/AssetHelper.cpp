@@ -3,12 +3,16 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
+#include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
 #include "ui/asset/widget/AssetRoutes.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/common/velmora_dialog.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/crash/unawaited.h"
+#include "utils/functions.h"
 #include "utils/platform_utils.h"
 
 void AssetHelper::delete_(QWidget* context, const Asset& asset, std::function<void()> successCallback) {
@@ -34,19 +38,24 @@ void AssetHelper::showDeleteConfirmDialog(QWidget* context, const Asset& asset,
 QCoro::Task<> AssetHelper::_doDelete(Asset asset, std::function<void()> successCallback) {
     const APIResult result = co_await AssetAPI().delete_(AccountManager::userId(), asset.assetId);
     if (!result.isSuccess()) co_return;
-    _afterDelete(asset, successCallback);
+    if (!_afterDelete(asset, successCallback)) functions::toast(S::of().common_error_failed());
 }
 
-void AssetHelper::_afterDelete(const Asset& asset, const std::function<void()>& successCallback) {
+bool AssetHelper::_afterDelete(const Asset& asset, const std::function<void()>& successCallback) {
     // The account and its bills go in one transaction; the screens hear of
     // it only once that has been committed, so they never read half of it.
-    if (!AssetDataHelper::deleteAsset(AccountManager::userId(), asset.assetId))
-        qDebug() << "account deletion: the local rows were not removed";
+    // A rolled-back deletion is not announced: the lists would drop an
+    // account whose bills still point at it.
+    if (!AssetDataHelper::deleteAsset(AccountManager::userId(), asset.assetId)) {
+        qWarning() << "account deletion: the local rows were not removed";
+        return false;
+    }
     EventBus& bus = EventBus::eventBus();
     bus.sendEvent(QStringLiteral("bill.main_refresh_local"));
     bus.sendEvent(QStringLiteral("asset.refresh_local"));
     bus.sendEvent(QStringLiteral("asset.delete"), asset);
     if (successCallback) successCallback();
+    return true;
 }
 
 void AssetHelper::gotoEdit(QWidget* context, const Asset& asset) {
@@ -56,4 +65,21 @@ void AssetHelper::gotoEdit(QWidget* context, const Asset& asset) {
     } else if (asset.isCommon() || asset.type == Asset::TYPE_CREDIT) {
         if (routes.assetEdit) gotoPage(context, routes.assetEdit(asset));
     }
+}
+
+void AssetHelper::gotoDetail(QWidget* context, const Asset& asset) {
+    if (asset.type != Asset::TYPE_CREDIT && !asset.isCommon()) return;
+    if (const auto& detail = AssetRoutes::instance().assetDetail) gotoPage(context, detail(asset));
+}
+
+QCoro::Task<> AssetHelper::toggleVisible(QWidget* context, Asset asset) {
+    QPointer<OverlayRoute> loading = showLoadingDialog(context, false);
+    const APIResult result = co_await AssetAPI().visible(AccountManager::userId(), asset.assetId);
+    if (loading) loading->close();
+    if (!result.isSuccess()) co_return;
+    asset.toggleVisible();
+    if (AssetDao().insertOrReplace(asset))
+        EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_local"));
+    else
+        qWarning() << "account" << asset.assetId << "changed its visibility on the server only";
 }

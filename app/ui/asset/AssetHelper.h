@@ -17,8 +17,15 @@ public:
     static void showDeleteConfirmDialog(QWidget* context, const Asset& asset, std::function<void()> successCallback);
     // The form that fits the account's kind; nothing for other kinds.
     static void gotoEdit(QWidget* context, const Asset& asset);
+    // The detail page of a credit card or of a funds, prepaid or investment
+    // account; nothing for other kinds.
+    static void gotoDetail(QWidget* context, const Asset& asset);
+    // Hides a shown account or shows a hidden one on the server, behind the
+    // loading dialog; once the server took it, stores it and tells the lists.
+    static QCoro::Task<> toggleVisible(QWidget* context, Asset asset);
 
 private:
     static QCoro::Task<> _doDelete(Asset asset, std::function<void()> successCallback);
-    static void _afterDelete(const Asset& asset, const std::function<void()>& successCallback);
+    // False, with nothing announced, when the local rows could not be removed.
+    static bool _afterDelete(const Asset& asset, const std::function<void()>& successCallback);
 };

@@ -3,11 +3,13 @@
 
 #include "generated/l10n.h"
 #include "ui/asset/preview/AssetListPage.h"
+#include "ui/asset/preview/HideAssetListPage.h"
 #include "ui/asset/widget/AssetRoutes.h"
 #include "ui/baoxiao/BxManagePage.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/book/list/BookListPage.h"
 #include "ui/calendar/CalendarHubPage.h"
+#include "ui/card/list/CardManage.h"
 #include "ui/base/base.h"
 #include "ui/home/MainDashBoardPage.h"
 #include "ui/home/PlaceholderPage.h"
@@ -47,6 +49,8 @@ HomeRoutes builtHomeRoutes() {
     r.assetList = []() -> BasePage* { return new AssetListPage(); };
     r.login = []() -> BasePage* { return new LoginPage(); };
     r.bookList = [](int mode) -> BasePage* { return new BookListPage(mode); };
+    r.hideAssetList = []() -> BasePage* { return new HideAssetListPage(); };
+    r.cardManage = []() -> BasePage* { return new CardManage(); };
     r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
     return r;
 }

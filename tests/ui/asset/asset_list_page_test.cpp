@@ -6,6 +6,7 @@
 #include "bean/Bill.h"
 #include "core/Clock.h"
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "support/ScreenCheck.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 
 namespace {
 
@@ -43,17 +45,8 @@ protected:
         QCoreApplication::processEvents();
     }
     // The accounts' rows top to bottom, by id.
-    QStringList rowIds() const {
-        QStringList out;
-        for (AssetSwipeRow* r : page->content()->findChildren<AssetSwipeRow*>())
-            out << QString::number(static_cast<AbsAssetWidget*>(r->row())->asset().assetId);
-        return out;
-    }
-    AssetSwipeRow* rowOf(qint64 id) const {
-        for (AssetSwipeRow* r : page->content()->findChildren<AssetSwipeRow*>())
-            if (static_cast<AbsAssetWidget*>(r->row())->asset().assetId == id) return r;
-        return nullptr;
-    }
+    QStringList rowIds() const { return rowIdsIn(page->content()); }
+    AssetSwipeRow* rowOf(qint64 id) const { return rowIn(page->content(), id); }
     void runRowAction(qint64 id, const char* action) {
         AssetSwipeRow* row = rowOf(id);
         ASSERT_NE(row, nullptr) << id;
@@ -256,6 +249,28 @@ TEST_F(AssetListPageTest, AFailedDeletionChangesNothingAndDetailPagesHearAfterTh
     EXPECT_EQ(order, (QStringList{"event", "callback"}));
 }
 
+TEST_F(AssetListPageTest, ALocalDeletionThatFailsIsReportedAndAnnouncesNothing) {
+    using asset_fixture::account;
+    store({account(3, Asset::TYPE_FUNDS, 500)});
+    // The server deleted the account, but the local rows cannot go.
+    QSqlQuery trigger(*DBProvider::db().database());
+    ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TEMP TRIGGER keep_accounts BEFORE DELETE ON user_asset "
+                                            "BEGIN SELECT RAISE(ABORT, 'kept'); END")));
+    server->replyJson(QStringLiteral("/asset/delete"), ok());
+    bool called = false;
+    AssetHelper::delete_(window->home(), *AssetDao().findById(Json(3)), [&] { called = true; });
+    press("dialogConfirm");
+    const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
+    QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
+    press("dialogConfirm");
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/asset/delete")).size(), 1u);
+    EXPECT_TRUE(AssetDao().findById(Json(3)));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(called);
+    EXPECT_EQ(toasts.texts(), QStringList{"操作失败，请稍后重试"});
+    ASSERT_TRUE(trigger.exec(QStringLiteral("DROP TRIGGER keep_accounts")));
+}
+
 TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {
     using asset_fixture::account;
     struct Case {
@@ -359,24 +374,12 @@ TEST_F(AssetListPageTest, MovingTheFirstOfThreeToTheEndSendsAndStoresTheNewOrder
 
 TEST_F(AssetListPageTest, LooksRightInBothThemes) {
     using asset_fixture::account;
-    Asset usd = account(5, Asset::TYPE_FUNDS, 20, "美元账户");
     store({account(1, Asset::TYPE_FUNDS, 12034.5, "工资卡"), asset_fixture::card(2, -200, 800, 200, 8),
            account(3, Asset::TYPE_INVEST, 5000, "基金"), account(4, Asset::TYPE_PREPAID, 66, "公交卡", 0),
            asset_fixture::debt(6, Asset::STYPE_BORROWED, -234.5, 300)});
     stampAged(0);
-    for (const bool dark : {false, true}) {
-        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
-        for (const QSize size : {QSize(1200, 700), QSize(450, 800), QSize(800, 900)}) {
-            SCOPED_TRACE((dark ? "dark " : "light ") + std::to_string(size.width()));
-            window = std::make_unique<KitWindow>(size);
-            open();
-            const QImage shot = screen_check::shot(window->window());
-            EXPECT_EQ(screen_check::lowContrastTexts(window->window(), shot), QStringList());
-            screen_check::keep(shot, QStringLiteral("assetlist"),
-                               QStringLiteral("assets_%1_%2").arg(dark ? "dark" : "light").arg(size.width()));
-        }
-    }
-    ThemeManager::instance().setValue(ThemeHelper::kWhite);
+    lookInBothThemes(QStringLiteral("assetlist"), QStringLiteral("assets"), [this] { open(); },
+                     {QSize(1200, 700), QSize(450, 800), QSize(800, 900)});
 }
 
 }  // namespace

@@ -8,17 +8,21 @@
 #include "database/AssetDao.h"
 #include "support/FakeServer.h"
 #include "support/KitWindow.h"
+#include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
 #include "ui/asset/widget/AssetRoutes.h"
+#include "ui/asset/widget/asset_item.h"
 #include "ui/baoxiao/BxRoutes.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/home/HomeRoutes.h"
+#include "ui/theme/ThemeManager.h"
 #include "utils/functions.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 
 // Signed in as "A", the request layer pointed at a fake server, a window
 // to show screens in; records the account events the screens send.
@@ -80,6 +84,37 @@ protected:
     T* inOverlay(const char* name) const {
         OverlayRoute* top = window->overlay()->topRoute();
         return top ? top->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    // The account rows inside a list's content, top to bottom, by id.
+    static QStringList rowIdsIn(QWidget* content) {
+        QStringList out;
+        for (AssetSwipeRow* r : content->findChildren<AssetSwipeRow*>())
+            out << QString::number(static_cast<AbsAssetWidget*>(r->row())->asset().assetId);
+        return out;
+    }
+    static AssetSwipeRow* rowIn(QWidget* content, qint64 id) {
+        for (AssetSwipeRow* r : content->findChildren<AssetSwipeRow*>())
+            if (static_cast<AbsAssetWidget*>(r->row())->asset().assetId == id) return r;
+        return nullptr;
+    }
+    // Opens the screen (show) in a fresh window of each checked size in
+    // both looks, checks that every text stands out, and keeps the picture
+    // as /tmp/shots/<folder>/<prefix>_<look>_<width>.png.
+    void lookInBothThemes(const QString& folder, const QString& prefix, const std::function<void()>& show,
+                          const std::vector<QSize>& sizes = {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+        for (const bool dark : {false, true}) {
+            ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+            for (const QSize size : sizes) {
+                SCOPED_TRACE((dark ? "dark " : "light ") + std::to_string(size.width()));
+                window = std::make_unique<KitWindow>(size);
+                show();
+                const QImage shot = screen_check::shot(window->window());
+                EXPECT_EQ(screen_check::lowContrastTexts(window->window(), shot), QStringList());
+                screen_check::keep(shot, folder,
+                                   QStringLiteral("%1_%2_%3").arg(prefix, dark ? "dark" : "light").arg(size.width()));
+            }
+        }
+        ThemeManager::instance().setValue(ThemeHelper::kWhite);
     }
     void press(const char* name) {
         auto* b = inOverlay<QAbstractButton>(name);

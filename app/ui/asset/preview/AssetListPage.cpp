@@ -33,11 +33,7 @@ AssetListPage::AssetListPage(QWidget* parent) : BasePage(parent) {
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("assetList"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll = asset_item::buildListScroll(this, QStringLiteral("assetList"));
     _layout->addWidget(_scroll, 1);
     _redraw();
 }
@@ -96,11 +92,7 @@ void AssetListPage::_autoRefresh(bool force) {
 void AssetListPage::scrollToTop() { commonScrollToTop(_scroll); }
 
 void AssetListPage::_setBusy(bool busy) {
-    if (!_refreshButton) return;
-    if (busy)
-        _refreshButton->startRefresh();
-    else
-        _refreshButton->stopRefresh();
+    if (_refreshButton) _refreshButton->updateRefreshState(busy);
 }
 
 QCoro::Task<> AssetListPage::_doRefresh() {
@@ -188,7 +180,7 @@ void AssetListPage::_redraw() {
             else
                 col->addWidget(new AssetGroupCommonWidget(_stat, item, !item.visible, toggle, content));
         } else if (item.asset && item.visible) {
-            col->addWidget(asset_item::buildAssetItem(content, *item.asset, [this](const Asset& a) { _onTap(a); },
+            col->addWidget(asset_item::buildAssetItem(content, *item.asset, [this](const Asset& a) { AssetHelper::gotoDetail(this, a); },
                                                       actions));
         }
     }
@@ -206,40 +198,21 @@ void AssetListPage::_redraw() {
     }
     col->addStretch(1);
 
-    const int scrollY = _content ? _scroll->verticalScrollBar()->value() : 0;
-    if (QWidget* old = _scroll->takeWidget()) old->deleteLater();
-    _scroll->setWidget(content);
-    _content = content;
-    _scroll->verticalScrollBar()->setValue(scrollY);
+    asset_item::swapListContent(_scroll, _content, content);
 }
 
-void AssetListPage::_onTap(const Asset& asset) {
-    if (asset.type != Asset::TYPE_CREDIT && !asset.isCommon()) return;
-    if (const auto& detail = AssetRoutes::instance().assetDetail) gotoPage(this, detail(asset));
-}
 
 void AssetListPage::_onHideAsset(const Asset& asset) {
     const S s = S::of();
     platform_utils::DialogReactOptions o;
     QPointer<AssetListPage> self(this);
     o.confirmCallback = [self, asset] {
-        if (self) unawaited(self->_doHideAsset(asset));
+        if (self) unawaited(AssetHelper::toggleVisible(self, asset));
     };
     platform_utils::showDialogReact(
         this, s.asset_hide(),
         QStringLiteral("隐藏这个资产后，将无法在资产列表看到，也无法在记账界面选择，但是可以在右上角 \"已隐藏资产\" 列表查看"),
         o);
-}
-
-QCoro::Task<> AssetListPage::_doHideAsset(Asset asset) {
-    QPointer<OverlayRoute> loading = showLoadingDialog(this, false);
-    const APIResult result = co_await AssetAPI().visible(AccountManager::userId(), asset.assetId);
-    if (result.isSuccess()) {
-        asset.toggleVisible();
-        if (AssetDao().insertOrReplace(asset))
-            EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_local"));
-    }
-    if (loading) loading->close();
 }
 
 void AssetListPage::_onSortAsset(const Asset& asset) {

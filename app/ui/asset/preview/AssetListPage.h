@@ -46,9 +46,7 @@ private:
     QCoro::Task<> _convert(CurrencyMap map);
     void _redraw();
     void _setBusy(bool busy);
-    void _onTap(const Asset& asset);
     void _onHideAsset(const Asset& asset);
-    QCoro::Task<> _doHideAsset(Asset asset);
     void _onSortAsset(const Asset& asset);
     void _chooseAssetAddType();
 

@@ -37,8 +37,18 @@ void AssetStat::setAssetList(QList<Asset> assets, bool withGroups, bool withDebt
     }
     _reset();
     if (assets.isEmpty()) return;
-    if (sortByType) Asset::sortAssetByType(assets);
+    // The accounts are large: order pointers to them rather than sorting a
+    // copy of the list, and make room for every row and a header per kind
+    // at once, since growing a list of accounts copies them all.
+    std::vector<const Asset*> ordered;
+    ordered.reserve(size_t(assets.size()));
+    for (const Asset& a : std::as_const(assets)) ordered.push_back(&a);
+    if (sortByType)
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const Asset* a, const Asset* b) { return Asset::lessByType(*a, *b); });
     currencyMap = std::move(map);
+    assetList.reserve(assets.size());
+    itemList.reserve(assets.size() + 8);
 
     const QString base = UserApiConfigs::getBaseCurrency();
     std::optional<qint64> groupType;
@@ -56,7 +66,8 @@ void AssetStat::setAssetList(QList<Asset> assets, bool withGroups, bool withDebt
         itemList[previousItem].asset->lastInGroup = true;
     };
 
-    for (Asset& a : assets) {
+    for (const Asset* account : ordered) {
+        const Asset& a = *account;
         if (!groupType || *groupType != a.type) {
             groupVisible = remembered ? remembered->value(a.type, true)
                                       : KV::getUserBool(visibleTypeKey(a.type), true);

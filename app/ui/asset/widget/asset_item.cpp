@@ -22,6 +22,8 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -293,6 +295,23 @@ QWidget* buildAssetInfoSheet(QWidget* parent, const Asset& asset, std::function<
     addRow("assetInfoCreateTime", s.repeattast_sort_time(),
            valueLabel(asset.createtime ? date_utils::time2DateTime(*asset.createtime) : QString()));
     return sheet;
+}
+
+QScrollArea* buildListScroll(QWidget* parent, const QString& objectName) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+void swapListContent(QScrollArea* scroll, QPointer<QWidget>& current, QWidget* content) {
+    const int scrollY = current ? scroll->verticalScrollBar()->value() : 0;
+    if (QWidget* old = scroll->takeWidget()) old->deleteLater();
+    scroll->setWidget(content);
+    current = content;
+    scroll->verticalScrollBar()->setValue(scrollY);
 }
 
 }  // namespace asset_item

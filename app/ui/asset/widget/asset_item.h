@@ -15,6 +15,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 
 class QPushButton;
 
@@ -72,6 +73,11 @@ QWidget* buildNotIncountLabel(QWidget* parent);
 QWidget* buildAssetItem(QWidget* parent, const Asset& asset, AssetTap onTap, const AssetActions& actions = {});
 // The borrowed and lent cards above the list; nothing while signed out.
 QWidget* buildDebtLoanTopHeader(QWidget* parent, const AssetStat& stat);
+// The vertical scroll area the account lists scroll in, without frame.
+QScrollArea* buildListScroll(QWidget* parent, const QString& objectName);
+// Shows new content in the list's scroll area in place of the current one
+// (deleted later), at the same scroll position.
+void swapListContent(QScrollArea* scroll, QPointer<QWidget>& current, QWidget* content);
 // The information sheet of an account, with its delete button.
 QWidget* buildAssetInfoSheet(QWidget* parent, const Asset& asset, std::function<void()> onDelete);
 

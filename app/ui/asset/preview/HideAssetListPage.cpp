@@ -1,0 +1,195 @@
+#include "ui/asset/preview/HideAssetListPage.h"
+
+#include "account/AccountManager.h"
+#include "build_settings.h"
+#include "core/network/api/AssetAPI.h"
+#include "database/AssetDao.h"
+#include "generated/l10n.h"
+#include "ui/asset/AssetHelper.h"
+#include "ui/asset/widget/AssetRoutes.h"
+#include "ui/asset/widget/asset_item.h"
+#include "ui/base/base.h"
+#include "ui/base/drawing.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widget/EmptyListHintWidget.h"
+#include "ui/widget/TapArea.h"
+#include "ui/widget/VLAppBar.h"
+#include "ui/widget/VLRefreshButton.h"
+#include "ui/webview/WebPages.h"
+#include "utils/DeviceUtils.h"
+#include "utils/crash/unawaited.h"
+#include "utils/functions.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+HideAssetListPage::HideAssetListPage(QWidget* parent) : BasePage(parent) {
+    setObjectName(QStringLiteral("hideAssetListPage"));
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _scroll = asset_item::buildListScroll(this, QStringLiteral("hideAssetList"));
+    _layout->addWidget(_scroll, 1);
+    _rebuildBar();
+    _redraw();
+}
+
+QString HideAssetListPage::refreshKey() {
+    return QStringLiteral("time_last_refresh_asset_") + QString::number(Asset::STATUS_HIDDEN);
+}
+
+BasePage::EventMap HideAssetListPage::initEventBus() {
+    auto normal = [this](const EventPayload&) { _autoRefresh(); };
+    return {{QStringLiteral("asset.refresh_local"), normal}, {QStringLiteral("asset.submit"), normal}};
+}
+
+void HideAssetListPage::onStart() {
+    QTimer::singleShot(0, this, [this] { _autoRefresh(); });
+}
+
+QCoro::Task<> HideAssetListPage::refreshByUser() {
+    _forceRefresh = true;
+    return _doRefresh();
+}
+
+void HideAssetListPage::_autoRefresh() {
+    _forceRefresh = false;
+    unawaited(_doRefresh());
+}
+
+void HideAssetListPage::_setBusy(bool busy) {
+    if (_refreshButton) _refreshButton->updateRefreshState(busy);
+}
+
+QCoro::Task<> HideAssetListPage::_doRefresh() {
+    QPointer<HideAssetListPage> self(this);
+    if (isEnded()) co_return;
+    if (!AccountManager::isLogin()) {
+        _stat.setAssetList({}, true, false, CurrencyMap());
+        _redraw();
+        co_return;
+    }
+    const QString uid = AccountManager::userId();
+    _setBusy(true);
+    if (!_forceRefresh) {
+        const QList<Asset> local = AssetDao()
+                                       .listAll(QStringList{QStringLiteral("userid"), QStringLiteral("status")},
+                                                {uid, Asset::STATUS_HIDDEN}, {{QStringLiteral("type")}})
+                                       .value_or(QList<Asset>());
+        _updateList(local);
+        _redraw();
+    }
+    if (!_forceRefresh && !_stat.itemList.isEmpty() && !functions::isExpired(refreshKey(), kRefreshInterval)) {
+        _setBusy(false);
+        co_return;
+    }
+    ++_running;
+    const APIResult result = co_await AssetAPI().list(uid, Asset::STATUS_HIDDEN);
+    if (!self) co_return;
+    --_running;
+    const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Asset>>() : nullptr;
+    if (answer && !isEnded()) {
+        const QList<Asset> list(answer->begin(), answer->end());
+        _updateList(list);
+        _redraw();
+        if (AssetDao().savePreviewList(uid, list, Asset::STATUS_HIDDEN))
+            functions::recordExpire(refreshKey());
+        else
+            qDebug() << "hidden accounts: the refreshed accounts were not stored";
+    }
+    _setBusy(false);
+}
+
+void HideAssetListPage::_updateList(const QList<Asset>& list) {
+    _stat.setAssetList(list, true, false, CurrencyConvertor::loadCurrencyMap(list));
+}
+
+void HideAssetListPage::_rebuildBar() {
+    const S s = S::of();
+    const bool busy = _refreshButton && _refreshButton->isRefreshing();
+    AppBarOptions o;
+    o.centerTitle = true;
+    o.onTap = [this] { commonScrollToTop(_scroll); };
+    o.scrollArea = _scroll;
+    if (!DeviceUtils::isRefreshIndicatorEnabled()) {
+        _refreshButton = new VLRefreshAppBarButton([this] { unawaited(refreshByUser()); });
+        _refreshButton->setObjectName(QStringLiteral("hideAssetRefresh"));
+        o.actions << _refreshButton;
+    }
+    if (!_stat.itemList.isEmpty()) {
+        auto* help = new QToolButton();
+        help->setObjectName(QStringLiteral("hideAssetHelp"));
+        help->setAutoRaise(true);
+        help->setText(QStringLiteral("?"));
+        help->setToolTip(s.common_help());
+        connect(help, &QToolButton::clicked, this, [this] { _openGuide(); });
+        o.actions << help;
+    }
+    QWidget* bar = AppTheme::buildAppBar(this, s.asset_title_hide(), o);
+    if (_bar) _bar->deleteLater();
+    _layout->insertWidget(0, bar);
+    _bar = bar;
+    _setBusy(busy);
+}
+
+void HideAssetListPage::_redraw() {
+    // The help action shows only beside a list.
+    const bool hadHelp = _bar && _bar->findChild<QToolButton*>(QStringLiteral("hideAssetHelp"));
+    if (hadHelp == _stat.itemList.isEmpty()) _rebuildBar();
+
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("hideAssetListContent"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(12, 0, 12, 0);
+    col->setSpacing(0);
+    if (_stat.itemList.isEmpty()) {
+        auto* block = new TapArea(content);
+        block->setObjectName(QStringLiteral("hideAssetEmpty"));
+        auto* blockCol = new QVBoxLayout(block);
+        blockCol->setSpacing(12);
+        blockCol->addWidget(new EmptyListHintWidget(S::of().asset_hide_empty(), std::nullopt, block));
+        auto* guide = new QLabel(S::of().asset_hide_guide(), block);
+        guide->setObjectName(QStringLiteral("hideAssetGuide"));
+        guide->setTextFormat(Qt::PlainText);
+        guide->setAlignment(Qt::AlignCenter);
+        buildHintTextStyle().applyTo(guide);
+        QFont f = guide->font();
+        f.setUnderline(true);
+        guide->setFont(f);
+        blockCol->addWidget(guide);
+        block->setOnTap([this] { _openGuide(); });
+        col->addStretch(1);
+        col->addWidget(block, 0, Qt::AlignHCenter);
+        col->addStretch(1);
+    } else {
+        asset_item::AssetActions actions;
+        actions.editCallback = [this](const Asset& a) { AssetHelper::gotoEdit(this, a); };
+        actions.deleteCallback = [this](const Asset& a) { AssetHelper::delete_(this, a); };
+        actions.hideCallback = [this](const Asset& a) { unawaited(AssetHelper::toggleVisible(this, a)); };
+        actions.sortCallback = [this](const Asset& a) {
+            if (const auto& sort = AssetRoutes::instance().assetSort) gotoPage(this, sort(a.type, -1, a.status));
+        };
+        for (const AssetItem& item : std::as_const(_stat.itemList)) {
+            if (item.isGroupHeader()) {
+                col->addSpacing(12);
+                col->addWidget(new AssetGroupCommonWidget(_stat, item, false, {}, content));
+            } else if (item.asset) {
+                col->addWidget(asset_item::buildAssetItem(
+                    content, *item.asset, [this](const Asset& a) { AssetHelper::gotoDetail(this, a); }, actions));
+            }
+        }
+        col->addSpacing(36);
+        col->addStretch(1);
+    }
+
+    asset_item::swapListContent(_scroll, _content, content);
+}
+
+void HideAssetListPage::_openGuide() {
+    openWebPage(this, S::of().asset_title_hide(),
+                QString::fromUtf8(build_settings::kDocsHost) + QStringLiteral("assets/hide_asset.html"));
+}

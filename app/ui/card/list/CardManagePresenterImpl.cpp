@@ -1,0 +1,131 @@
+#include "ui/card/list/CardManageContract.h"
+
+#include "account/AccountManager.h"
+#include "core/network/api/CardAPI.h"
+#include "database/AssetDao.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+
+CardManagePresenterImpl::CardManagePresenterImpl(ICardManageView* view, QObject* parent)
+    : QObject(parent), _view(view) {}
+
+QCoro::Task<> CardManagePresenterImpl::refreshAuto() { return _doRefresh(false); }
+
+QCoro::Task<> CardManagePresenterImpl::refreshByUser() { return _doRefresh(true); }
+
+QCoro::Task<> CardManagePresenterImpl::_doRefresh(bool force) {
+    QPointer<CardManagePresenterImpl> self(this);
+    const QString uid = AccountManager::userId();
+    if (!force) {
+        const QList<Card> local =
+            CardDao()
+                .listAll(QStringList{QStringLiteral("userid")}, {uid},
+                         {{QStringLiteral("sort")}, {QStringLiteral("createtime"), false}})
+                .value_or(QList<Card>());
+        _onGetList(local, false);
+        if (!_shown.isEmpty() && !functions::isExpired(QString::fromLatin1(kRefreshKey), kRefreshInterval)) co_return;
+    }
+    if (!AccountManager::isLogin()) co_return;
+    const APIResult result = co_await CardAPI().list(uid);
+    const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Card>>() : nullptr;
+    if (answer) {
+        const QList<Card> list(answer->begin(), answer->end());
+        // Stored even when the screen has gone meanwhile.
+        if (CardDao().replaceAll(list, QStringList{QStringLiteral("userid")}, {uid}))
+            functions::recordExpire(QString::fromLatin1(kRefreshKey));
+        else
+            qWarning() << "card notebook: the refreshed cards were not stored";
+        if (self) _onGetList(list, true);
+    } else if (self) {
+        _onGetList(std::nullopt, true);
+    }
+}
+
+void CardManagePresenterImpl::_onGetList(const std::optional<QList<Card>>& list, bool fromServer) {
+    if (list) _all = *list;
+    _filterTypes();
+    _filterList();
+    if (_view) _view->onGetList(fromServer);
+}
+
+void CardManagePresenterImpl::_filterTypes() {
+    _typeCounts.clear();
+    if (_all.isEmpty()) return;
+    _typeCounts.append({kAllTypes, int(_all.size())});
+    for (const Card& c : std::as_const(_all)) {
+        auto it = std::find_if(_typeCounts.begin(), _typeCounts.end(),
+                               [&c](const QPair<qint64, int>& p) { return p.first == c.type; });
+        if (it == _typeCounts.end())
+            _typeCounts.append({c.type, 1});
+        else
+            ++it->second;
+    }
+}
+
+void CardManagePresenterImpl::_filterList() {
+    if (_type == kAllTypes) {
+        _shown = _all;
+        return;
+    }
+    _shown.clear();
+    for (const Card& c : std::as_const(_all))
+        if (c.type == _type) _shown.append(c);
+}
+
+void CardManagePresenterImpl::changeType(qint64 type) {
+    _type = type;
+    _filterList();
+}
+
+void CardManagePresenterImpl::moveShown(int oldIndex, int newIndex) {
+    if (oldIndex < 0 || oldIndex >= _shown.size()) return;
+    if (oldIndex < newIndex) --newIndex;
+    _shown.move(oldIndex, std::clamp(newIndex, 0, int(_shown.size()) - 1));
+}
+
+QCoro::Task<bool> CardManagePresenterImpl::saveOrders() {
+    QPointer<CardManagePresenterImpl> self(this);
+    const QList<Card> order = _shown;
+    std::vector<qint64> ids;
+    for (const Card& c : order) ids.push_back(c.id);
+    const APIResult result = co_await CardAPI().reorder(AccountManager::userId(), ids);
+    if (!result.isSuccess()) co_return false;
+    if (!CardDao().reOrder(order)) qWarning() << "card notebook: the new order was not stored";
+    if (self) {
+        // The next load reads the stored order; keep the lists in step.
+        for (qsizetype i = 0; i < _shown.size(); ++i) _shown[i].sort = i;
+        if (_type == kAllTypes) _all = _shown;
+    }
+    co_return true;
+}
+
+QCoro::Task<> CardManagePresenterImpl::delete_(Card card) {
+    QPointer<CardManagePresenterImpl> self(this);
+    const APIResult result = co_await CardAPI().delete_(AccountManager::userId(), card.id);
+    if (!result.isSuccess()) co_return;
+    if (!CardDao().deleteById(card.dbID())) qWarning() << "card notebook: a deleted card stayed stored";
+    if (!self) co_return;
+    auto sameId = [&card](const Card& c) { return c.id == card.id; };
+    _all.removeIf(sameId);
+    _shown.removeIf(sameId);
+    if (_shown.isEmpty()) {
+        _type = kAllTypes;
+        _shown = _all;
+    }
+    _filterTypes();
+    if (_view) _view->onDelete();
+}
+
+QString CardManagePresenterImpl::shareText(const Card& card, bool numberOnly) {
+    const QString number = card.cardno.value_or(QString()).remove(QLatin1Char(' '));
+    if (numberOnly) return number;
+    QString text = QStringLiteral("卡号: ") + number;
+    auto add = [&text](const char* label, const std::optional<QString>& value) {
+        if (value && !value->isEmpty()) text += QStringLiteral("\r\n") + QString::fromUtf8(label) + *value;
+    };
+    add("银行: ", card.bank);
+    add("户主: ", card.owner);
+    add("备注: ", card.remark);
+    return text;
+}

@@ -28,7 +28,7 @@ protected:
         OverlayRoute* top = window->overlay()->topRoute();
         ASSERT_NE(top, nullptr);
         for (auto* b : top->findChildren<QAbstractButton*>()) {
-            if (b->text() == text && b->isVisible()) {
+            if (buttonText(b) == text && b->isVisible()) {
                 clickCentre(b);
                 QCoreApplication::processEvents();
                 return;
@@ -43,6 +43,12 @@ protected:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
+    }
+    // A button's text, also when a label inside it shows it.
+    static QString buttonText(QAbstractButton* b) {
+        if (!b->text().isEmpty()) return b->text();
+        auto* label = b->findChild<QLabel*>();
+        return label ? label->text() : QString();
     }
     int routes() const { return window->overlay()->routeCount(); }
 

@@ -83,9 +83,7 @@ TEST_F(RepeatTaskUtilsTest, DaylightSavingKeepsCalendarDays) {
         const char* expected;
     };
     const auto at = [](const char* date, int hour, int minute) {
-        return QDate::fromString(QString::fromLatin1(date), Qt::ISODate)
-            .startOfDay()
-            .addSecs(hour * 3600 + minute * 60)
+        return QDateTime(QDate::fromString(QString::fromLatin1(date), Qt::ISODate), QTime(hour, minute))
             .toMSecsSinceEpoch();
     };
     const std::vector<Case> cases = {

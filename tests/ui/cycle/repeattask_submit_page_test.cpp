@@ -197,6 +197,7 @@ TEST_F(RepeatTaskFormTest, CouponShowsAndSavesTheRealSpending) {
 
     EXPECT_FALSE(pageShown());
     EXPECT_EQ(events, QStringList({"asset.refresh_force", "repeattask_refresh_loc"}));
+    EXPECT_EQ(AssetServerTest::events, QStringList{QStringLiteral("bill.main_refresh_local")});
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 2);
     EXPECT_TRUE(RepeatTaskDao().findById(Json(500)));
 }
@@ -247,7 +248,7 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     open(storedTask(1));
     auto* toggle = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
     ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(toggle->text(), QStringLiteral("暂停"));
+    EXPECT_EQ(buttonText(toggle), QStringLiteral("暂停"));
     clickCentre(toggle);
     QCoreApplication::processEvents();
     ASSERT_EQ(routes(), 1);
@@ -261,7 +262,7 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     EXPECT_EQ(page->taskStatus(), 0);
     toggle = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
     ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(toggle->text(), QStringLiteral("已暂停"));
+    EXPECT_EQ(buttonText(toggle), QStringLiteral("已暂停"));
     EXPECT_EQ(RepeatTaskDao().findById(Json(500))->status, 0);
     EXPECT_EQ(events, QStringList{QStringLiteral("repeattask_refresh_loc")});
     // Resuming does not ask.

@@ -75,15 +75,8 @@ BillMoneyInputDialog::BillMoneyInputDialog(int billType, const BillMoneyPair& pa
     column->addLayout(header);
 
     _total = new QLineEdit(this);
-    _total->setObjectName(QStringLiteral("moneyTotal"));
-    if (coupon) {
-        _coupon = new QLineEdit(this);
-        _coupon->setObjectName(QStringLiteral("moneyCoupon"));
-    }
-    if (fee) {
-        _fee = new QLineEdit(this);
-        _fee->setObjectName(QStringLiteral("moneyFee"));
-    }
+    if (coupon) _coupon = new QLineEdit(this);
+    if (fee) _fee = new QLineEdit(this);
     if (pair.total > 0) _total->setText(moneyText(pair.total));
     if (_fee && pair.value > 0) _fee->setText(moneyText(pair.value));
     if (_coupon && pair.value < 0) _coupon->setText(moneyText(-pair.value));
@@ -91,6 +84,10 @@ BillMoneyInputDialog::BillMoneyInputDialog(int billType, const BillMoneyPair& pa
     column->addWidget(_buildInputWidget(_total, s.total_amount(), _coupon ? _coupon : _fee));
     if (_coupon) column->addWidget(_buildInputWidget(_coupon, s.coupon(), _fee));
     if (_fee) column->addWidget(_buildInputWidget(_fee, s.fee(), nullptr));
+    // The rows name their fields; these names come after.
+    _total->setObjectName(QStringLiteral("moneyTotal"));
+    if (_coupon) _coupon->setObjectName(QStringLiteral("moneyCoupon"));
+    if (_fee) _fee->setObjectName(QStringLiteral("moneyFee"));
     if (_coupon && _fee) {
         // Fee and coupon exclude each other while the dialog is open.
         connect(_coupon, &QLineEdit::textChanged, this, [this] {

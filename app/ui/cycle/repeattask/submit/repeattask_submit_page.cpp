@@ -62,6 +62,21 @@ QString twoDigitTime(const QString& text) {
     return date_utils::twoDigits(parts[0].toInt()) + QLatin1Char(':') + date_utils::twoDigits(parts[1].toInt());
 }
 
+// A row may be the sender of what rebuilds it: delete it later, but take it
+// out of the widget tree at once.
+void dropWidget(QWidget* w) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+void clearLayout(QLayout* layout) {
+    while (auto* item = layout->takeAt(0)) {
+        if (auto* w = item->widget()) dropWidget(w);
+        delete item;
+    }
+}
+
 QDateTime latestPickDate() { return QDate(Clock::now().date().year() + kYearsAhead, 1, 1).startOfDay(); }
 
 }  // namespace repeattask_submit_detail
@@ -115,12 +130,12 @@ RepeatTaskSubmitPage::RepeatTaskSubmitPage(std::optional<RepeatTask> task, QWidg
     bodyCol->addWidget(_rowsBox);
 
     _remark = new QLineEdit(body);
-    _remark->setObjectName(QStringLiteral("repeatRemarkField"));
     if (_task && _task->data && _task->data->remark) _remark->setText(*_task->data->remark);
     OptionEditItemOptions remarkOptions;
     remarkOptions.lengthLimit = kRemarkLength;
     remarkOptions.hintText = s.common_click_to_input();
     bodyCol->addWidget(new OptionEditItem(s.bill_remark_title(), _remark, remarkOptions, body));
+    _remark->setObjectName(QStringLiteral("repeatRemarkField"));
 
     if (UserApiConfigs::isBillFlagOpen()) {
         _flagRow = new BillFlagSettingWidget(_billFlag, _type, [this](bool, int flags) { _billFlag = flags; }, body);
@@ -330,13 +345,7 @@ void RepeatTaskSubmitPage::_takeFocus() {
 void RepeatTaskSubmitPage::_refresh() {
     using repeattask_submit_detail::isTransferType;
     const S s = S::of();
-    while (auto* item = _rows->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    repeattask_submit_detail::clearLayout(_rows);
     _row("repeatStartRow", s.repeattask_start_date(), _valueLabel(_start), [this] { _chooseStart(); },
          s.repeattask_start_date_hint());
     _row("repeatRuleRow", s.repeattask_repeat(),
@@ -379,10 +388,7 @@ void RepeatTaskSubmitPage::_refresh() {
     if (_showTime) _row("repeatTimeRow", s.bill_time(), _valueLabel(_time), [this] { _chooseTime(); });
 
     // The picture row lives outside the rebuilt rows' order, above the panel.
-    if (_imageRow) {
-        _imageRow->hide();
-        _imageRow->deleteLater();
-    }
+    if (_imageRow) repeattask_submit_detail::dropWidget(_imageRow);
     auto* indicator = ImagePanelWidget::buildImageIndicator(nullptr, _imagePanel, _imagesOpen);
     _imageRow = new OptionItem(s.bill_image_title(), indicator, std::nullopt, [this] { _toggleImages(); });
     _imageRow->setObjectName(QStringLiteral("repeatImageRow"));
@@ -392,13 +398,7 @@ void RepeatTaskSubmitPage::_refresh() {
 void RepeatTaskSubmitPage::_refreshButtons() {
     const S s = S::of();
     auto* layout = _buttonsBox->layout();
-    while (auto* item = layout->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    repeattask_submit_detail::clearLayout(layout);
     _toggleButton = nullptr;
     if (isEditing()) {
         const bool paused = _task->status == 0;

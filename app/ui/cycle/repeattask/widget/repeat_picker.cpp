@@ -179,7 +179,9 @@ QString RepeatTaskRepeatPicker::_getHint() const {
 void RepeatTaskRepeatPicker::_rebuild() {
     using namespace repeat_picker_detail;
     if (_current) {
+        // Its chip may be the sender: delete later, and out of the tree now.
         _current->hide();
+        _current->setParent(nullptr);
         _current->deleteLater();
     }
     _current = new QWidget(this);

@@ -8,6 +8,10 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "ui/cycle/repeattask/submit/repeattask_submit_page.h"
+#include "support/ScreenCheck.h"
+#include "ui/cycle/repeattask/widget/repeat_picker.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
 #include "ui/widget/buttons.h"
 
 #include <QLabel>
@@ -285,6 +289,41 @@ TEST_F(RepeatTaskFormTest, DeleteKeepsTheBills) {
     EXPECT_FALSE(RepeatTaskDao().findById(Json(500)));
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 1);
     EXPECT_EQ(events, QStringList{QStringLiteral("repeattask_refresh_loc")});
+}
+
+TEST_F(RepeatTaskFormTest, LooksRightInBothThemesAndSizes) {
+    store({cny(7, "工资卡"), cny(8, "信用卡")});
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            const QString tag = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(size.width());
+            SCOPED_TRACE(tag.toStdString());
+            window = std::make_unique<KitWindow>(size);
+            open(storedTask(1));
+            for (int i = 0; i < 40 && valueOf("repeatFromRow") == QStringLiteral("请选择"); ++i) pumpEvents(20);
+            page->setRepeat(QStringLiteral("month"), QStringList{QStringLiteral("1"), QStringLiteral("32")});
+            page->setEnd(RepeatEnd{QStringLiteral("2027-06-30"), -1});
+            pumpEvents(20);
+            QImage shot = screen_check::shot(window->window());
+            // Captions in the theme's hint colour stand at about 2.2:1 by design.
+            EXPECT_EQ(screen_check::lowContrastTexts(window->window(), shot, 2.0), QStringList());
+            screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("form_") + tag);
+
+            click(QStringLiteral("repeatMoneyRow"));
+            pumpEvents(20);
+            shot = screen_check::shot(window->window());
+            screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("money_") + tag);
+            window->overlay()->closeTop();
+
+            click(QStringLiteral("repeatRuleRow"));
+            pumpEvents(20);
+            shot = screen_check::shot(window->window());
+            screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("picker_") + tag);
+            window->overlay()->closeTop();
+            window.reset();
+        }
+    }
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
 }
 
 }  // namespace

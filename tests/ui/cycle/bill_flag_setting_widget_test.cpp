@@ -1,6 +1,6 @@
 // The flag row of the plan forms: its tag and what it does with the
 // dialog's answers.
-#include "cycle_fixture.h"
+#include "repeattask_fixture.h"
 #include "ui/billflag/BillFlagDialog.h"
 #include "ui/cycle/widget/BillFlagSettingWidget.h"
 #include "ui/widget/badges.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-class BillFlagSettingTest : public CycleTest {
+class BillFlagSettingTest : public RepeatTaskUiTest {
 protected:
     BillFlagSettingWidget* make(std::optional<int> flags, int billType = 0) {
         auto* row = new BillFlagSettingWidget(flags, billType, [this](bool enabled, int f) {

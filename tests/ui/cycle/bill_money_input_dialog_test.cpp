@@ -1,12 +1,12 @@
 // The amount dialog of the plan forms, typed into as a user would.
-#include "cycle_fixture.h"
+#include "repeattask_fixture.h"
 #include "ui/cycle/repeattask/submit/bill_money_input_dialog.h"
 
 #include <QApplication>
 
 namespace {
 
-class BillMoneyDialogTest : public CycleTest {
+class BillMoneyDialogTest : public RepeatTaskUiTest {
 protected:
     void open(int type, BillMoneyPair pair = {}) {
         BillMoneyInputDialog::show(window->home(), type, pair, [this](const BillMoneyPair& p) { answers.push_back(p); });

@@ -1,12 +1,12 @@
 // The repeat sheet as the task form opens it: choosing, limits, confirming
 // into the stored form, and leaving without Confirm.
-#include "cycle_fixture.h"
+#include "repeattask_fixture.h"
 #include "ui/common/DateWheels.h"
 #include "ui/cycle/repeattask/widget/repeat_picker.h"
 
 namespace {
 
-class RepeatPickerTest : public CycleTest {
+class RepeatPickerTest : public RepeatTaskUiTest {
 protected:
     void open(std::optional<RepeatConfig> rule = std::nullopt) {
         RepeatTaskRepeatPicker::show(window->home(), rule,

@@ -1,7 +1,7 @@
 // The recurring task form as a user meets it: what the rows show, the
 // checks of Save, what is sent and stored, pausing and deleting.
 #include "core/UserApiConfigs.h"
-#include "cycle_fixture.h"
+#include "repeattask_fixture.h"
 #include "database/BillDao.h"
 #include "database/InstallmentDao.h"
 #include "ui/asset/asset_fixtures.h"
@@ -18,14 +18,14 @@
 
 namespace {
 
-const QString kSubmitPath = QStringLiteral("/repeat_task/submit");
-const QString kTogglePath = QStringLiteral("/repeat_task/toggle");
-const QString kDeletePath = QStringLiteral("/repeat_task/delete");
+const QString kRepeatSubmitPath = QStringLiteral("/repeat_task/submit");
+const QString kRepeatTogglePath = QStringLiteral("/repeat_task/toggle");
+const QString kRepeatDeletePath = QStringLiteral("/repeat_task/delete");
 
-class RepeatTaskFormTest : public CycleTest {
+class RepeatTaskFormTest : public RepeatTaskUiTest {
 protected:
     void SetUp() override {
-        CycleTest::SetUp();
+        RepeatTaskUiTest::SetUp();
         for (const char* name : {"asset.refresh_force", "repeattask_refresh_loc"}) {
             const QString n = QString::fromLatin1(name);
             auto h = EventBus::makeHandler([this, n](const EventPayload&) { events << n; });
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         for (const auto& [name, h] : _mine) EventBus::eventBus().removeListener(name, h);
-        CycleTest::TearDown();
+        RepeatTaskUiTest::TearDown();
     }
 
     RepeatTaskSubmitPage* open(std::optional<RepeatTask> task = std::nullopt) {
@@ -118,7 +118,7 @@ protected:
         return t;
     }
     QString lastSent() const {
-        const auto sent = server->requestsTo(kSubmitPath);
+        const auto sent = server->requestsTo(kRepeatSubmitPath);
         return sent.empty() ? QString() : sent.back().field(QStringLiteral("v"));
     }
     bool pageShown() const { return window->window()->findChild<RepeatTaskSubmitPage*>() != nullptr; }
@@ -152,7 +152,7 @@ TEST_F(RepeatTaskFormTest, SaveChecksInOrder) {
         click(QStringLiteral("repeatTaskSave"));
         EXPECT_EQ(toasts.texts(), QStringList{QString::fromUtf8(step.toast)});
     }
-    EXPECT_TRUE(server->requestsTo(kSubmitPath).empty());
+    EXPECT_TRUE(server->requestsTo(kRepeatSubmitPath).empty());
 }
 
 TEST_F(RepeatTaskFormTest, TypeNeedsABookFirst) {
@@ -178,7 +178,7 @@ TEST_F(RepeatTaskFormTest, CouponShowsAndSavesTheRealSpending) {
     Json answer{{"ec", 200},
                 {"data", Json{{"task", storedTask(1).toJson()}, {"bills", Json::array({billJson(1), billJson(2)})}}}};
     answer["data"]["task"]["type"] = 0;
-    server->replyJson(kSubmitPath, answer);
+    server->replyJson(kRepeatSubmitPath, answer);
     FakeClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 5)).toMSecsSinceEpoch());
     click(QStringLiteral("repeatTaskSave"));
     for (int i = 0; i < 200 && pageShown(); ++i) pumpEvents(10);
@@ -209,9 +209,9 @@ TEST_F(RepeatTaskFormTest, CouponShowsAndSavesTheRealSpending) {
 TEST_F(RepeatTaskFormTest, TransportFailureKeepsTheForm) {
     open();
     fillSpendWithCoupon();
-    server->reply(kSubmitPath, {.status = 500, .body = "oops"});
+    server->reply(kRepeatSubmitPath, {.status = 500, .body = "oops"});
     click(QStringLiteral("repeatTaskSave"));
-    for (int i = 0; i < 200 && server->requestsTo(kSubmitPath).empty(); ++i) pumpEvents(10);
+    for (int i = 0; i < 200 && server->requestsTo(kRepeatSubmitPath).empty(); ++i) pumpEvents(10);
     pumpEvents(50);
     ASSERT_TRUE(pageShown());
     auto* save = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskSave"));
@@ -248,7 +248,7 @@ TEST_F(RepeatTaskFormTest, SameAccountTwiceIsRefused) {
 
 TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     RepeatTaskDao().insertOrReplace(storedTask(1));
-    server->replyJson(kTogglePath, Json{{"ec", 200}, {"data", Json::object()}});
+    server->replyJson(kRepeatTogglePath, Json{{"ec", 200}, {"data", Json::object()}});
     open(storedTask(1));
     auto* toggle = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
     ASSERT_NE(toggle, nullptr);
@@ -259,7 +259,7 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     QStringList texts;
     for (auto* l : window->overlay()->topRoute()->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("周期任务暂停后，将不会自动执行，除非再次手动开启，确定要暂停吗？")));
-    EXPECT_TRUE(server->requestsTo(kTogglePath).empty());
+    EXPECT_TRUE(server->requestsTo(kRepeatTogglePath).empty());
     click(QStringLiteral("dialogConfirm"));
     for (int i = 0; i < 200 && page->taskStatus() == 1; ++i) pumpEvents(10);
     pumpEvents(20);
@@ -279,7 +279,7 @@ TEST_F(RepeatTaskFormTest, DeleteKeepsTheBills) {
     RepeatTaskDao().insertOrReplace(storedTask(1));
     Bill b = *Bill::fromJson(billJson(3));
     ASSERT_TRUE(BillDao().saveAll({b}));
-    server->replyJson(kDeletePath, Json{{"ec", 200}, {"data", nullptr}});
+    server->replyJson(kRepeatDeletePath, Json{{"ec", 200}, {"data", nullptr}});
     open(storedTask(1));
     click(QStringLiteral("repeatTaskDelete"));
     ASSERT_EQ(routes(), 1);

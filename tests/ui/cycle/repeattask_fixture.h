@@ -8,7 +8,7 @@
 
 // The plan screens' stage: signed in as "A", a fake server, a window, the
 // toasts recorded.
-class CycleTest : public AssetServerTest {
+class RepeatTaskUiTest : public AssetServerTest {
 protected:
     // The widget named so inside the top dialog or sheet, else the window.
     template <typename T = QWidget>

@@ -12,6 +12,8 @@
 #include "ui/cycle/repeattask/widget/repeat_picker.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/common/SimpleOptionListSheet.h"
+#include "ui/widget/TapArea.h"
 #include "ui/widget/buttons.h"
 
 #include <QLabel>
@@ -235,6 +237,64 @@ TEST_F(RepeatTaskFormTest, EditingShowsTheStoredTransfer) {
     page->setType(0);
     EXPECT_DOUBLE_EQ(page->money().value, 0.0);
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("repeatTargetRow")), nullptr);
+}
+
+// Taps row i of the option sheet on top.
+void tapOption(KitWindow* window, int i) {
+    pumpEvents(20);
+    auto* sheet = window->overlay()->topRoute()->findChild<SimpleOptionListSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    auto rows = sheet->rowsBox()->findChildren<TapArea*>(QStringLiteral("optionRow"));
+    ASSERT_GT(rows.size(), i);
+    QTest::mouseClick(rows[i], Qt::LeftButton, {}, rows[i]->rect().center());
+    pumpEvents(20);
+}
+
+TEST_F(RepeatTaskFormTest, EndByCountNeedsANumberAboveZero) {
+    open();
+    EXPECT_EQ(valueOf("repeatEndRow"), QStringLiteral("永不结束"));
+    for (const char* input : {"0", "x"}) {
+        toasts.clear();
+        click(QStringLiteral("repeatEndRow"));
+        tapOption(window.get(), 2);
+        type("dialogField", input);
+        click(QStringLiteral("dialogConfirm"));
+        EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("请输入结束次数")}) << input;
+        EXPECT_EQ(valueOf("repeatEndRow"), QStringLiteral("永不结束"));
+    }
+    click(QStringLiteral("repeatEndRow"));
+    tapOption(window.get(), 2);
+    type("dialogField", " 3 ");
+    click(QStringLiteral("dialogConfirm"));
+    EXPECT_EQ(valueOf("repeatEndRow"), QStringLiteral("执行 3 次后结束"));
+    EXPECT_EQ(page->end()->count, 3);
+    click(QStringLiteral("repeatEndRow"));
+    tapOption(window.get(), 0);
+    EXPECT_FALSE(page->end());
+    EXPECT_EQ(routes(), 0);
+}
+
+TEST_F(RepeatTaskFormTest, TypeSheetSwitchesBetweenSpendingAndTransfer) {
+    open();
+    page->setBook(book(1));
+    page->setType(0);
+    page->setCategory(spendCategory(1));
+    click(QStringLiteral("repeatTypeRow"));
+    tapOption(window.get(), 3);  // transfer
+    EXPECT_EQ(page->billType(), 2);
+    EXPECT_EQ(valueOf("repeatTypeRow"), QStringLiteral("转账"));
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("repeatTargetRow")), nullptr);
+    EXPECT_EQ(routes(), 0);  // no category for a transfer
+    page->setAccount(true, cny(8, "信用卡"));
+    page->setMoney({100.0, -4.0});
+    EXPECT_EQ(accountAmount("repeatFromRow"), QString());
+    EXPECT_EQ(accountAmount("repeatTargetRow"), QStringLiteral("(+¥100.00)"));
+    click(QStringLiteral("repeatTypeRow"));
+    tapOption(window.get(), 0);  // spending: the category chooser follows
+    EXPECT_EQ(page->billType(), 0);
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("repeatTargetRow")), nullptr);
+    EXPECT_DOUBLE_EQ(page->money().value, -4.0);
+    EXPECT_EQ(routes(), 1);
 }
 
 TEST_F(RepeatTaskFormTest, SameAccountTwiceIsRefused) {

@@ -295,6 +295,10 @@ TEST_F(RepeatTaskFormTest, TypeSheetSwitchesBetweenSpendingAndTransfer) {
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("repeatTargetRow")), nullptr);
     EXPECT_DOUBLE_EQ(page->money().value, -4.0);
     EXPECT_EQ(routes(), 1);
+    // Income offers no coupon, so none stays hidden in the amount.
+    page->setType(1);
+    EXPECT_DOUBLE_EQ(page->money().value, 0.0);
+    EXPECT_DOUBLE_EQ(page->money().total, 100.0);
 }
 
 TEST_F(RepeatTaskFormTest, SameAccountTwiceIsRefused) {

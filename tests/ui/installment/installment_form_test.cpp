@@ -318,6 +318,13 @@ TEST_F(InstallmentFormTest, LooksRightInBothThemes) {
             QImage shot = screen_check::shot(window->window());
             EXPECT_EQ(lowContrast(shot), "");
             screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("step1_") + tag);
+            type(child<QLineEdit>(QStringLiteral("installmentName")), QStringLiteral("Phone"));
+            form()->findChild<InstallmentSubmitPage0*>()->setAccount(creditCard(5));
+            click(child(QStringLiteral("installmentNext")));
+            pumpEvents(20);
+            shot = screen_check::shot(window->window());
+            EXPECT_EQ(lowContrast(shot), "");
+            screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("step2_") + tag);
             window->navigator()->pop();
             pumpEvents(20);
 
@@ -335,8 +342,12 @@ TEST_F(InstallmentFormTest, LooksRightInBothThemes) {
 
             click(p->findChild<QWidget*>(QStringLiteral("installmentPlanButton")));
             pumpEvents(100);
+            // The page under the scrim is dimmed on purpose: read the sheet.
+            auto* sheet = top<InstallmentPlanBillsSheet>();
+            ASSERT_NE(sheet, nullptr);
+            const QImage sheetShot = screen_check::shot(sheet);
+            EXPECT_EQ(screen_check::lowContrastTexts(sheet, sheetShot).join(QLatin1Char('|')).toStdString(), "");
             shot = screen_check::shot(window->window());
-            EXPECT_EQ(lowContrast(shot), "");
             screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("plan_") + tag);
             window->overlay()->topRoute()->close();
             pumpEvents(20);

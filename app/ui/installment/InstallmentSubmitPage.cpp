@@ -1,4 +1,5 @@
 #include "ui/installment/InstallmentSubmitPage.h"
+#include "ui/cycle/widget/BillFlagSettingWidget.h"
 
 #include "generated/l10n.h"
 #include "core/UserApiConfigs.h"
@@ -23,8 +24,18 @@
 #include <QVBoxLayout>
 #include <memory>
 
+InstallmentRoutes InstallmentRoutes::defaults() {
+    InstallmentRoutes r;
+    r.billFlagRow = [](QWidget* parent, int billType, int flags, std::function<void(int flags)> onChanged) -> QWidget* {
+        return new BillFlagSettingWidget(flags, billType, [onChanged = std::move(onChanged)](bool, int chosen) {
+            if (onChanged) onChanged(chosen);
+        }, parent);
+    };
+    return r;
+}
+
 InstallmentRoutes& InstallmentRoutes::instance() {
-    static InstallmentRoutes routes;
+    static InstallmentRoutes routes = defaults();
     return routes;
 }
 

@@ -22,11 +22,13 @@ class VLSwitchWidget;
 // Parts of the installment form that other screens build.
 struct InstallmentRoutes {
     // The bill flag row for a bill type and its flags; every change passes
-    // the new flags on. Empty: the form shows no flag row.
+    // the new flags on. Empty: the form shows no flag row (the row also
+    // stays away while the flag feature is switched off).
     std::function<QWidget*(QWidget* parent, int billType, int flags, std::function<void(int flags)> onChanged)>
         billFlagRow;
 
     static InstallmentRoutes& instance();
+    static InstallmentRoutes defaults();
 };
 
 // The three-step band over every page of the form, the current step marked.

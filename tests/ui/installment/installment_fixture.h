@@ -20,7 +20,7 @@ class InstallmentTestBase : public BillDetailTestBase {
 protected:
     void SetUp() override {
         BillDetailTestBase::SetUp();
-        InstallmentRoutes::instance() = {};
+        InstallmentRoutes::instance() = InstallmentRoutes::defaults();
         for (const char* name : {"install_refresh_loc", "asset.refresh_force", "bill.main_refresh_local"}) {
             const QString n = QString::fromLatin1(name);
             auto h = EventBus::makeHandler([this, n](const EventPayload&) { events << n; });
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         for (const auto& [name, h] : _formHandlers) EventBus::eventBus().removeListener(name, h);
         window.reset();
-        InstallmentRoutes::instance() = {};
+        InstallmentRoutes::instance() = InstallmentRoutes::defaults();
         BillDetailTestBase::TearDown();
     }
 

@@ -2,6 +2,8 @@
 // live tips, the preview gate, and what saving sends and stores.
 #include "database/InstallmentDao.h"
 #include "generated/l10n.h"
+#include "ui/billflag/BillFlagDialog.h"
+#include "ui/cycle/widget/BillFlagSettingWidget.h"
 #include "ui/asset/submit/ChooseAssetSheetWidget.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/common/DatePickerWidget.h"
@@ -106,6 +108,14 @@ TEST_F(InstallmentFormTest, FirstStepsRefuseMissingEntries) {
     auto* p1 = form()->findChild<InstallmentSubmitPage1*>();
     ASSERT_NE(p1, nullptr);
     EXPECT_EQ(p1->remarkField()->text(), QStringLiteral("iPhone")) << "the remark starts as the name";
+    // The flag row opens the bill flag dialog.
+    auto* flagRow = p1->findChild<BillFlagSettingWidget*>();
+    ASSERT_NE(flagRow, nullptr);
+    click(flagRow);
+    pumpEvents(50);
+    EXPECT_NE(top<BillFlagDialog>(), nullptr);
+    window->overlay()->topRoute()->close();
+    pumpEvents(50);
     click(p1->findChild<QWidget*>(QStringLiteral("installmentNext")));
     EXPECT_EQ(toastTexts().last(), QStringLiteral("请选择账单分类"));
     EXPECT_EQ(form()->step(), 1);

@@ -8,6 +8,7 @@
 #include "ui/budget/BudgetManagePage.h"
 #include "ui/budget/BudgetManagePresenterImpl.h"
 #include "ui/budget/BudgetWidgets.h"
+#include "ui/home/MainRightContentDelegate.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/BudgetCards.h"
 #include "support/ScreenCheck.h"
@@ -346,6 +347,24 @@ TEST_F(BudgetManagePageTest, ScreensInBothThemesAndThreeSizes) {
         }
     }
     ThemeManager::instance().setValue(std::nullopt);
+}
+
+TEST_F(BudgetManagePageTest, DesktopPaneOpensTheScreenAndHelpGoesToTheBrowser) {
+    server->replyJson(QStringLiteral("/budget/list"), statAnswer(oneTotal()));
+    auto* pane = new MainRightContentDelegate(QStringLiteral("bills"), window->home());
+    pane->resize(900, 600);
+    pane->show();
+    pane->setKey(QStringLiteral("budgets"));
+    auto* page = qobject_cast<BudgetManagePage*>(pane->section());
+    ASSERT_NE(page, nullptr);
+    waitFor([&] { return page->isLoaded(); });
+    auto* help = page->findChild<QAbstractButton*>(QStringLiteral("budgetHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toolTip(), QStringLiteral("帮助"));
+    help->click();
+    pumpEvents(20);
+    ASSERT_EQ(urlLauncher->launched.size(), 1u);
+    EXPECT_TRUE(urlLauncher->launched[0].toString().startsWith(QStringLiteral("https://")));
 }
 
 }  // namespace

@@ -150,10 +150,7 @@ void BudgetManagePage::_onChangeType(int year, int month) {
 
 void BudgetManagePage::_repaint() {
     if (!_loaded) return;
-    if (_lazy) {
-        _lazy->hide();
-        _lazy->deleteLater();
-    }
+    if (_lazy) delete _lazy.data();
     if (!_scroll) {
         _scroll = new QScrollArea(this);
         _scroll->setObjectName(QStringLiteral("budgetList"));
@@ -164,7 +161,10 @@ void BudgetManagePage::_repaint() {
         _layout->addWidget(_scroll, 1);
     }
     if (_bar) {
+        // The month chooser may be calling us from its own handler: out of
+        // the page now, deleted later.
         _bar->hide();
+        _bar->setParent(nullptr);
         _bar->deleteLater();
     }
     _bar = _buildBar();

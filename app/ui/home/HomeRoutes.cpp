@@ -8,6 +8,7 @@
 #include "ui/baoxiao/BxManagePage.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/book/list/BookListPage.h"
+#include "ui/budget/BudgetManagePage.h"
 #include "ui/calendar/CalendarHubPage.h"
 #include "ui/card/list/CardManage.h"
 #include "ui/base/base.h"
@@ -44,6 +45,7 @@ HomeRoutes builtHomeRoutes() {
     home_month::installRoutes(r);
     r.statPage = [](int y, int m) -> BasePage* { return new BillStatPage(y, m); };
     r.calendarHub = [](int y, int m) -> BasePage* { return new CalendarHubPage(y, m); };
+    r.budgetManage = [](int y, int m) -> BasePage* { return new BudgetManagePage(y, m); };
     r.search = []() -> BasePage* { return new SearchPage(); };
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
     r.assetList = []() -> BasePage* { return new AssetListPage(); };

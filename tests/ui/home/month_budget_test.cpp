@@ -78,7 +78,7 @@ TEST_F(BudgetCardTest, GaugeShowsOverspendAlsoWithoutALimit) {
         double amount;
     } cases[] = {
         {200, 500, 0.6, false, 300},
-        {650, 500, 1.3, true, 150},
+        {650, 500, 1, true, 150},  // the ring never goes round more than once
         {30, 0, 1, true, 30},   // nothing allowed, money spent: overspent, never "left"
         {30, -10, 1, true, 40},
         {0, 0, 0, false, 0},

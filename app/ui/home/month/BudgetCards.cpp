@@ -7,6 +7,7 @@
 #include "core/KV.h"
 #include "database/UserBudgetDao.h"
 #include "generated/l10n.h"
+#include "ui/budget/budget_helper.h"
 #include "responsive/Responsive.h"
 #include "ui/base/base.h"
 #include "ui/home/HomeRoutes.h"
@@ -117,10 +118,7 @@ void HomeBudgetGauge::paintEvent(QPaintEvent*) {
 
 namespace home_budget {
 
-void hideBudgetEntry() {
-    KV::saveUserBool(QStringLiteral("budget_main_entry_%1").arg(BookManager::bookManager().getCurrentBookId()), false);
-    functions::toast(QStringLiteral("可以在 设置 页面重新开启此模块"));
-}
+void hideBudgetEntry() { budget_helper::switchBudgetEntry(false); }
 
 }  // namespace home_budget
 

@@ -2,6 +2,7 @@
 
 #include "bean/RangeBillList.h"
 #include "generated/l10n.h"
+#include "ui/budget/budget_math.h"
 #include "utils/date_utils.h"
 #include "utils/money/Decimal.h"
 #include "utils/money/money_format.h"
@@ -57,24 +58,11 @@ PhoneCard phoneCard(const MonthBillList& list, const std::optional<BookConfig>& 
 }
 
 Gauge gauge(double used, double limit) {
-    const double rest = Decimal::sub(limit, used);
-    Gauge g;
-    g.amount = std::abs(rest);
-    if (limit > 0) {
-        g.fraction = rest < 0 ? Decimal::div(used, limit) : Decimal::div(rest, limit);
-        g.overflow = g.fraction > 1;
-    } else if (rest < 0) {
-        g.fraction = 1;
-        g.overflow = true;
-    }
-    return g;
+    const budget_math::Gauge g = budget_math::gauge(used, limit);
+    return {g.fraction, g.overspent, g.amount};
 }
 
-QString gaugeAmountText(double amount) {
-    date_utils::MoneyTextOptions o;
-    o.keepInt = amount != 0;
-    return date_utils::formatMoney(amount, o);
-}
+QString gaugeAmountText(double amount) { return budget_math::gaugeAmountText(amount); }
 
 DesktopCard desktopCard(const MonthBillList& list, const QDate& today) {
     DesktopCard c;

@@ -32,9 +32,8 @@ struct PhoneCard {
 };
 PhoneCard phoneCard(const MonthBillList& list, const std::optional<BookConfig>& config, qint64 nowSec);
 
-// A ring gauge of used against limit. An overspent budget (also one whose
-// limit is 0 or less with money used) shows the full ring in the spending
-// colour and the overspend; otherwise the share still available.
+// A ring gauge of used against limit (see budget_math::gauge): overflow is
+// a negative rest, the fraction stays within 0..1.
 struct Gauge {
     double fraction = 0;
     bool overflow = false;

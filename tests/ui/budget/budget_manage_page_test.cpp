@@ -1,0 +1,370 @@
+#include "ui/book/book_fixture.h"
+
+#include "bean/filter/DateFilter.h"
+#include "core/Clock.h"
+#include "database/BillDao.h"
+#include "database/UserBudgetDao.h"
+#include "ui/base/Navigator.h"
+#include "ui/budget/BudgetManagePage.h"
+#include "ui/budget/BudgetManagePresenterImpl.h"
+#include "ui/budget/BudgetWidgets.h"
+#include "ui/home/MainRightContentDelegate.h"
+#include "ui/home/home_routes_built.h"
+#include "ui/home/month/BudgetCards.h"
+#include "support/ScreenCheck.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/buttons.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <QLineEdit>
+#include <QTimeZone>
+#include <QPushButton>
+
+namespace {
+
+qint64 shanghaiMs(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(12, 0), QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch();
+}
+
+constexpr qint64 kBook = 5;
+
+Json budgetJson(std::optional<qint64> id, qint64 flag, std::optional<qint64> cateId, double money, double used,
+                const char* period = "2024,5", qint64 type = 1) {
+    Json j = {{"budgetid", id ? Json(*id) : Json(nullptr)},
+              {"userid", "A"},
+              {"bookid", kBook},
+              {"type", type},
+              {"typeinfo", period},
+              {"flag", flag},
+              {"cateid", cateId ? Json(*cateId) : Json(nullptr)},
+              {"money", money},
+              {"createtime", id ? Json(100) : Json(nullptr)},
+              {"used", used},
+              {"totalCateUsed", 0},
+              {"count", 0}};
+    if (cateId) j["category"] = {{"id", *cateId}, {"name", "餐饮"}, {"type", 0}, {"level", 1}, {"parentid", -1},
+                                 {"bookid", kBook}, {"userid", "A"}};
+    return j;
+}
+
+Json statAnswer(const Json& list, const Json& bills = Json::array()) {
+    return Json{{"ec", 200}, {"data", Json{{"list", list}, {"bills", bills}, {"daystats", Json::array()}}}};
+}
+
+class BudgetManagePageTest : public BookServerTest {
+protected:
+    void SetUp() override {
+        BookServerTest::SetUp();
+        makeCurrent(book_fixture::ServerBook{.id = kBook, .name = QStringLiteral("家庭"), .range = QString()});
+        makeWindow(QSize(1200, 700));
+        eventHandler = EventBus::makeHandler([this](const EventPayload&) { ++mainRefreshes; });
+        EventBus::eventBus().addListener(QStringLiteral("bill.main_refresh_local"), eventHandler);
+    }
+    void TearDown() override {
+        EventBus::eventBus().removeListener(QStringLiteral("bill.main_refresh_local"), eventHandler);
+        BookServerTest::TearDown();
+    }
+    HomeRoutes builtRoutes() override { return builtHomeRoutes(); }
+
+    BudgetManagePage* open(int year, int month) {
+        auto* page = new BudgetManagePage(year, month);
+        gotoPage(window->home(), page);
+        for (int i = 0; i < 200 && !page->isLoaded(); ++i) pumpEvents(10);
+        return page;
+    }
+    void waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) pumpEvents(10);
+    }
+    QString titleOf(BudgetManagePage* page) const {
+        // A new bar shows on a later turn of the loop.
+        for (int i = 0; i < 50; ++i) {
+            for (auto* t : page->findChildren<QLabel*>(QStringLiteral("monthChooserTitle"))) {
+                if (t->isVisibleTo(page)) return t->text();
+            }
+            pumpEvents(10);
+        }
+        return {};
+    }
+    // Types the value into the open limit dialog and confirms it.
+    void enterLimit(const QString& text) {
+        auto* field = inOverlay<QLineEdit>(QStringLiteral("dialogField"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        if (!text.isEmpty()) QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        pumpEvents(20);
+    }
+    static Json oneTotal(double money = 1000, double used = 250) {
+        return Json::array({budgetJson(7, 1, std::nullopt, money, used)});
+    }
+    // A page showing a total of 1000 from the server, not editing.
+    BudgetManagePage* openWithTotal() {
+        server->replyJson(QStringLiteral("/budget/list"), statAnswer(oneTotal()));
+        BudgetManagePage* page = open(2024, 5);
+        waitFor([&] { return page->budgetSet().getFullBudget() != nullptr; });
+        return page;
+    }
+
+    ScopedTimeZone zone{"Asia/Shanghai"};
+    FakeClock clock{shanghaiMs(2024, 6, 10)};
+    EventHandler eventHandler;
+    int mainRefreshes = 0;
+};
+
+Json mayBills() {
+    Bill b;
+    b.id = 900;
+    b.userid = QStringLiteral("A");
+    b.bookId = kBook;
+    b.type = 0;
+    b.money = 250;
+    b.cateid = 3;
+    b.time = shanghaiMs(2024, 5, 12) / 1000;
+    b.status = Bill::STATUS_SYNCED;
+    return Json::array({b.toJson()});
+}
+
+qsizetype storedMayBills() {
+    DateFilter may;
+    may.setMonthFilter(2024, 5, false);
+    return BillDao().listByMonth(QStringLiteral("A"), BookManager::bookManager().currentBook(), may).size();
+}
+
+TEST_F(BudgetManagePageTest, MonthOpensFromTheServerAndStoresBudgetsAndBills) {
+    server->replyJson(QStringLiteral("/budget/list"),
+                      statAnswer(Json::array({budgetJson(7, 1, std::nullopt, 1000, 250)}), mayBills()));
+    BudgetManagePage* page = open(2024, 5);
+    waitFor([&] { return page->budgetSet().getFullBudget() != nullptr; });
+
+    const auto reqs = server->requestsTo(QStringLiteral("/budget/list"));
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].field(QStringLiteral("flts")), QStringLiteral("{\"month\":\"2024,5\"}"));
+    EXPECT_TRUE(reqs[0].hasField(QStringLiteral("range")));
+    EXPECT_EQ(reqs[0].field(QStringLiteral("uid")), QStringLiteral("A"));
+    EXPECT_EQ(reqs[0].header("timezoneoffset"), QByteArray("28800"));
+    EXPECT_FALSE(functions::isExpired(QStringLiteral("budget_refresh_time_2024,5"), 86'400'000));
+
+    DateFilter may;
+    may.setMonthFilter(2024, 5, false);
+    const BudgetStat stored = UserBudgetDao().listByDateFilter(QStringLiteral("A"), BookManager::bookManager().currentBook(), may);
+    ASSERT_TRUE(stored.list);
+    ASSERT_EQ(stored.list->size(), 1);
+    EXPECT_EQ(stored.list->at(0).budgetId, 7);
+    EXPECT_EQ(storedMayBills(), 1);
+    EXPECT_GE(mainRefreshes, 1);
+
+    auto* card = page->findChild<FullBudgetWidget*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->gauge()->centreText(), QStringLiteral("剩余"));
+    EXPECT_EQ(card->gauge()->amountText(), QStringLiteral("750"));
+    EXPECT_EQ(titleOf(page), QStringLiteral("05月预算"));
+
+    // A day later the stamp has expired and the server is asked again.
+    clock.advance(86'400'001);
+    page->_onChangeType(2024, 5);
+    waitFor([&] { return server->requestsTo(QStringLiteral("/budget/list")).size() == 2; });
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/budget/list")).size(), 2u);
+}
+
+TEST_F(BudgetManagePageTest, YearAndOtherYearTitlesAndNoBillsForAYear) {
+    server->replyJson(QStringLiteral("/budget/list"),
+                      statAnswer(Json::array({budgetJson(8, 1, std::nullopt, 12000, 0, "2024", 2)}), mayBills()));
+    BudgetManagePage* page = open(2024, 0);
+    waitFor([&] { return page->budgetSet().getFullBudget() != nullptr; });
+    const auto reqs = server->requestsTo(QStringLiteral("/budget/list"));
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].field(QStringLiteral("flts")), QStringLiteral("{\"year\":\"2024\"}"));
+    EXPECT_EQ(titleOf(page), QStringLiteral("2024年度预算"));
+    EXPECT_EQ(storedMayBills(), 0);
+
+    page->_onChangeType(2023, 5);
+    EXPECT_EQ(titleOf(page), QStringLiteral("2023-05月预算"));
+}
+
+TEST_F(BudgetManagePageTest, CategoryAboveTheTotalWarnsOnceAndTotalBelowTheSumIsRefused) {
+    BudgetManagePage* page = openWithTotal();
+    Category food(QStringLiteral("餐饮"), 0);
+    food.id = 3;
+    food.bookId = kBook;
+    page->_inputCategoryLimit(std::nullopt, food, 0);
+    enterLimit(QStringLiteral("1200"));
+    // The warning stands in the way; its confirm adds the budget.
+    auto* confirm = inOverlay<QAbstractButton>(QStringLiteral("dialogConfirm"));
+    ASSERT_NE(confirm, nullptr) << "no warning dialog";
+    confirm->click();
+    pumpEvents(20);
+    ASSERT_TRUE(page->isEditing());
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 1200);
+
+    Category rent(QStringLiteral("房租"), 0);
+    rent.id = 4;
+    rent.bookId = kBook;
+    page->_inputCategoryLimit(std::nullopt, rent, 0);
+    enterLimit(QStringLiteral("300.55"));
+    EXPECT_EQ(inOverlay<QAbstractButton>(QStringLiteral("dialogConfirm")), nullptr) << "warned twice";
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 1500.55);
+
+    toasts.clear();
+    page->_onTapFull();
+    enterLimit(QStringLiteral("1500.54"));
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("总预算不能小于分类预算总和")});
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 1500.55);
+
+    // Adding with an empty field is refused; editing with one deletes.
+    toasts.clear();
+    page->_inputCategoryLimit(std::nullopt, rent, 0);
+    enterLimit(QString());
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("预算额度必须大于0")});
+}
+
+TEST_F(BudgetManagePageTest, ServerAnswerDuringEditingKeepsTheEdits) {
+    BudgetManagePage* page = openWithTotal();
+    page->_onFullLimit(2000);
+    ASSERT_TRUE(page->isEditing());
+    server->replyJson(QStringLiteral("/budget/list"), statAnswer(oneTotal(500, 0)));
+    runTask(page->presenter()->refreshByUser(page->filter(), BookManager::bookManager().currentBook()));
+    EXPECT_TRUE(page->isEditing());
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 2000);
+}
+
+TEST_F(BudgetManagePageTest, SaveSendsTheWholeSetAndEndsEditingAlsoOnAnEmptyAnswer) {
+    BudgetManagePage* page = openWithTotal();
+    Category food(QStringLiteral("餐饮"), 0);
+    food.id = 3;
+    food.bookId = kBook;
+    page->_finalAddCategory(food, 200);
+    ASSERT_TRUE(page->isEditing());
+
+    server->replyJson(QStringLiteral("/budget/submitv2"), Json{{"ec", 500}, {"em", "busy"}});
+    auto* save = page->findChild<ProcessButton*>(QStringLiteral("budgetSave"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    waitFor([&] { return !page->isSaving(); });
+    EXPECT_TRUE(page->isEditing()) << "a failed save keeps the edits";
+    EXPECT_EQ(page->budgetSet().budgets.size(), 2);
+
+    const int before = mainRefreshes;
+    server->replyJson(QStringLiteral("/budget/submitv2"), statAnswer(Json::array()));
+    save = page->findChild<ProcessButton*>(QStringLiteral("budgetSave"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    waitFor([&] { return !page->isSaving(); });
+    EXPECT_FALSE(page->isEditing());
+    EXPECT_EQ(mainRefreshes, before + 1);
+
+    const auto reqs = server->requestsTo(QStringLiteral("/budget/submitv2"));
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_TRUE(reqs[1].header("timezoneoffset").isEmpty());
+    const Json changes = Json::parse(reqs[1].field(QStringLiteral("changelist")).toStdString());
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0]["budgetid"], 7);
+    EXPECT_EQ(changes[0]["flag"], 1);
+    EXPECT_TRUE(changes[1]["budgetid"].is_null());
+    EXPECT_TRUE(changes[1]["createtime"].is_null());
+    EXPECT_EQ(changes[1]["cateid"], 3);
+    EXPECT_EQ(changes[1]["typeinfo"], "2024,5");
+}
+
+TEST_F(BudgetManagePageTest, HomeBudgetCardOpensTheBudgetScreen) {
+    server->replyJson(QStringLiteral("/budget/list"), statAnswer(oneTotal()));
+    MonthBillList month(5, 2024);
+    DateFilter may;
+    may.setMonthFilter(2024, 5, false);
+    BudgetSetV2 set;
+    set.refresh(QList<UserBudget>{UserBudget::newFullBudget(&may, 1000)}, &may);
+    month.budgets = set;
+    auto* card = new BudgetEntryForMobile(month, window->home());
+    card->resize(400, 120);
+    card->show();
+    pumpEvents(10);
+    auto* tap = card->findChild<TapArea*>();
+    ASSERT_NE(tap, nullptr);
+    clickCentre(tap);
+    pumpEvents(50);
+    auto* page = window->window()->findChild<BudgetManagePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->filter().year, 2024);
+    EXPECT_EQ(page->filter().month, 5);
+}
+
+Json categoryAndTotal() {
+    return Json::array({budgetJson(7, 1, std::nullopt, 1000, 250), budgetJson(9, 2, 3, 400, 120)});
+}
+
+void drag(QWidget* w, int fromX, int toX) {
+    const int y = w->height() / 2;
+    auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, fromX, Qt::LeftButton);
+    for (int x = fromX; x >= toX; x -= 20) send(QEvent::MouseMove, x, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, toX, Qt::NoButton);
+}
+
+TEST_F(BudgetManagePageTest, DraggingARowRevealsEditAndDelete) {
+    server->replyJson(QStringLiteral("/budget/list"), statAnswer(categoryAndTotal()));
+    BudgetManagePage* page = open(2024, 5);
+    waitFor([&] { return page->budgetSet().budgets.size() == 2; });
+    pumpEvents(50);
+    auto* row = page->findChild<BudgetCategoryWidget*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->summaryText(), QStringLiteral("总额:400.00"));
+    EXPECT_EQ(row->gauge()->amountText(), QStringLiteral("280"));
+    drag(row, row->width() - 20, row->width() / 2);
+    ASSERT_TRUE(row->actionsOpen());
+    EXPECT_TRUE(row->deleteButton()->isVisible());
+    EXPECT_EQ(row->editButton()->text(), QStringLiteral("修改"));
+    row->deleteButton()->click();
+    pumpEvents(20);
+    EXPECT_TRUE(page->isEditing());
+    EXPECT_EQ(page->budgetSet().budgets.size(), 1);
+}
+
+TEST_F(BudgetManagePageTest, ScreensInBothThemesAndThreeSizes) {
+    for (bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            const QString tag =
+                QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
+            makeWindow(size);
+            server->replyJson(QStringLiteral("/budget/list"), statAnswer(categoryAndTotal()));
+            clock.advance(86'400'001);
+            BudgetManagePage* page = open(2024, 5);
+            waitFor([&] { return page->budgetSet().budgets.size() == 2; });
+            pumpEvents(200);
+            const QImage shot = screen_check::shot(window->window());
+            EXPECT_TRUE(screen_check::lowContrastTexts(page, shot).isEmpty())
+                << tag.toStdString() << ": " << screen_check::lowContrastTexts(page, shot).join(", ").toStdString();
+            screen_check::keep(shot, QStringLiteral("budgets"), QStringLiteral("page_") + tag);
+            page->_onFullLimit(1500);
+            pumpEvents(100);
+            screen_check::keep(screen_check::shot(window->window()), QStringLiteral("budgets"),
+                               QStringLiteral("editing_") + tag);
+            window.reset();
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
+}
+
+TEST_F(BudgetManagePageTest, DesktopPaneOpensTheScreenAndHelpGoesToTheBrowser) {
+    server->replyJson(QStringLiteral("/budget/list"), statAnswer(oneTotal()));
+    auto* pane = new MainRightContentDelegate(QStringLiteral("bills"), window->home());
+    pane->resize(900, 600);
+    pane->show();
+    pane->setKey(QStringLiteral("budgets"));
+    auto* page = qobject_cast<BudgetManagePage*>(pane->section());
+    ASSERT_NE(page, nullptr);
+    waitFor([&] { return page->isLoaded(); });
+    auto* help = page->findChild<QAbstractButton*>(QStringLiteral("budgetHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toolTip(), QStringLiteral("帮助"));
+    help->click();
+    pumpEvents(20);
+    ASSERT_EQ(urlLauncher->launched.size(), 1u);
+    EXPECT_TRUE(urlLauncher->launched[0].toString().startsWith(QStringLiteral("https://")));
+}
+
+}  // namespace

@@ -120,7 +120,10 @@ AvatarChangeWidget::AvatarChangeWidget(Options options, QWidget* parent)
     _picture->setGeometry(0, 0, kAvatarSize, kAvatarSize);
     _picture->setCornerRadius(kAvatarSize / 2.0);
     _picture->setDecodeWidth(kAvatarSize);
-    _picture->setBackground(t.pageBackground);
+    // A picture that does not load leaves a plain circle, never a message
+    // squeezed into it.
+    _picture->setBackground(t.dividerColor);
+    _picture->setErrorText([](const QString&) { return QString(); });
     _picture->setBusyShown(false);
     _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     _badge = new EditBadge(circle);

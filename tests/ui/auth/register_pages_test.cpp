@@ -17,6 +17,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "utils/image/ImageCache.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,34 @@ TEST_F(RegisterPagesTest, ResetFromTheLoginScreenReturnsToIt) {
     EXPECT_FALSE(AccountManager::isLogin());
 }
 
+TEST_F(RegisterPagesTest, BindingWithoutALoginAccountGoesThroughTheNewPasswordInPlace) {
+    ASSERT_TRUE(AccountManager::onPreLogin(User::fromJson(Json{{"id", "u42"}, {"name", "Ann"}}), QStringLiteral("tok")));
+    server->replyJson(QStringLiteral("/account/bindaccount"),
+                      Json{{"ec", 200}, {"data", {{"user", {{"id", "u42"}, {"email", "ann@example.com"}}}}}});
+    window = std::make_unique<KitWindow>(QSize(800, 900));
+    gotoPage(window->home(), new RegisterVerifyPage(3));
+    pumpEvents(20);
+    // "@" first is no e-mail address.
+    type("verifyAccount", QStringLiteral("@abc.com"));
+    click("verifyGetCode");
+    EXPECT_TRUE(toasts.texts().contains(S::of().email_is_wrong()));
+    EXPECT_TRUE(server->requestsTo(kPagesCodePath).empty());
+
+    passVerification(QStringLiteral("ann@example.com"));
+    EXPECT_EQ(server->requestsTo(kPagesCodePath).front().field(QStringLiteral("t")), QStringLiteral("3"));
+    auto* setPwd = qobject_cast<SetPwdPage*>(current());
+    ASSERT_NE(setPwd, nullptr);
+    EXPECT_EQ(setPwd->mode(), 2);
+    EXPECT_EQ(window->navigator()->depth(), 2) << "the verification screen made way";
+    type("setPwdPassword", QStringLiteral("123456"));
+    click("setPwdNext");
+    waitFor([&] { return window->navigator()->depth() == 1; });
+    const auto bind = server->requestsTo(QStringLiteral("/account/bindaccount"));
+    ASSERT_EQ(bind.size(), 1u);
+    EXPECT_EQ(bind[0].field(QStringLiteral("pwd")), QStringLiteral("e10adc3949ba59abbe56e057f20f883e"));
+    EXPECT_EQ(AccountManager::user()->email, QStringLiteral("ann@example.com"));
+}
+
 TEST_F(RegisterPagesTest, TheHelpLinkShowsTheTipsDialog) {
     openLogin();
     click("loginRegister");
@@ -219,6 +248,14 @@ TEST_F(RegisterPagesTest, TheHelpLinkShowsTheTipsDialog) {
 }
 
 TEST_F(RegisterPagesTest, ScreensInBothLooksAndEverySize) {
+    // Every drawing is in the picture cache, so the avatar shows.
+    QImage drawing(160, 160, QImage::Format_ARGB32);
+    drawing.fill(QColor(0xF2, 0xB8, 0x4B));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(drawing.save(&buffer, "PNG"));
+    for (int n = RandomAvatarGenerator::kFirstAvatar; n <= RandomAvatarGenerator::kLastAvatar; ++n)
+        ASSERT_TRUE(ImageCache::instance().put(RandomAvatarGenerator::randomAvatarAt(n), png));
     for (const char* look : {"white", "dblack"}) {
         ThemeManager::instance().choose(QString::fromLatin1(look));
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {

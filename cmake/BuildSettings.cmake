@@ -67,3 +67,9 @@ set(VELMORA_FEEDBACK_PRODUCT_URL "https://feedback.velmora.app/product/1" CACHE 
 set(VELMORA_WEB_HOST "https://www.velmora.app/" CACHE STRING "Maker web host for client web pages")
 # The maker's documentation site (feature guides), ending in "/".
 set(VELMORA_DOCS_HOST "https://docs.velmora.app/" CACHE STRING "Documentation site for feature guides")
+# Account screens: the separator inside the verification-code check value
+# (3 characters, the server's own; never printed), the host of the built-in
+# random avatars and the host of uploaded avatars, both ending in "/".
+set(VELMORA_VERIFY_CODE_SEPARATOR "v#m" CACHE STRING "Separator of the verification-code check (3 characters)")
+set(VELMORA_AVATAR_RESOURCE_HOST "https://res.velmora.app/" CACHE STRING "Host of the built-in avatars")
+set(VELMORA_AVATAR_IMAGE_HOST "https://avatar.velmora.app/" CACHE STRING "Host of uploaded avatars")

@@ -122,6 +122,21 @@ bool Navigator::pop() {
     return true;
 }
 
+bool Navigator::removePage(QWidget* page) {
+    const int index = page ? _stack->indexOf(page) : -1;
+    if (index <= 0) return false;
+    const bool wasCurrent = _stack->currentWidget() == page;
+    if (auto* p = qobject_cast<BasePage*>(page)) p->end();
+    _stack->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+    if (wasCurrent) {
+        _stack->setCurrentIndex(_stack->count() - 1);
+        emit pageChanged(currentPage());
+    }
+    return true;
+}
+
 bool Navigator::canPop() const { return _stack->count() > 1; }
 
 int Navigator::depth() const { return _stack->count(); }

@@ -22,6 +22,10 @@ public:
     // Closes the top dialog or sheet first, else ends and removes the top
     // page; the home is never popped. False when nothing was closed.
     bool pop();
+    // Ends and removes this page wherever it stands in the stack (a screen
+    // that closes itself on an event while others lie above it); false for
+    // the home or a page not in the stack.
+    bool removePage(QWidget* page);
     bool canPop() const;
     int depth() const;
     QWidget* home() const;

@@ -4,12 +4,14 @@
 #include "core/KV.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
+#include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/common/SvgPicture.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/login/LoginRoutes.h"
+#include "ui/login/login_form_kit.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitIcon.h"
@@ -30,51 +32,7 @@
 
 namespace login_page_detail {
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-// A field with its label above and its message below (hidden while none).
-QWidget* formField(QWidget* parent, const QString& label, QLineEdit* edit, QLabel* error) {
-    const auto& t = themeProvider().current();
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 8, 0, 0);
-    col->setSpacing(2);
-    auto* title = plainLabel(label, box);
-    buildHintTextStyle().applyTo(title);
-    col->addWidget(title);
-    edit->setParent(box);
-    col->addWidget(edit);
-    error->setParent(box);
-    error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding-left: 12px;").arg(cssColor(t.errorColor)));
-    error->hide();
-    col->addWidget(error);
-    return box;
-}
-
-void showFieldError(QLineEdit* edit, QLabel* error, const std::optional<QString>& message) {
-    error->setText(message.value_or(QString()));
-    error->setVisible(message.has_value());
-    edit->setProperty("error", message.has_value());
-    edit->style()->unpolish(edit);
-    edit->style()->polish(edit);
-}
-
-// A text button in the accent colour of either look.
-QPushButton* textButton(const QString& text, QWidget* parent) {
-    const auto& t = themeProvider().current();
-    auto* button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
-                                         " padding: 6px 8px; }")
-                              .arg(cssColor(t.textButtonForeground.value_or(t.scheme.secondary))));
-    return button;
-}
+using namespace login_form_kit;
 
 // A short rule beside the sign-in caption.
 QWidget* captionRule(QWidget* parent) {
@@ -165,9 +123,7 @@ QWidget* LoginPage::_buildForm(QWidget* parent) {
     _password = new QLineEdit();
     _password->setObjectName(QStringLiteral("loginPassword"));
     _password->setPlaceholderText(s.account_pwd_hint());
-    _password->setEchoMode(QLineEdit::Password);
-    _password->setMaxLength(20);
-    _password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    makePasswordField(_password);
     _passwordError = new QLabel();
     _passwordError->setObjectName(QStringLiteral("loginPasswordError"));
     col->addWidget(formField(form, s.common_password(), _password, _passwordError));
@@ -229,7 +185,10 @@ QWidget* LoginPage::_buildThirdLogin(QWidget* parent) {
 BasePage::EventMap LoginPage::initEventBus() {
     return {{QStringLiteral("account.change"), [this](const EventPayload&) {
                  // A logout elsewhere leaves the screen open; a login closes it.
-                 if (AccountManager::isLogin()) closeRoute(this);
+                 // Pages stacked above (registration) may still be open: this
+                 // screen goes, not the top one.
+                 if (!AccountManager::isLogin()) return;
+                 if (auto* nav = Navigator::of(this)) nav->removePage(this);
              }}};
 }
 

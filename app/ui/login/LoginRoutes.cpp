@@ -1,7 +1,6 @@
 #include "ui/login/LoginRoutes.h"
 
-#include "generated/l10n.h"
-#include "ui/home/PlaceholderPage.h"
+#include "ui/auth/RegisterPages.h"
 
 LoginRoutes& LoginRoutes::instance() {
     static LoginRoutes routes = defaults();
@@ -10,10 +9,6 @@ LoginRoutes& LoginRoutes::instance() {
 
 LoginRoutes LoginRoutes::defaults() {
     LoginRoutes r;
-    r.registerVerify = [](int mode, const QString& account) -> BasePage* {
-        const QString title = mode == 1 ? S::of().login_forget_pwd() : S::of().register_account();
-        return new PlaceholderPage(QStringLiteral("register_verify"), title,
-                                   {{QStringLiteral("mode"), mode}, {QStringLiteral("account"), account}});
-    };
+    r.registerVerify = [](int mode, const QString& account) -> BasePage* { return new RegisterVerifyPage(mode, account); };
     return r;
 }

@@ -5,8 +5,7 @@
 
 class BasePage;
 
-// The screens the login screen opens, as factories their own folders fill
-// in; until then each opens a stand-in page.
+// The screens the login screen opens, as factories a test may replace.
 struct LoginRoutes {
     // The verification screen: mode 0 registers a new account, mode 1 resets
     // the password of the given account.

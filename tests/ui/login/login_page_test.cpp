@@ -12,7 +12,7 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
-#include "ui/home/PlaceholderPage.h"
+#include "ui/auth/RegisterPages.h"
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginRoutes.h"
 #include "ui/theme/ThemeManager.h"
@@ -260,18 +260,18 @@ TEST_F(LoginPageTest, ResetAndRegistrationOpenTheVerificationScreen) {
     type(page, "loginAccount", QStringLiteral("  ann@example.com  "));
     QTest::mouseClick(child(page, "loginForgetPwd"), Qt::LeftButton);
     pumpEvents(20);
-    auto* reset = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+    auto* reset = qobject_cast<RegisterVerifyPage*>(window->navigator()->currentPage());
     ASSERT_NE(reset, nullptr);
-    EXPECT_EQ(reset->args().value(QStringLiteral("mode")).toInt(), 1);
-    EXPECT_EQ(reset->args().value(QStringLiteral("account")).toString(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(reset->mode(), 1);
+    EXPECT_EQ(child<QLineEdit>(reset, "verifyAccount")->text(), QStringLiteral("ann@example.com"));
     window->navigator()->pop();
     pumpEvents(20);
     QTest::mouseClick(child(page, "loginRegister"), Qt::LeftButton);
     pumpEvents(20);
-    auto* registration = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+    auto* registration = qobject_cast<RegisterVerifyPage*>(window->navigator()->currentPage());
     ASSERT_NE(registration, nullptr);
-    EXPECT_EQ(registration->args().value(QStringLiteral("mode")).toInt(), 0);
-    EXPECT_TRUE(registration->args().value(QStringLiteral("account")).toString().isEmpty());
+    EXPECT_EQ(registration->mode(), 0);
+    EXPECT_TRUE(child<QLineEdit>(registration, "verifyAccount")->text().isEmpty());
 }
 
 TEST_F(LoginPageTest, SignInButtonsShowTheDesktopHintAndAskNoKit) {

@@ -31,20 +31,27 @@ protected:
         BookServerTest::TearDown();
     }
 
-    // Answers 200 to the owner of `owner`'s books and 403 to anybody else.
-    void ownerOnly(const QString& path, const QString& owner, Json okData = Json::object()) {
-        server->replyWith(path, [owner, okData](const FakeServer::Request& r) {
+    // Answers 200 only to the owner of the book named in the request (owners:
+    // book id -> owner id), and 403 to anybody else; a member may still
+    // remove themself from a book.
+    void ownerOnly(const QString& path, std::map<QString, QString> owners) {
+        const bool quitting = path == QStringLiteral("/book/quit");
+        server->replyWith(path, [owners, quitting](const FakeServer::Request& r) {
+            const QString uid = r.field(QStringLiteral("uid"));
+            const auto owner = owners.find(r.field(QStringLiteral("bookid")));
+            const bool allowed = (owner != owners.end() && owner->second == uid) ||
+                                 (quitting && r.field(QStringLiteral("v")) == uid);
             FakeServer::Reply reply;
-            const Json body = r.field(QStringLiteral("uid")) == owner
-                                  ? Json{{"ec", 200}, {"data", okData}}
-                                  : Json{{"ec", 403}, {"em", "无权操作"}};
+            const Json body = allowed ? Json{{"ec", 200}, {"data", Json::object()}}
+                                      : Json{{"ec", 403}, {"em", "无权操作"}};
             reply.body = QByteArray::fromStdString(body.dump());
             return reply;
         });
     }
-    void answerMembers(const std::vector<std::pair<QString, QString>>& members) {
+    void answerMembers(qint64 bookId, const std::vector<std::pair<QString, QString>>& members) {
         Json list = Json::array();
-        for (const auto& [id, name] : members) list.push_back({{"id", id.toStdString()}, {"name", name.toStdString()}});
+        for (const auto& [id, name] : members)
+            list.push_back({{"id", id.toStdString()}, {"name", name.toStdString()}, {"bookid", bookId}});
         server->replyJson(QStringLiteral("/book/members"), Json{{"ec", 200}, {"data", {{"list", list}}}});
     }
 

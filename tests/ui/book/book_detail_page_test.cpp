@@ -25,8 +25,9 @@ protected:
         store({b});
         gotoPage(window->home(), new BookDetailPage(book_fixture::toBook(b)));
         auto* page = current<BookDetailPage>();
-        waitUntil([&] { return !server->requestsTo(QStringLiteral("/book/members")).empty(); });
-        pumpEvents(50);
+        // Every test here answers with at least one member.
+        waitUntil([&] { return page && !page->members().isEmpty(); });
+        pumpEvents(30);
         return page;
     }
     static QList<BookMemberItemWidget*> rows(QWidget* page) {
@@ -37,7 +38,9 @@ protected:
         std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
         return out;
     }
-    static QString buttonOf(BookMemberItemWidget* row) { return row->quitButton() ? row->quitButton()->text() : QString(); }
+    static QString buttonOf(BookMemberItemWidget* row) {
+        return row->quitButton() ? row->quitButton()->findChild<QLabel*>()->text() : QString();
+    }
     static QString roleOf(BookMemberItemWidget* row) {
         return row->findChild<QLabel*>(QStringLiteral("bookMemberRole"))->text();
     }
@@ -85,8 +88,8 @@ TEST_F(BookDetailPageTest, MemberRowsOfferRemoveToTheOwnerAndQuitToTheMemberThem
 }
 
 TEST_F(BookDetailPageTest, TheOwnerRemovesExactlyThatMemberAfterConfirming) {
-    answerMembers({{"A", "我"}, {"B", "乙"}, {"C", "丙"}});
-    ownerOnly(QStringLiteral("/book/quit"), QStringLiteral("A"));
+    answerMembers(5, {{"A", "我"}, {"B", "乙"}, {"C", "丙"}});
+    ownerOnly(QStringLiteral("/book/quit"), {{"5", "A"}});
     BookDetailPage* page = open({.id = 5, .owner = QStringLiteral("A")});
     ASSERT_NE(page, nullptr);
     const auto shown = rows(page);
@@ -113,8 +116,8 @@ TEST_F(BookDetailPageTest, TheOwnerRemovesExactlyThatMemberAfterConfirming) {
 }
 
 TEST_F(BookDetailPageTest, AMemberIsRefusedTheOwnersRowsAndQuittingTheCurrentBookEndsOnTheDefault) {
-    answerMembers({{"B", "乙"}, {"A", "我"}});
-    ownerOnly(QStringLiteral("/book/quit"), QStringLiteral("A"));
+    answerMembers(6, {{"B", "乙"}, {"A", "我"}});
+    ownerOnly(QStringLiteral("/book/quit"), {{"6", "B"}});
     const ServerBook shared{.id = 6, .owner = QStringLiteral("B")};
     makeCurrent(shared);
     BookDetailPage* page = open(shared);
@@ -145,7 +148,7 @@ TEST_F(BookDetailPageTest, AMemberIsRefusedTheOwnersRowsAndQuittingTheCurrentBoo
 }
 
 TEST_F(BookDetailPageTest, TheDefaultBookRefusesHidingDeletingAndInvitingButMayBeCleared) {
-    answerMembers({{"A", "我"}});
+    answerMembers(-1, {{"A", "我"}});
     BookDetailPage* page = open({.id = -1, .owner = QStringLiteral("A")});
     ASSERT_NE(page, nullptr);
     auto* hide = page->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"));
@@ -167,7 +170,7 @@ TEST_F(BookDetailPageTest, TheDefaultBookRefusesHidingDeletingAndInvitingButMayB
 }
 
 TEST_F(BookDetailPageTest, HidingFollowsOnlyWhatTheServerAccepted) {
-    answerMembers({{"A", "我"}});
+    answerMembers(9, {{"A", "我"}});
     const ServerBook travel{.id = 9, .owner = QStringLiteral("A")};
     makeCurrent(travel);
     server->replySequence(QStringLiteral("/book/visible"),
@@ -195,7 +198,7 @@ TEST_F(BookDetailPageTest, HidingFollowsOnlyWhatTheServerAccepted) {
 }
 
 TEST_F(BookDetailPageTest, TheInviteSheetFetchesAFreshCodeEachTimeAndCopiesIt) {
-    answerMembers({{"A", "我"}});
+    answerMembers(5, {{"A", "我"}});
     server->replySequence(QStringLiteral("/book/invitecode"),
                           {{.body = R"({"ec":200,"data":{"v":"80421736"}})"}, {.body = R"({"ec":500,"em":"busy"})"}});
     BookDetailPage* page = open({.id = 5, .owner = QStringLiteral("A")});

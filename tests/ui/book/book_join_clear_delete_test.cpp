@@ -73,7 +73,7 @@ TEST_F(BookJoinClearDeleteTest, JoiningTrimsTheCodePreviewsThenJoinsWithThePrevi
 
 TEST_F(BookJoinClearDeleteTest, ClearingOneDayClearsOnlyTheUsersBillsOfThatBookAndDayAndLogsIt) {
     ScopedTimeZone zone("Asia/Shanghai");
-    ownerOnly(QStringLiteral("/data/clearbook"), QStringLiteral("A"));
+    ownerOnly(QStringLiteral("/data/clearbook"), {{"4", "A"}});
     store({{.id = 4, .name = QStringLiteral("旅行"), .owner = QStringLiteral("A")}});
     ASSERT_TRUE(BillDao().saveAll({
         bill(1, "A", 4, at(2024, 3, 5, 0, 0, 0)), bill(2, "A", 4, at(2024, 3, 5, 23, 59, 59), 2),
@@ -113,9 +113,9 @@ TEST_F(BookJoinClearDeleteTest, ClearingOneDayClearsOnlyTheUsersBillsOfThatBookA
 
 TEST_F(BookJoinClearDeleteTest, ARefusedClearChangesNothingAndTheButtonWorksAgainAndTheDefaultBookSendsMinusOne) {
     ScopedTimeZone zone("Asia/Shanghai");
-    ownerOnly(QStringLiteral("/data/clearbook"), QStringLiteral("A"));
+    ownerOnly(QStringLiteral("/data/clearbook"), {{"8", "B"}, {"-1", "A"}});
     const ServerBook foreign{.id = 8, .name = QStringLiteral("别人的"), .owner = QStringLiteral("B")};
-    store({foreign, {.id = -1, .name = QStringLiteral("默认账本"), .owner = QStringLiteral("A")}});
+    store({foreign});
     ASSERT_TRUE(BillDao().saveAll({bill(1, "A", 8, at(2024, 3, 5, 9, 0, 0)), bill(2, "A", -1, at(2024, 3, 5, 9, 0, 0))}));
     // A book the user does not own is not chosen at the start.
     gotoPage(window->home(), new ClearBookPage(book_fixture::toBook(foreign)));
@@ -142,7 +142,7 @@ TEST_F(BookJoinClearDeleteTest, ARefusedClearChangesNothingAndTheButtonWorksAgai
     EXPECT_TRUE(UserLogDao().listAll(std::nullopt, {}).value_or(QList<UserLog>()).isEmpty());
     EXPECT_EQ(current<ClearBookPage>(), page);
 
-    page->_chooseBook(*BookDao().findById(Json(-1)));
+    page->_chooseBook(BookManager::newDefaultBook(QStringLiteral("A")));
     click(page, "clearBookButton");
     passConfirmCode();
     ASSERT_TRUE(waitUntil([&] { return server->requestsTo(QStringLiteral("/data/clearbook")).size() == 2; }));
@@ -200,7 +200,7 @@ namespace {
 // Each of the screens in both looks at the three window sizes: no text may
 // vanish into its background; the pictures are kept for a look by eye.
 TEST_F(BookJoinClearDeleteTest, TheScreensReadWellInBothLooksAndEverySize) {
-    answerMembers({{"A", "我"}, {"B", "乙"}, {"C", "丙"}});
+    answerMembers(5, {{"A", "我"}, {"B", "乙"}, {"C", "丙"}});
     server->replyJson(QStringLiteral("/book/invitecode"), Json{{"ec", 200}, {"data", {{"v", "80421736"}}}});
     const ServerBook travel{.id = 5, .createtime = 1709600000, .name = QStringLiteral("旅行"), .membercount = 3};
     store({travel});

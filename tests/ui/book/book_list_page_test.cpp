@@ -130,6 +130,7 @@ TEST_F(BookListPageTest, TappingTheCurrentAnotherOrAHiddenBook) {
     EXPECT_TRUE(events.isEmpty());
 
     // The dots at the top right open that book's settings, not a switch.
+    server->replyJson(QStringLiteral("/book/members"), Json{{"ec", 200}, {"data", {{"list", Json::array()}}}});
     BookItemWidget* other = tileOf(p, 2);
     QTest::mouseClick(other, Qt::LeftButton, {}, other->moreArea().center());
     pumpEvents(50);

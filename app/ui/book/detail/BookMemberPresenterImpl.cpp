@@ -8,7 +8,7 @@
 
 BookMemberPresenterImpl::BookMemberPresenterImpl(BookMemberView* view, QObject* owner) : QObject(owner), _view(view) {}
 
-QCoro::Task<> BookMemberPresenterImpl::getMembers(const QString& userId, qint64 bookId) {
+QCoro::Task<> BookMemberPresenterImpl::getMembers(QString userId, qint64 bookId) {
     QPointer<BookMemberPresenterImpl> self(this);
     const APIResult result = co_await BookAPI().members(userId, bookId);
     if (!result.isSuccess()) co_return;

@@ -15,7 +15,7 @@ class BookMemberPresenterImpl : public QObject {
 public:
     explicit BookMemberPresenterImpl(BookMemberView* view = nullptr, QObject* owner = nullptr);
 
-    QCoro::Task<> getMembers(const QString& userId, qint64 bookId);
+    QCoro::Task<> getMembers(QString userId, qint64 bookId);
 
 private:
     BookMemberView* _view;

@@ -2,6 +2,8 @@
 
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
+#include "database/BillDao.h"
+#include "database/CategoryDao.h"
 
 std::optional<Book> BookDao::findByUserAndId(const Json& bookId, const QString& userId) const {
     if (bookId.is_null()) return std::nullopt;
@@ -36,6 +38,19 @@ bool BookDao::replaceBooksWithMembers(const QList<Book>& books, const QStringLis
         const QList<BookMember> list(b.members->begin(), b.members->end());
         if (!members.saveAll(list, b.bookId)) return false;
     }
+    return tx.commit();
+}
+
+bool BookDao::deleteWithData(qint64 bookId) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    const QStringList byBook{QStringLiteral("bookid")};
+    const QVariantList args{bookId};
+    if (!BillDao().deleteAll(byBook, args) || !BookMemberDao().deleteAll(byBook, args) ||
+        !CategoryDao().deleteAll(byBook, args) || !deleteAll(byBook, args))
+        return false;
     return tx.commit();
 }
 

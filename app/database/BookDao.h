@@ -17,6 +17,9 @@ public:
     // The number of the user's books; visible -1 counts hidden ones too.
     // Nothing when the query failed.
     std::optional<int> totalCount(const QString& userId, qint64 visible) const;
+    // Removes the book together with its bills, members and categories in
+    // one transaction; false (nothing removed) on failure.
+    bool deleteWithData(qint64 bookId) const;
     // Replaces the books matching the terms by the list and, for every book
     // that lists members, that book's stored members, all in one transaction;
     // false, with everything as it was, on failure.

@@ -31,7 +31,9 @@ TEST_F(ServerAreaTest, BookCategoryRequests) {
         {"covers", [&] { return b.coverList(); }, u"/settings/headimages"_s, {}},
         {"clear book", [&] { return b.clearBook(u"u1"_s, 8, 1704038400, 1704124799); }, u"/data/clearbook"_s,
          {{"uid", "u1"}, {"bookid", "8"}, {"start", "1704038400"}, {"end", "1704124799"}}},
-        {"clear book, none chosen", [&] { return b.clearBook(u"u1"_s, -1, 0, 1); }, QString(), {}},
+        {"clear book, default book", [&] { return b.clearBook(u"u1"_s, -1, 0, 1); }, u"/data/clearbook"_s,
+         {{"uid", "u1"}, {"bookid", "-1"}, {"start", "0"}, {"end", "1"}}},
+        {"clear book, no book", [&] { return b.clearBook(u"u1"_s, -2, 0, 1); }, QString(), {}},
 
         {"categories", [&] { return c.list(u"u1"_s, 8, 0); }, u"/category/listv2"_s,
          {{"uid", "u1"}, {"bookid", "8"}, {"t", "0"}}},

@@ -1,7 +1,7 @@
 #include "ui/book/BookRoutes.h"
 
-#include "generated/l10n.h"
-#include "ui/home/PlaceholderPage.h"
+#include "ui/book/detail/BookDetailPage.h"
+#include "ui/book/join/JoinBookPage.h"
 
 BookRoutes& BookRoutes::instance() {
     static BookRoutes routes = defaults();
@@ -10,12 +10,7 @@ BookRoutes& BookRoutes::instance() {
 
 BookRoutes BookRoutes::defaults() {
     BookRoutes r;
-    r.bookDetail = [](const Book& book) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("book_detail"), S::of().title_book_detail(),
-                                   {{QStringLiteral("bookid"), book.bookId}});
-    };
-    r.joinBook = []() -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("book_join"), S::of().title_book_join());
-    };
+    r.bookDetail = [](const Book& book) -> BasePage* { return new BookDetailPage(book); };
+    r.joinBook = []() -> BasePage* { return new JoinBookPage(); };
     return r;
 }

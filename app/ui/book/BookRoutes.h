@@ -6,8 +6,8 @@
 
 class BasePage;
 
-// The book screens the book list opens that are built elsewhere, as
-// factories; each starts as a stand-in until its screen plugs itself in.
+// The book screens the book list opens, as factories, so tests and other
+// screens can reach them without knowing their classes.
 struct BookRoutes {
     // The settings and members of one book.
     std::function<BasePage*(const Book& book)> bookDetail;

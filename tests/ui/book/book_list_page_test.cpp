@@ -7,12 +7,13 @@
 #include "generated/l10n.h"
 #include "support/ScreenCheck.h"
 #include "ui/base/Navigator.h"
+#include "ui/book/detail/BookDetailPage.h"
+#include "ui/book/join/JoinBookPage.h"
 #include "ui/book/list/BookListPage.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/book/submit/BookSubmitPage.h"
 #include "ui/book/widget/BookItemWidget.h"
 #include "ui/home/MainRightContentDelegate.h"
-#include "ui/home/PlaceholderPage.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/MainHeaderWidget.h"
 #include "ui/theme/AppTheme.h"
@@ -129,13 +130,13 @@ TEST_F(BookListPageTest, TappingTheCurrentAnotherOrAHiddenBook) {
     EXPECT_TRUE(events.isEmpty());
 
     // The dots at the top right open that book's settings, not a switch.
+    server->replyJson(QStringLiteral("/book/members"), Json{{"ec", 200}, {"data", {{"list", Json::array()}}}});
     BookItemWidget* other = tileOf(p, 2);
     QTest::mouseClick(other, Qt::LeftButton, {}, other->moreArea().center());
     pumpEvents(50);
-    auto* detail = qobject_cast<PlaceholderPage*>(nav()->currentPage());
+    auto* detail = qobject_cast<BookDetailPage*>(nav()->currentPage());
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->routeName(), "book_detail");
-    EXPECT_EQ(detail->args().value("bookid").toLongLong(), 2);
+    EXPECT_EQ(detail->book().bookId, 2);
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 1);
     nav()->pop();
     pumpEvents(20);
@@ -280,9 +281,7 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     pumpEvents(20);
 
     openCard(2);
-    auto* join = qobject_cast<PlaceholderPage*>(nav()->currentPage());
-    ASSERT_NE(join, nullptr);
-    EXPECT_EQ(join->routeName(), "book_join");
+    EXPECT_NE(qobject_cast<JoinBookPage*>(nav()->currentPage()), nullptr);
     nav()->pop();
     pumpEvents(20);
 

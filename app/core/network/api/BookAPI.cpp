@@ -90,7 +90,8 @@ QCoro::Task<APIResult> BookAPI::coverList() const {
 }
 
 QCoro::Task<APIResult> BookAPI::clearBook(const QString& uid, qint64 bookId, qint64 start, qint64 end) const {
-    if (bookId < 0) return api_support::refused("no book to clear");
+    // -1 is the user's default book, which holds bills like any other.
+    if (bookId < -1) return api_support::refused("no book to clear");
     CommonRequest r = api_support::request(u"data"_s, u"clearbook"_s);
     r.userId(uid).bookId(bookId).param(u"start"_s, start).param(u"end"_s, end);
     return postWith<EmptyParser>(r);

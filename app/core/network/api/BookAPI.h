@@ -37,7 +37,7 @@ public:
     QCoro::Task<APIResult> getBookInfoByCode(const QString& uid, const QString& code) const;
     QCoro::Task<APIResult> typeList() const;
     QCoro::Task<APIResult> coverList() const;
-    // Deletes the book's bills from start to end (seconds). Refuses to send
-    // without a book (-1).
+    // Deletes the book's bills from start to end (seconds); -1 is the default
+    // book. Refuses to send for an id below -1.
     QCoro::Task<APIResult> clearBook(const QString& uid, qint64 bookId, qint64 start, qint64 end) const;
 };

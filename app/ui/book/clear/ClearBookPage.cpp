@@ -1,0 +1,202 @@
+#include "ui/book/clear/ClearBookPage.h"
+
+#include "account/AccountManager.h"
+#include "bean/UserLog.h"
+#include "core/EventBus.h"
+#include "core/network/api/BookAPI.h"
+#include "database/BillDao.h"
+#include "database/KVDao.h"
+#include "generated/l10n.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/base/base.h"
+#include "ui/book/list/ChooseBookSheet.h"
+#include "ui/common/DatePickerWidget.h"
+#include "ui/book/widget/book_page_parts.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/VLAppBar.h"
+#include "ui/widget/OptionRows.h"
+#include "ui/widget/buttons.h"
+#include "ui/widget/kit_widgets.h"
+#include "utils/crash/unawaited.h"
+#include "utils/date_utils.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace book_clear_detail {
+
+// A row's value on the right followed by an arrow.
+QWidget* valueWithArrow(QLabel** label, const char* name) {
+    auto* box = new QWidget();
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    *label = plainLabel(QString(), box, name);
+    const auto& t = theme();
+    t.bodyMedium.withColor(t.hintColor).applyTo(*label);
+    row->addWidget(*label);
+    row->addWidget(buildArrowIndicator(box));
+    return box;
+}
+
+QString dayText(const std::optional<QDate>& day) {
+    return day ? date_utils::format2Date(QDateTime(*day, QTime(0, 0))) : QString();
+}
+
+}  // namespace book_clear_detail
+
+ClearBookPage::ClearBookPage(std::optional<Book> book, QWidget* parent) : BasePage(parent) {
+    setObjectName(QStringLiteral("clearBookPage"));
+    if (book && book->isBookOwner(AccountManager::userId())) _book = std::move(book);
+    const S s = S::of();
+    const auto& t = theme();
+    QVBoxLayout* page = book_page_parts::buildTitledPage(this, s.book_clear_title());
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->addWidget(scroll, 1);
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(0);
+
+    auto* bookRow = new OptionItem(s.title_clear_book(), book_clear_detail::valueWithArrow(&_bookText, "clearBookName"),
+                                   std::nullopt, [this] { _openBookChooser(); },
+                                   buildCardBg({.bgColor = t.cardColor, .onlyTop = true}));
+    bookRow->setObjectName(QStringLiteral("clearBookRow"));
+    column->addWidget(bookRow);
+    auto* startRow = new OptionItem(s.title_clear_book_start(),
+                                    book_clear_detail::valueWithArrow(&_startText, "clearStartText"), std::nullopt,
+                                    [this] { _openDatePicker(true); });
+    startRow->setObjectName(QStringLiteral("clearStartRow"));
+    column->addWidget(startRow);
+    auto* endRow = new OptionItem(s.title_clear_book_end(), book_clear_detail::valueWithArrow(&_endText, "clearEndText"),
+                                  std::nullopt, [this] { _openDatePicker(false); },
+                                  buildCardBg({.bgColor = t.cardColor, .onlyBottom = true}));
+    endRow->setObjectName(QStringLiteral("clearEndRow"));
+    column->addWidget(endRow);
+
+    _button = book_page_parts::addDangerFooter(column, body, s.clear_book_tips(), "clearBookTips", s.start_clear_book(),
+                                               [this] { _onConfirm(); });
+    _button->setObjectName(QStringLiteral("clearBookButton"));
+    column->addStretch(1);
+    scroll->setWidget(body);
+    _showChoices();
+}
+
+void ClearBookPage::_showChoices() {
+    _bookText->setText(_book ? _book->name.value_or(QString()) : QString());
+    _startText->setText(book_clear_detail::dayText(_start));
+    _endText->setText(book_clear_detail::dayText(_end));
+}
+
+void ClearBookPage::_chooseBook(const Book& book) {
+    _book = book;
+    _showChoices();
+}
+
+bool ClearBookPage::_pickStart(const QDate& day) {
+    if (_end && *_end < day) {
+        functions::toast(S::of().error_end_date_before_start_date());
+        return false;
+    }
+    _start = day;
+    _showChoices();
+    return true;
+}
+
+bool ClearBookPage::_pickEnd(const QDate& day) {
+    if (_start && *_start > day) {
+        functions::toast(S::of().error_end_date_before_start_date());
+        return false;
+    }
+    _end = day;
+    _showChoices();
+    return true;
+}
+
+void ClearBookPage::_openBookChooser() {
+    QPointer<ClearBookPage> self(this);
+    ChooseBookSheet::show(
+        this, -1, _book ? _book->bookId : 0,
+        [self](const Book& book) {
+            if (!self) return;
+            if (OverlayHost* host = OverlayHost::of(self)) host->closeTop();
+            self->_chooseBook(book);
+        },
+        S::of().title_choose_book_to_clear());
+}
+
+void ClearBookPage::_openDatePicker(bool forStart) {
+    QPointer<ClearBookPage> self(this);
+    const std::optional<QDate>& current = forStart ? _start : _end;
+    const QDateTime initial = current ? QDateTime(*current, QTime(0, 0)) : QDateTime::currentDateTime();
+    showSheet(this, [self, forStart, initial](QWidget* sheet) -> QWidget* {
+        DatePickerOptions o;
+        o.initialDate = initial;
+        o.showQuickItems = true;
+        QPointer<QWidget> context(sheet);
+        o.onConfirm = [self, context, forStart](const QDateTime& date) {
+            if (context) closeRoute(context);
+            if (!self) return;
+            if (forStart) {
+                self->_pickStart(date.date());
+            } else {
+                self->_pickEnd(date.date());
+            }
+        };
+        o.onCancel = [context] {
+            if (context) closeRoute(context);
+        };
+        auto* picker = new DatePickerWidget(o, sheet);
+        picker->setObjectName(QStringLiteral("clearDatePicker"));
+        return picker;
+    });
+}
+
+void ClearBookPage::_onConfirm() {
+    if (_busy) return;
+    if (!_book) {
+        functions::toast(S::of().error_choose_book_to_clear());
+        return;
+    }
+    if (!_start || !_end) {
+        functions::toast(S::of().error_choose_date_range());
+        return;
+    }
+    QPointer<ClearBookPage> self(this);
+    showConfirmCodeDialog(this, [self] {
+        if (self) unawaited(self->_startClear());
+    });
+}
+
+QCoro::Task<> ClearBookPage::_startClear() {
+    QPointer<ClearBookPage> self(this);
+    _busy = true;
+    _button->setLoading(true);
+    const Book book = *_book;
+    const qint64 start = date_utils::getStartOfDay(QDateTime(*_start, QTime(0, 0)).toSecsSinceEpoch());
+    const qint64 end = date_utils::getEndOfDay(QDateTime(*_end, QTime(0, 0)).toSecsSinceEpoch());
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await BookAPI().clearBook(uid, book.bookId, start, end);
+    if (!result.isSuccess()) {
+        // Nothing changed anywhere: the user may try again at once.
+        if (self) {
+            _busy = false;
+            _button->setLoading(false);
+        }
+        co_return;
+    }
+    if (!BillDao().clearBook(uid, book.bookId, start, end)) qDebug() << "clear book: the local bills were not removed";
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
+    const UserLog log = UserLog::newClearBookLog(UserLog::ClearedBook{book.name, book.bookId}, start, end);
+    if (!UserLogDao().insert(log)) qDebug() << "clear book: the log entry was not stored";
+    if (self) closeRoute(self);
+}

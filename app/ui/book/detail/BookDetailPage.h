@@ -1,0 +1,64 @@
+#pragma once
+
+#include "bean/Book.h"
+#include "bean/BookMember.h"
+#include "ui/base/BasePage.h"
+#include "ui/book/detail/BookMemberContract.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class BookMemberPresenterImpl;
+class QScrollArea;
+class QVBoxLayout;
+class VLRefreshIndicator;
+class VLSwitchWidget;
+class OptionItem;
+
+// The settings of one book: edit, categories, hiding, type and creation
+// time; clearing and deleting; the members with remove and quit; the roles
+// explained; the invitation. Only the owner may edit, hide, clear, delete
+// and invite; the server decides in the end, and what it refuses changes
+// nothing here.
+class BookDetailPage : public BasePage, public BookMemberView {
+    Q_OBJECT
+public:
+    explicit BookDetailPage(Book book, QWidget* parent = nullptr);
+
+    const Book& book() const { return *_book; }
+    const QList<BookMember>& members() const { return _members; }
+    bool isOwner() const;
+
+    void onGetMembers(const QList<BookMember>& members) override;
+
+    void _onEdit();
+    void _onCategories();
+    void _onToggleHide();
+    void _onClear();
+    void _onDelete();
+    void _showPermissionSheet();
+    void _startInvite();
+    void _startQuitBook(const QString& memberId);
+
+protected:
+    EventMap initEventBus() override;
+    void onStart() override;
+
+private:
+    QCoro::Task<> _refresh();
+    QCoro::Task<> _toggleHide();
+    QCoro::Task<> _doQuitBook(QString memberId);
+    void _showMembers();
+    void _showHidden();
+
+    std::shared_ptr<Book> _book;
+    QList<BookMember> _members;
+    BookMemberPresenterImpl* _presenter;
+    bool _hiding = false;
+    QScrollArea* _scroll = nullptr;
+    VLRefreshIndicator* _indicator = nullptr;
+    VLSwitchWidget* _hideSwitch = nullptr;
+    QVBoxLayout* _memberRows = nullptr;
+};

@@ -1,0 +1,236 @@
+// A book's settings screen as its owner, a member and the default book's
+// owner meet it: the member rows and their buttons, removing a member,
+// quitting a shared book, the owner-only rows, hiding, and the invitation.
+#include "book_detail_fixture.h"
+#include "database/BookDao.h"
+#include "generated/l10n.h"
+#include "ui/book/clear/ClearBookPage.h"
+#include "ui/book/detail/BookDetailPage.h"
+#include "ui/book/invite/BookInviteCodeSheet.h"
+#include "ui/book/member/BookMemberItemWidget.h"
+#include "ui/widget/buttons.h"
+#include "ui/widget/switches.h"
+
+#include <QClipboard>
+#include <QVBoxLayout>
+#include <QGuiApplication>
+
+namespace {
+
+using book_fixture::ServerBook;
+
+class BookDetailPageTest : public BookDetailTestBase {
+protected:
+    BookDetailPage* open(const ServerBook& b) {
+        store({b});
+        gotoPage(window->home(), new BookDetailPage(book_fixture::toBook(b)));
+        auto* page = current<BookDetailPage>();
+        // Every test here answers with at least one member.
+        waitUntil([&] { return page && !page->members().isEmpty(); });
+        pumpEvents(30);
+        return page;
+    }
+    static QList<BookMemberItemWidget*> rows(QWidget* page) {
+        QList<BookMemberItemWidget*> out;
+        for (auto* r : page->findChildren<BookMemberItemWidget*>()) {
+            if (r->isVisible()) out << r;
+        }
+        std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+        return out;
+    }
+    static QString buttonOf(BookMemberItemWidget* row) {
+        return row->quitButton() ? row->quitButton()->findChild<QLabel*>()->text() : QString();
+    }
+    static QString roleOf(BookMemberItemWidget* row) {
+        return row->findChild<QLabel*>(QStringLiteral("bookMemberRole"))->text();
+    }
+    void tapRow(BookDetailPage* page, const char* name) {
+        auto* row = page->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(row, nullptr) << name;
+        clickCentre(row);
+        pumpEvents(30);
+    }
+};
+
+TEST_F(BookDetailPageTest, MemberRowsOfferRemoveToTheOwnerAndQuitToTheMemberThemself) {
+    struct Case {
+        const char* what;
+        QString owner;
+        std::vector<QString> members;
+        QStringList roles, buttons;
+    };
+    const QString A = QStringLiteral("A"), B = QStringLiteral("B"), C = QStringLiteral("C");
+    const QString owner = QStringLiteral("创建者"), member = QStringLiteral("普通成员");
+    const QString remove = QStringLiteral("移除"), quit = QStringLiteral("退出");
+    const Case cases[] = {
+        {"signed in as the owner", A, {A, B, C}, {owner, member, member}, {QString(), remove, remove}},
+        {"signed in as a member", B, {B, A, C}, {owner, member, member}, {QString(), quit, QString()}},
+    };
+    for (const Case& c : cases) {
+        const Book book = book_fixture::toBook({.id = 7, .owner = c.owner});
+        QWidget box;
+        auto* column = new QVBoxLayout(&box);
+        QStringList roles, buttons;
+        for (const QString& id : c.members) {
+            auto* row = new BookMemberItemWidget(book, BookMember(id, 7, id), {}, &box);
+            column->addWidget(row);
+            roles << roleOf(row);
+            buttons << buttonOf(row);
+        }
+        EXPECT_EQ(roles, c.roles) << c.what;
+        EXPECT_EQ(buttons, c.buttons) << c.what;
+    }
+
+    // The member cells of the filters: only the chosen one is marked.
+    BookMemberForChoose chosen(BookMember(A, 7, A), true, {}), plain(BookMember(B, 7, B), false, {});
+    EXPECT_TRUE(chosen.findChild<MemberAvatar*>()->isChosen());
+    EXPECT_FALSE(plain.findChild<MemberAvatar*>()->isChosen());
+}
+
+TEST_F(BookDetailPageTest, TheOwnerRemovesExactlyThatMemberAfterConfirming) {
+    answerMembers(5, {{"A", "我"}, {"B", "乙"}, {"C", "丙"}});
+    ownerOnly(QStringLiteral("/book/quit"), {{"5", "A"}});
+    BookDetailPage* page = open({.id = 5, .owner = QStringLiteral("A")});
+    ASSERT_NE(page, nullptr);
+    const auto shown = rows(page);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(buttonOf(shown[0]), QString());
+    EXPECT_EQ(BookMemberDao().listByBook(5).size(), 3);
+    ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("bookHideRow")), nullptr);
+
+    QTest::mouseClick(shown[1]->quitButton(), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(topRoute()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), QStringLiteral("确定要将此人移除吗？"));
+    confirmDialog();
+    ASSERT_TRUE(waitUntil([&] { return rows(page).size() == 2; }));
+    const auto sent = server->requestsTo(QStringLiteral("/book/quit"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("bookid"), "5");
+    EXPECT_EQ(sent[0].field("v"), "B");
+    EXPECT_EQ(page->members().size(), 2);
+    EXPECT_EQ(page->members()[1].id, "C");
+    // The stored members wait for the next load.
+    EXPECT_EQ(BookMemberDao().listByBook(5).size(), 3);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+    EXPECT_EQ(current<BookDetailPage>(), page);
+}
+
+TEST_F(BookDetailPageTest, AMemberIsRefusedTheOwnersRowsAndQuittingTheCurrentBookEndsOnTheDefault) {
+    answerMembers(6, {{"B", "乙"}, {"A", "我"}});
+    ownerOnly(QStringLiteral("/book/quit"), {{"6", "B"}});
+    const ServerBook shared{.id = 6, .owner = QStringLiteral("B")};
+    makeCurrent(shared);
+    BookDetailPage* page = open(shared);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("bookHideRow")), nullptr);
+    for (const char* row : {"bookEditRow", "bookClearRow", "bookDeleteRow", "bookInviteRow"}) tapRow(page, row);
+    EXPECT_EQ(toasts.texts(), QStringList({QStringLiteral("暂不支持修改他人账本"), QStringLiteral("只有账本拥有者才能清除账单"),
+                                           QStringLiteral("不能删除他人账本"), QStringLiteral("只有账本创建者才能邀请成员")}));
+    EXPECT_EQ(current<BookDetailPage>(), page);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+
+    const auto shown = rows(page);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(buttonOf(shown[0]), QString());
+    EXPECT_EQ(buttonOf(shown[1]), QStringLiteral("退出"));
+    events.clear();
+    QTest::mouseClick(shown[1]->quitButton(), Qt::LeftButton);
+    pumpEvents(20);
+    confirmDialog();
+    ASSERT_TRUE(waitUntil([&] { return events.contains("bill.main_refresh_local"); }));
+    pumpEvents(30);
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/book/quit"))[0].field("v"), "A");
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
+    EXPECT_EQ(deletedIds, QList<qint64>({6}));
+    EXPECT_FALSE(BookDao().exist(Json(6)));
+    EXPECT_EQ(current<BookDetailPage>(), nullptr);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+}
+
+TEST_F(BookDetailPageTest, TheDefaultBookRefusesHidingDeletingAndInvitingButMayBeCleared) {
+    answerMembers(-1, {{"A", "我"}});
+    BookDetailPage* page = open({.id = -1, .owner = QStringLiteral("A")});
+    ASSERT_NE(page, nullptr);
+    auto* hide = page->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"));
+    ASSERT_NE(hide, nullptr);
+    QTest::mouseClick(hide, Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_FALSE(hide->value());
+    tapRow(page, "bookDeleteRow");
+    tapRow(page, "bookInviteRow");
+    EXPECT_EQ(toasts.texts(), QStringList({QStringLiteral("默认账本不支持隐藏"), QStringLiteral("暂不支持删除默认账本"),
+                                           QStringLiteral("默认账本属于私人所有，暂不支持共享")}));
+    EXPECT_TRUE(server->requestsTo(QStringLiteral("/book/visible")).empty());
+
+    tapRow(page, "bookClearRow");
+    auto* clear = current<ClearBookPage>();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->bookToClear().has_value());
+    EXPECT_EQ(clear->bookToClear()->bookId, -1);
+}
+
+TEST_F(BookDetailPageTest, HidingFollowsOnlyWhatTheServerAccepted) {
+    answerMembers(9, {{"A", "我"}});
+    const ServerBook travel{.id = 9, .owner = QStringLiteral("A")};
+    makeCurrent(travel);
+    server->replySequence(QStringLiteral("/book/visible"),
+                          {{.body = R"({"ec":500,"em":"busy"})"}, {.body = R"({"ec":200,"data":{}})"}});
+    BookDetailPage* page = open(travel);
+    ASSERT_NE(page, nullptr);
+    auto* hide = page->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"));
+    events.clear();
+
+    QTest::mouseClick(hide, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsTo(QStringLiteral("/book/visible")).size() == 1; }));
+    pumpEvents(50);
+    EXPECT_FALSE(hide->value());
+    EXPECT_EQ(page->book().visible, 1);
+    EXPECT_EQ(BookDao().findById(Json(9))->visible, 1);
+    EXPECT_FALSE(events.contains("book_refresh_local"));
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 9);
+
+    // The row as well as the switch toggles.
+    tapRow(page, "bookHideRow");
+    ASSERT_TRUE(waitUntil([&] { return events.contains("book_refresh_local"); }));
+    EXPECT_TRUE(hide->value());
+    EXPECT_EQ(BookDao().findById(Json(9))->visible, 0);
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
+}
+
+TEST_F(BookDetailPageTest, TheInviteSheetFetchesAFreshCodeEachTimeAndCopiesIt) {
+    answerMembers(5, {{"A", "我"}});
+    server->replySequence(QStringLiteral("/book/invitecode"),
+                          {{.body = R"({"ec":200,"data":{"v":"80421736"}})"}, {.body = R"({"ec":500,"em":"busy"})"}});
+    BookDetailPage* page = open({.id = 5, .owner = QStringLiteral("A")});
+    ASSERT_NE(page, nullptr);
+    QGuiApplication::clipboard()->clear();
+
+    tapRow(page, "bookInviteRow");
+    auto* sheet = inOverlay<BookInviteCodeSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isWaiting(); }));
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/book/invitecode"))[0].field("bookid"), "5");
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("inviteCodeText"))->text(), "80421736");
+    QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("inviteCopyButton")), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "80421736");
+
+    window->overlay()->closeTop();
+    pumpEvents(30);
+    QGuiApplication::clipboard()->clear();
+    tapRow(page, "bookInviteRow");
+    sheet = inOverlay<BookInviteCodeSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isWaiting(); }));
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/book/invitecode")).size(), 2u);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("inviteCodeText"))->text(), QStringLiteral("加载错误！"));
+    clickCentre(sheet);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // The guide opens in the system browser.
+    QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("inviteGuideButton")), Qt::LeftButton);
+    pumpEvents(20);
+    ASSERT_EQ(urlLauncher->launched.size(), 1u);
+    EXPECT_TRUE(urlLauncher->launched[0].toString().startsWith(QStringLiteral("https://docs.velmora.app/guide/share-book.html")));
+}
+
+}  // namespace

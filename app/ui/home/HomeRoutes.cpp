@@ -18,6 +18,7 @@
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/search/SearchPage.h"
+#include "ui/settings/SettingsPage.h"
 #include "ui/statistics/BillStatPage.h"
 #include "utils/vibrate.h"
 
@@ -47,6 +48,7 @@ HomeRoutes builtHomeRoutes() {
     r.assetList = []() -> BasePage* { return new AssetListPage(); };
     r.login = []() -> BasePage* { return new LoginPage(); };
     r.bookList = [](int mode) -> BasePage* { return new BookListPage(mode); };
+    r.settings = []() -> BasePage* { return new SettingsPage(); };
     r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
     return r;
 }

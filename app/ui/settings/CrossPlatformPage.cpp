@@ -112,6 +112,7 @@ void CrossPlatformWidget::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     BoxDecoration card = buildOptionBg();
     card.color = theme().cardColor;
+    card.filled = true;
     card.paint(p, QRectF(rect()));
 }
 

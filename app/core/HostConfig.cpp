@@ -29,6 +29,8 @@ struct HostState {
     QString imageHost;
     std::optional<QString> hostFileUrl;
     std::function<void()> clientReset;
+    // Tests: the two fixed route hosts in place of the build settings.
+    std::optional<std::pair<QString, QString>> fixedHosts;
 };
 
 HostState& state() {
@@ -40,8 +42,14 @@ QString withSlash(const QString& host) {
     return host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
 }
 
-QString apiHost1() { return QString::fromUtf8(build_settings::kApiHost1); }
-QString apiHost2() { return QString::fromUtf8(build_settings::kApiHost2); }
+QString apiHost1() {
+    if (const auto& fixed = state().fixedHosts) return fixed->first;
+    return QString::fromUtf8(build_settings::kApiHost1);
+}
+QString apiHost2() {
+    if (const auto& fixed = state().fixedHosts) return fixed->second;
+    return QString::fromUtf8(build_settings::kApiHost2);
+}
 
 // Kept for the whole process: QCoro resumes inside the reply's finished()
 // signal, so the manager must outlive every reply it made.
@@ -159,6 +167,10 @@ void HostConfig::resetForTests() {
     s.route.reset();
     s.imageHost.clear();
     s.hostFileUrl.reset();
+}
+
+void HostConfig::setFixedHostsForTests(const std::optional<std::pair<QString, QString>>& hosts) {
+    state().fixedHosts = hosts;
 }
 
 QCoro::Task<> refresh_api_host() {

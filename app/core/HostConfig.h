@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One entry of the route list of the labs screen; an empty address is the
@@ -48,6 +49,9 @@ public:
 
     // Tests: forget the caches.
     static void resetForTests();
+    // Tests: the two fixed route hosts (local servers); none restores the
+    // build settings. resetForTests keeps them.
+    static void setFixedHostsForTests(const std::optional<std::pair<QString, QString>>& hosts);
 
 private:
     static QString _getConfigHost();

@@ -21,6 +21,7 @@
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/search/SearchPage.h"
+#include "ui/settings/SettingsPage.h"
 #include "ui/statistics/BillStatPage.h"
 #include "utils/vibrate.h"
 
@@ -53,6 +54,7 @@ HomeRoutes builtHomeRoutes() {
     r.bookList = [](int mode) -> BasePage* { return new BookListPage(mode); };
     r.hideAssetList = []() -> BasePage* { return new HideAssetListPage(); };
     r.cardManage = []() -> BasePage* { return new CardManage(); };
+    r.settings = []() -> BasePage* { return new SettingsPage(); };
     r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
     return r;
 }

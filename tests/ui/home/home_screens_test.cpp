@@ -13,6 +13,7 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/home/HomePageData.h"
+#include "ui/home/HomePageForMobile.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
@@ -20,6 +21,7 @@
 #include "ui/common/DatePickerWidget.h"
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
+#include "ui/settings/SettingsPage.h"
 #include "ui/widget/VLAppBar.h"
 
 #include <QAbstractButton>
@@ -438,3 +440,28 @@ TEST_F(HomeScreensTest, TheBarsHairlineShowsInTheLightLook) {
 }
 
 }  // namespace
+
+TEST_F(HomeScreensTest, TheSettingsEntryOpensTheSettingsScreen) {
+    {
+        // Desktop: the left column's entry fills the right-hand panel.
+        HomeWindow w(QSize(1200, 700));
+        auto* entry = w.window->findChild<QWidget*>(QStringLiteral("nav.settings"));
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(entry, Qt::LeftButton);
+        pumpEvents(SettingsPage::kLoadDelayMs + 60);
+        auto* settings = w.window->findChild<SettingsPage*>();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(settings->isVisible());
+        EXPECT_TRUE(settings->isLoaded());
+    }
+    // Phone: the drawer's entry pushes the screen.
+    HomeWindow w(QSize(450, 800));
+    HomePageForMobile* phone = w.home->phoneHome();
+    ASSERT_NE(phone, nullptr);
+    QTest::mouseClick(phone->findChild<QWidget*>(QStringLiteral("homeDrawerButton")), Qt::LeftButton);
+    QWidget* entry = phone->drawer()->findChild<QWidget*>(QStringLiteral("nav.settings"));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    pumpEvents(SettingsPage::kLoadDelayMs + 60);
+    EXPECT_NE(qobject_cast<SettingsPage*>(w.nav->currentPage()), nullptr);
+}

@@ -1,0 +1,24 @@
+#include "ui/settings/SettingsRoutes.h"
+
+#include "generated/l10n.h"
+#include "ui/base/base.h"
+#include "ui/home/PlaceholderPage.h"
+
+SettingsRoutes& SettingsRoutes::instance() {
+    static SettingsRoutes routes = defaults();
+    return routes;
+}
+
+SettingsRoutes SettingsRoutes::defaults() {
+    SettingsRoutes r;
+    r.clearBook = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("clear_book"), S::of().book_clear_title()); };
+    r.importPage = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("import"), S::of().import_title()); };
+    r.loginRecords = []() -> BasePage* {
+        return new PlaceholderPage(QStringLiteral("login_records"), S::of().login_record_manage());
+    };
+    r.securitySheet = [](QWidget* from, std::function<void(int)>) {
+        gotoPage(from, new PlaceholderPage(QStringLiteral("security"), S::of().security_protect_title()));
+    };
+    r.securityProtectType = [] { return -1; };
+    return r;
+}

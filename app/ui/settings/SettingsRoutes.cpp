@@ -2,6 +2,7 @@
 
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/book/clear/ClearBookPage.h"
 #include "ui/home/PlaceholderPage.h"
 
 SettingsRoutes& SettingsRoutes::instance() {
@@ -11,7 +12,7 @@ SettingsRoutes& SettingsRoutes::instance() {
 
 SettingsRoutes SettingsRoutes::defaults() {
     SettingsRoutes r;
-    r.clearBook = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("clear_book"), S::of().book_clear_title()); };
+    r.clearBook = []() -> BasePage* { return new ClearBookPage(); };
     r.importPage = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("import"), S::of().import_title()); };
     r.loginRecords = []() -> BasePage* {
         return new PlaceholderPage(QStringLiteral("login_records"), S::of().login_record_manage());

@@ -7,6 +7,7 @@
 #include "core/UserApiConfigs.h"
 #include "core/network/api/UserAPI.h"
 #include "generated/l10n.h"
+#include "ui/budget/budget_helper.h"
 #include "ui/home/home_switches.h"
 #include "ui/home/month/weekly_entry.h"
 #include "ui/settings/settings_providers.h"
@@ -72,8 +73,7 @@ bool toggleBillImage(bool shown) {
 bool toggleBudgetEntry(bool shown) {
     vibrate::vibrate_click();
     if (!AccountManager::checkLogin()) return false;
-    KV::saveUserBool(QStringLiteral("budget_main_entry_%1").arg(BookManager::bookManager().getCurrentBookId()),
-                     !shown);
+    budget_helper::switchBudgetEntry(!shown, false);
     setHolder(home_page::homeEntryBudgetProvider(), !shown);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "ui/base/base.h"
 #include "ui/category/CategoryManagePage.h"
 #include "ui/currency/BaseCurrencyWidget.h"
+#include "ui/book/clear/ClearBookPage.h"
 #include "ui/currency/CurrencyManagePage.h"
 #include "ui/export/ExportPage.h"
 #include "ui/home/PlaceholderPage.h"
@@ -324,6 +325,10 @@ TEST_F(SettingsPageTest, MultiCurrencyTurnsTheCurrencyRowAndEveryWatcherAtOnce) 
     pumpEvents(20);
     tap(page, QStringLiteral("export"));
     EXPECT_NE(qobject_cast<ExportPage*>(currentPage()), nullptr);
+    window->navigator()->pop();
+    pumpEvents(20);
+    tap(page, QStringLiteral("clearBook"));
+    EXPECT_NE(qobject_cast<ClearBookPage*>(currentPage()), nullptr);
     window->navigator()->pop();
     pumpEvents(20);
     // Screens not built yet: stand-ins that show only their title.

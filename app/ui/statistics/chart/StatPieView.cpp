@@ -96,15 +96,16 @@ void StatPieView::_fitRing() {
     // The ring keeps its width in pixels whatever the chart's size.
     const double hole = std::clamp(kStatPieSize - 2 * _ringWidth / side, 0.0, kStatPieSize);
     pie->setHoleSize(hole);
-    // A label goes inside the ring where its arc holds it, else outside.
+    // A label goes inside the ring where it fits across the ring and along
+    // its arc, else outside.
     const double midRadius = side * (kStatPieSize + hole) / 4;
     const QColor outside = statPieOutsideLabelColor();
     for (QPieSlice* slice : pie->slices()) {
         const QFontMetricsF fm(slice->labelFont());
         const double arc = slice->angleSpan() * std::numbers::pi / 180 * midRadius;
-        const bool inside = arc >= fm.horizontalAdvance(slice->label()) + 2 * kStatPieLabelPadding &&
-                            _ringWidth >= fm.height();
-        slice->setLabelPosition(inside ? QPieSlice::LabelInsideTangential : QPieSlice::LabelOutside);
+        const double text = fm.horizontalAdvance(slice->label()) + 2 * kStatPieLabelPadding;
+        const bool inside = arc >= text && _ringWidth >= text && _ringWidth >= fm.height();
+        slice->setLabelPosition(inside ? QPieSlice::LabelInsideHorizontal : QPieSlice::LabelOutside);
         slice->setLabelColor(inside ? QColor(Qt::white) : outside);
     }
 }

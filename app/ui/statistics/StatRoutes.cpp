@@ -1,5 +1,7 @@
 #include "ui/statistics/StatRoutes.h"
 
+#include "ui/statistics/chart/stat_chart_cards.h"
+
 namespace {
 
 // An empty, zero-height part: nothing shows until the real part exists.
@@ -18,14 +20,18 @@ StatRoutes& StatRoutes::instance() {
 
 StatRoutes StatRoutes::defaults() {
     StatRoutes r;
-    r.chart = [](QWidget* parent, int, const DateFilter&, const BookFilter&, const TimeRangeStatistics&, bool) {
-        return statStandIn(parent);
+    r.chart = [](QWidget* parent, int chartKind, const DateFilter& date, const BookFilter& books,
+                 const TimeRangeStatistics& statistics, bool monthly) -> QWidget* {
+        if (monthly) return new MonthChartWrapper(chartKind, date, books, statistics.monthbills, parent);
+        return new DailyChartWrapper(chartKind, date, books, statistics.daybills, parent);
     };
-    r.memberPie = [](QWidget* parent, const TimeRangeStatistics&, std::function<void(const MemberStat&)>) {
-        return statStandIn(parent);
+    r.memberPie = [](QWidget* parent, const TimeRangeStatistics& statistics,
+                     std::function<void(const MemberStat&)> onMember) -> QWidget* {
+        return new MemberPieChartWrapper(statistics, std::move(onMember), parent);
     };
-    r.categoryPie = [](QWidget* parent, int, const TimeRangeStatistics&, std::function<void(int)>, bool) {
-        return statStandIn(parent);
+    r.categoryPie = [](QWidget* parent, int kind, const TimeRangeStatistics& statistics, std::function<void(int)> onKind,
+                       bool canSwitch) -> QWidget* {
+        return new CategoryPieChartWrapper(canSwitch, kind, statistics, std::move(onKind), parent);
     };
     r.shareCardEntry = [](QWidget* parent, int, const TimeRangeStatistics&, const BookFilter&) {
         return statStandIn(parent);

@@ -10,9 +10,10 @@
 #include <functional>
 
 // The parts of the statistics screen that other folders build: the charts,
-// the pies, the share-card entry and the drill-down sheets. Each starts as a
-// stand-in that shows nothing (charts, pies, entry) or opens nothing
-// (sheets); the folder that builds the part replaces its factory.
+// the pies, the share-card entry and the drill-down sheets. The charts and
+// pies are the real cards; the others start as stand-ins that show nothing
+// (entry) or open nothing (sheets) until the folder that builds the part
+// replaces its factory.
 struct StatRoutes {
     // The day or month chart card; chartKind 0 spending, 1 income.
     std::function<QWidget*(QWidget* parent, int chartKind, const DateFilter& date, const BookFilter& books,
@@ -44,6 +45,6 @@ struct StatRoutes {
         subCategories;
 
     static StatRoutes& instance();
-    // Every factory as a stand-in; tests reset to this.
+    // The built parts and the remaining stand-ins; tests reset to this.
     static StatRoutes defaults();
 };

@@ -1,0 +1,218 @@
+#include "stat_page_fixture.h"
+
+#include "core/KV.h"
+#include "support/KitWindow.h"
+#include "ui/base/Navigator.h"
+#include "ui/statistics/BillStatPage.h"
+#include "ui/statistics/chart/StatChartView.h"
+#include "ui/statistics/chart/StatPieView.h"
+#include "ui/statistics/chart/stat_chart_cards.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/TapArea.h"
+#include "ui/widget/switches.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class StatChartScreenTest : public StatPageTestBase {
+protected:
+    void SetUp() override {
+        StatPageTestBase::SetUp();
+        // Local statistics: nobody logged in.
+        AccountManager::resetForTests();
+        const Category food = stat_fixture::kFood, lunch = stat_fixture::kLunch, salary = stat_fixture::kSalary;
+        store({stat_fixture::bill(1, 0, 25, stat_fixture::at(2026, 3, 2), lunch, 5, QString()),
+               stat_fixture::bill(2, 0, 175, stat_fixture::at(2026, 3, 5), food, 5, QString()),
+               stat_fixture::bill(3, 1, 5000, stat_fixture::at(2026, 3, 6), salary, 5, QString())});
+    }
+
+    BillStatPage* open(KitWindow& w, int y, int m) {
+        auto* page = new BillStatPage(y, m);
+        w.navigator()->push(page);
+        settle(page);
+        return page;
+    }
+    static void settle(BillStatPage* page) {
+        pumpEvents(30);
+        for (int waited = 0; page->isLoading() && waited < 15000; waited += 10) pumpEvents(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pumpEvents(10);
+    }
+    template <typename T = QWidget>
+    static T* find(QWidget* root, const QString& name) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return root->findChild<T*>(name);
+    }
+    static void clickAt(QWidget* w, QPoint at) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        pumpEvents(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void clickSegment(SwitchButton* s, int i) {
+        ASSERT_NE(s, nullptr);
+        clickAt(s, s->segmentRect(i).center());
+    }
+};
+
+TEST_F(StatChartScreenTest, DailyCardFlipsModeAndTypeAndShowsTooltips) {
+    KitWindow w(QSize(1200, 700));
+    BillStatPage* page = open(w, 2026, 3);
+    auto* card = find<DailyChartWrapper>(page, QStringLiteral("dailyChartWrapper"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(find<QLabel>(card, QStringLiteral("statChartTitle"))->text(), QStringLiteral("日收支统计"));
+    StatChartView* chart = card->chartView();
+    ASSERT_TRUE(chart->isVisible());
+    EXPECT_GT(chart->height(), 100);
+    EXPECT_TRUE(chart->model().bars) << "nobody logged in: bars";
+    ASSERT_EQ(chart->model().groupCount(), 31);
+    EXPECT_DOUBLE_EQ(chart->model().top, 179) << "175 and its stub lift 4";
+
+    // Pointing at 5 March shows its own amount.
+    const QPointF fifth = chart->rodRect(4, 0).center();
+    QTest::mouseMove(chart, fifth.toPoint());
+    pumpEvents(10);
+    EXPECT_EQ(chart->touchedGroup(), 4);
+    EXPECT_EQ(chart->tooltipText(), QStringLiteral("2026-03-05\n支出 175.00"));
+
+    // Income on the switch.
+    clickSegment(card->typeSwitch(), 1);
+    EXPECT_EQ(card->chartType(), 1);
+    EXPECT_EQ(card->chartView()->model().type, 1);
+    EXPECT_EQ(card->typeSwitch()->selectedIndex(), 1);
+
+    // The mode button flips to lines and stores the choice for the next card.
+    clickAt(card->modeButton(), card->modeButton()->rect().center());
+    EXPECT_EQ(card->chartMode(), 0);
+    EXPECT_FALSE(card->chartView()->model().bars);
+    EXPECT_EQ(card->chartType(), 1) << "the type stays";
+    EXPECT_EQ(KV::getSysInt(stat_chart::kChartModeKey), 0);
+    KitWindow w2(QSize(1200, 700));
+    BillStatPage* again = open(w2, 2026, 3);
+    EXPECT_FALSE(find<DailyChartWrapper>(again, QStringLiteral("dailyChartWrapper"))->chartView()->model().bars);
+    clickAt(find<DailyChartWrapper>(again, QStringLiteral("dailyChartWrapper"))->modeButton(), QPoint(17, 17));
+    EXPECT_EQ(KV::getSysInt(stat_chart::kChartModeKey), 1);
+}
+
+TEST_F(StatChartScreenTest, AYearShowsTheMonthlyCardWithBalance) {
+    KitWindow w(QSize(1200, 700));
+    BillStatPage* page = open(w, 2026, 3);
+    page->filters()->date.setYearFilter(2026);
+    page->filters()->bump();
+    settle(page);
+    auto* card = find<MonthChartWrapper>(page, QStringLiteral("monthChartWrapper"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(find<QLabel>(card, QStringLiteral("statChartTitle"))->text(), QStringLiteral("月收支统计"));
+    clickSegment(card->typeSwitch(), 2);
+    EXPECT_EQ(card->chartType(), -2);
+    const auto& m = card->chartView()->model();
+    ASSERT_EQ(m.groupCount(), 12);
+    EXPECT_DOUBLE_EQ(m.amounts[2][0], 4800);
+    EXPECT_EQ(m.tooltips[2], QStringLiteral("2026年03月\n结余 4800.00"));
+}
+
+TEST_F(StatChartScreenTest, CategoryDonutShowsTotalAndSwitchesKind) {
+    KitWindow w(QSize(1200, 700));
+    BillStatPage* page = open(w, 2026, 3);
+    auto* card = find<CategoryPieChartWrapper>(page, QStringLiteral("categoryPieChartWrapper"));
+    ASSERT_NE(card, nullptr);
+    StatPieView* pie = card->pie();
+    ASSERT_TRUE(pie->isVisible());
+    EXPECT_EQ(pie->centerLines(), (QStringList{"总共", "200.00"}));
+    ASSERT_EQ(pie->slices().size(), 1);
+    EXPECT_EQ(pie->slices()[0].label, QStringLiteral("餐饮 100.00%"));
+    EXPECT_DOUBLE_EQ(pie->ringWidth(), 20) << "a window whose shorter side is 700";
+    EXPECT_NEAR(pie->pieDiameter() * (1 - pie->holeSize() / 0.78), 40, 1) << "20 on each side";
+    EXPECT_DOUBLE_EQ(pie->ratio(), 4);
+
+    clickSegment(card->typeSwitch(), 1);
+    settle(page);
+    auto* income = find<CategoryPieChartWrapper>(page, QStringLiteral("categoryPieChartWrapper"));
+    ASSERT_NE(income, nullptr);
+    EXPECT_EQ(income->pie()->centerLines(), (QStringList{"总共", "5000.00"}));
+    ASSERT_EQ(income->pie()->slices().size(), 1);
+    EXPECT_EQ(income->pie()->slices()[0].color, stat_widgets::categoryColor(1, 0));
+}
+
+TEST_F(StatChartScreenTest, EmptyDonutIsOneGreyRingWithTheTotal) {
+    KitWindow w(QSize(450, 800));
+    TimeRangeStatistics s;
+    s.totalspend = 0.0;
+    auto* card = new CategoryPieChartWrapper(false, 0, s, {}, w.home());
+    card->resize(430, 300);
+    card->show();
+    pumpEvents(10);
+    ASSERT_EQ(card->pie()->slices().size(), 1);
+    EXPECT_EQ(card->pie()->slices()[0].color, QColor::fromRgba(0xFFE0E0E0));
+    EXPECT_EQ(card->pie()->centerLines(), (QStringList{"总共", "0.00"}));
+    EXPECT_DOUBLE_EQ(card->pie()->ringWidth(), 30) << "phone windows take the wider ring";
+    EXPECT_FALSE(card->typeSwitch()->isVisible()) << "nothing to switch";
+}
+
+TEST_F(StatChartScreenTest, MemberCardSwitchesKindAndOpensMembers) {
+    KitWindow w(QSize(800, 900));
+    TimeRangeStatistics s;
+    s.totalspend = 30.0;
+    s.totalincome = 50.0;
+    QList<MemberStat> members(2);
+    members[0].userid = QStringLiteral("A");
+    members[0].name = QStringLiteral("Alice");
+    members[0].spend = 30;
+    members[1].userid = QStringLiteral("B");
+    members[1].name = QStringLiteral("Bob");
+    members[1].income = 50;
+    s.memberdata = members;
+    QStringList opened;
+    auto* card = new MemberPieChartWrapper(s, [&opened](const MemberStat& m) { opened << m.userid; }, w.home());
+    card->resize(780, 500);
+    card->show();
+    pumpEvents(10);
+    ASSERT_EQ(card->pie()->slices().size(), 1);
+    EXPECT_EQ(card->pie()->slices()[0].label, QStringLiteral("Alice 100.00%"));
+    ASSERT_EQ(card->memberRows().size(), 2) << "a member at 0 still has a row";
+    EXPECT_EQ(card->memberRows()[1]->findChild<QLabel*>(QStringLiteral("memberStatValue"))->text(),
+              QStringLiteral("0.00"));
+
+    clickSegment(card->typeSwitch(), 1);
+    pumpEvents(10);
+    EXPECT_EQ(card->chartType(), 1);
+    ASSERT_EQ(card->pie()->slices().size(), 1);
+    EXPECT_EQ(card->pie()->slices()[0].label, QStringLiteral("Bob 100.00%"));
+    EXPECT_EQ(card->pie()->slices()[0].color, stat_widgets::categoryColor(1, 0));
+    EXPECT_EQ(card->memberRows()[1]->findChild<QLabel*>(QStringLiteral("memberStatValue"))->text(),
+              QStringLiteral("50.00"));
+    clickAt(card->memberRows()[1], card->memberRows()[1]->rect().center());
+    EXPECT_EQ(opened, QStringList{"B"});
+}
+
+TEST_F(StatChartScreenTest, Screenshots) {
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS");
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            KitWindow w(size);
+            BillStatPage* page = open(w, 2026, 3);
+            auto* scroll = page->findChild<QAbstractScrollArea*>();
+            auto* chart = find<StatChartView>(page, QStringLiteral("statChartView"));
+            ASSERT_NE(chart, nullptr);
+            EXPECT_GT(chart->width(), 100);
+            if (dir.isEmpty()) continue;
+            QDir().mkpath(dir);
+            const QString name = QStringLiteral("%1/charts_%2_%3x%4").arg(dir, QLatin1String(look)).arg(size.width()).arg(size.height());
+            QTest::mouseMove(chart, chart->rodRect(4, 0).center().toPoint());
+            pumpEvents(10);
+            w.window()->grab().save(name + QStringLiteral("_top.png"));
+            find(page, QStringLiteral("dailyChartWrapper"))->grab().save(name + QStringLiteral("_daily.png"));
+            find(page, QStringLiteral("categoryPieChartWrapper"))->grab().save(name + QStringLiteral("_donut.png"));
+            Q_UNUSED(scroll);
+        }
+    }
+    ThemeManager::instance().choose(std::nullopt);
+}
+
+}  // namespace

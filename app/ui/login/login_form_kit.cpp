@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/base/drawing.h"
 
 #include <QLabel>
 #include <QLineEdit>

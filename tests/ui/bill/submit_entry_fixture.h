@@ -14,6 +14,7 @@
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/functions.h"
+#include "ui/bill/widget/InputCell.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -21,6 +21,7 @@
 #include "ui/widget/buttons.h"
 #include "utils/image/ImageCache.h"
 #include "utils/upload/ObjectStorageClient.h"
+#include "ui/book/widget/BookGridWidget.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -10,6 +10,8 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/switches.h"
+#include "ui/statistics/stat_filter/StatFilterState.h"
+#include "ui/statistics/widget/stat_widgets.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -9,6 +9,7 @@
 #include "ui/widget/kit_widgets.h"
 #include "utils/functions.h"
 
+#include <QLabel>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QPainter>

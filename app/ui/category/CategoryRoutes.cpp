@@ -1,7 +1,6 @@
 #include "ui/category/CategoryRoutes.h"
 
 #include "generated/l10n.h"
-#include "ui/base/OverlayHost.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/category/CateSortPage.h"
 #include "ui/category/CategoryManagePage.h"
@@ -10,14 +9,12 @@
 
 namespace {
 
-// The visible books with the given one marked; the caller closes the
-// chooser through the widget it is handed.
+// The visible books with the given one marked; the chooser is closed by
+// the time the book is handed over, so there is no chooser left to close.
 OverlayRoute* chooseCategoryBook(QWidget* context, qint64 chosenBookId, CategoryRoutes::OnBookChosen onChosen) {
-    auto route = std::make_shared<QPointer<OverlayRoute>>();
-    *route = ChooseBookSheet::show(context, 1, chosenBookId, [route, onChosen = std::move(onChosen)](const Book& book) {
-        if (onChosen) onChosen(*route ? (*route)->frame() : nullptr, book);
+    return ChooseBookSheet::pick(context, 1, chosenBookId, [onChosen = std::move(onChosen)](const Book& book) {
+        if (onChosen) onChosen(nullptr, book);
     });
-    return *route;
 }
 
 }  // namespace

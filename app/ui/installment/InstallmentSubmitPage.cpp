@@ -281,11 +281,9 @@ void InstallmentSubmitPage1::setCategory(const Category& category) {
 void InstallmentSubmitPage1::_pickCategory() {
     installment_form::dropFocus(this);
     QPointer<InstallmentSubmitPage1> self(this);
-    auto bookSheet = std::make_shared<QPointer<OverlayRoute>>();
-    *bookSheet = ChooseBookSheet::show(
+    ChooseBookSheet::pick(
         this, -1, ChooseBookSheet::kNoChosenBook,
-        [self, bookSheet](const Book& book) {
-            if (*bookSheet) (*bookSheet)->close();
+        [self](const Book& book) {
             if (!self) return;
             auto cateSheet = std::make_shared<QPointer<OverlayRoute>>();
             *cateSheet = ChooseCategorySheetWidget::show(

@@ -98,11 +98,7 @@ constexpr int kChipScrollMs = 200;
 
 // The visible books, the entry's book marked; a choice closes the sheet.
 void chooseSubmitBook(SubmitBillPage* page, qint64 currentBookId, SubmitBillRoutes::OnBook onChosen) {
-    auto sheet = std::make_shared<QPointer<OverlayRoute>>();
-    *sheet = ChooseBookSheet::show(page, 1, currentBookId, [sheet, onChosen = std::move(onChosen)](const Book& book) {
-        if (*sheet) (*sheet)->close();
-        onChosen(book);
-    });
+    ChooseBookSheet::pick(page, 1, currentBookId, std::move(onChosen));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "database/BillDao.h"
 #include "database/KVDao.h"
 #include "generated/l10n.h"
-#include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/common/DatePickerWidget.h"
@@ -124,12 +123,10 @@ bool ClearBookPage::_pickEnd(const QDate& day) {
 
 void ClearBookPage::_openBookChooser() {
     QPointer<ClearBookPage> self(this);
-    ChooseBookSheet::show(
+    ChooseBookSheet::pick(
         this, -1, _book ? _book->bookId : 0,
         [self](const Book& book) {
-            if (!self) return;
-            if (OverlayHost* host = OverlayHost::of(self)) host->closeTop();
-            self->_chooseBook(book);
+            if (self) self->_chooseBook(book);
         },
         S::of().title_choose_book_to_clear());
 }

@@ -268,13 +268,10 @@ void BookListPage::_showAddSheet() {
 
 void BookListPage::_chooseBookToCopy() {
     QPointer<BookListPage> self(this);
-    ChooseBookSheet::show(
+    ChooseBookSheet::pick(
         this, -1, ChooseBookSheet::kNoChosenBook,
         [self](const Book& book) {
-            if (!self) return;
-            // The chooser is on top: close it before the copy starts.
-            if (OverlayHost* host = OverlayHost::of(self)) host->closeTop();
-            unawaited(self->_startCopyBook(book));
+            if (self) unawaited(self->_startCopyBook(book));
         },
         S::of().title_choose_book_to_copy());
 }

@@ -1,6 +1,7 @@
 #include "ui/book/list/ChooseBookSheet.h"
 
 #include "generated/l10n.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/home/HomeRoutes.h"
@@ -11,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace book_choose_detail {
 
@@ -107,6 +110,19 @@ OverlayRoute* ChooseBookSheet::show(QWidget* context, int visible, qint64 chosen
     return showSheet(context, [=](QWidget* parent) {
         return new ChooseBookSheet(visible, chosenBookId, onChoose, title, parent);
     });
+}
+
+OverlayRoute* ChooseBookSheet::pick(QWidget* context, int visible, qint64 chosenBookId, OnChoose onChosen,
+                                    std::optional<QString> title) {
+    auto route = std::make_shared<QPointer<OverlayRoute>>();
+    *route = show(
+        context, visible, chosenBookId,
+        [route, onChosen = std::move(onChosen)](const Book& book) {
+            if (*route) (*route)->close();
+            if (onChosen) onChosen(book);
+        },
+        std::move(title));
+    return *route;
 }
 
 QCoro::Task<std::optional<ChooseBookSheet::List>> ChooseBookSheet::loadFromDB() {

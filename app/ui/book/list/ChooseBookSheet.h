@@ -52,6 +52,9 @@ public:
     // Opens the chooser as a bottom sheet over the context's window.
     static OverlayRoute* show(QWidget* context, int visible, qint64 chosenBookId, OnChoose onChoose,
                               std::optional<QString> title = std::nullopt);
+    // The same, closing the sheet on a choice before the book is handed over.
+    static OverlayRoute* pick(QWidget* context, int visible, qint64 chosenBookId, OnChoose onChosen,
+                              std::optional<QString> title = std::nullopt);
 
     int visibleFilter() const { return _visible; }
 

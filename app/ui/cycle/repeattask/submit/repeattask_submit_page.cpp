@@ -512,12 +512,10 @@ void RepeatTaskSubmitPage::_chooseEndCount() {
 
 void RepeatTaskSubmitPage::_chooseBook() {
     QPointer<RepeatTaskSubmitPage> self(this);
-    ChooseBookSheet::show(
+    ChooseBookSheet::pick(
         this, -1, _book ? _book->bookId : ChooseBookSheet::kNoChosenBook,
         [self](const Book& book) {
-            if (!self) return;
-            self->_closeTopRoute();
-            self->setBook(book);
+            if (self) self->setBook(book);
         },
         S::of().title_choose_book());
 }

@@ -298,19 +298,7 @@ void BillStatPage::_rebuildList() {
     }
     fillStatSlot(_chartSlot, chart);
 
-    const bool categories = s.getCateStatCount(_kind) > 0;
-    QWidget* pie = nullptr;
-    if (categories) {
-        const bool canSwitch = !s.catebills.isEmpty() && s.incatebills && !s.incatebills->isEmpty();
-        pie = routes.categoryPie(_pieSlot, _kind, s, [this](int kind) {
-            if (kind == _kind) return;
-            _kind = kind;
-            _rebuildList();
-        }, canSwitch);
-    }
-    fillStatSlot(_pieSlot, pie);
-    _categoryModel->setRows(s, _kind);
-    _pieSlot->parentWidget()->setVisible(categories);
+    _rebuildCategories();
 
     QWidget* head = nullptr;
     if (s.hasDailylStats()) {
@@ -332,6 +320,26 @@ void BillStatPage::_rebuildList() {
     if (head) head->setObjectName(QStringLiteral("statTableHead"));
     fillStatSlot(_tableHeadSlot, head);
     _tableHeadSlot->parentWidget()->setVisible(head != nullptr);
+}
+
+// Only the category card and rows follow the kind: the charts and member
+// card above keep the types the user chose on them.
+void BillStatPage::_rebuildCategories() {
+    const TimeRangeStatistics& s = _statistics;
+    StatRoutes& routes = StatRoutes::instance();
+    const bool categories = s.getCateStatCount(_kind) > 0;
+    QWidget* pie = nullptr;
+    if (categories) {
+        const bool canSwitch = !s.catebills.isEmpty() && s.incatebills && !s.incatebills->isEmpty();
+        pie = routes.categoryPie(_pieSlot, _kind, s, [this](int kind) {
+            if (kind == _kind) return;
+            _kind = kind;
+            _rebuildCategories();
+        }, canSwitch);
+    }
+    fillStatSlot(_pieSlot, pie);
+    _categoryModel->setRows(s, _kind);
+    _pieSlot->parentWidget()->setVisible(categories);
 }
 
 void BillStatPage::_onClickCateStatLayout(int index) {

@@ -54,6 +54,7 @@ private:
     void _applyLayout();
     void _buildSections();
     void _rebuildList();
+    void _rebuildCategories();
     void _onClickCateStatLayout(int index);
     void _showBillListByCategory(const CategoryStat& row);
 

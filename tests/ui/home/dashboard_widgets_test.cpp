@@ -6,6 +6,8 @@
 #include "ui/home/dashboard/BudgetCategoryCompareChart.h"
 #include "ui/home/dashboard/BudgetCategoryListTableWidget.h"
 #include "ui/home/dashboard/CategoryPieChartDashBoard.h"
+#include "ui/statistics/chart/StatPieView.h"
+#include "ui/statistics/chart/stat_chart_data.h"
 #include "ui/home/dashboard/CategoryStatItemSimpleWidget.h"
 #include "ui/home/dashboard/DailyBarChartDashBoard.h"
 #include "ui/home/home_state.h"
@@ -91,36 +93,23 @@ TEST_F(DashboardWidgetsTest, SeededMonthShowsBarsCaptionDonutAndTopFive) {
 
 // A long total keeps clear of the ring at every card width: nothing but the
 // hole's own colour lies in a band just inside the ring.
-TEST_F(DashboardWidgetsTest, TheDonutsTotalStaysInsideItsHole) {
+TEST_F(DashboardWidgetsTest, TheDonutIsTheStatisticsDonutWithNothingInItsHole) {
     data->updateBillList(monthWith(2026, 3,
                                    {bill(1, Bill::TYPE_SPEND, 9876543.21, secAt(2026, 3, 2), category(1, "餐饮", 0)),
                                     bill(2, Bill::TYPE_SPEND, 12, secAt(2026, 3, 3), category(2, "交通", 0))}));
     CategoryPieChartDashBoard pie;
+    pie.resize(800, 400);
     pie.show();
-    for (int width : {280, 420, 800}) {
-        pie.resize(width, pie.heightForWidth(width) > 0 ? pie.heightForWidth(width) : width / 2);
-        QCoreApplication::processEvents();
-        auto* view = pie.findChild<QChartView*>();
-        ASSERT_NE(view, nullptr);
-        const QImage picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QDir().mkpath(QStringLiteral("/tmp/shots/screens"));
-        picture.save(QStringLiteral("/tmp/shots/screens/donut_%1.png").arg(width));
-        const QRectF plot = view->chart()->plotArea();
-        const QPoint centre = view->mapFromScene(plot.center());
-        // As drawn: the hole is a share of the pie, the pie of the plot.
-        const double holeRadius = std::min(plot.width(), plot.height()) * 0.9 * 0.6 / 2;
-        ASSERT_GT(holeRadius, 10) << width;
-        const QColor hole = picture.pixelColor(centre.x(), centre.y() - int(holeRadius * 0.8));
-        int touching = 0;
-        for (int y = int(centre.y() - holeRadius); y <= int(centre.y() + holeRadius); ++y) {
-            for (int x = int(centre.x() - holeRadius); x <= int(centre.x() + holeRadius); ++x) {
-                const double d = std::hypot(x - centre.x(), y - centre.y());
-                if (d < holeRadius - 4 || d > holeRadius - 1.5 || !picture.rect().contains(x, y)) continue;
-                const QColor c = picture.pixelColor(x, y);
-                if (std::abs(c.lightness() - hole.lightness()) > 60) ++touching;
-            }
-        }
-        EXPECT_EQ(touching, 0) << "the total touches the ring at " << width;
+    QCoreApplication::processEvents();
+    auto* view = pie.findChild<StatPieView*>(QStringLiteral("dashboardCategoryPie"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_DOUBLE_EQ(view->ratio(), 1.8);
+    EXPECT_TRUE(view->centerLines().isEmpty());
+    ASSERT_EQ(view->slices().size(), 2);
+    EXPECT_TRUE(view->slices()[0].label.endsWith(QLatin1Char('%'))) << "percentages, not amounts";
+    if (const QString dir = qEnvironmentVariable("VELMORA_SHOTS"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        pie.grab().save(dir + QStringLiteral("/dashboard_donut.png"));
     }
 }
 
@@ -142,7 +131,8 @@ TEST_F(DashboardWidgetsTest, OnlyIncomeShowsAnEmptySpendingDonutWithoutTopList) 
     data->updateBillList(monthWith(2026, 3, {bill(1, Bill::TYPE_INCOME, 9, secAt(2026, 3, 2), category(1, "工资", 1))}));
     CategoryPieChartDashBoard pie;
     EXPECT_TRUE(pie.emptyText().isEmpty());
-    EXPECT_TRUE(pie.sliceValues().isEmpty());
+    EXPECT_EQ(pie.sliceColors(), QList<QColor>{QColor::fromRgba(stat_chart::kEmptyPieColor)})
+        << "the statistics screen's donut: one grey ring";
     EXPECT_TRUE(pie.topTexts().isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -82,10 +83,12 @@ TEST_F(StatChartScreenTest, DailyCardFlipsModeAndTypeAndShowsTooltips) {
     EXPECT_EQ(chart->touchedGroup(), 4);
     EXPECT_EQ(chart->tooltipText(), QStringLiteral("2026-03-05\n支出 175.00"));
 
-    // Income on the switch.
+    // Income on the switch; the change is drawn over a short animation.
     clickSegment(card->typeSwitch(), 1);
     EXPECT_EQ(card->chartType(), 1);
     EXPECT_EQ(card->chartView()->model().type, 1);
+    EXPECT_TRUE(card->chartView()->isAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([card] { return !card->chartView()->isAnimating(); }, 1000));
     EXPECT_EQ(card->typeSwitch()->selectedIndex(), 1);
 
     // The mode button flips to lines and stores the choice for the next card.
@@ -132,8 +135,16 @@ TEST_F(StatChartScreenTest, CategoryDonutShowsTotalAndSwitchesKind) {
     EXPECT_NEAR(pie->pieDiameter() * (1 - pie->holeSize() / 0.78), 40, 1) << "20 on each side";
     EXPECT_DOUBLE_EQ(pie->ratio(), 4);
 
+    // The daily chart's chosen type survives the donut's kind switch.
+    auto* daily = find<DailyChartWrapper>(page, QStringLiteral("dailyChartWrapper"));
+    clickSegment(daily->typeSwitch(), 1);
+    ASSERT_EQ(daily->chartType(), 1);
+    QPointer<DailyChartWrapper> dailyAlive(daily);
+
     clickSegment(card->typeSwitch(), 1);
     settle(page);
+    ASSERT_TRUE(dailyAlive) << "the chart card is not rebuilt";
+    EXPECT_EQ(find<DailyChartWrapper>(page, QStringLiteral("dailyChartWrapper"))->chartType(), 1);
     auto* income = find<CategoryPieChartWrapper>(page, QStringLiteral("categoryPieChartWrapper"));
     ASSERT_NE(income, nullptr);
     EXPECT_EQ(income->pie()->centerLines(), (QStringList{"总共", "5000.00"}));

@@ -58,6 +58,26 @@ TEST_F(StatChartDataTest, DailyBarsLiftEveryDayAndTopTheLargestValue) {
     EXPECT_EQ(m.tooltips[0], QStringLiteral("2026-03-01\n支出 0.00"));
 }
 
+TEST_F(StatChartDataTest, AChangeMovesRodsAndLimitsLinearly) {
+    const DateFilter march = stat_fixture::month(2026, 3);
+    const QList<DayStat> rows{chartDay(stat_fixture::at(2026, 3, 2), 200, 40)};
+    const auto spend = stat_chart::buildDailyChartModel(march, std::nullopt, rows, 0, true, true, kChartHint);
+    const auto income = stat_chart::buildDailyChartModel(march, std::nullopt, rows, 1, true, true, kChartHint);
+    const auto half = stat_chart::interpolateChart(spend, income, 0.5);
+    EXPECT_DOUBLE_EQ(half.ys[1][0], (spend.ys[1][0] + income.ys[1][0]) / 2);
+    EXPECT_DOUBLE_EQ(half.top, (spend.top + income.top) / 2);
+    EXPECT_EQ(half.tooltips, income.tooltips) << "texts and colours are the target's";
+    EXPECT_EQ(stat_chart::interpolateChart(spend, income, 1).ys, income.ys);
+
+    // Another shape (two series for "all") rises from the axis.
+    const auto all = stat_chart::buildDailyChartModel(march, std::nullopt, rows, stat_chart::kTypeAll, true, true,
+                                                      kChartHint);
+    const auto start = stat_chart::interpolateChart(spend, all, 0);
+    EXPECT_DOUBLE_EQ(start.ys[1][0], 0);
+    EXPECT_DOUBLE_EQ(start.ys[1][1], 0);
+    EXPECT_DOUBLE_EQ(start.top, 0);
+}
+
 TEST_F(StatChartDataTest, StubLiftTable) {
     const struct {
         double max;

@@ -4,59 +4,21 @@
 #include "ui/base/base.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/dashboard/CategoryStatItemSimpleWidget.h"
+#include "ui/statistics/chart/StatPieView.h"
+#include "ui/statistics/chart/stat_chart_cards.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/switches.h"
-#include "utils/money/money_format.h"
 
 #include <QHBoxLayout>
-#include <QFontMetricsF>
 #include <QLabel>
-#include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 constexpr double kAreaRatio = 2.5;
 constexpr int kTopCount = 5;
-constexpr qreal kDonutPieSize = 0.9;
-constexpr qreal kDonutHoleSize = 0.6;
-
-// The donut with the kind's total in its hole.
-class DonutView : public dashboard::RatioChartView {
-public:
-    explicit DonutView(QWidget* parent) : RatioChartView(0, 0, parent) {}
-    QString centerText;
-
-protected:
-    void drawForeground(QPainter* painter, const QRectF& rect) override {
-        RatioChartView::drawForeground(painter, rect);
-        if (centerText.isEmpty()) return;
-        // The text stays inside the hole with some air to the ring: the
-        // largest square in it, a little smaller; the size shrinks to fit,
-        // then the text is elided.
-        const QRectF plot = chart()->plotArea();
-        const qreal hole = qMin(plot.width(), plot.height()) * kDonutPieSize * kDonutHoleSize;
-        const qreal side = hole / std::sqrt(2.0) - 4;
-        if (side < 8) return;
-        QFont f = font();
-        f.setBold(true);
-        int px = 12;
-        for (; px > 8; --px) {
-            f.setPixelSize(px);
-            if (QFontMetricsF(f).horizontalAdvance(centerText) <= side) break;
-        }
-        f.setPixelSize(px);
-        const QRectF box(plot.center().x() - side / 2, plot.center().y() - side / 2, side, side);
-        painter->setFont(f);
-        painter->setPen(dashboard::axisColor());
-        painter->drawText(box, Qt::AlignCenter,
-                          QFontMetricsF(f).elidedText(centerText, Qt::ElideRight, side));
-    }
-};
-
+// The donut's own width to height beside the top list.
+constexpr double kDashboardPieRatio = 1.8;
 }  // namespace
 
 CategoryPieChartDashBoard::CategoryPieChartDashBoard(QWidget* parent) : HomeMonthCard(buildCardBg(), parent) {
@@ -77,8 +39,7 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(QWidget* parent) : HomeMont
     _chartRow = new QWidget(area->content());
     auto* row = new QHBoxLayout(_chartRow);
     row->setContentsMargins(0, 0, 0, 0);
-    _chart = new DonutView(_chartRow);
-    row->addWidget(_chart, 1);
+    _chartRowLayout = row;
     _top = new QWidget(_chartRow);
     _topRows = new QVBoxLayout(_top);
     _topRows->setContentsMargins(0, 0, 0, 0);
@@ -116,15 +77,15 @@ QStringList CategoryPieChartDashBoard::topTexts() const {
 
 QList<double> CategoryPieChartDashBoard::sliceValues() const {
     QList<double> out;
-    for (auto* series : _chart->chart()->series())
-        for (QPieSlice* slice : static_cast<QPieSeries*>(series)->slices()) out << slice->value();
+    if (_chart)
+        for (const auto& slice : _chart->slices()) out << slice.value;
     return out;
 }
 
 QList<QColor> CategoryPieChartDashBoard::sliceColors() const {
     QList<QColor> out;
-    for (auto* series : _chart->chart()->series())
-        for (QPieSlice* slice : static_cast<QPieSeries*>(series)->slices()) out << slice->color();
+    if (_chart)
+        for (const auto& slice : _chart->slices()) out << slice.color;
     return out;
 }
 
@@ -137,21 +98,19 @@ void CategoryPieChartDashBoard::_draw() {
     _area->setCurrentWidget(_chartRow);
     const QList<CategoryStat>& rows = _stats.ofKind(_kind);
 
-    QChart* chart = _chart->chart();
-    chart->removeAllSeries();
-    auto* series = new QPieSeries();
-    series->setHoleSize(kDonutHoleSize);
-    series->setPieSize(kDonutPieSize);
-    for (int i = 0; i < rows.size(); ++i) {
-        QPieSlice* slice = series->append(rows[i].category->name.value_or(QString()), rows[i].getValue(_kind));
-        slice->setColor(dashboard::categoryColor(_kind, i));
-        slice->setBorderColor(Qt::transparent);
-        slice->setLabelVisible(false);
+    // The statistics screen's donut, without amounts on the slices and
+    // nothing in the hole.
+    CategoryPieOptions options;
+    options.chartRatio = kDashboardPieRatio;
+    auto* pie = static_cast<StatPieView*>(
+        buildCategoryPieChart(_chartRow, rows, _stats.totalOfKind(_kind), _kind == 1 ? 1 : 0, options));
+    pie->setObjectName(QStringLiteral("dashboardCategoryPie"));
+    if (_chart) {
+        _chartRowLayout->removeWidget(_chart);
+        _chart->deleteLater();
     }
-    chart->addSeries(series);
-    static_cast<DonutView*>(_chart)->centerText =
-        rows.isEmpty() ? QString() : date_utils::formatMoney(_stats.totalOfKind(_kind));
-    _chart->viewport()->update();
+    _chart = pie;
+    _chartRowLayout->insertWidget(0, _chart, 1);
 
     while (QLayoutItem* item = _topRows->takeAt(0)) {
         delete item->widget();

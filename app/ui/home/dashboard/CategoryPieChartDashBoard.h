@@ -3,9 +3,11 @@
 #include "ui/home/dashboard/dashboard_compute.h"
 #include "ui/home/dashboard/dashboard_widgets.h"
 
+class QHBoxLayout;
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
+class StatPieView;
 class SwitchButton;
 
 // The home month's spending or income by category as a donut with its top
@@ -39,7 +41,8 @@ private:
     QStackedLayout* _area = nullptr;
     QLabel* _empty = nullptr;
     QWidget* _chartRow = nullptr;
-    dashboard::RatioChartView* _chart = nullptr;
+    QHBoxLayout* _chartRowLayout = nullptr;
+    StatPieView* _chart = nullptr;
     QWidget* _top = nullptr;
     QVBoxLayout* _topRows = nullptr;
     SwitchButton* _switch = nullptr;

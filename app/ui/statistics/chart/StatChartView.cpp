@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -280,8 +281,44 @@ void StatChartView::_drawTooltip(QPainter& p) const {
                Qt::AlignLeft | Qt::AlignTop, text);
 }
 
+void StatChartView::animateFrom(const stat_chart::ChartModel& previous) {
+    if (_model.empty) return;
+    if (!_animation) {
+        _animation = new QVariantAnimation(this);
+        _animation->setDuration(stat_chart::kChartAnimationMs);
+        _animation->setEasingCurve(QEasingCurve::Linear);
+        _animation->setStartValue(0.0);
+        _animation->setEndValue(1.0);
+        connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _progress = v.toDouble();
+            update();
+        });
+        connect(_animation, &QVariantAnimation::finished, this, [this] {
+            _from.reset();
+            _progress = 1;
+            update();
+        });
+    }
+    _animation->stop();
+    _from = previous;
+    _progress = 0;
+    _animation->start();
+}
+
 void StatChartView::paintEvent(QPaintEvent*) {
     if (_model.empty) return;
+    // Mid-animation the in-between figures are painted; the final model is
+    // back in place before anything else reads it.
+    std::optional<stat_chart::ChartModel> target;
+    if (_from) {
+        target = _model;
+        _model = stat_chart::interpolateChart(*_from, *target, _progress);
+    }
+    _paintModel();
+    if (target) _model = std::move(*target);
+}
+
+void StatChartView::_paintModel() {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     _drawGrid(p);

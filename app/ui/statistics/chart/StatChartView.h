@@ -4,6 +4,9 @@
 
 #include <QRectF>
 #include <QWidget>
+#include <optional>
+
+class QVariantAnimation;
 
 // Draws a daily or monthly chart model as bars or curved lines in a box of
 // a fixed aspect ratio: one colour per rod, the touched bar lifted, grid,
@@ -28,6 +31,10 @@ public:
     // The rectangle of a rod (bar charts).
     QRectF rodRect(int group, int series) const;
     QRectF plotRect() const;
+    // Draws the way from the previous model to this one over the chart
+    // animation time. Queries above answer for the final figures at once.
+    void animateFrom(const stat_chart::ChartModel& previous);
+    bool isAnimating() const { return _from.has_value(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
@@ -50,8 +57,12 @@ private:
     void _drawLines(QPainter& p) const;
     void _drawBottomLabels(QPainter& p) const;
     void _drawTooltip(QPainter& p) const;
+    void _paintModel();
 
     stat_chart::ChartModel _model;
     double _ratio;
     int _touched = -1;
+    std::optional<stat_chart::ChartModel> _from;
+    double _progress = 1;
+    QVariantAnimation* _animation = nullptr;
 };

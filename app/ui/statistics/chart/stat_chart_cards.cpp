@@ -112,12 +112,15 @@ BaseChartWrapper::BaseChartWrapper(bool monthly, int type, DateFilter date, Book
 }
 
 void BaseChartWrapper::rebuild() {
+    std::optional<stat_chart::ChartModel> previous;
     if (_chart) {
+        previous = _chart->model();
         _chartBox->removeWidget(_chart);
         _chart->deleteLater();
     }
     _chart = buildChart();
     _chartBox->addWidget(_chart);
+    if (previous) _chart->animateFrom(*previous);
     static_cast<ChartModeButton*>(_modeButton)->mode = _mode;
     _modeButton->update();
     const QStringList items = _monthly ? QStringList{S::of().spend(), S::of().income(), S::of().balance(), S::of().all()}

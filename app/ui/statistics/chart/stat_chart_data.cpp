@@ -132,6 +132,20 @@ double ChartModel::shownY(int group, int series, bool touched) const {
     return y;
 }
 
+ChartModel interpolateChart(const ChartModel& from, const ChartModel& to, double t) {
+    ChartModel out = to;
+    t = std::clamp(t, 0.0, 1.0);
+    const bool sameShape = !from.empty && from.bars == to.bars && from.groupCount() == to.groupCount() &&
+                           from.seriesCount() == to.seriesCount();
+    auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+    for (int g = 0; g < out.groupCount(); ++g)
+        for (int s = 0; s < out.ys[g].size(); ++s)
+            out.ys[g][s] = lerp(sameShape ? from.ys.value(g).value(s) : 0.0, to.ys[g][s]);
+    out.top = lerp(sameShape ? from.top : 0.0, to.top);
+    out.bottom = lerp(sameShape ? from.bottom : 0.0, to.bottom);
+    return out;
+}
+
 QColor ChartModel::rodColor(int group, int series, bool touched) const {
     if (touched) return touchedColors.value(series);
     if (bars && amounts.value(group).value(series) == 0) return zeroColor;

@@ -104,6 +104,14 @@ ChartModel buildDailyChartModel(const DateFilter& date, const std::optional<Book
 ChartModel buildMonthChartModel(const DateFilter& date, const std::optional<QList<MonthStat>>& rows, int type,
                                 bool bars, const QColor& hintColor);
 
+// Length of the change animation of every chart, run on a linear curve.
+constexpr int kChartAnimationMs = 150;
+// The figures drawn a fraction t (0…1) of the way from one model to the
+// next: the target's groups, labels and colours with each rod's y, the top
+// and the bottom moved linearly. A target of another shape (other groups,
+// series or drawing) rises from zero.
+ChartModel interpolateChart(const ChartModel& from, const ChartModel& to, double t);
+
 // One slice of a donut.
 struct PieSlice {
     QString key;

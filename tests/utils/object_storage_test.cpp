@@ -58,7 +58,10 @@ protected:
         });
         imageUploadProcessor().addCallback(cb);
         imageUploadProcessor().addUploadFiles({item});
-        for (int i = 0; i < 200 && imageUploadProcessor().queueSize() > 0; ++i) pumpEvents(10);
+        // Generous for a loaded machine: an upload still running at tear-down
+        // would outlive the fake storage.
+        for (int i = 0; i < 3000 && imageUploadProcessor().queueSize() > 0; ++i) pumpEvents(10);
+        EXPECT_EQ(imageUploadProcessor().queueSize(), 0) << "the upload did not end";
         pumpEvents(10);
         imageUploadProcessor().removeCallback(cb);
         return *finalPath;

@@ -105,8 +105,6 @@ QSize VLClickableAppBar::sizeHint() const { return QSize(TapArea::sizeHint().wid
 VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWidget(parent), _o(std::move(o)) {
     setObjectName(QStringLiteral("appBar"));
     setAttribute(Qt::WA_StyledBackground, false);
-    const QColor iconColor = _o.iconColor.value_or(theme().appBarIcons);
-
     _bar = new QWidget();
     _bar->setObjectName(QStringLiteral("appBarToolbar"));
     _bar->setFixedHeight(kHeight);
@@ -134,7 +132,6 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
         back->setObjectName(QStringLiteral("appBarBack"));
         styleBarButton(back);
         back->setFixedSize(40, 40);
-        back->setIcon(kitIcon(KitIconKind::ArrowLeft, 24, iconColor));
         back->setIconSize(QSize(24, 24));
         back->hide();
         connect(back, &QToolButton::clicked, this, [this] {
@@ -164,10 +161,6 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
     } else {
         auto* label = new QLabel(title, _bar);
         label->setTextFormat(Qt::PlainText);
-        theme().appBarTitleText.withoutColor().applyTo(label);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, theme().appBarTitleText.color.value_or(theme().scheme.onPrimary));
-        label->setPalette(p);
         _title = label;
     }
     // A title widget of the caller keeps the name its page finds it by.
@@ -195,11 +188,35 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
     } else {
         column->addWidget(_bar);
     }
-    if (_o.withDivider && !isDarkTheme()) {
-        _bottomLine = buildAppBarBottomLine(this);
-        if (_bottomLine) column->addWidget(_bottomLine);
-    }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    _restyle();
+    // A page left open while the theme changes follows it.
+    connect(&themeProvider(), &ThemeManager::changed, this, [this] { _restyle(); });
+}
+
+void VLAppBar::_restyle() {
+    if (!_o.titleWidget) {
+        auto* label = static_cast<QLabel*>(_title);
+        theme().appBarTitleText.withoutColor().applyTo(label);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, theme().appBarTitleText.color.value_or(theme().scheme.onPrimary));
+        label->setPalette(p);
+    }
+    if (_backButton) {
+        styleBarButton(static_cast<QToolButton*>(_backButton));
+        _backButton->setIcon(kitIcon(KitIconKind::ArrowLeft, 24, _o.iconColor.value_or(theme().appBarIcons)));
+    }
+    if (_leading && _o.leadingIcon) styleBarButton(static_cast<QToolButton*>(_leading));
+    // The divider is drawn in the light look only.
+    const bool line = _o.withDivider && !isDarkTheme();
+    if (line && !_bottomLine) {
+        _bottomLine = buildAppBarBottomLine(this);
+        if (_bottomLine) layout()->addWidget(_bottomLine);
+    } else if (!line && _bottomLine) {
+        delete _bottomLine;
+        _bottomLine = nullptr;
+    }
+    update();
 }
 
 QColor VLAppBar::backgroundColor() const { return _o.backgroundColor.value_or(theme().scheme.surface); }
@@ -263,14 +280,28 @@ void VLAppBar::_onTap() {
     if (_o.onTap) _o.onTap();
 }
 
-QAbstractButton* VLAppBar::buildSimpleBarAction(QWidget* parent, std::function<void()> onPressed,
-                                                SimpleActionOptions o) {
-    const QColor color = o.iconColor.value_or(theme().appBarToolbarText.color.value_or(theme().scheme.onPrimary));
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("appBarAction"));
+namespace {
+
+// The icon or text of a bar action in the current theme's colours.
+void applyBarActionLook(QToolButton* button, const VLAppBar::SimpleActionOptions& o) {
     styleBarButton(button);
+    const QColor color = o.iconColor.value_or(theme().appBarToolbarText.color.value_or(theme().scheme.onPrimary));
     if (o.icon || o.iconAsset) {
         button->setIcon(o.icon ? kitIcon(static_cast<KitIconKind>(*o.icon), 24, color) : assetIcon(*o.iconAsset, color));
+        return;
+    }
+    TextStyle style = o.titleTextStyle.value_or(theme().appBarToolbarText);
+    if (!style.color) style.color = color;
+    style.applyTo(button);
+}
+
+}  // namespace
+
+QAbstractButton* VLAppBar::buildSimpleBarAction(QWidget* parent, std::function<void()> onPressed,
+                                                SimpleActionOptions o) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("appBarAction"));
+    if (o.icon || o.iconAsset) {
         button->setIconSize(QSize(24, 24));
         button->setFixedSize(40, 40);
         button->setProperty("iconSource", o.icon ? QStringLiteral("icon") : QStringLiteral("asset"));
@@ -279,11 +310,11 @@ QAbstractButton* VLAppBar::buildSimpleBarAction(QWidget* parent, std::function<v
     } else {
         button->setText(o.title.value_or(QString()));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        TextStyle style = o.titleTextStyle.value_or(theme().appBarToolbarText);
-        if (!style.color) style.color = color;
-        style.applyTo(button);
         button->setProperty("iconSource", QStringLiteral("text"));
     }
+    applyBarActionLook(button, o);
+    // A page left open while the theme changes follows it.
+    QObject::connect(&themeProvider(), &ThemeManager::changed, button, [button, o] { applyBarActionLook(button, o); });
     QObject::connect(button, &QToolButton::clicked, button, withClick(std::move(onPressed)));
     return button;
 }

@@ -59,6 +59,7 @@ protected:
 private:
     void _onTap();
     void _updateBackButton();
+    void _restyle();
 
     AppBarOptions _o;
     QWidget* _bar = nullptr;

@@ -42,6 +42,28 @@ TEST_F(AppBarTest, DividerOnlyInTheLightLook) {
     EXPECT_EQ(dark->backgroundColor(), QColor::fromRgba(0xFF121212));
 }
 
+TEST_F(AppBarTest, AnOpenBarFollowsAThemeChange) {
+    KitWindow w(QSize(600, 400));
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
+    auto* action = VLAppBar::buildSimpleBarAction(nullptr, {}, {.title = QStringLiteral("保存")});
+    auto* bar = AppTheme::buildAppBar(w.home(), QStringLiteral("账单"), {.actions = {action}});
+    auto* title = bar->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+    ASSERT_NE(title, nullptr);
+    const QColor lightTitle = title->palette().color(QPalette::WindowText);
+    const QColor lightAction = action->palette().color(QPalette::ButtonText);
+    ASSERT_NE(bar->bottomLine(), nullptr);
+
+    ThemeManager::instance().setValue(ThemeHelper::kDark);
+    EXPECT_EQ(bar->bottomLine(), nullptr);
+    EXPECT_NE(title->palette().color(QPalette::WindowText), lightTitle);
+    EXPECT_NE(action->palette().color(QPalette::ButtonText), lightAction);
+    EXPECT_EQ(bar->backgroundColor(), QColor::fromRgba(0xFF121212));
+
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
+    EXPECT_NE(bar->bottomLine(), nullptr);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), lightTitle);
+}
+
 TEST_F(AppBarTest, TapActionsWrapTheBarAndTapScrollToTopScrollsThePageList) {
     KitWindow w(QSize(600, 400));
     auto* page = new QWidget(w.home());

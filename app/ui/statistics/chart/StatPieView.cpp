@@ -54,10 +54,12 @@ StatPieView::StatPieView(QList<stat_chart::PieSlice> slices, double ratio, doubl
         slice->setColor(s.color);
         slice->setBorderColor(stroke);
         slice->setBorderWidth(0.1);
-        slice->setLabelFont(f);
-        slice->setLabelArmLengthFactor(0);
-        slice->setLabelVisible(!s.label.isEmpty());
+        // The labels are painted over the chart (drawForeground): the
+        // chart's own label items lay out a text document per slice on
+        // every resize, which made a donut of many categories slow.
+        slice->setLabelVisible(false);
     }
+    _labelFont = f;
     chart->addSeries(series);
     setChart(chart);
 }
@@ -95,23 +97,54 @@ void StatPieView::_fitRing() {
     if (side <= 0) return;
     // The ring keeps its width in pixels whatever the chart's size.
     const double hole = std::clamp(kStatPieSize - 2 * _ringWidth / side, 0.0, kStatPieSize);
-    pie->setHoleSize(hole);
-    // A label goes inside the ring where it fits across the ring and along
-    // its arc, else outside.
-    const double midRadius = side * (kStatPieSize + hole) / 4;
+    if (std::abs(pie->holeSize() - hole) > 1e-6) pie->setHoleSize(hole);
+}
+
+void StatPieView::_drawLabels(QPainter* painter) const {
+    const auto series = chart()->series();
+    if (series.isEmpty()) return;
+    const auto* pie = static_cast<const QPieSeries*>(series.first());
+    const QRectF plot = chart()->plotArea();
+    const double side = std::min(plot.width(), plot.height());
+    if (side <= 0) return;
+    const QPointF centre = plot.center();
+    const double outer = side * kStatPieSize / 2;
+    const double midRadius = side * (kStatPieSize + pie->holeSize()) / 4;
+    const QFontMetricsF fm(_labelFont);
     const QColor outside = statPieOutsideLabelColor();
-    for (QPieSlice* slice : pie->slices()) {
-        const QFontMetricsF fm(slice->labelFont());
+    painter->setFont(_labelFont);
+    for (const QPieSlice* slice : pie->slices()) {
+        const QString label = slice->label();
+        if (label.isEmpty()) continue;
+        // Angles run clockwise from twelve o'clock.
+        const double mid = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
+        const double dx = std::sin(mid), dy = -std::cos(mid);
+        const double textWidth = fm.horizontalAdvance(label);
+        // Inside the ring where the text fits across the ring and along its
+        // arc, else outside it.
         const double arc = slice->angleSpan() * std::numbers::pi / 180 * midRadius;
-        const double text = fm.horizontalAdvance(slice->label()) + 2 * kStatPieLabelPadding;
-        const bool inside = arc >= text && _ringWidth >= text && _ringWidth >= fm.height();
-        slice->setLabelPosition(inside ? QPieSlice::LabelInsideHorizontal : QPieSlice::LabelOutside);
-        slice->setLabelColor(inside ? QColor(Qt::white) : outside);
+        const double room = textWidth + 2 * kStatPieLabelPadding;
+        const bool inside = arc >= room && _ringWidth >= room && _ringWidth >= fm.height();
+        QRectF box(0, 0, textWidth + 1, fm.height());
+        if (inside) {
+            box.moveCenter(centre + QPointF(dx, dy) * midRadius);
+            painter->setPen(Qt::white);
+        } else {
+            const QPointF anchor = centre + QPointF(dx, dy) * (outer + kStatPieLabelPadding);
+            box.moveCenter(QPointF(anchor.x() + (dx >= 0 ? 1 : -1) * box.width() / 2,
+                                   anchor.y() + dy * box.height() / 2));
+            // A long label stays within the chart.
+            const double right = chart()->size().width() - box.width();
+            box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, right)));
+            painter->setPen(outside);
+        }
+        painter->drawText(box, Qt::AlignCenter, label);
     }
 }
 
 void StatPieView::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
+    _drawLabels(painter);
     if (_center.isEmpty()) return;
     const QRectF plot = chart()->plotArea();
     QFont f = font();

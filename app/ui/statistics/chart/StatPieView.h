@@ -3,6 +3,7 @@
 #include "ui/statistics/chart/stat_chart_data.h"
 
 #include <QChartView>
+#include <QFont>
 
 // A donut of slices in a box of a fixed aspect ratio: a ring of a fixed
 // width, labels outside the ring without leader lines, and optionally
@@ -31,9 +32,11 @@ protected:
 
 private:
     void _fitRing();
+    void _drawLabels(QPainter* painter) const;
 
     QList<stat_chart::PieSlice> _slices;
     double _ratio;
     double _ringWidth;
     QStringList _center;
+    QFont _labelFont;
 };

@@ -158,6 +158,9 @@ void MainAppWidget::_rebuild() {
     const bool wantLock = _securityType != -1 && _needAuth();
     // Another user's lock (after a login or logout) asks for that user's check.
     if (_lockPage && (!wantLock || _lockType != _securityType)) {
+        // Its sheets (the cannot-verify help) go with it.
+        while (_overlay->closeTop()) {
+        }
         _lockPage->hide();
         _lockPage->deleteLater();
         _lockPage = nullptr;

@@ -295,6 +295,24 @@ TEST_F(LockScreenTest, CannotVerifyLogsOutClearsTheLockAndRemovesIt) {
     EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
 }
 
+TEST_F(LockScreenTest, ALogoutWhileLockedShowsTheLockOfTheDevice) {
+    local_auth::saveSecurityType(3, QStringLiteral("0000"));  // the logged-out device's own lock
+    login("u8");
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    ASSERT_TRUE(root->isLocked());
+    click("authKeyLeft");  // the help sheet is open when the login expires
+    AccountManager::onLogout();
+    settle(300);
+    ASSERT_TRUE(root->isLocked());
+    auto* lock = qobject_cast<LocalAuthPage*>(root->lockPage());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->type(), 3);
+    EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
+    typeOnKeypad("0000");
+    EXPECT_FALSE(root->isLocked());
+}
+
 TEST_F(LockScreenTest, PinAndBiometricsPromptsAfterAMomentAndTheFaceKeyPromptsAgain) {
     auto bio = std::make_shared<FakeBiometrics>();
     BiometricAuth::install(bio);

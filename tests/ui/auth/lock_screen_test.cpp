@@ -395,7 +395,21 @@ TEST_F(LockScreenTest, Screenshots) {
                                               .arg(size.height())));
         }
     }
-    click("authKeyLeft");
+    // PIN and biometrics, and biometrics alone, on a phone-sized window.
+    for (int type : {3, 1}) {
+        root.reset();
+        local_auth::saveSecurityType(-1);
+        if (type == 3) local_auth::saveSecurityType(3, QStringLiteral("1111"));
+        else KV::saveUserBool("isBioAuthOpen", true);
+        for (const char* look : {"white", "dblack"}) {
+            ThemeManager::instance().setValue(QString::fromLatin1(look));
+            startRoot(QSize(450, 800));
+            settle(300);
+            EXPECT_TRUE(root->grab().save(
+                QStringLiteral("/tmp/applock_shots/lock_type%1_%2.png").arg(type).arg(QLatin1String(look))));
+        }
+    }
+    click("authFailedLink");
     settle(300);
     for (const char* look : {"white", "dblack"}) {
         ThemeManager::instance().setValue(QString::fromLatin1(look));

@@ -73,3 +73,6 @@ set(VELMORA_DOCS_HOST "https://docs.velmora.app/" CACHE STRING "Documentation si
 set(VELMORA_VERIFY_CODE_SEPARATOR "v#m" CACHE STRING "Separator of the verification-code check (3 characters)")
 set(VELMORA_AVATAR_RESOURCE_HOST "https://res.velmora.app/" CACHE STRING "Host of the built-in avatars")
 set(VELMORA_AVATAR_IMAGE_HOST "https://avatar.velmora.app/" CACHE STRING "Host of uploaded avatars")
+# App lock: PBKDF2-HMAC-SHA256 rounds of a newly stored PIN. Stored PINs carry
+# their own count, so changing it never locks anyone out.
+set(VELMORA_PIN_HASH_ITERATIONS "100000" CACHE STRING "PBKDF2 rounds of the app-lock PIN")

@@ -4,12 +4,14 @@
 #include "core/KV.h"
 #include "core/auth/local_auth.h"
 #include "core/database/DBProvider.h"
+#include "ui/auth/lock/LocalAuthPage.h"
 #include "ui/base/FirstPaint.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/root/AppRoutes.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStackedLayout>
@@ -42,13 +44,6 @@ QString ledgerTroubleText(DBProvider::Trouble trouble) {
     case DBProvider::Trouble::None: break;
     }
     return QStringLiteral("无法打开或创建文件");
-}
-
-// Covers the home screen completely while no lock screen is registered.
-QWidget* placeholderLock(QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    return w;
 }
 }  // namespace
 
@@ -161,18 +156,27 @@ void MainAppWidget::_rebuild() {
         _stack->addWidget(_navigator);
     }
     const bool wantLock = _securityType != -1 && _needAuth();
-    if (wantLock && !_lockPage) {
-        auto onResult = [self = QPointer<MainAppWidget>(this)](bool ok) {
-            if (self) self->_onAuthFinished(ok);
-        };
-        auto& factory = AppRoutes::instance().lockPage;
-        _lockPage = factory ? factory(this, _securityType, onResult) : placeholderLock(this);
-        _stack->addWidget(_lockPage);
-        _stack->setCurrentWidget(_lockPage);
-    } else if (!wantLock && _lockPage) {
+    // Another user's lock (after a login or logout) asks for that user's check.
+    if (_lockPage && (!wantLock || _lockType != _securityType)) {
+        // Its sheets (the cannot-verify help) go with it.
+        while (_overlay->closeTop()) {
+        }
         _lockPage->hide();
         _lockPage->deleteLater();
         _lockPage = nullptr;
         _stack->setCurrentWidget(_navigator);
     }
+    if (wantLock && !_lockPage) {
+        auto onResult = [self = QPointer<MainAppWidget>(this)](bool ok) {
+            if (self) self->_onAuthFinished(ok);
+        };
+        _lockType = _securityType;
+        auto& factory = AppRoutes::instance().lockPage;
+        _lockPage = factory ? factory(this, _securityType, onResult) : new LocalAuthPage(_securityType, onResult, this);
+        _stack->addWidget(_lockPage);
+        _stack->setCurrentWidget(_lockPage);
+    }
+    // Nothing beneath the lock takes a key, a click or a shortcut.
+    _navigator->setEnabled(!_lockPage);
+    if (_lockPage && !_lockPage->isAncestorOf(QApplication::focusWidget())) _lockPage->setFocus(Qt::OtherFocusReason);
 }

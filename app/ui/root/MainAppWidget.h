@@ -57,5 +57,6 @@ private:
     QPointer<QWidget> _homePage;
     QPointer<QWidget> _lockPage;
     int _securityType = -1;
+    int _lockType = -1;  // the type the lock screen shown asks for
     qint64 _lastAuthTime = -1;
 };

@@ -1,6 +1,8 @@
 #include "ui/settings/SettingsRoutes.h"
 
+#include "core/auth/local_auth.h"
 #include "generated/l10n.h"
+#include "ui/auth/lock/SecurityProtectOptionSheet.h"
 #include "ui/base/base.h"
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/home/PlaceholderPage.h"
@@ -17,9 +19,9 @@ SettingsRoutes SettingsRoutes::defaults() {
     r.loginRecords = []() -> BasePage* {
         return new PlaceholderPage(QStringLiteral("login_records"), S::of().login_record_manage());
     };
-    r.securitySheet = [](QWidget* from, std::function<void(int)>) {
-        gotoPage(from, new PlaceholderPage(QStringLiteral("security"), S::of().security_protect_title()));
+    r.securitySheet = [](QWidget* from, std::function<void(int)> onChosen) {
+        SecurityProtectOptionSheet::show(from, std::move(onChosen));
     };
-    r.securityProtectType = [] { return -1; };
+    r.securityProtectType = [] { return local_auth::getSecurityProtectType(); };
     return r;
 }

@@ -1,0 +1,202 @@
+#include "account/AccountManager.h"
+#include "core/KV.h"
+#include "core/auth/BiometricAuth.h"
+#include "core/auth/local_auth.h"
+#include "support/FakeBiometrics.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+class LocalAuthTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        AccountManager::resetForTests();
+        AccountManager::init();
+        local_auth::setHashIterationsForTests(1000);
+    }
+    void TearDown() override {
+        local_auth::setHashIterationsForTests(0);
+        BiometricAuth::install(nullptr);
+        AccountManager::resetForTests();
+        AppTestBase::TearDown();
+    }
+    static void login(const QString& id) {
+        User u;
+        u.id = id;
+        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
+    }
+};
+
+TEST_F(LocalAuthTest, StoredPinIsASaltedSlowHashAndOnlyTheRightPinPasses) {
+    login("u7");
+    local_auth::saveSecurityType(2, QStringLiteral("2580"));
+    const QString stored = KV::getSysString("u7_securityPinCode").value_or(QString());
+    const QStringList parts = stored.split('$');
+    ASSERT_EQ(parts.size(), 4) << stored.toStdString();
+    EXPECT_EQ(parts[0], "pbkdf2-sha256");
+    EXPECT_EQ(parts[1], "1000");
+    EXPECT_EQ(QByteArray::fromBase64(parts[2].toLatin1()).size(), 16);
+    EXPECT_EQ(QByteArray::fromBase64(parts[3].toLatin1()).size(), 32);
+    EXPECT_FALSE(stored.contains("2580"));
+
+    EXPECT_TRUE(local_auth::hasSecurityCode());
+    EXPECT_TRUE(local_auth::checkSecurityCode("2580"));
+    for (const char* wrong : {"2581", "0852", "", "25800", "258"}) EXPECT_FALSE(local_auth::checkSecurityCode(wrong)) << wrong;
+
+    // The same PIN saved again gets a fresh salt.
+    local_auth::saveSecurityType(2, QStringLiteral("2580"));
+    EXPECT_NE(KV::getSysString("u7_securityPinCode"), stored);
+    EXPECT_TRUE(local_auth::checkSecurityCode("2580"));
+}
+
+TEST_F(LocalAuthTest, DamagedOrForeignStoredValuesNeverPass) {
+    for (const char* stored :
+         {"pbkdf2-sha256$0$AAAAAAAAAAAAAAAAAAAAAA==$AAAA", "pbkdf2-sha256$99999999999$AAAA$AAAA", "md5$1$a$b",
+          "pbkdf2-sha256$10$!!$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", "garbage", "12345"}) {
+        KV::saveUserString("securityPinCode", QString::fromLatin1(stored));
+        EXPECT_FALSE(local_auth::checkSecurityCode("1234")) << stored;
+        EXPECT_FALSE(local_auth::checkSecurityCode("12345")) << stored;
+    }
+    KV::removeUser("securityPinCode");
+    EXPECT_FALSE(local_auth::hasSecurityCode());
+    EXPECT_FALSE(local_auth::checkSecurityCode(""));
+}
+
+TEST_F(LocalAuthTest, APlainPinFromOlderSettingsIsCheckedOnceThenKeptAsHash) {
+    KV::saveUserString("securityPinCode", "1234");
+    EXPECT_FALSE(local_auth::checkSecurityCode("4321"));  // a wrong try converts it too
+    const QString stored = KV::getUserString("securityPinCode").value_or(QString());
+    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$"));
+    EXPECT_TRUE(local_auth::checkSecurityCode("1234"));
+    EXPECT_FALSE(local_auth::checkSecurityCode("4321"));
+}
+
+TEST_F(LocalAuthTest, TypeTransitionsOfTheStore) {
+    login("u1");
+    // -1 with the older biometrics switch on reads as biometrics.
+    KV::saveUserBool("isBioAuthOpen", true);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 1);
+
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+    // 3 without a code keeps the PIN; 1 is ignored where biometrics cannot protect.
+    local_auth::saveSecurityType(3);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 3);
+    EXPECT_TRUE(local_auth::checkSecurityCode("1111"));
+    local_auth::saveSecurityType(1);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 3);
+    local_auth::saveSecurityType(7);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 3);
+
+    // -1 removes the PIN and the older switch, so biometrics cannot come back.
+    local_auth::saveSecurityType(-1);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    EXPECT_FALSE(KV::containsKey("u1_securityPinCode"));
+    EXPECT_FALSE(KV::containsKey("u1_isBioAuthOpen"));
+
+    // Where biometrics protect, 1 is stored and the PIN is left alone.
+    BiometricAuth::install(std::make_shared<FakeBiometrics>());
+    local_auth::saveSecurityType(2, QStringLiteral("2222"));
+    local_auth::saveSecurityType(1);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 1);
+    EXPECT_TRUE(local_auth::checkSecurityCode("2222"));
+}
+
+TEST_F(LocalAuthTest, ClearingTouchesOnlyTheUserCurrentAtTheCall) {
+    // The logged-out device has its own lock under the plain keys.
+    local_auth::saveSecurityType(2, QStringLiteral("0000"));
+    login("u9");
+    local_auth::saveSecurityType(2, QStringLiteral("9999"));
+    KV::saveUserBool("isBioAuthOpen", true);
+    AccountManager::onLogout();
+    EXPECT_EQ(KV::getSysInt("u9_securityProtect"), -1);
+    EXPECT_FALSE(KV::containsKey("u9_securityPinCode"));
+    EXPECT_FALSE(KV::containsKey("u9_isBioAuthOpen"));
+    // The device's own lock is untouched.
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+    EXPECT_TRUE(local_auth::checkSecurityCode("0000"));
+}
+
+TEST_F(LocalAuthTest, WrongPinsBackOffFromTheFifthAndTheCountSurvivesARestart) {
+    FakeClock clock(1'000'000);
+    local_auth::saveSecurityType(2, QStringLiteral("1357"));
+    for (int i = 1; i <= 4; ++i) {
+        const auto attempt = local_auth::attemptSecurityCode("0000");
+        EXPECT_FALSE(attempt.passed);
+        EXPECT_EQ(attempt.waitMs, 0) << i;
+    }
+    EXPECT_EQ(local_auth::attemptSecurityCode("0000").waitMs, 30'000);
+    reopenSettings();  // a restart
+    EXPECT_EQ(local_auth::pinWaitMs(), 30'000);
+    // While waiting even the right PIN is not checked.
+    EXPECT_FALSE(local_auth::attemptSecurityCode("1357").passed);
+    clock.advance(29'999);
+    EXPECT_EQ(local_auth::pinWaitMs(), 1);
+    clock.advance(1);
+    // Each further miss doubles the wait, up to five minutes.
+    const qint64 expected[] = {60'000, 120'000, 240'000, 300'000, 300'000};
+    for (qint64 wait : expected) {
+        EXPECT_EQ(local_auth::attemptSecurityCode("0000").waitMs, wait);
+        clock.advance(wait);
+    }
+    // A clock set far back does not stretch the wait beyond what was earned.
+    EXPECT_EQ(local_auth::attemptSecurityCode("0000").waitMs, 300'000);
+    clock.advance(-86'400'000);
+    EXPECT_EQ(local_auth::pinWaitMs(), 300'000);
+    clock.advance(86'400'000 + 300'000);
+    // The right PIN passes and forgets the misses.
+    EXPECT_TRUE(local_auth::attemptSecurityCode("1357").passed);
+    EXPECT_EQ(local_auth::attemptSecurityCode("0000").waitMs, 0);
+}
+
+TEST_F(LocalAuthTest, BiometricPromptAnswers) {
+    ToastRecorder toasts;
+    // Linux: no prompt at all, no service asked.
+    EXPECT_FALSE(local_auth::enable_bio_auth());
+    EXPECT_FALSE(local_auth::isSecurityBioSupported());
+    EXPECT_EQ(runTask(local_auth::showBioAuth()), 0);
+    EXPECT_EQ(toasts.texts(), QStringList{"此设备不支持指纹/面部识别"});
+
+    auto bio = std::make_shared<FakeBiometrics>();
+    BiometricAuth::install(bio);
+    EXPECT_TRUE(local_auth::enable_bio_auth());
+    EXPECT_FALSE(local_auth::isSecurityBioSupported());  // logged out
+    struct Case {
+        bool canCheck;
+        bool passed;
+        QString error;
+        int result;
+        QString toast;
+    };
+    const Case cases[] = {
+        {false, false, {}, 0, "没有权限，请授权允许Velmora开启 面容 ID 或者 Touch ID"},
+        {true, true, {}, 1, {}},
+        {true, false, {}, -1, {}},
+        {true, false, "LockedOut", -1, "Auth error."},
+    };
+    for (const Case& c : cases) {
+        toasts.clear();
+        bio->canCheck = c.canCheck;
+        bio->answer = {c.passed, c.error};
+        EXPECT_EQ(runTask(local_auth::showBioAuth()), c.result) << c.toast.toStdString();
+        EXPECT_EQ(toasts.texts(), c.toast.isEmpty() ? QStringList{} : QStringList{c.toast});
+    }
+    EXPECT_EQ(bio->reasons.value(0), "请验证你的指纹或者面部");
+}
+
+// The cost of one PIN check at the build's rounds, on the UI thread.
+TEST_F(LocalAuthTest, CheckTimeAtTheBuildSetting) {
+    local_auth::setHashIterationsForTests(0);
+    local_auth::saveSecurityType(2, QStringLiteral("4680"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(local_auth::checkSecurityCode("4680"));
+    std::printf("pin check: %s rounds took %lld ms\n",
+                qPrintable(KV::getUserString("securityPinCode")->section('$', 1, 1)), t.elapsed());
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+// The app lock as the user meets it: the root screen with the real lock
+// screen over a home screen, driven by clicks and typed keys.
+#include "account/AccountManager.h"
+#include "core/KV.h"
+#include "core/auth/BiometricAuth.h"
+#include "core/auth/local_auth.h"
+#include "support/FakeBiometrics.h"
+#include "support/TestSupport.h"
+#include "ui/auth/lock/LocalAuthCodeSetWidget.h"
+#include "ui/auth/lock/LocalAuthPage.h"
+#include "ui/auth/lock/lock_parts.h"
+#include "ui/base/Navigator.h"
+#include "ui/root/AppRoutes.h"
+#include "ui/root/MainAppWidget.h"
+#include "ui/theme/ThemeManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Runs the event loop a while and lets closed routes and pages go, as the
+// running program's own loop does.
+void settle(int ms = 10) {
+    pumpEvents(ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A home screen full of ledger: a loud colour, a field, a button and a shortcut.
+class LedgerHome : public QWidget {
+public:
+    explicit LedgerHome(QWidget* parent) : QWidget(parent) {
+        setObjectName("ledgerHome");
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(255, 0, 255));
+        setPalette(p);
+        auto* column = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        field->setObjectName("ledgerField");
+        column->addWidget(field);
+        button = new QPushButton("余额 12,345.67", this);
+        column->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+        connect(shortcut, &QShortcut::activated, this, [this] { ++shortcuts; });
+    }
+    QLineEdit* field;
+    QPushButton* button;
+    int clicks = 0;
+    int shortcuts = 0;
+};
+
+class LockScreenTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        AccountManager::resetForTests();
+        AccountManager::init();
+        local_auth::setHashIterationsForTests(1000);
+        AppRoutes::instance() = AppRoutes{};
+        AppRoutes::instance().homePage = [this](QWidget* parent) -> QWidget* {
+            home = new LedgerHome(parent);
+            return home;
+        };
+        toasts = std::make_unique<ToastRecorder>();
+        clock = std::make_unique<FakeClock>(1'700'000'000'000);
+    }
+    void TearDown() override {
+        root.reset();
+        pumpEvents(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AppRoutes::instance() = AppRoutes{};
+        BiometricAuth::install(nullptr);
+        local_auth::setHashIterationsForTests(0);
+        ThemeManager::instance().resetForTests();
+        AccountManager::resetForTests();
+        toasts.reset();
+        clock.reset();
+        AppTestBase::TearDown();
+    }
+    static void login(const QString& id) {
+        User u;
+        u.id = id;
+        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
+    }
+    MainAppWidget* startRoot(QSize size = QSize(1200, 700)) {
+        root = std::make_unique<MainAppWidget>();
+        ThemeManager::instance().attach(root.get());
+        root->resize(size);
+        root->show();
+        QApplication::setActiveWindow(root.get());
+        root->start();
+        pumpEvents(20);
+        return root.get();
+    }
+    template <typename T = QWidget>
+    T* find(const QString& name) const {
+        return root->findChild<T*>(name);
+    }
+    void click(const QString& name) {
+        auto* w = find<QAbstractButton>(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        ASSERT_TRUE(w->isVisible()) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+    }
+    void typeOnKeypad(const QString& digits) {
+        for (QChar c : digits) click(QStringLiteral("authKey.") + c);
+    }
+    // A key as the keyboard delivers it: to whatever has the focus.
+    static void press(Qt::Key key, const QString& text = {}) {
+        QTest::sendKeyEvent(QTest::Press, static_cast<QWidget*>(nullptr), key, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, static_cast<QWidget*>(nullptr), key, text, Qt::NoModifier);
+        settle(5);
+    }
+    AuthPanelCode* panel() const { return find<AuthPanelCode>("authPanelCode"); }
+    QString title() const { return find<QLabel>("authCodeTitle")->text(); }
+    lock_parts::PinDots* dots() const { return find<lock_parts::PinDots>("authCodeDots"); }
+
+    std::unique_ptr<MainAppWidget> root;
+    LedgerHome* home = nullptr;
+    std::unique_ptr<ToastRecorder> toasts;
+    std::unique_ptr<FakeClock> clock;
+};
+
+TEST_F(LockScreenTest, ColdStartWithAPinShowsTheKeypadAndOnlyTheRightPinUnlocks) {
+    local_auth::saveSecurityType(2, QStringLiteral("2468"));
+    startRoot();
+    ASSERT_TRUE(root->isLocked());
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(find("authPanelBio"), nullptr);
+    EXPECT_EQ(title(), "请输入安全密码来解锁");
+    EXPECT_EQ(dots()->typed(), 0);
+    EXPECT_EQ(dots()->positions(), 4);
+    settle(300);
+    EXPECT_TRUE(toasts->texts().isEmpty());  // no biometric prompt for a PIN-only lock
+    // The stored value is a hash, never the digits.
+    EXPECT_FALSE(KV::getUserString("securityPinCode")->contains("2468"));
+
+    typeOnKeypad("246");
+    EXPECT_EQ(dots()->typed(), 3);
+    click("authKeyDelete");
+    EXPECT_EQ(dots()->typed(), 2);
+    typeOnKeypad("79");  // a wrong fourth digit
+    EXPECT_TRUE(root->isLocked());
+    EXPECT_EQ(title(), "密码错误，请重新输入");
+    EXPECT_EQ(dots()->typed(), 0);
+    typeOnKeypad("2");  // a new entry starts
+    EXPECT_EQ(dots()->typed(), 1);
+    EXPECT_EQ(title(), "密码错误，请重新输入");
+    typeOnKeypad("468");
+    pumpEvents(10);
+    EXPECT_FALSE(root->isLocked());
+    EXPECT_TRUE(root->navigator()->isEnabled());
+}
+
+TEST_F(LockScreenTest, HardwareDigitsBackspaceAndDeleteWorkOtherKeysAreIgnored) {
+    local_auth::saveSecurityType(2, QStringLiteral("1357"));
+    startRoot();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(root->lockPage()->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_1, "1");
+    press(Qt::Key_A, "a");
+    press(Qt::Key_Percent, "%");
+    press(Qt::Key_Space, " ");
+    EXPECT_EQ(dots()->typed(), 1);
+    press(Qt::Key_9, "9");
+    press(Qt::Key_Backspace);
+    press(Qt::Key_4, "4");
+    press(Qt::Key_Delete);
+    EXPECT_EQ(dots()->typed(), 1);
+    press(Qt::Key_3, "3");
+    press(Qt::Key_5, "5");
+    // Keypad digits count too.
+    QTest::sendKeyEvent(QTest::Press, static_cast<QWidget*>(nullptr), Qt::Key_7, QStringLiteral("7"),
+                        Qt::KeypadModifier);
+    pumpEvents(10);
+    EXPECT_FALSE(root->isLocked());
+}
+
+TEST_F(LockScreenTest, FiveWrongPinsMakeDigitsWaitThirtySecondsEvenAfterARestart) {
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    for (int i = 0; i < 5; ++i) typeOnKeypad("2222");
+    EXPECT_EQ(title(), "密码错误，请重新输入");
+    typeOnKeypad("11");
+    EXPECT_EQ(dots()->typed(), 0);  // ignored
+    // "无法验证?" stays open meanwhile (here: the help key).
+    click("authKeyLeft");
+    settle(300);
+    EXPECT_NE(find("localAuthErrorSheet"), nullptr);
+    click("authErrorClose");
+    settle(300);
+
+    // A restart does not reset the wait.
+    root.reset();
+    reopenSettings();
+    clock->advance(29'000);
+    startRoot();
+    typeOnKeypad("1111");
+    EXPECT_TRUE(root->isLocked());
+    clock->advance(1'000);
+    typeOnKeypad("1111");
+    EXPECT_FALSE(root->isLocked());
+}
+
+TEST_F(LockScreenTest, BackgroundLongerThanAMinuteLocksAgain) {
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    typeOnKeypad("1111");
+    ASSERT_FALSE(root->isLocked());
+    home->field->setFocus();
+    root->onLifecycle(Qt::ApplicationHidden);
+    clock->advance(59'000);
+    root->onLifecycle(Qt::ApplicationActive);
+    EXPECT_FALSE(root->isLocked());
+
+    root->onLifecycle(Qt::ApplicationInactive);
+    clock->advance(61'000);
+    root->onLifecycle(Qt::ApplicationActive);
+    settle();
+    ASSERT_TRUE(root->isLocked());
+    EXPECT_NE(panel(), nullptr);
+    // The field the user was typing into takes nothing now.
+    EXPECT_FALSE(home->field->isEnabled());
+    press(Qt::Key_5, "5");
+    EXPECT_EQ(home->field->text(), "");
+    EXPECT_EQ(dots()->typed(), 1);
+}
+
+TEST_F(LockScreenTest, NothingBeneathTheLockShowsOrReacts) {
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    ASSERT_TRUE(root->isLocked());
+    // Wherever the user clicks, the lock is there.
+    for (const QPoint p : {QPoint(5, 5), QPoint(600, 20), QPoint(600, 350), QPoint(1190, 690)}) {
+        QWidget* hit = root->childAt(p);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == root->lockPage() || root->lockPage()->isAncestorOf(hit)) << p.x() << "," << p.y();
+    }
+    EXPECT_FALSE(home->button->isEnabled());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_N, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(home->shortcuts, 0);
+    // Not one pixel of the ledger's colour in the picture.
+    const QImage shot = root->grab().toImage();
+    int ledgerPixels = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            if (shot.pixelColor(x, y) == QColor(255, 0, 255)) ++ledgerPixels;
+    EXPECT_EQ(ledgerPixels, 0);
+
+    typeOnKeypad("1111");
+    EXPECT_TRUE(home->button->isEnabled());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_N, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(home->shortcuts, 1);
+}
+
+TEST_F(LockScreenTest, CannotVerifyLogsOutClearsTheLockAndRemovesIt) {
+    login("u5");
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    ASSERT_TRUE(root->isLocked());
+    click("authKeyLeft");  // the help key of a PIN-only lock
+    settle(300);
+    auto* guide = find<QLabel>("authErrorGuide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->text().startsWith("如果无法进行安全验证"));
+    click("authErrorLogout");
+    settle(300);
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_EQ(KV::getSysInt("u5_securityProtect"), -1);
+    EXPECT_FALSE(KV::containsKey("u5_securityPinCode"));
+    EXPECT_FALSE(root->isLocked());
+    EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
+
+    // Logged out already: the lock of the device itself goes the same way.
+    local_auth::saveSecurityType(2, QStringLiteral("2222"));
+    root.reset();
+    startRoot();
+    click("authKeyLeft");
+    settle(300);
+    click("authErrorLogout");
+    settle(300);
+    EXPECT_FALSE(root->isLocked());
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+}
+
+TEST_F(LockScreenTest, ALogoutWhileLockedShowsTheLockOfTheDevice) {
+    local_auth::saveSecurityType(3, QStringLiteral("0000"));  // the logged-out device's own lock
+    login("u8");
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    ASSERT_TRUE(root->isLocked());
+    click("authKeyLeft");  // the help sheet is open when the login expires
+    AccountManager::onLogout();
+    settle(300);
+    ASSERT_TRUE(root->isLocked());
+    auto* lock = qobject_cast<LocalAuthPage*>(root->lockPage());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->type(), 3);
+    EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
+    typeOnKeypad("0000");
+    EXPECT_FALSE(root->isLocked());
+}
+
+TEST_F(LockScreenTest, PinAndBiometricsPromptsAfterAMomentAndTheFaceKeyPromptsAgain) {
+    auto bio = std::make_shared<FakeBiometrics>();
+    BiometricAuth::install(bio);
+    local_auth::saveSecurityType(3, QStringLiteral("1111"));
+    startRoot();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(bio->prompts(), 0);
+    pumpEvents(AuthPanelCode::kFirstCheckDelayMs + 100);
+    EXPECT_EQ(bio->prompts(), 1);
+    // Cancelled: the PIN entry stays ready.
+    EXPECT_TRUE(root->isLocked());
+    EXPECT_EQ(toasts->texts(), QStringList{"指纹/面部识别验证不成功"});
+    typeOnKeypad("1");
+    EXPECT_EQ(dots()->typed(), 1);
+    EXPECT_NE(find("authFailedLink"), nullptr);
+    bio->answer.passed = true;
+    click("authKeyLeft");  // the face key
+    pumpEvents(20);
+    EXPECT_EQ(bio->prompts(), 2);
+    EXPECT_FALSE(root->isLocked());
+}
+
+TEST_F(LockScreenTest, BiometricsOnlyLockFailsOnLinuxAndLeavesThroughCannotVerify) {
+    KV::saveUserBool("isBioAuthOpen", true);  // an older biometrics switch
+    startRoot();
+    ASSERT_NE(find("authPanelBio"), nullptr);
+    pumpEvents(AuthPanelBio::kFirstCheckDelayMs + 100);
+    EXPECT_TRUE(root->isLocked());
+    EXPECT_EQ(toasts->texts(), QStringList{"此设备不支持指纹/面部识别"});
+    click("authBioRetry");
+    EXPECT_EQ(toasts->texts().size(), 2);
+    click("authFailedLink");
+    settle(300);
+    click("authErrorLogout");
+    settle(300);
+    EXPECT_FALSE(root->isLocked());
+    EXPECT_FALSE(KV::containsKey("isBioAuthOpen"));
+}
+
+TEST_F(LockScreenTest, SettingAPinNeedsTheSameFourDigitsTwice) {
+    std::vector<QString> pins;
+    LocalAuthCodeSetWidget w([&](const QString& pin) { pins.push_back(pin); });
+    w.show();
+    auto tap = [&](const QString& digits) {
+        for (QChar c : digits) QTest::mouseClick(w.findChild<QAbstractButton*>(QStringLiteral("pinKey.") + c), Qt::LeftButton);
+    };
+    auto* dots = w.findChild<lock_parts::PinDots*>("codeSetDots");
+    auto* title = w.findChild<QLabel*>("codeSetStepTitle");
+    auto* mismatch = w.findChild<QLabel*>("codeSetMismatch");
+    EXPECT_EQ(title->text(), "1.请输入密码");
+    tap("123");
+    EXPECT_EQ(dots->typed(), 3);
+    tap("4");
+    EXPECT_EQ(title->text(), "2.验证新密码");
+    EXPECT_EQ(dots->typed(), 0);
+    tap("5678");
+    EXPECT_EQ(mismatch->text(), "请确保两次输入密码一致");
+    EXPECT_EQ(w.step(), 2);
+    EXPECT_TRUE(pins.empty());
+    // Digits never show in clear.
+    for (auto* label : w.findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains("1234")) << label->objectName().toStdString();
+    tap("1234");
+    EXPECT_EQ(pins, std::vector<QString>{"1234"});
+}
+
+// For the eye: the lock in both looks and three sizes (no ledger beneath).
+TEST_F(LockScreenTest, Screenshots) {
+    QDir().mkpath("/tmp/applock_shots");
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    typeOnKeypad("12");
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().setValue(QString::fromLatin1(look));
+        for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            root->resize(size);
+            pumpEvents(30);
+            EXPECT_TRUE(root->grab().save(QStringLiteral("/tmp/applock_shots/lock_%1_%2x%3.png")
+                                              .arg(QLatin1String(look))
+                                              .arg(size.width())
+                                              .arg(size.height())));
+        }
+    }
+    // PIN and biometrics, and biometrics alone, on a phone-sized window.
+    for (int type : {3, 1}) {
+        root.reset();
+        local_auth::saveSecurityType(-1);
+        if (type == 3) local_auth::saveSecurityType(3, QStringLiteral("1111"));
+        else KV::saveUserBool("isBioAuthOpen", true);
+        for (const char* look : {"white", "dblack"}) {
+            ThemeManager::instance().setValue(QString::fromLatin1(look));
+            startRoot(QSize(450, 800));
+            settle(300);
+            EXPECT_TRUE(root->grab().save(
+                QStringLiteral("/tmp/applock_shots/lock_type%1_%2.png").arg(type).arg(QLatin1String(look))));
+        }
+    }
+    click("authFailedLink");
+    settle(300);
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().setValue(QString::fromLatin1(look));
+        root->resize(QSize(450, 800));
+        pumpEvents(30);
+        EXPECT_TRUE(root->grab().save(QStringLiteral("/tmp/applock_shots/lock_error_%1.png").arg(QLatin1String(look))));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The app-lock sheet, opened from the settings screen's row as a user does.
+#include "account/AccountManager.h"
+#include "book/BookManager.h"
+#include "core/KV.h"
+#include "core/UserApiConfigs.h"
+#include "core/auth/BiometricAuth.h"
+#include "core/auth/local_auth.h"
+#include "support/FakeBiometrics.h"
+#include "support/KitWindow.h"
+#include "support/TestSupport.h"
+#include "ui/auth/lock/SecurityProtectOptionSheet.h"
+#include "ui/auth/lock/lock_parts.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/base.h"
+#include "ui/settings/SettingsPage.h"
+#include "ui/settings/SettingsRoutes.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/switches.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// Lets the sheets open and the closed ones go.
+void settleSheets() {
+    pumpEvents(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class SecuritySheetTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        UserApiConfigs::resetForTests();
+        AccountManager::resetForTests();
+        AccountManager::init();
+        BookManager::resetForTests();
+        ThemeManager::instance().resetForTests();
+        local_auth::setHashIterationsForTests(1000);
+        SettingsRoutes::instance() = SettingsRoutes::defaults();
+        toasts = std::make_unique<ToastRecorder>();
+        window = std::make_unique<KitWindow>(QSize(1200, 700));
+    }
+    void TearDown() override {
+        window.reset();
+        pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        toasts.reset();
+        BiometricAuth::install(nullptr);
+        local_auth::setHashIterationsForTests(0);
+        ThemeManager::instance().resetForTests();
+        BookManager::resetForTests();
+        AccountManager::resetForTests();
+        UserApiConfigs::resetForTests();
+        AppTestBase::TearDown();
+    }
+    static void login() {
+        User u;
+        u.id = QStringLiteral("A");
+        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
+    }
+    // Opens the sheet through the settings screen's app-lock row.
+    SettingsPage* openFromSettings() {
+        gotoPage(window->home(), new SettingsPage());
+        pumpEvents(SettingsPage::kLoadDelayMs + 60);
+        auto* page = qobject_cast<SettingsPage*>(window->navigator()->currentPage());
+        if (!page) return nullptr;
+        QWidget* row = page->findChild<QWidget*>(QStringLiteral("settingsRow.security"));
+        if (!row) return nullptr;
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, row->height() / 2));
+        settleSheets();
+        return page;
+    }
+    SecurityProtectOptionSheet* sheet() const {
+        return window->window()->findChild<SecurityProtectOptionSheet*>("securityProtectSheet");
+    }
+    void tapRow(const char* name) {
+        auto* row = window->window()->findChild<QWidget*>(QStringLiteral("securityRow.") + QLatin1String(name));
+        ASSERT_NE(row, nullptr) << name;
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+        settleSheets();
+    }
+    VLSwitchWidget* switchOf(const char* name) const {
+        return window->window()->findChild<VLSwitchWidget*>(QStringLiteral("securitySwitch.") + QLatin1String(name));
+    }
+    void typePin(const QString& digits) {
+        for (QChar c : digits) {
+            auto* key = window->window()->findChild<QAbstractButton*>(QStringLiteral("pinKey.") + c);
+            ASSERT_NE(key, nullptr);
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+        settleSheets();
+    }
+
+    std::unique_ptr<ToastRecorder> toasts;
+    std::unique_ptr<KitWindow> window;
+};
+
+TEST_F(SecuritySheetTest, SettingsRowOpensTheSheetWithOnlyPinAndNoneOnLinux) {
+    login();
+    SettingsPage* page = openFromSettings();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->findChild<QLabel*>("securityProtectTitle")->text(), "密码保护");
+    EXPECT_EQ(switchOf("bio"), nullptr);
+    ASSERT_NE(switchOf("code"), nullptr);
+    EXPECT_FALSE(switchOf("code")->value());
+    EXPECT_NE(window->window()->findChild<QWidget*>("securityRow.none"), nullptr);
+
+    // PIN on: two different entries ask again, the same one completes.
+    tapRow("code");
+    ASSERT_NE(window->window()->findChild<QWidget*>("securityCodeSetPopup"), nullptr);
+    typePin("1234");
+    typePin("5678");
+    EXPECT_EQ(window->window()->findChild<QLabel*>("codeSetMismatch")->text(), "请确保两次输入密码一致");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    typePin("1234");
+    EXPECT_EQ(window->window()->findChild<QWidget*>("securityCodeSetPopup"), nullptr);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+    EXPECT_TRUE(local_auth::checkSecurityCode("1234"));
+    EXPECT_TRUE(switchOf("code")->value());
+    EXPECT_EQ(toasts->texts(), QStringList{"安全验证已开启"});
+    // The settings row shows the PIN lock.
+    EXPECT_NE(page->findChild<QWidget*>("settingsLockPin"), nullptr);
+
+    // PIN off again: none, with the PIN removed; the sheet stays.
+    toasts->clear();
+    tapRow("code");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    EXPECT_FALSE(local_auth::hasSecurityCode());
+    EXPECT_TRUE(toasts->texts().isEmpty());
+    ASSERT_NE(sheet(), nullptr);
+
+    // "None" while nothing is set only closes.
+    tapRow("none");
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_TRUE(toasts->texts().isEmpty());
+}
+
+TEST_F(SecuritySheetTest, TransitionsWithBiometricsWhereTheyAreOffered) {
+    auto bio = std::make_shared<FakeBiometrics>();
+    bio->answer.passed = true;
+    BiometricAuth::install(bio);
+    login();
+    std::vector<int> reported;
+    SecurityProtectOptionSheet::show(window->home(), [&](int type) { reported.push_back(type); });
+    settleSheets();
+    ASSERT_NE(switchOf("bio"), nullptr);
+
+    // Biometrics on (prompt passed), then a PIN: 3.
+    tapRow("bio");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 1);
+    tapRow("code");
+    typePin("4444");
+    typePin("4444");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 3);
+    // 3 without the PIN: 1, the PIN kept.
+    tapRow("code");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 1);
+    EXPECT_TRUE(local_auth::checkSecurityCode("4444"));
+    // A cancelled PIN pop-up changes nothing.
+    tapRow("code");
+    auto* cancel = window->window()->findChild<QAbstractButton*>("securityCodeSetCancel");
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    settleSheets();
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 1);
+    EXPECT_FALSE(switchOf("code")->value());
+    // A refused prompt changes nothing either.
+    tapRow("bio");  // off: -1, no prompt
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    bio->answer.passed = false;
+    tapRow("bio");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    EXPECT_EQ(bio->prompts(), 2);
+    EXPECT_EQ(reported, (std::vector<int>{1, 3, 1, -1}));
+
+    // "None" with a lock set: -1, toast, closed.
+    bio->answer.passed = true;
+    tapRow("bio");
+    toasts->clear();
+    tapRow("none");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    EXPECT_EQ(toasts->texts(), QStringList{"安全验证已关闭"});
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(reported.back(), -1);
+}
+
+// For the eye: the sheet and the PIN pop-up in both looks and three sizes,
+// each opened in its look as the user meets it.
+TEST_F(SecuritySheetTest, Screenshots) {
+    QDir().mkpath("/tmp/applock_shots");
+    login();
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().setValue(QString::fromLatin1(look));
+        for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            window = std::make_unique<KitWindow>(size);
+            SecurityProtectOptionSheet::show(window->home(), {});
+            settleSheets();
+            EXPECT_TRUE(window->window()->grab().save(QStringLiteral("/tmp/applock_shots/sheet_%1_%2x%3.png")
+                                                          .arg(QLatin1String(look))
+                                                          .arg(size.width())
+                                                          .arg(size.height())));
+        }
+    }
+    local_auth::saveSecurityType(-1);
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().setValue(QString::fromLatin1(look));
+        window = std::make_unique<KitWindow>(QSize(450, 800));
+        SecurityProtectOptionSheet::show(window->home(), {});
+        settleSheets();
+        tapRow("code");
+        typePin("12");
+        EXPECT_TRUE(window->window()->grab().save(
+            QStringLiteral("/tmp/applock_shots/pinset_%1.png").arg(QLatin1String(look))));
+    }
+}
+
+}  // namespace

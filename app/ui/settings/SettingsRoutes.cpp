@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsRoutes.h"
 
 #include "generated/l10n.h"
+#include "ui/account/LoginRecordManagePage.h"
 #include "ui/base/base.h"
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/home/PlaceholderPage.h"
@@ -14,9 +15,7 @@ SettingsRoutes SettingsRoutes::defaults() {
     SettingsRoutes r;
     r.clearBook = []() -> BasePage* { return new ClearBookPage(); };
     r.importPage = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("import"), S::of().import_title()); };
-    r.loginRecords = []() -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("login_records"), S::of().login_record_manage());
-    };
+    r.loginRecords = []() -> BasePage* { return new LoginRecordManagePage(); };
     r.securitySheet = [](QWidget* from, std::function<void(int)>) {
         gotoPage(from, new PlaceholderPage(QStringLiteral("security"), S::of().security_protect_title()));
     };

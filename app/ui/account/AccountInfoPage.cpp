@@ -101,7 +101,12 @@ void AccountInfoPage::onStart() {
     connect(&themeProvider(), &ThemeManager::changed, this, [this] { _rebuild(); });
 }
 
-void AccountInfoPage::onEnd() { _writePendingAvatar(); }
+void AccountInfoPage::onEnd() {
+    // The avatar write announces the changed user: a closing screen no
+    // longer listens.
+    removeEventHandlers();
+    _writePendingAvatar();
+}
 
 void AccountInfoPage::_closeSelf() {
     if (auto* nav = Navigator::of(this)) nav->removePage(this);

@@ -120,6 +120,12 @@ TEST_F(AccountInfoTest, NicknameChangeSendsTheTrimmedNameAndARefusalShowsTheOldO
     setName(page, QStringLiteral("Ann"));  // unchanged: nothing is sent
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/user/update")).empty());
 
+    // A trailing space is a change, and what is sent is the trimmed name.
+    setName(page, QStringLiteral("Ann "));
+    waitFor([&] { return !server->requestsTo(QStringLiteral("/user/update")).empty(); });
+    EXPECT_EQ(sentField(QStringLiteral("/user/update"), QStringLiteral("v")), QStringLiteral(R"({"name":"Ann"})"));
+    server->clearRequests();
+
     setName(page, QStringLiteral("  Bob "));
     waitFor([&] { return AccountManager::user()->name == QStringLiteral("Bob"); });
     EXPECT_EQ(sentField(QStringLiteral("/user/update"), QStringLiteral("v")), QStringLiteral(R"({"name":"Bob"})"));
@@ -202,6 +208,16 @@ TEST_F(AccountInfoTest, LogoutEndsTheLoginEvenWhenTheRequestFailsAndKeepsTheReme
         EXPECT_TRUE(server->requestsTo(QStringLiteral("/user/update")).empty());
         window.reset();
     }
+}
+
+TEST_F(AccountInfoTest, ALogoutElsewhereClosesTheScreenWithoutWritingTheAvatar) {
+    login(userJson(6, nullptr, "ann@example.com"));
+    AccountInfoPage* page = open();
+    page->findChild<AvatarChangeWidget*>()->_refreshRandom();
+    AccountManager::onLogout();
+    pumpEvents(50);
+    EXPECT_EQ(window->navigator()->depth(), 1);
+    EXPECT_TRUE(server->requests().empty());
 }
 
 TEST_F(AccountInfoTest, EmailRowBindsWhenEmptyAndUnbindsOtherwise) {

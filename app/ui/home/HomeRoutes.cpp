@@ -2,6 +2,7 @@
 #include "ui/home/home_routes_built.h"
 
 #include "generated/l10n.h"
+#include "ui/account/AccountInfoPage.h"
 #include "ui/asset/preview/AssetListPage.h"
 #include "ui/asset/preview/HideAssetListPage.h"
 #include "ui/asset/widget/AssetRoutes.h"
@@ -51,6 +52,7 @@ HomeRoutes builtHomeRoutes() {
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
     r.assetList = []() -> BasePage* { return new AssetListPage(); };
     r.login = []() -> BasePage* { return new LoginPage(); };
+    r.accountInfo = []() -> BasePage* { return new AccountInfoPage(); };
     r.bookList = [](int mode) -> BasePage* { return new BookListPage(mode); };
     r.hideAssetList = []() -> BasePage* { return new HideAssetListPage(); };
     r.cardManage = []() -> BasePage* { return new CardManage(); };

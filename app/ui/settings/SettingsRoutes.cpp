@@ -2,6 +2,7 @@
 
 #include "core/auth/local_auth.h"
 #include "generated/l10n.h"
+#include "ui/account/LoginRecordManagePage.h"
 #include "ui/auth/lock/SecurityProtectOptionSheet.h"
 #include "ui/base/base.h"
 #include "ui/book/clear/ClearBookPage.h"
@@ -16,9 +17,7 @@ SettingsRoutes SettingsRoutes::defaults() {
     SettingsRoutes r;
     r.clearBook = []() -> BasePage* { return new ClearBookPage(); };
     r.importPage = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("import"), S::of().import_title()); };
-    r.loginRecords = []() -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("login_records"), S::of().login_record_manage());
-    };
+    r.loginRecords = []() -> BasePage* { return new LoginRecordManagePage(); };
     r.securitySheet = [](QWidget* from, std::function<void(int)> onChosen) {
         SecurityProtectOptionSheet::show(from, std::move(onChosen));
     };

@@ -19,6 +19,7 @@
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
+#include "ui/account/LoginRecordManagePage.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -504,8 +505,7 @@ TEST_F(SettingsPageTest, RatingRowNeedsAPhoneAndThreeDaysSinceRegistration) {
     QWidget* devices = currentPage()->findChild<QWidget*>(QStringLiteral("crossPlatformLoginDevices"));
     ASSERT_NE(devices, nullptr);
     QTest::mouseClick(devices, Qt::LeftButton);
-    EXPECT_EQ(qobject_cast<PlaceholderPage*>(currentPage())->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
-              QStringLiteral("登录设备管理"));
+    EXPECT_NE(qobject_cast<LoginRecordManagePage*>(currentPage()), nullptr);
 }
 
 TEST_F(SettingsPageTest, WidgetGuidePagesAndCloseButton) {

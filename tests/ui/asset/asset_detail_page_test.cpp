@@ -57,9 +57,12 @@ QStringList groupTitles(const RangeBillListBase& list) {
 }
 
 // ---------------------------------------------------------------------------
-// Pure: statement periods and the in/out breakdown
+// Pure: statement periods and the in/out breakdown (no window)
 
-TEST(AssetDetailStatementTest, StatementMonthsTitlesAndPeriods) {
+// The settings and the message catalogue, nothing else.
+class AssetDetailStatementTest : public AppTestBase {};
+
+TEST_F(AssetDetailStatementTest, StatementMonthsTitlesAndPeriods) {
     struct Case {
         int stateDate;
         int stateIn;
@@ -101,7 +104,7 @@ TEST(AssetDetailStatementTest, StatementMonthsTitlesAndPeriods) {
     EXPECT_EQ(groupTitles(months), QStringList{"2023-11月"});
 }
 
-TEST(AssetDetailStatementTest, ATransferWithAFeeOutOfTheCardFlowsOutOnly) {
+TEST_F(AssetDetailStatementTest, ATransferWithAFeeOutOfTheCardFlowsOutOnly) {
     RangeBillListCredit list(cardWith(10, 0));
     Bill t = bill_fixtures::transfer(1, 100, 7, 8, 2);
     t.time = local(2024, 3, 15);
@@ -128,7 +131,7 @@ TEST(AssetDetailStatementTest, ATransferWithAFeeOutOfTheCardFlowsOutOnly) {
                                   "手续费: 2.00"}));
 }
 
-TEST(AssetDetailStatementTest, HeaderFiguresOfCardsAndFundsAccounts) {
+TEST_F(AssetDetailStatementTest, HeaderFiguresOfCardsAndFundsAccounts) {
     Asset card = asset_fixture::card(7, -500, std::nullopt, 300);
     EXPECT_EQ(asset_detail::headerCaption(card), QStringLiteral("当前欠款"));
     EXPECT_EQ(asset_detail::headerAmount(card), QStringLiteral("-800.00"));
@@ -140,7 +143,7 @@ TEST(AssetDetailStatementTest, HeaderFiguresOfCardsAndFundsAccounts) {
     EXPECT_EQ(asset_detail::headerCaption(over), QStringLiteral("溢缴款"));
     EXPECT_EQ(asset_detail::installmentLine(over), QString());
     const asset_detail::CreditValues set = asset_detail::creditValues(over);
-    EXPECT_EQ(set.limit, QStringLiteral("20,000.00"));
+    EXPECT_EQ(set.limit, QStringLiteral("20000.00"));
     EXPECT_EQ(set.stateDate, QStringLiteral("05"));
     EXPECT_EQ(set.payDate, QStringLiteral("25"));
     EXPECT_EQ(asset_detail::headerCaption(cardWith(5, 0, 0)), QStringLiteral("无欠款"));

@@ -17,6 +17,7 @@
 #include "ui/home/PlaceholderPage.h"
 #include "ui/widget/buttons.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 
 namespace {
@@ -389,6 +390,28 @@ TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {
     auto* edit = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->routeName(), QStringLiteral("asset_edit"));
+}
+
+TEST_F(AssetDetailPageTest, MoreOffersTheAccountSheetWhoseDeletionClosesThePage) {
+    stampFresh(3);
+    server->replyJson(QStringLiteral("/asset/delete"), ok());
+    const int depth = window->navigator()->depth();
+    open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
+    ASSERT_EQ(window->navigator()->depth(), depth + 1);
+    clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailMore")));
+    pumpEvents(50);
+    ASSERT_NE(inOverlay<QWidget>("assetInfoSheet"), nullptr);
+    press("assetInfoDelete");
+    EXPECT_EQ(inOverlay<QLabel>("dialogTitle")->text(), QStringLiteral("确定要删除此资产吗？"));
+    press("dialogConfirm");
+    const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
+    QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
+    press("dialogConfirm");
+    pumpEvents(100);
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/asset/delete")).size(), 1u);
+    EXPECT_FALSE(AssetDao().findById(Json(3)));
+    EXPECT_EQ(window->navigator()->depth(), depth) << "the page closed";
+    EXPECT_TRUE(page.isNull() || page->isEnded());
 }
 
 TEST_F(AssetDetailPageTest, TappingAPeriodHeaderBreaksItsFlowsDown) {

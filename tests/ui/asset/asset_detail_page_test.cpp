@@ -462,6 +462,18 @@ TEST_F(AssetDetailPageTest, TheCardPageInBothThemes) {
         open<CreditAssetDetailPage>(card);
         EXPECT_TRUE(page->bottomBar()->isVisible());
     });
+
+    // The funds page: the balance alone, month headers with their sums.
+    stampFresh(1);
+    for (Bill& b : bills) {
+        b.id += 1000;
+        b.assetid = 1;
+    }
+    storeBills(bills);
+    lookInBothThemes(
+        QStringLiteral("asset_detail"), QStringLiteral("funds"),
+        [&] { open<CommonAssetDetailPage>(asset_fixture::account(1, Asset::TYPE_FUNDS, 8800, "工资卡")); },
+        {QSize(450, 800)});
 }
 
 }  // namespace

@@ -24,16 +24,16 @@ namespace {
 
 using bill_fixtures::local;
 
-const QString kListByAsset = QStringLiteral("/bill/listbyasset");
+const QString kDetailListPath = QStringLiteral("/bill/listbyasset");
 
-Asset cardWith(qint64 stateDate, qint64 stateIn, double money = -500) {
+Asset detailCard(qint64 stateDate, qint64 stateIn, double money = -500) {
     Asset a = asset_fixture::card(7, money, 20000, std::nullopt, 25);
     a.creditInfo->statedate = stateDate;
     a.creditInfo->statein = stateIn;
     return a;
 }
 
-Bill accountBill(qint64 id, qint64 type, double money, qint64 time, qint64 assetId = 7) {
+Bill detailBill(qint64 id, qint64 type, double money, qint64 time, qint64 assetId = 7) {
     Bill b = bill_fixtures::bill(id, type, money, time);
     b.assetid = assetId;
     b.userid = QStringLiteral("A");
@@ -42,7 +42,7 @@ Bill accountBill(qint64 id, qint64 type, double money, qint64 time, qint64 asset
     return b;
 }
 
-Json billsAnswer(const QList<Bill>& bills, std::optional<int> hasMore) {
+Json detailBillsAnswer(const QList<Bill>& bills, std::optional<int> hasMore) {
     Json list = Json::array();
     for (const Bill& b : bills) list.push_back(b.toJson());
     Json data{{"list", list}};
@@ -50,7 +50,7 @@ Json billsAnswer(const QList<Bill>& bills, std::optional<int> hasMore) {
     return Json{{"ec", 200}, {"data", data}};
 }
 
-QStringList groupTitles(const RangeBillListBase& list) {
+QStringList detailGroupTitles(const RangeBillListBase& list) {
     QStringList out;
     for (int i = 0; i < list.size(); ++i)
         if (const AbsBillGroup* g = list.groupHeaderAt(i)) out << g->getTitle();
@@ -85,8 +85,8 @@ TEST_F(AssetDetailStatementTest, StatementMonthsTitlesAndPeriods) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString() + " day " + std::to_string(c.stateDate));
-        RangeBillListCredit list(cardWith(c.stateDate, c.stateIn));
-        list.refresh(QList<Bill>{accountBill(1, 0, 10, local(c.day.year(), c.day.month(), c.day.day()))});
+        RangeBillListCredit list(detailCard(c.stateDate, c.stateIn));
+        list.refresh(QList<Bill>{detailBill(1, 0, 10, local(c.day.year(), c.day.month(), c.day.day()))});
         const BillGroupCredit* g = list.groupAt(0);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->getTitle(), QString::fromUtf8(c.title));
@@ -95,18 +95,18 @@ TEST_F(AssetDetailStatementTest, StatementMonthsTitlesAndPeriods) {
     }
 
     // The same statement month a year apart, with nothing between, is two periods.
-    RangeBillListCredit twoYears(cardWith(10, 0));
-    twoYears.refresh(QList<Bill>{accountBill(1, 0, 1, local(2024, 3, 15)), accountBill(2, 0, 1, local(2023, 3, 15))});
-    EXPECT_EQ(groupTitles(twoYears), (QStringList{"04月", "04月"}));
+    RangeBillListCredit twoYears(detailCard(10, 0));
+    twoYears.refresh(QList<Bill>{detailBill(1, 0, 1, local(2024, 3, 15)), detailBill(2, 0, 1, local(2023, 3, 15))});
+    EXPECT_EQ(detailGroupTitles(twoYears), (QStringList{"04月", "04月"}));
 
     // The funds page's months carry the year when it is not the current one.
     RangeBillListMonth months(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
-    months.refresh(QList<Bill>{accountBill(1, 0, 1, local(2023, 11, 5), 3)});
-    EXPECT_EQ(groupTitles(months), QStringList{"2023-11月"});
+    months.refresh(QList<Bill>{detailBill(1, 0, 1, local(2023, 11, 5), 3)});
+    EXPECT_EQ(detailGroupTitles(months), QStringList{"2023-11月"});
 }
 
 TEST_F(AssetDetailStatementTest, ATransferWithAFeeOutOfTheCardFlowsOutOnly) {
-    RangeBillListCredit list(cardWith(10, 0));
+    RangeBillListCredit list(detailCard(10, 0));
     Bill t = bill_fixtures::transfer(1, 100, 7, 8, 2);
     t.time = local(2024, 3, 15);
     list.refresh(QList<Bill>{t});
@@ -120,8 +120,8 @@ TEST_F(AssetDetailStatementTest, ATransferWithAFeeOutOfTheCardFlowsOutOnly) {
 
     // Both sides: the inflow lines, a divider, then the outflow lines; interest
     // received on the card counts in the inflow.
-    Bill income = accountBill(2, Bill::TYPE_INCOME, 30, local(2024, 3, 14));
-    Bill interest = accountBill(3, 11, 0.5, local(2024, 3, 13));
+    Bill income = detailBill(2, Bill::TYPE_INCOME, 30, local(2024, 3, 14));
+    Bill interest = detailBill(3, 11, 0.5, local(2024, 3, 13));
     list.refresh(QList<Bill>{t, income, interest});
     const StatSet& both = list.groupAt(0)->stat;
     EXPECT_EQ(inout_detail::inflowText(both), QStringLiteral("流入: 30.50"));
@@ -140,14 +140,14 @@ TEST_F(AssetDetailStatementTest, HeaderFiguresOfCardsAndFundsAccounts) {
     const asset_detail::CreditValues none = asset_detail::creditValues(card);
     EXPECT_FALSE(none.limit || none.stateDate || none.payDate);
 
-    Asset over = cardWith(5, 0, 12.5);
+    Asset over = detailCard(5, 0, 12.5);
     EXPECT_EQ(asset_detail::headerCaption(over), QStringLiteral("溢缴款"));
     EXPECT_EQ(asset_detail::installmentLine(over), QString());
     const asset_detail::CreditValues set = asset_detail::creditValues(over);
     EXPECT_EQ(set.limit, QStringLiteral("20000.00"));
     EXPECT_EQ(set.stateDate, QStringLiteral("05"));
     EXPECT_EQ(set.payDate, QStringLiteral("25"));
-    EXPECT_EQ(asset_detail::headerCaption(cardWith(5, 0, 0)), QStringLiteral("无欠款"));
+    EXPECT_EQ(asset_detail::headerCaption(detailCard(5, 0, 0)), QStringLiteral("无欠款"));
 
     Asset funds = asset_fixture::account(3, Asset::TYPE_FUNDS, -20);
     EXPECT_EQ(asset_detail::headerCaption(funds), QStringLiteral("余额"));
@@ -215,24 +215,24 @@ TEST_F(AssetDetailPageTest, CardHeaderShowsDebtInstallmentsAndUnsetValues) {
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(plans->routeName(), QStringLiteral("repeat_task_tab"));
     EXPECT_EQ(plans->args().value(QStringLiteral("tab")).toInt(), 0);
-    EXPECT_TRUE(server->requestsTo(kListByAsset).empty()) << "a fresh stamp keeps the server out";
+    EXPECT_TRUE(server->requestsTo(kDetailListPath).empty()) << "a fresh stamp keeps the server out";
 }
 
 TEST_F(AssetDetailPageTest, LocalBillsFirstThenTheServerPageThenMorePages) {
-    storeBills({accountBill(1, 0, 10, local(2024, 3, 15)), accountBill(2, 0, 20, local(2024, 3, 9)),
-                accountBill(3, 0, 5, local(2024, 3, 9), 99)});
-    server->holdReplies(kListByAsset);
-    server->replyJson(kListByAsset,
-                      billsAnswer({accountBill(4, 0, 1, local(2024, 4, 2)), accountBill(1, 0, 10, local(2024, 3, 15))}, 1));
-    open<CreditAssetDetailPage>(cardWith(10, 0));
+    storeBills({detailBill(1, 0, 10, local(2024, 3, 15)), detailBill(2, 0, 20, local(2024, 3, 9)),
+                detailBill(3, 0, 5, local(2024, 3, 9), 99)});
+    server->holdReplies(kDetailListPath);
+    server->replyJson(kDetailListPath,
+                      detailBillsAnswer({detailBill(4, 0, 1, local(2024, 4, 2)), detailBill(1, 0, 10, local(2024, 3, 15))}, 1));
+    open<CreditAssetDetailPage>(detailCard(10, 0));
 
     // The device's bills of the card show while the server is asked; no load-more yet.
     EXPECT_EQ(shownIds(), (QList<qint64>{1, 2}));
-    EXPECT_EQ(groupTitles(page->billList()), (QStringList{"04月", "03月"}));
+    EXPECT_EQ(detailGroupTitles(page->billList()), (QStringList{"04月", "03月"}));
     EXPECT_TRUE(page->firstServerLoading());
     EXPECT_FALSE(loadMoreShown());
-    ASSERT_EQ(server->requestsTo(kListByAsset).size(), 1u);
-    const auto first = server->requestsTo(kListByAsset).at(0);
+    ASSERT_EQ(server->requestsTo(kDetailListPath).size(), 1u);
+    const auto first = server->requestsTo(kDetailListPath).at(0);
     EXPECT_EQ(first.field("did"), "7");
     EXPECT_EQ(first.field("page"), "0");
     EXPECT_TRUE(page->refreshButton()->isRefreshing());
@@ -247,16 +247,16 @@ TEST_F(AssetDetailPageTest, LocalBillsFirstThenTheServerPageThenMorePages) {
     EXPECT_FALSE(functions::isExpired(AbsAssetDetailState::refreshTimeKey(7), AbsAssetDetailState::kRefreshIntervalMs));
 
     // A failed further page keeps the page index and the button.
-    server->replyJson(kListByAsset, Json{{"ec", 500}, {"msg", "busy"}});
+    server->replyJson(kDetailListPath, Json{{"ec", 500}, {"msg", "busy"}});
     page->loadMoreButton()->click();
     settle();
     EXPECT_EQ(page->nextPage(), 1);
     EXPECT_TRUE(loadMoreShown());
     EXPECT_FALSE(page->loadingMore());
-    EXPECT_EQ(server->requestsTo(kListByAsset).back().field("page"), "1");
+    EXPECT_EQ(server->requestsTo(kDetailListPath).back().field("page"), "1");
 
     // A further page is added in time order; without "hasmore" nothing more is offered.
-    server->replyJson(kListByAsset, billsAnswer({accountBill(5, 0, 3, local(2024, 3, 20))}, std::nullopt));
+    server->replyJson(kDetailListPath, detailBillsAnswer({detailBill(5, 0, 3, local(2024, 3, 20))}, std::nullopt));
     page->loadMoreButton()->click();
     settle();
     EXPECT_EQ(shownIds(), (QList<qint64>{4, 5, 1}));
@@ -272,15 +272,15 @@ TEST_F(AssetDetailPageTest, LoadMoreNeedsAPageWithBillsAndMoreToCome) {
         bool shown;
     };
     const Case cases[] = {
-        {"more", {accountBill(1, 0, 1, local(2024, 3, 1), 3)}, 1, true},
+        {"more", {detailBill(1, 0, 1, local(2024, 3, 1), 3)}, 1, true},
         {"empty list", {}, 1, false},
-        {"no more", {accountBill(1, 0, 1, local(2024, 3, 1), 3)}, 0, false},
-        {"no mark", {accountBill(1, 0, 1, local(2024, 3, 1), 3)}, std::nullopt, false},
+        {"no more", {detailBill(1, 0, 1, local(2024, 3, 1), 3)}, 0, false},
+        {"no mark", {detailBill(1, 0, 1, local(2024, 3, 1), 3)}, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KV::removeUser(AbsAssetDetailState::refreshTimeKey(3));
-        server->replyJson(kListByAsset, billsAnswer(c.bills, c.hasMore));
+        server->replyJson(kDetailListPath, detailBillsAnswer(c.bills, c.hasMore));
         open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
         EXPECT_EQ(loadMoreShown(), c.shown);
         window->navigator()->pop();
@@ -288,7 +288,7 @@ TEST_F(AssetDetailPageTest, LoadMoreNeedsAPageWithBillsAndMoreToCome) {
     }
     // A failed first page shows no button either, and leaves the stamp unwritten.
     KV::removeUser(AbsAssetDetailState::refreshTimeKey(3));
-    server->replyJson(kListByAsset, Json{{"ec", 500}, {"msg", "busy"}});
+    server->replyJson(kDetailListPath, Json{{"ec", 500}, {"msg", "busy"}});
     open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
     EXPECT_FALSE(page->firstServerLoading());
     EXPECT_FALSE(loadMoreShown());
@@ -297,28 +297,28 @@ TEST_F(AssetDetailPageTest, LoadMoreNeedsAPageWithBillsAndMoreToCome) {
 
 TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     stampFresh(7);
-    storeBills({accountBill(1, 0, 10, local(2024, 3, 15)), accountBill(2, 0, 20, local(2024, 3, 9))});
-    open<CreditAssetDetailPage>(cardWith(10, 0));
-    EXPECT_EQ(groupTitles(page->billList()), (QStringList{"04月", "03月"}));
+    storeBills({detailBill(1, 0, 10, local(2024, 3, 15)), detailBill(2, 0, 20, local(2024, 3, 9))});
+    open<CreditAssetDetailPage>(detailCard(10, 0));
+    EXPECT_EQ(detailGroupTitles(page->billList()), (QStringList{"04月", "03月"}));
 
     // A new statement day regroups the shown bills without the database or server.
     for (qint64 id : {1, 2}) ASSERT_TRUE(BillDao().deleteById(Json(id)));
-    Asset changed = cardWith(20, 0, -900);
+    Asset changed = detailCard(20, 0, -900);
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), changed);
     pumpEvents(20);
     EXPECT_EQ(shownIds(), (QList<qint64>{1, 2}));
-    EXPECT_EQ(groupTitles(page->billList()), QStringList{"03月"});
+    EXPECT_EQ(detailGroupTitles(page->billList()), QStringList{"03月"});
     EXPECT_EQ(labelText("assetDetailAmount"), QStringLiteral("-900.00"));
     EXPECT_EQ(labelText("assetDetailStateDate"), QStringLiteral("20"));
-    EXPECT_TRUE(server->requestsTo(kListByAsset).empty());
+    EXPECT_TRUE(server->requestsTo(kDetailListPath).empty());
 
     // Back to the first statement day: grouped by it again.
-    EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), cardWith(10, 0, -900));
+    EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), detailCard(10, 0, -900));
     pumpEvents(20);
-    EXPECT_EQ(groupTitles(page->billList()), (QStringList{"04月", "03月"}));
+    EXPECT_EQ(detailGroupTitles(page->billList()), (QStringList{"04月", "03月"}));
 
     // Another account changes nothing.
-    Asset other = cardWith(25, 0, 1);
+    Asset other = detailCard(25, 0, 1);
     other.assetId = 8;
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), other);
     EventBus::eventBus().sendEvent(QStringLiteral("asset.detail_change_single"), other);
@@ -327,26 +327,26 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     EXPECT_EQ(shownIds(), (QList<qint64>{1, 2}));
 
     // A new bill reloads from the database (the stamp is fresh: no server).
-    storeBills({accountBill(6, 0, 1, local(2024, 3, 12))});
-    EventBus::eventBus().sendEvent(QStringLiteral("bill.add"), accountBill(6, 0, 1, local(2024, 3, 12)));
+    storeBills({detailBill(6, 0, 1, local(2024, 3, 12))});
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.add"), detailBill(6, 0, 1, local(2024, 3, 12)));
     settle();
     EXPECT_EQ(shownIds(), QList<qint64>{6});
-    EXPECT_TRUE(server->requestsTo(kListByAsset).empty());
+    EXPECT_TRUE(server->requestsTo(kDetailListPath).empty());
 }
 
 TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndLateAnswersAreDropped) {
     stampFresh(3);
-    storeBills({accountBill(1, 0, 10, local(2024, 3, 15), 3)});
+    storeBills({detailBill(1, 0, 10, local(2024, 3, 15), 3)});
     open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
     EXPECT_EQ(shownIds(), QList<qint64>{1});
 
-    storeBills({accountBill(2, 0, 10, local(2024, 3, 16), 3)});
-    server->holdReplies(kListByAsset);
-    server->replyJson(kListByAsset, billsAnswer({accountBill(9, 0, 1, local(2024, 3, 1), 3)}, 1));
+    storeBills({detailBill(2, 0, 10, local(2024, 3, 16), 3)});
+    server->holdReplies(kDetailListPath);
+    server->replyJson(kDetailListPath, detailBillsAnswer({detailBill(9, 0, 1, local(2024, 3, 1), 3)}, 1));
     page->refreshButton()->click();
     pumpEvents(30);
     EXPECT_EQ(shownIds(), QList<qint64>{1}) << "the database is not read again";
-    ASSERT_EQ(server->requestsTo(kListByAsset).size(), 1u);
+    ASSERT_EQ(server->requestsTo(kDetailListPath).size(), 1u);
 
     // The page closes before the answer: nothing of it is stored.
     window->navigator()->pop();
@@ -358,7 +358,7 @@ TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndLateAnswersAreDrop
 
 TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {
     stampFresh(7);
-    open<CreditAssetDetailPage>(cardWith(10, 0));
+    open<CreditAssetDetailPage>(detailCard(10, 0));
     auto* add = page->bottomBar()->findChild<QAbstractButton*>(QStringLiteral("assetDetailAddBill"));
     auto* pay = page->bottomBar()->findChild<QAbstractButton*>(QStringLiteral("assetDetailPayCard"));
     ASSERT_TRUE(add && pay);
@@ -421,7 +421,7 @@ TEST_F(AssetDetailPageTest, TappingAPeriodHeaderBreaksItsFlowsDown) {
     t.userid = QStringLiteral("A");
     t.status = 1;
     storeBills({t});
-    open<CreditAssetDetailPage>(cardWith(10, 0));
+    open<CreditAssetDetailPage>(detailCard(10, 0));
     auto* credit = qobject_cast<CreditAssetDetailPage*>(page.data());
     BillListView* rows = page->rows();
     ASSERT_EQ(page->billList().size(), 2);
@@ -437,7 +437,7 @@ TEST_F(AssetDetailPageTest, TappingAPeriodHeaderBreaksItsFlowsDown) {
 
 TEST_F(AssetDetailPageTest, TheCardPageInBothThemes) {
     stampFresh(7);
-    Asset card = cardWith(10, 0, -1234.5);
+    Asset card = detailCard(10, 0, -1234.5);
     card.name = QStringLiteral("招行信用卡");
     Installment plan;
     plan.money = 300;
@@ -446,7 +446,7 @@ TEST_F(AssetDetailPageTest, TheCardPageInBothThemes) {
     QList<Bill> bills;
     const QDate today = Clock::now().toLocalTime().date();
     for (int i = 0; i < 8; ++i) {
-        Bill b = accountBill(100 + i, i % 3 == 0 ? Bill::TYPE_INCOME : Bill::TYPE_SPEND, 10 + i * 7.5,
+        Bill b = detailBill(100 + i, i % 3 == 0 ? Bill::TYPE_INCOME : Bill::TYPE_SPEND, 10 + i * 7.5,
                              local(today.year(), today.month(), 1) - i * 5 * 86400);
         b.remark = QStringLiteral("午餐");
         bills << b;

@@ -45,19 +45,19 @@ void dropDetailWidget(QWidget* w) {
     w->deleteLater();
 }
 
-const Asset* assetPayloadOf(const EventPayload& p) {
+const Asset* detailAssetPayload(const EventPayload& p) {
     if (const auto* a = std::any_cast<Asset>(&p)) return a;
     if (const auto* oa = std::any_cast<std::optional<Asset>>(&p)) return *oa ? &**oa : nullptr;
     return nullptr;
 }
 
-qint64 stateDateOf(const Asset& account) {
+qint64 detailStateDate(const Asset& account) {
     return account.creditInfo && account.creditInfo->statedate ? *account.creditInfo->statedate : -1;
 }
 
-qint64 stateInOf(const Asset& account) { return account.creditInfo ? account.creditInfo->statein : 0; }
+qint64 detailStateIn(const Asset& account) { return account.creditInfo ? account.creditInfo->statein : 0; }
 
-QList<Bill> billsOf(const APIResult& result) {
+QList<Bill> detailPageBills(const APIResult& result) {
     const auto* list = result.dataAs<std::vector<Bill>>();
     return list ? QList<Bill>(list->begin(), list->end()) : QList<Bill>();
 }
@@ -71,20 +71,20 @@ namespace asset_detail {
 
 namespace {
 
-QString accountMoneyText(const Asset& account, double value) {
+QString detailMoneyText(const Asset& account, double value) {
     date_utils::MoneyTextOptions o;
     o.currencySign = CurrencyHelper::getAssetSign(account.getCurrency());
     return date_utils::formatMoney(value, o);
 }
 
-QLabel* headerLabel(const QString& text, const char* name, const TextStyle& style, QWidget* parent) {
+QLabel* detailHeaderLabel(const QString& text, const char* name, const TextStyle& style, QWidget* parent) {
     QLabel* label = plainLabel(text, parent, name);
     style.applyTo(label);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
-QString twoDigitDay(qint64 day) { return date_utils::twoDigits(int(day)); }
+QString detailDayText(qint64 day) { return date_utils::twoDigits(int(day)); }
 
 }  // namespace
 
@@ -96,22 +96,22 @@ QString headerCaption(const Asset& account) {
     return amount > 0 ? s.asset_credit_over() : s.account_credit_debt();
 }
 
-QString headerAmount(const Asset& account) { return accountMoneyText(account, account.getMoneyWithInstalment()); }
+QString headerAmount(const Asset& account) { return detailMoneyText(account, account.getMoneyWithInstalment()); }
 
 QString installmentLine(const Asset& account) {
     if (account.type != Asset::TYPE_CREDIT) return {};
     const double install = account.getInstallMoney();
     if (install <= 0) return {};
-    return QStringLiteral("含 -") + accountMoneyText(account, install) + QStringLiteral(" 分期");
+    return QStringLiteral("含 -") + detailMoneyText(account, install) + QStringLiteral(" 分期");
 }
 
 CreditValues creditValues(const Asset& account) {
     CreditValues v;
     if (!account.creditInfo) return v;
     const CreditInfo& c = *account.creditInfo;
-    if (c.limit && *c.limit > 0) v.limit = accountMoneyText(account, *c.limit);
-    if (c.statedate && *c.statedate > 0) v.stateDate = twoDigitDay(*c.statedate);
-    if (c.paydate && *c.paydate > 0) v.payDate = twoDigitDay(*c.paydate);
+    if (c.limit && *c.limit > 0) v.limit = detailMoneyText(account, *c.limit);
+    if (c.statedate && *c.statedate > 0) v.stateDate = detailDayText(*c.statedate);
+    if (c.paydate && *c.paydate > 0) v.payDate = detailDayText(*c.paydate);
     return v;
 }
 
@@ -128,8 +128,8 @@ QWidget* buildHeaderCard(QWidget* parent, const Asset& account) {
     const double amount = account.getMoneyWithInstalment();
     TextStyle captionStyle = t.bodySmall.withColor(t.hintColor);
     if (credit && amount > 0) captionStyle = t.bodySmall.withColor(t.scheme.secondary);
-    col->addWidget(headerLabel(headerCaption(account), "assetDetailCaption", captionStyle, card));
-    col->addWidget(headerLabel(headerAmount(account), "assetDetailAmount",
+    col->addWidget(detailHeaderLabel(headerCaption(account), "assetDetailCaption", captionStyle, card));
+    col->addWidget(detailHeaderLabel(headerAmount(account), "assetDetailAmount",
                                t.titleLarge.withSize(28).withWeight(QFont::Bold), card));
 
     const QString install = installmentLine(account);
@@ -141,7 +141,7 @@ QWidget* buildHeaderCard(QWidget* parent, const Asset& account) {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(2);
         row->addStretch(1);
-        row->addWidget(headerLabel(install, "assetDetailInstallmentText", t.bodySmall.withColor(t.scheme.secondary), tap));
+        row->addWidget(detailHeaderLabel(install, "assetDetailInstallmentText", t.bodySmall.withColor(t.scheme.secondary), tap));
         row->addWidget(new KitIconWidget(KitIconKind::ArrowRight, 14, t.scheme.secondary, tap));
         row->addStretch(1);
         QObject::connect(tap, &TapArea::tapped, card, [card] {
@@ -158,9 +158,9 @@ QWidget* buildHeaderCard(QWidget* parent, const Asset& account) {
         auto column = [&](const char* name, const QString& label, const std::optional<QString>& value) {
             auto* c = new QVBoxLayout();
             c->setSpacing(4);
-            c->addWidget(headerLabel(label, "assetDetailCreditLabel", t.bodySmall.withColor(t.hintColor), card));
-            QLabel* v = value ? headerLabel(*value, name, t.bodyMedium.withWeight(QFont::Bold), card)
-                              : headerLabel(s.common_not_set(), name, t.bodySmall.withColor(t.hintColor), card);
+            c->addWidget(detailHeaderLabel(label, "assetDetailCreditLabel", t.bodySmall.withColor(t.hintColor), card));
+            QLabel* v = value ? detailHeaderLabel(*value, name, t.bodyMedium.withWeight(QFont::Bold), card)
+                              : detailHeaderLabel(s.common_not_set(), name, t.bodySmall.withColor(t.hintColor), card);
             c->addWidget(v);
             grid->addLayout(c, 1);
         };
@@ -224,12 +224,12 @@ BasePage::EventMap AbsAssetDetailState::initEventBus() {
     auto reload = [this](const EventPayload&) { unawaited(doRefresh(false)); };
     return {{QStringLiteral("asset.submit"),
              [this](const EventPayload& p) {
-                 const Asset* a = assetPayloadOf(p);
+                 const Asset* a = detailAssetPayload(p);
                  if (onChangeAsset(a ? std::optional<Asset>(*a) : std::nullopt)) redraw();
              }},
             {QStringLiteral("asset.detail_change_single"),
              [this](const EventPayload& p) {
-                 const Asset* a = assetPayloadOf(p);
+                 const Asset* a = detailAssetPayload(p);
                  if (onChangeAsset(a ? std::optional<Asset>(*a) : std::nullopt)) unawaited(doRefresh(false));
              }},
             {QStringLiteral("bill.on_sync_success"), reload},
@@ -239,8 +239,8 @@ BasePage::EventMap AbsAssetDetailState::initEventBus() {
 
 void AbsAssetDetailState::onStart() {
     _billList = makeBillList(_account);
-    _listStateDate = stateDateOf(_account);
-    _listStateIn = stateInOf(_account);
+    _listStateDate = detailStateDate(_account);
+    _listStateIn = detailStateIn(_account);
 
     _rows = new BillListView(billItemOptions(), _scroll->widget());
     _rows->setObjectName(QStringLiteral("assetDetailRows"));
@@ -337,8 +337,8 @@ bool AbsAssetDetailState::onChangeAsset(const std::optional<Asset>& account) {
     Asset next = *account;
     next.installmentList = _account.installmentList;
     _account = std::move(next);
-    const qint64 stateDate = stateDateOf(_account);
-    const qint64 stateIn = stateInOf(_account);
+    const qint64 stateDate = detailStateDate(_account);
+    const qint64 stateIn = detailStateIn(_account);
     // Groups follow the statement setting the list was made with; the list
     // is made again whenever the account's setting differs from that one.
     if (stateDate == _listStateDate && stateIn == _listStateIn) return true;
@@ -382,7 +382,7 @@ QCoro::Task<> AbsAssetDetailState::doRefresh(bool force) {
         if (!self || isEnded() || assetId != _account.assetId) co_return;
         _firstServerLoading = false;
         if (result.isSuccess()) {
-            const QList<Bill> bills = billsOf(result);
+            const QList<Bill> bills = detailPageBills(result);
             _nextPage = 1;
             _moreOnServer = result.hasMore.value_or(false);
             _billList->refresh(bills);
@@ -426,7 +426,7 @@ QCoro::Task<> AbsAssetDetailState::doLoadMore() {
     const APIResult result = co_await BillAPI().listByAsset(AccountManager::userId(), assetId, page);
     const bool open = self && !isEnded() && assetId == _account.assetId;
     if (result.isSuccess()) {
-        const QList<Bill> bills = billsOf(result);
+        const QList<Bill> bills = detailPageBills(result);
         if (open) {
             _nextPage = page + 1;
             _billList->append(bills);

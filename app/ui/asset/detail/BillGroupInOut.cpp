@@ -18,13 +18,13 @@ namespace inout_detail {
 
 namespace {
 
-QString commonMoney(double value) {
+QString inOutMoneyText(double value) {
     date_utils::MoneyTextOptions o;
     o.currencySign = CurrencyHelper::getCommonCurrencySign();
     return date_utils::formatMoney(value, o);
 }
 
-void addLines(std::vector<Entry>& out, std::initializer_list<std::pair<QString, double>> lines) {
+void addInOutLines(std::vector<Entry>& out, std::initializer_list<std::pair<QString, double>> lines) {
     for (const auto& [label, amount] : lines) {
         if (amount > 0) out.push_back({Entry::Kind::Line, label, amount});
     }
@@ -40,7 +40,7 @@ std::vector<Entry> entries(const StatSet& stat) {
     const double inflow = stat.assetInflow();
     const double outflow = stat.assetOutflow();
     if (inflow > 0) {
-        addLines(out, {{s.income(), stat.assetIncome},
+        addInOutLines(out, {{s.income(), stat.assetIncome},
                        {s.baoxiao(), stat.assetBaoxiaoIn},
                        {s.refund_inflow(), stat.assetRefundIn},
                        {s.transfer_in(), stat.assetTransferIn},
@@ -51,7 +51,7 @@ std::vector<Entry> entries(const StatSet& stat) {
         if (outflow > 0) out.push_back({Entry::Kind::Divider, {}, 0});
     }
     if (outflow > 0) {
-        addLines(out, {{s.spend(), stat.assetSpend},
+        addInOutLines(out, {{s.spend(), stat.assetSpend},
                        {s.baoxiao(), stat.assetBaoxiaoOut},
                        {s.transfer_out(), stat.assetTransferOut},
                        {s.credit_huankuan_out(), stat.assetHuankuanOut},
@@ -65,15 +65,15 @@ std::vector<Entry> entries(const StatSet& stat) {
 
 QString lineText(const Entry& entry) {
     if (entry.kind != Entry::Kind::Line) return entry.label;
-    return entry.label + QStringLiteral(": ") + commonMoney(entry.amount);
+    return entry.label + QStringLiteral(": ") + inOutMoneyText(entry.amount);
 }
 
 QString inflowText(const StatSet& stat) {
-    return S::of().inflow() + QStringLiteral(": ") + commonMoney(stat.assetInflow());
+    return S::of().inflow() + QStringLiteral(": ") + inOutMoneyText(stat.assetInflow());
 }
 
 QString outflowText(const StatSet& stat) {
-    return S::of().outflow() + QStringLiteral(": ") + commonMoney(stat.assetOutflow());
+    return S::of().outflow() + QStringLiteral(": ") + inOutMoneyText(stat.assetOutflow());
 }
 
 }  // namespace inout_detail

@@ -43,6 +43,13 @@ inline Json full(double spend, double income, const QList<Bill>& bills = {}) {
     return Json{{"ec", 200}, {"data", data}};
 }
 
+// A bill list answer ("listbycate" and the like).
+inline Json bills(const QList<Bill>& list) {
+    Json rows = Json::array();
+    for (const Bill& b : list) rows.push_back(b.toJson());
+    return Json{{"ec", 200}, {"data", Json{{"list", rows}}}};
+}
+
 }  // namespace stat_answers
 
 // Logged in as Alice with book 5 current, Shanghai time, the clock at

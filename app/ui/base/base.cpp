@@ -30,18 +30,6 @@ void gotoPage(QWidget* context, BasePage* page) {
     nav->push(page);
 }
 
-void showPageAbove(QWidget* context, BasePage* page) {
-    if (!page) return;
-    OverlayHost* host = OverlayHost::of(context);
-    if (!host) {
-        gotoPage(context, page);
-        return;
-    }
-    host->push(OverlayRoute::Kind::Dialog, page, [](const QSize& area, QWidget*) { return QRect(QPoint(), area); },
-               false);
-    page->start();
-}
-
 namespace {
 
 QRect sheetRect(const QSize& area, QWidget* panel, bool isFullHeight, const QWidget* context) {

@@ -19,9 +19,6 @@ class QWidget;
 
 // Pushes the page on the navigator of the context's window and starts it.
 void gotoPage(QWidget* context, BasePage* page);
-// Opens the page over the dialog or sheet that shows the context (closing
-// the page leads back to it); a context outside any overlay uses gotoPage.
-void showPageAbove(QWidget* context, BasePage* page);
 
 struct SheetOptions {
     // On a PC in the desktop layout, show the sheet as a centred dialog that

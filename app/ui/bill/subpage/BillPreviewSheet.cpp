@@ -8,6 +8,7 @@
 #include "ui/base/BasePage.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/base/page_above.h"
 #include "ui/bill/BillDataHelper.h"
 #include "ui/bill/bill_handler.h"
 #include "ui/bill/widget/BillItemRoutes.h"

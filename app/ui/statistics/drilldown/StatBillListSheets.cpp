@@ -5,6 +5,7 @@
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/base/page_above.h"
 #include "ui/base/drawing.h"
 #include "ui/statistics/category/CategoryStatPage.h"
 #include "ui/widget/DecoratedBox.h"

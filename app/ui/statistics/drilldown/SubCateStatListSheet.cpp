@@ -2,6 +2,7 @@
 
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/base/page_above.h"
 #include "ui/statistics/category/CategoryStatPage.h"
 #include "ui/statistics/widget/stat_widgets.h"
 #include "ui/widget/KitListView.h"

@@ -204,9 +204,11 @@ TEST_F(ShareCardTest, SharingReportsFailureAndLeavesNoFileBehind) {
     ASSERT_EQ(sharing->shared.size(), 1);
     EXPECT_TRUE(sharing->fileExisted);
     EXPECT_EQ(sharing->subject, QStringLiteral("分享"));
-    EXPECT_EQ(sharing->filePermissions & 0x0FFF, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(sharing->dirPermissions & 0x0FFF,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Owner, group and others as the file system has them: the owner's alone.
+    const int modeBits = 0x7077;
+    EXPECT_EQ(int(sharing->filePermissions) & modeBits, int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(int(sharing->dirPermissions) & modeBits,
+              int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     EXPECT_EQ(QFileInfo(sharing->shared[0]).fileName(), QStringLiteral("Velmora_2027_%1.png").arg(clock.now() / 1000));
     EXPECT_FALSE(QFileInfo::exists(sharing->shared[0]));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(sharing->shared[0]).absolutePath()));

@@ -26,9 +26,11 @@
 namespace {
 
 using namespace stat_fixture;
+using stat_answers::kByCate;
+using stat_answers::kByParent;
+using stat_answers::kByDay;
+using stat_answers::kByMember;
 
-const QString kByCate = QStringLiteral("/bill/listbycate");
-const QString kByParent = QStringLiteral("/bill/listbyparentcate");
 
 // Category 12 of book 5, with its child 13.
 const Category kTaxi = category(12, QStringLiteral("交通"), 0);
@@ -99,7 +101,7 @@ TEST_F(CategoryStatPageTest, YearMonthAndCustomPeriodsWithTheirAveragesKeysAndSe
     EXPECT_EQ(asked[0].field("flts"), R"({"year":"2026"})");
     EXPECT_FALSE(asked[0].hasField("range"));
     // A failed answer leaves no stamp, so the next load asks again.
-    EXPECT_EQ(KV::getUserInt(QStringLiteral("refresh_cate_12_time_2026")), 0);
+    EXPECT_FALSE(KV::getUserInt(QStringLiteral("refresh_cate_12_time_2026")).has_value());
 
     server->replyJson(kByParent, stat_answers::bills({bill(2, 0, 60, at(2026, 3, 2), kTaxi), bill(3, 0, 30, at(2026, 3, 9), kBus)}));
     click(chip(page, 2026, 3));
@@ -139,8 +141,8 @@ TEST_F(CategoryStatPageTest, YearMonthAndCustomPeriodsWithTheirAveragesKeysAndSe
     click(page->findChild<QAbstractButton*>(QStringLiteral("cateStatFilterButton")));
     page->panel()->pickStart(QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
     page->panel()->pickEnd(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
-    click(page->findChild<QAbstractButton*>(QStringLiteral("cateConfirm")));
     server->replyJson(kByParent, stat_answers::bills({}));
+    click(page->findChild<QAbstractButton*>(QStringLiteral("cateConfirm")));
     settle();
     EXPECT_EQ(period(page), QStringLiteral("2026-03-05~2026-03-01"));
     EXPECT_EQ(server->requestsTo(kByParent).size(), 6u);

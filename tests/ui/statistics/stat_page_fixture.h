@@ -33,6 +33,10 @@ public:
 namespace stat_answers {
 
 inline const QString kFull = QStringLiteral("/stat/full2");
+inline const QString kByCate = QStringLiteral("/bill/listbycate");
+inline const QString kByParent = QStringLiteral("/bill/listbyparentcate");
+inline const QString kByDay = QStringLiteral("/bill/listbydayv2");
+inline const QString kByMember = QStringLiteral("/bill/listbymember");
 
 // A stat/full2 answer with the totals and, when given, the period's bills.
 inline Json full(double spend, double income, const QList<Bill>& bills = {}) {

@@ -189,6 +189,7 @@ void ShareCardPage::_rebuildCard() {
     _card = new YearCardWidget(*_figures, _theme, _cardHolder);
     _card->setMaximumWidth(kShareCardMaxWidth);
     _cardBox->addWidget(_card, 0, Qt::AlignHCenter);
+    _card->show();
 }
 
 void ShareCardPage::_setBusy(bool busy) {

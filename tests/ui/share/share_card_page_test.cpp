@@ -225,6 +225,7 @@ TEST_F(ShareCardTest, Screenshots) {
             KitWindow w(size);
             ShareCardPage* page = openCard(w);
             ASSERT_NE(page->card(), nullptr);
+            EXPECT_TRUE(page->card()->isVisible());
             for (int theme = 0; theme < 5; ++theme) {
                 const QImage shot = w.window()->grab().toImage();
                 EXPECT_EQ(shot.size(), size);

@@ -14,9 +14,11 @@
 #include "ui/statistics/drilldown/StatBillListSheets.h"
 #include "ui/statistics/drilldown/SubCateStatListSheet.h"
 #include "ui/widget/KitListView.h"
+#include "ui/theme/ThemeManager.h"
 #include "ui/widget/TapArea.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -206,6 +208,37 @@ TEST_F(DrillDownTest, SubCategoryRowsPutTheParentsOwnAmountFirstOnlyWhenItHasOne
     auto* page = w.overlay()->topRoute()->findChild<CategoryStatPage*>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->category().id, 10);
+}
+
+TEST_F(DrillDownTest, Screenshots) {
+    AccountManager::resetForTests();
+    const Category taxi = category(12, QStringLiteral("交通"), 0);
+    QList<Bill> bills;
+    for (int i = 1; i <= 6; ++i) bills << bill(i, 0, 10.5 * i, at(2026, 3, i), taxi, 5, QString());
+    store(bills);
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS");
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            KitWindow w(size);
+            CategoryStat row;
+            row.category = taxi;
+            StatRoutes::defaults().categoryBills(w.home(), row, month(2026, 3), BookFilter(book(5)),
+                                                 BookMemberFilter(std::nullopt));
+            auto* sheet = topSheet<BillListByCategorySheet>(w);
+            ASSERT_NE(sheet, nullptr);
+            settle(sheet);
+            EXPECT_EQ(title(sheet), QStringLiteral("账单列表（6）"));
+            const QImage shot = w.window()->grab().toImage();
+            EXPECT_EQ(shot.size(), size);
+            if (!dir.isEmpty()) {
+                QDir().mkpath(dir);
+                shot.save(QStringLiteral("%1/catesheet_%2_%3x%4.png").arg(dir, QLatin1String(look)).arg(size.width()).arg(
+                    size.height()));
+            }
+        }
+    }
+    ThemeManager::instance().choose(std::nullopt);
 }
 
 class DrillDownFromScreenTest : public DrillDownTest {

@@ -256,7 +256,9 @@ YearCardWidget::YearCardWidget(const YearCardConfig& config, const YearCardTheme
     since->setWordWrap(true);
     headerText->addWidget(since);
     header->addLayout(headerText, 1);
-    header->addWidget(new YearCardAvatar(smallPhone ? 56 : 64, theme.mainColor, body), 0, Qt::AlignTop);
+    // On the white circle a white main colour would vanish.
+    const QColor letterInk = theme.mainColor.lightness() > 200 ? theme.bgColor : theme.mainColor;
+    header->addWidget(new YearCardAvatar(smallPhone ? 56 : 64, letterInk, body), 0, Qt::AlignTop);
     bodyCol->addLayout(header);
 
     auto* grid = new QGridLayout();

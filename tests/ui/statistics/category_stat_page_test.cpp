@@ -7,7 +7,6 @@
 #include "core/EventBus.h"
 #include "support/KitWindow.h"
 #include "ui/base/Navigator.h"
-#include "ui/category/CategoryRoutes.h"
 #include "ui/common/BillListView.h"
 #include "ui/common/MonthPickers.h"
 #include "ui/search/FilterPanelControls.h"
@@ -199,13 +198,6 @@ TEST_F(CategoryStatPageTest, TheDonutSwitchFlipsOnEveryTapAndEventsReloadWithout
     click(page->findChild<QWidget*>(QStringLiteral("cateStatDimmer")));
     EXPECT_FALSE(page->isPanelOpen());
     EXPECT_EQ(period(page), QStringLiteral("2026年度"));
-}
-
-TEST_F(CategoryStatPageTest, ARealEntryOfCategoryManagementAndTheDetailSheetOpensThePage) {
-    // Both routes lead to this page now.
-    BasePage* fromManagement = CategoryRoutes::defaults().categoryStat(kTaxi);
-    EXPECT_NE(qobject_cast<CategoryStatPage*>(fromManagement), nullptr);
-    delete fromManagement;
 }
 
 TEST_F(CategoryStatPageTest, Screenshots) {

@@ -48,6 +48,12 @@ constexpr int kCateStatFirstLoadMs = 250;
 // The strip's room above the list.
 constexpr int kCateStatStripHeight = 60;
 
+// Phones 0, tablets 1, desktops 2: what the card's arrangement depends on.
+int cateStatLayoutClass(const QWidget* context) {
+    if (Responsive::isMobile(context)) return 0;
+    return Responsive::isDesktop(context) ? 2 : 1;
+}
+
 QString cateStatMoney(double value) {
     date_utils::MoneyTextOptions options;
     options.currencySign = CurrencyHelper::getBaseCurrencySign();
@@ -338,7 +344,9 @@ void CategoryStatPage::onStart() {
 void CategoryStatPage::resizeEvent(QResizeEvent* e) {
     BasePage::resizeEvent(e);
     _placeOverlays();
-    if (_loaded) _rebuild();
+    // The card's arrangement follows the window class only.
+    const int layoutClass = cateStatLayoutClass(this);
+    if (_loaded && layoutClass != _layoutClass) _rebuild();
 }
 
 void CategoryStatPage::_placeOverlays() {
@@ -417,6 +425,7 @@ void CategoryStatPage::onGetData(const std::optional<QList<Bill>>& bills, bool f
 }
 
 void CategoryStatPage::_rebuild() {
+    _layoutClass = cateStatLayoutClass(this);
     discardLayoutWidgets(_statSlot->layout());
     _cells.clear();
     const bool empty = list().isEmpty();

@@ -122,6 +122,8 @@ private:
     bool _showValueLabel = false;
     bool _loaded = false;
     bool _panelOpen = false;
+    // The window class the statistics card was laid out for.
+    int _layoutClass = -1;
 
     QStackedLayout* _stack = nullptr;
     QLabel* _periodLabel = nullptr;

@@ -18,7 +18,7 @@
 #include "ui/common/velmora_dialog.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/month/home_controls.h"
-#include "ui/statistics/StatRoutes.h"
+#include "ui/statistics/drilldown/StatBillListSheets.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/webview/WebPages.h"
@@ -390,10 +390,13 @@ void BudgetManagePage::_onFullLimit(double value) {
 }
 
 void BudgetManagePage::_onClickCategoryBudget(const UserBudget& budget) {
-    CategoryStat row;
-    row.category = budget.category;
-    BookFilter books(BookManager::bookManager().currentBook());
-    StatRoutes::instance().categoryBills(this, row, _filter, books, BookMemberFilter(std::nullopt));
+    const Category category = budget.category.value_or(Category());
+    const QString title = category.name.value_or(S::of().bill_list_title());
+    const std::optional<BookConfig> config = BookManager::bookManager().currentBook().config;
+    const DateFilter date = _filter;
+    showSheet(this, [&](QWidget*) -> QWidget* {
+        return new BillListByCategorySheet(title, date, std::nullopt, config, category, category.isParent());
+    });
 }
 
 void BudgetManagePage::_startSave() {

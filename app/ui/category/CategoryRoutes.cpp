@@ -1,11 +1,10 @@
 #include "ui/category/CategoryRoutes.h"
 
-#include "generated/l10n.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/category/CateSortPage.h"
 #include "ui/category/CategoryManagePage.h"
 #include "ui/category/CategorySubmitPage.h"
-#include "ui/home/PlaceholderPage.h"
+#include "ui/statistics/category/CategoryStatPage.h"
 
 namespace {
 
@@ -37,10 +36,7 @@ CategoryRoutes CategoryRoutes::defaults() {
         return new CategorySubmitPage(args);
     };
     r.categoryManage = [](int initTab, const Book& book) -> BasePage* { return new CategoryManagePage(initTab, book); };
-    r.categoryStat = [](const Category& c) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("category_stat"), c.name.value_or(S::of().category_stat_title()),
-                                   {{QStringLiteral("id"), c.id.value_or(-1)}});
-    };
+    r.categoryStat = [](const Category& c) -> BasePage* { return new CategoryStatPage(c); };
     r.chooseBook = chooseCategoryBook;
     return r;
 }

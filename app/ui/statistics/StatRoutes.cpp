@@ -1,17 +1,11 @@
 #include "ui/statistics/StatRoutes.h"
 
+#include "generated/l10n.h"
+#include "ui/base/base.h"
+#include "ui/share/ShareCardPage.h"
 #include "ui/statistics/chart/stat_chart_cards.h"
-
-namespace {
-
-// An empty, zero-height part: nothing shows until the real part exists.
-QWidget* statStandIn(QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setFixedHeight(0);
-    return w;
-}
-
-}  // namespace
+#include "ui/statistics/drilldown/StatBillListSheets.h"
+#include "ui/statistics/drilldown/SubCateStatListSheet.h"
 
 StatRoutes& StatRoutes::instance() {
     static StatRoutes routes = defaults();
@@ -33,13 +27,34 @@ StatRoutes StatRoutes::defaults() {
                        bool canSwitch) -> QWidget* {
         return new CategoryPieChartWrapper(canSwitch, kind, statistics, std::move(onKind), parent);
     };
-    r.shareCardEntry = [](QWidget* parent, int, const TimeRangeStatistics&, const BookFilter&) {
-        return statStandIn(parent);
+    r.shareCardEntry = [](QWidget* parent, const DateFilter& date, const TimeRangeStatistics& statistics,
+                          const BookFilter& books) -> QWidget* {
+        return new ShareCardEntryWidget(ShareCardParams{date.year, statistics, books}, date, parent);
     };
-    r.dayBills = [](QWidget*, const QString&, const DateFilter&, const BookFilter&, const BookMemberFilter&) {};
-    r.memberBills = [](QWidget*, const MemberStat&, const DateFilter&, const BookFilter&) {};
-    r.categoryBills = [](QWidget*, const CategoryStat&, const DateFilter&, const BookFilter&,
-                         const BookMemberFilter&) {};
-    r.subCategories = [](QWidget*, const CategoryStat&, int, std::function<void(const CategoryStat&)>) {};
+    r.dayBills = [](QWidget* from, const QString& title, const DateFilter& day, const BookFilter& books,
+                    const BookMemberFilter& members) {
+        showSheet(from, [&](QWidget*) -> QWidget* { return new BillListByDay(title, day, books, members); });
+    };
+    r.memberBills = [](QWidget* from, const MemberStat& member, const DateFilter& date, const BookFilter& books) {
+        showSheet(from, [&](QWidget*) -> QWidget* {
+            return new BillListByMemberSheet(member.name + S::of().member_stat_list_prefix(), date, books,
+                                             books.getBookConfig(), member.userid);
+        });
+    };
+    r.categoryBills = [](QWidget* from, const CategoryStat& row, const DateFilter& date, const BookFilter& books,
+                         const BookMemberFilter& members) {
+        showSheet(from, [&](QWidget*) -> QWidget* {
+            return new BillListByCategorySheet(S::of().bill_list_title(), date, members, books.getBookConfig(),
+                                               row.category.value_or(Category()), false);
+        });
+    };
+    r.subCategories = [](QWidget* from, const CategoryStat& row, int index,
+                         std::function<void(const CategoryStat&)> onRow) {
+        showSheet(from, [&](QWidget*) -> QWidget* {
+            return new SubCateStatListSheet(row, index, [onRow](const CategoryStat& tapped, int) {
+                if (onRow) onRow(tapped);
+            });
+        });
+    };
     return r;
 }

@@ -10,10 +10,8 @@
 #include <functional>
 
 // The parts of the statistics screen that other folders build: the charts,
-// the pies, the share-card entry and the drill-down sheets. The charts and
-// pies are the real cards; the others start as stand-ins that show nothing
-// (entry) or open nothing (sheets) until the folder that builds the part
-// replaces its factory.
+// the pies, the share-card entry and the drill-down sheets. Tests replace
+// them to see what the screen asks for.
 struct StatRoutes {
     // The day or month chart card; chartKind 0 spending, 1 income.
     std::function<QWidget*(QWidget* parent, int chartKind, const DateFilter& date, const BookFilter& books,
@@ -27,8 +25,10 @@ struct StatRoutes {
     std::function<QWidget*(QWidget* parent, int kind, const TimeRangeStatistics& statistics,
                            std::function<void(int kind)> onKind, bool canSwitch)>
         categoryPie;
-    // The year share card's entry under the summary.
-    std::function<QWidget*(QWidget* parent, int year, const TimeRangeStatistics& statistics, const BookFilter& books)>
+    // The year share card's entry under the summary (no room when it is not
+    // offered for the period).
+    std::function<QWidget*(QWidget* parent, const DateFilter& date, const TimeRangeStatistics& statistics,
+                           const BookFilter& books)>
         shareCardEntry;
 
     // Sheets over the screen.

@@ -13,6 +13,7 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/image/ImagePreviewPage.h"
+#include "ui/statistics/category/CategoryStatPage.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QClipboard>
@@ -230,6 +231,19 @@ TEST_F(BillDetailSheetTest, ThePlanABillCameFromShowsOnlyWhileSignedInAndOpensIt
     AccountManager::resetForTests();
     sheet = open(planned);
     EXPECT_EQ(tile(sheet, QStringLiteral("来源")), nullptr);
+}
+
+TEST_F(BillDetailSheetTest, TheCategoryLineOpensTheCategoryStatisticsPage) {
+    BillPreviewRoutes::instance() = BillPreviewRoutes::defaults();
+    Bill b = bill(1, Bill::TYPE_SPEND, 10);
+    b.category = category(101, "餐饮");
+    BillPreviewSheet* sheet = open(b);
+    QTest::mouseClick(tile(sheet, QStringLiteral("分类")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(overlay()->routeCount(), 2);
+    auto* page = overlay()->topRoute()->findChild<CategoryStatPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->category().id, 101);
 }
 
 TEST_F(BillDetailSheetTest, TheCategoryLineOpensItsStatisticsAndTheRemarkIsCopied) {

@@ -11,6 +11,7 @@
 #include "ui/home/MainRightContentDelegate.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/BudgetCards.h"
+#include "ui/statistics/drilldown/StatBillListSheets.h"
 #include "support/ScreenCheck.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/buttons.h"
@@ -321,6 +322,23 @@ TEST_F(BudgetManagePageTest, DraggingARowRevealsEditAndDelete) {
     pumpEvents(20);
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->budgetSet().budgets.size(), 1);
+}
+
+TEST_F(BudgetManagePageTest, TappingACategoryBudgetOpensItsBillsWithItsChildren) {
+    server->replyJson(QStringLiteral("/budget/list"), statAnswer(categoryAndTotal()));
+    BudgetManagePage* page = open(2024, 5);
+    waitFor([&] { return page->budgetSet().budgets.size() == 2; });
+    pumpEvents(50);
+    auto* row = page->findChild<BudgetCategoryWidget*>();
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
+    pumpEvents(50);
+    auto* sheet = inOverlay<BillListByCategorySheet>(QString());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->config().title, QStringLiteral("餐饮"));
+    EXPECT_TRUE(sheet->includeSub()) << "a top-level category lists its children's bills too";
+    EXPECT_EQ(sheet->refreshKey(), QStringLiteral("cate_bill_list_sub_3_2024,5"));
+    EXPECT_FALSE(sheet->memberFilter().has_value());
 }
 
 TEST_F(BudgetManagePageTest, ScreensInBothThemesAndThreeSizes) {

@@ -8,6 +8,7 @@
 #include "ui/category/CategorySubmitPage.h"
 #include "ui/category/ChooseCategorySheetWidget.h"
 #include "ui/category/category_rows.h"
+#include "ui/statistics/category/CategoryStatPage.h"
 #include "ui/widget/KitListView.h"
 #include "ui/widget/VLRefreshButton.h"
 #include "ui/widget/switches.h"
@@ -97,6 +98,18 @@ TEST_F(CategoryManagePageTest, OpensOnIncomeAFrameLaterAndAnEmptyAnswerKeepsTheL
     pumpEvents(50);
     EXPECT_EQ(rowNames(page->tab(1)), QStringList{"工资"});
     EXPECT_FALSE(page->refreshButton()->isRefreshing());
+}
+
+TEST_F(CategoryManagePageTest, TheStatisticsOptionOpensTheCategoryStatisticsPage) {
+    seed(manageSpending(), 0);
+    fresh(kBook, 0);
+    CateManageSinglePage* tab = openManage()->tab(0);
+    openMenu(tab, "交通");
+    ASSERT_TRUE(clickDialogOption(QStringLiteral("查看统计数据")));
+    pumpEvents(400);
+    auto* stat = qobject_cast<CategoryStatPage*>(currentPage());
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->category().id, 20);
 }
 
 TEST_F(CategoryManagePageTest, AParentWithChildrenCannotBecomeAChildAndAChildMenuShowsSortOnlyWithSiblings) {

@@ -4,6 +4,9 @@
 #include "database/InstallmentDao.h"
 #include "ui/share/yearcard/YearCardConfig.h"
 
+#include <utility>
+#include <vector>
+
 using namespace stat_fixture;
 
 namespace {
@@ -98,6 +101,20 @@ TEST_F(YearCardTest, IncomeOnlyOrNoBillsReadZeroSpendings) {
         const auto items = c.getItems();
         EXPECT_EQ(items[2].value, QStringLiteral("0.00"));
         EXPECT_EQ(items[3].value, QStringLiteral("0.00"));
+    }
+}
+
+TEST_F(YearCardTest, SmallestSpendingIsNotCappedByAStartValue) {
+    // A year of only large spendings: the smallest is the smallest real one.
+    for (const auto& [amounts, text] : std::vector<std::pair<QList<double>, const char*>>{
+             {{12000000}, "1200.0w"}, {{15000000, 12000000}, "1200.0w"}, {{9999999.5, 20}, "20.00"}}) {
+        QList<Bill> bills;
+        for (double a : amounts) bills << bill(bills.size() + 1, 0, a, at(2025, 4, 1 + int(bills.size())), kFood);
+        const YearCardConfig c = YearCardConfig::fromTimeRangeStat(2025, statOf(bills));
+        EXPECT_EQ(YearCardConfig::_beautyValue(c.minSpend), QString::fromLatin1(text));
+        const auto items = c.getItems();
+        ASSERT_EQ(items[3].label, QStringLiteral("最小一笔"));
+        EXPECT_EQ(items[3].value, QString::fromLatin1(text));
     }
 }
 

@@ -33,6 +33,10 @@ public:
 namespace stat_answers {
 
 inline const QString kFull = QStringLiteral("/stat/full2");
+inline const QString kByCate = QStringLiteral("/bill/listbycate");
+inline const QString kByParent = QStringLiteral("/bill/listbyparentcate");
+inline const QString kByDay = QStringLiteral("/bill/listbydayv2");
+inline const QString kByMember = QStringLiteral("/bill/listbymember");
 
 // A stat/full2 answer with the totals and, when given, the period's bills.
 inline Json full(double spend, double income, const QList<Bill>& bills = {}) {
@@ -41,6 +45,13 @@ inline Json full(double spend, double income, const QList<Bill>& bills = {}) {
     for (const Bill& b : bills) list.push_back(b.toJson());
     data["billlist"] = list;
     return Json{{"ec", 200}, {"data", data}};
+}
+
+// A bill list answer ("listbycate" and the like).
+inline Json bills(const QList<Bill>& list) {
+    Json rows = Json::array();
+    for (const Bill& b : list) rows.push_back(b.toJson());
+    return Json{{"ec", 200}, {"data", Json{{"list", rows}}}};
 }
 
 }  // namespace stat_answers

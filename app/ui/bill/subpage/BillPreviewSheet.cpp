@@ -8,13 +8,14 @@
 #include "ui/base/BasePage.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/base/page_above.h"
 #include "ui/bill/BillDataHelper.h"
 #include "ui/bill/bill_handler.h"
 #include "ui/bill/widget/BillItemRoutes.h"
 #include "ui/bill/widget/bill_item.h"
 #include "ui/home/HomeRoutes.h"
-#include "ui/home/PlaceholderPage.h"
 #include "ui/image/ImagePreviewPage.h"
+#include "ui/statistics/category/CategoryStatPage.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitButton.h"
@@ -59,18 +60,6 @@ QWidget* textAction(const QString& text, const QColor& color, qreal size, std::f
 
 // Pages opened from the sheet go above it: the sheet sits on the window's
 // overlay layer, over every page of the navigator.
-void showPageAbove(QWidget* context, BasePage* page) {
-    if (!page) return;
-    OverlayHost* host = OverlayHost::of(context);
-    if (!host) {
-        gotoPage(context, page);
-        return;
-    }
-    host->push(OverlayRoute::Kind::Dialog, page, [](const QSize& area, QWidget*) { return QRect(QPoint(), area); },
-               false);
-    page->start();
-}
-
 QString flagText(const Bill& bill) {
     const S s = S::of();
     if (bill.isNotCount() && bill.isNotBudget()) return s.bill_flag_both();
@@ -101,10 +90,7 @@ BillPreviewRoutes& BillPreviewRoutes::instance() {
 }
 
 BillPreviewRoutes BillPreviewRoutes::defaults() {
-    return {[](const Category& category) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("CategoryStatPage"), category.name.value_or(QString()),
-                                   {{QStringLiteral("cateId"), category.id.value_or(-1)}});
-    }};
+    return {[](const Category& category) -> BasePage* { return new CategoryStatPage(category); }};
 }
 
 BillPreviewSheet::BillPreviewSheet(Bill bill, QWidget* parent) : QWidget(parent), _bill(std::move(bill)) {

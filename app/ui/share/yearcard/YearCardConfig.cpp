@@ -16,8 +16,6 @@
 
 namespace {
 
-// The smallest single spending starts above any real amount.
-constexpr double kNoMinSpend = 9999999;
 // A balance beyond this either way gives the rich or the poor verdict.
 constexpr double kVerdictMargin = 10000;
 // Amounts above a million are written in units of ten thousand.
@@ -43,23 +41,23 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     c.dayCount = user.dayCount();
     c.registerTime = user.time.value_or(Clock::nowSec());
 
-    double minSpend = kNoMinSpend;
-    bool anySpend = false;
+    // The smallest spending starts from the first one met: any fixed start
+    // value would cap it for a year of only large spendings.
+    std::optional<double> minSpend;
     QSet<QDate> days;
     for (const Bill& bill : stat.billlist) {
         if (bill.isAllSpend()) {
             const BillStatItem item = BillStatItem::fromBill(bill);
             const double amount = Decimal::add(Decimal::add(item.spend, item.baoxiaoSpend), item.transfee);
             if (amount > 0) {
-                anySpend = true;
                 c.maxSpend = std::max(c.maxSpend, amount);
-                minSpend = std::min(minSpend, amount);
+                minSpend = minSpend ? std::min(*minSpend, amount) : amount;
             }
         }
         days.insert(date_utils::dateOfSeconds(bill.time).date());
     }
     c.recordDays = int(days.size());
-    c.minSpend = anySpend ? minSpend : 0;
+    c.minSpend = minSpend.value_or(0);
     return c;
 }
 

@@ -501,9 +501,13 @@ void StatFilterActionButtonForMobile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ThemeData& t = theme();
-    const QColor ink = isActive(*_filters) ? t.scheme.secondary : t.appBarIcons;
-    // A funnel.
-    const QRectF r = QRectF(rect()).adjusted(12, 13, -12, -13);
+    paintFilterFunnel(p, QRectF(rect()).adjusted(12, 13, -12, -13),
+                      isActive(*_filters) ? t.scheme.secondary : t.appBarIcons);
+}
+
+void paintFilterFunnel(QPainter& p, const QRectF& r, const QColor& ink) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     QPainterPath funnel;
     funnel.moveTo(r.topLeft());
     funnel.lineTo(r.topRight());
@@ -515,4 +519,5 @@ void StatFilterActionButtonForMobile::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(funnel);
+    p.restore();
 }

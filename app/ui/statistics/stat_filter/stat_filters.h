@@ -16,6 +16,7 @@
 
 class QLabel;
 class QGridLayout;
+class QPainter;
 class QScrollArea;
 class StatFilterState;
 
@@ -171,6 +172,9 @@ public:
 private:
     BillStatFilterList* _list;
 };
+
+// The filter funnel of the app bars, in the given ink.
+void paintFilterFunnel(QPainter& p, const QRectF& r, const QColor& ink);
 
 // The app-bar filter button of compact layouts; highlighted while a range,
 // another book, several books or a member is chosen.

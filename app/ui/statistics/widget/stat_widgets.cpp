@@ -276,7 +276,7 @@ void StatTopItemsWidget::_rebuild() {
     }
     _cells = cells;
     if (_shareEntry) _shareEntry->deleteLater();
-    _shareEntry = StatRoutes::instance().shareCardEntry(this, _filters->date.year, _statistics, _filters->books);
+    _shareEntry = StatRoutes::instance().shareCardEntry(this, _filters->date, _statistics, _filters->books);
     _shareEntry->setObjectName(QStringLiteral("statShareEntry"));
     layout()->addWidget(_shareEntry);
     _columns = 0;
@@ -526,18 +526,33 @@ void CategoryStatModel::setRows(const TimeRangeStatistics& s, int kind) {
     beginResetModel();
     _kind = kind;
     _rows.clear();
+    _values.clear();
+    _colorOffset = 0;
     for (int i = 0; i < s.getCateStatCount(kind); ++i) _rows << s.getCateStat(kind, i);
     _total = kind == 1 ? Decimal::add(Decimal::add(s.totalincome.value_or(0), s.totalbaoxiaoincome), s.refundincome)
                        : Decimal::add(s.totalspend.value_or(0), s.totaltransfee);
     endResetModel();
 }
 
+void CategoryStatModel::setRows(QList<CategoryStat> rows, QList<double> values, int kind, double total,
+                                int colorOffset) {
+    beginResetModel();
+    _rows = std::move(rows);
+    _values = std::move(values);
+    _kind = kind;
+    _total = total;
+    _colorOffset = colorOffset;
+    endResetModel();
+}
+
+double CategoryStatModel::_valueAt(int i) const { return i < _values.size() ? _values.at(i) : _rows.at(i).getValue(); }
+
 int CategoryStatModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
 
 QVariant CategoryStatModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= _rows.size()) return {};
     const CategoryStat& r = _rows.at(index.row());
-    const double value = r.getValue();
+    const double value = _valueAt(index.row());
     switch (role) {
         case Qt::DisplayRole: {
             if (!r.category) return QStringLiteral("出错了");
@@ -553,7 +568,7 @@ QVariant CategoryStatModel::data(const QModelIndex& index, int role) const {
         case PercentRole:
             return stat_widgets::categoryShare(value, _total).percent;
         case ColorRole:
-            return stat_widgets::categoryColor(_kind, index.row());
+            return stat_widgets::categoryColor(_kind, index.row() + _colorOffset);
         case LastRole:
             return index.row() == _rows.size() - 1;
         case SubRole:

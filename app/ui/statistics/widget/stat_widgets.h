@@ -176,6 +176,9 @@ public:
     enum Role { ValueRole = Qt::UserRole + 1, BarRole, PercentRole, ColorRole, LastRole, SubRole };
     using QAbstractListModel::QAbstractListModel;
     void setRows(const TimeRangeStatistics& s, int kind);
+    // Rows given as they are, each with its own value, their shares of the
+    // total and their colours from the palette position colorOffset on.
+    void setRows(QList<CategoryStat> rows, QList<double> values, int kind, double total, int colorOffset);
     int kind() const { return _kind; }
     const CategoryStat& row(int i) const { return _rows.at(i); }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -183,9 +186,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    double _valueAt(int i) const;
+
     QList<CategoryStat> _rows;
+    QList<double> _values;
     int _kind = 0;
     double _total = 0;
+    int _colorOffset = 0;
 };
 
 class CategoryStatDelegate : public QStyledItemDelegate {

@@ -1,0 +1,318 @@
+// The drill-down sheets of the statistics screen as a user reaches and
+// reads them: the count in the title, the order button, the freshness
+// stamps and the sub-category rows.
+#include "stat_page_fixture.h"
+
+#include "core/KV.h"
+#include "support/KitWindow.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/common/BillListView.h"
+#include "ui/statistics/BillStatPage.h"
+#include "ui/statistics/category/CategoryStatPage.h"
+#include "ui/statistics/chart/stat_chart_cards.h"
+#include "ui/statistics/drilldown/StatBillListSheets.h"
+#include "ui/statistics/drilldown/SubCateStatListSheet.h"
+#include "ui/widget/KitListView.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/widget/TapArea.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using namespace stat_fixture;
+using stat_answers::kByCate;
+using stat_answers::kByParent;
+using stat_answers::kByDay;
+using stat_answers::kByMember;
+
+
+class DrillDownTest : public StatPageTestBase {
+protected:
+    template <typename T>
+    static T* topSheet(KitWindow& w) {
+        pumpEvents(30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OverlayRoute* top = w.overlay()->topRoute();
+        return top ? top->findChild<T*>() : nullptr;
+    }
+    static void settle(const AbsListSheetBase* sheet, int timeoutMs = 10000) {
+        pumpEvents(30);
+        for (int waited = 0; sheet->isLoading() && waited < timeoutMs; waited += 10) pumpEvents(10);
+        pumpEvents(30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QStringList ids(AbsBillListByFilterSheet* sheet) {
+        QStringList out;
+        const BillListModel* model = sheet->rows()->billModel();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (const Bill* b = model->billAt(i)) out << QString::number(b->id);
+        }
+        return out;
+    }
+    static QString title(QWidget* sheet) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* row = sheet->findChild<QWidget*>(QStringLiteral("statSheetTitle"));
+        if (!row) return QStringLiteral("-");
+        for (auto* label : row->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) return label->text();
+        }
+        return QStringLiteral("-");
+    }
+    // What a kit button shows.
+    static QString buttonText(QAbstractButton* b) {
+        auto* label = b ? b->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QStringLiteral("-");
+    }
+    static void click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        pumpEvents(10);
+    }
+    static void tapRow(KitListView* list, int row) {
+        list->window()->grab();
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        pumpEvents(10);
+    }
+};
+
+TEST_F(DrillDownTest, TheCountAndOrderButtonComeWithTheFifthBillAndEqualAmountsPutTheNewestFirst) {
+    const Category taxi = category(12, QStringLiteral("交通"), 0);
+    QList<Bill> four{bill(1, 0, 20, at(2026, 3, 1), taxi), bill(2, 0, 50, at(2026, 3, 2), taxi),
+                     bill(3, 0, 20, at(2026, 3, 3), taxi), bill(4, 0, 5, at(2026, 3, 4), taxi)};
+    store(four);
+    QList<Bill> five = four;
+    five << bill(5, 0, 20, at(2026, 3, 5), taxi);
+    server->holdReplies(kByCate);
+    server->replyJson(kByCate, stat_answers::bills(five));
+    KitWindow w;
+    CategoryStat row;
+    row.category = taxi;
+    StatRoutes::defaults().categoryBills(w.home(), row, month(2026, 3), BookFilter(book(5)),
+                                         BookMemberFilter(std::nullopt));
+    auto* sheet = topSheet<BillListByCategorySheet>(w);
+    ASSERT_NE(sheet, nullptr);
+    pumpEvents(50);
+    // The four stored bills: no count, no order button.
+    EXPECT_EQ(ids(sheet), (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(title(sheet), QStringLiteral("账单列表"));
+    EXPECT_EQ(sheet->sortButton(), nullptr);
+    server->releaseHeld();
+    settle(sheet);
+    EXPECT_EQ(title(sheet), QStringLiteral("账单列表（5）"));
+    ASSERT_NE(sheet->sortButton(), nullptr);
+    EXPECT_EQ(buttonText(sheet->sortButton()), QStringLiteral("时间"));
+    const auto asked = server->requestsTo(kByCate);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].field("cateid"), "12");
+    EXPECT_EQ(asked[0].field("flts"), R"({"month":"2026,3"})");
+    EXPECT_EQ(KV::getUserInt(QStringLiteral("cate_bill_list_12_2026,3")), clock.now());
+
+    click(sheet->sortButton());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet->moneyOrder());
+    EXPECT_EQ(ids(sheet), (QStringList{"2", "5", "3", "1", "4"}));
+    EXPECT_EQ(buttonText(sheet->sortButton()), QStringLiteral("金额"));
+    click(sheet->sortButton());
+    EXPECT_EQ(ids(sheet), (QStringList{"5", "4", "3", "2", "1"}));
+    closeRoute(sheet);
+    pumpEvents(20);
+
+    // Within 12 hours the same sheet shows the stored list alone.
+    clock.advance(AbsBillListByFilterSheet::kRefreshIntervalMs);
+    StatRoutes::defaults().categoryBills(w.home(), row, month(2026, 3), BookFilter(book(5)),
+                                         BookMemberFilter(std::nullopt));
+    sheet = topSheet<BillListByCategorySheet>(w);
+    settle(sheet);
+    EXPECT_EQ(server->requestsTo(kByCate).size(), 1u);
+    EXPECT_EQ(ids(sheet).size(), 5);
+}
+
+TEST_F(DrillDownTest, TheDaySheetKeepsTheChosenMembersAndSignedOutAsksNoServer) {
+    store({bill(1, 0, 10, at(2026, 3, 5, 9), kFood, 5, "A"), bill(2, 0, 20, at(2026, 3, 5, 10), kFood, 5, "B"),
+           bill(3, 0, 30, at(2026, 3, 5, 11), kFood, 5, "C")});
+    server->replyJson(kByDay, stat_answers::bills({bill(4, 0, 40, at(2026, 3, 5, 12), kFood, 5, "C"),
+                                           bill(5, 0, 50, at(2026, 3, 5, 13), kFood, 5, "B")}));
+    BookMemberFilter members(BookMember("A", 5, QStringLiteral("Alice")));
+    members.addMember(BookMember("B", 5, QStringLiteral("Bob")));
+    DateFilter day;
+    day.setSingleDayFilter(at(2026, 3, 5));
+    KitWindow w;
+    StatRoutes::defaults().dayBills(w.home(), QStringLiteral("账单列表"), day, BookFilter(book(5)), members);
+    auto* sheet = topSheet<BillListByDay>(w);
+    ASSERT_NE(sheet, nullptr);
+    settle(sheet);
+    EXPECT_EQ(ids(sheet), QStringList{"5"});
+    EXPECT_EQ(sheet->refreshKey(), QStringLiteral("day_bill_list_") + day.getValue() + QStringLiteral("5"));
+    closeRoute(sheet);
+    pumpEvents(20);
+
+    AccountManager::resetForTests();
+    store({bill(6, 0, 10, at(2026, 3, 5, 9), kFood, 5, QString())});
+    StatRoutes::defaults().dayBills(w.home(), QStringLiteral("账单列表"), day, BookFilter(book(5)),
+                                    BookMemberFilter(std::nullopt));
+    sheet = topSheet<BillListByDay>(w);
+    settle(sheet);
+    EXPECT_TRUE(ids(sheet).contains(QStringLiteral("6")));
+    EXPECT_EQ(server->requestsTo(kByDay).size(), 1u);
+}
+
+TEST_F(DrillDownTest, SubCategoryRowsPutTheParentsOwnAmountFirstOnlyWhenItHasOne) {
+    CategoryStat parent;
+    parent.category = kFood;
+    parent.spend = 100;
+    CategoryStat lunch;
+    lunch.category = kLunch;
+    lunch.spend = 30;
+    CategoryStat dinner;
+    dinner.category = category(14, QStringLiteral("晚餐"), 0, 10);
+    dinner.spend = 20;
+    parent.sublist = QList<CategoryStat>{dinner, lunch};
+
+    auto names = [](const CategoryStat& p) {
+        QStringList out;
+        for (const auto& r : SubCateStatListSheet::buildRows(p))
+            out << *r.stat.category->name + QLatin1Char(' ') + QString::number(r.value);
+        return out;
+    };
+    EXPECT_EQ(names(parent), (QStringList{"午餐 30", "晚餐 20"}));
+    parent.selfvalue = 50;
+    EXPECT_EQ(names(parent), (QStringList{"餐饮 50", "午餐 30", "晚餐 20"}));
+
+    KitWindow w;
+    QStringList tapped;
+    StatRoutes::defaults().subCategories(w.home(), parent, 2, [&tapped](const CategoryStat& r) {
+        tapped << *r.category->name;
+    });
+    auto* sheet = topSheet<SubCateStatListSheet>(w);
+    ASSERT_NE(sheet, nullptr);
+    pumpEvents(50);
+    EXPECT_EQ(sheet->config().title, QStringLiteral("餐饮-子类统计"));
+    KitListView* rows = sheet->rows();
+    ASSERT_EQ(rows->model()->rowCount(), 3);
+    // The parent's row shows its own amount; colours go on from its place.
+    EXPECT_EQ(rows->model()->index(0, 0).data().toString(), QStringLiteral("餐饮 50.0% 50.00"));
+    EXPECT_EQ(rows->model()->index(0, 0).data(CategoryStatModel::ColorRole).value<QColor>(),
+              stat_widgets::categoryColor(0, 2));
+    tapRow(rows, 1);
+    EXPECT_EQ(tapped, QStringList{"午餐"});
+    // "统计" opens the parent's statistics over the sheet.
+    click(sheet->findChild<QAbstractButton*>(QStringLiteral("statSheetStatButton")));
+    pumpEvents(20);
+    auto* page = w.overlay()->topRoute()->findChild<CategoryStatPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->category().id, 10);
+}
+
+TEST_F(DrillDownTest, Screenshots) {
+    AccountManager::resetForTests();
+    const Category taxi = category(12, QStringLiteral("交通"), 0);
+    QList<Bill> bills;
+    for (int i = 1; i <= 6; ++i) bills << bill(i, 0, 10.5 * i, at(2026, 3, i), taxi, 5, QString());
+    store(bills);
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS");
+    for (const char* look : {"white", "dblack"}) {
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            KitWindow w(size);
+            CategoryStat row;
+            row.category = taxi;
+            StatRoutes::defaults().categoryBills(w.home(), row, month(2026, 3), BookFilter(book(5)),
+                                                 BookMemberFilter(std::nullopt));
+            auto* sheet = topSheet<BillListByCategorySheet>(w);
+            ASSERT_NE(sheet, nullptr);
+            settle(sheet);
+            EXPECT_EQ(title(sheet), QStringLiteral("账单列表（6）"));
+            const QImage shot = w.window()->grab().toImage();
+            EXPECT_EQ(shot.size(), size);
+            if (!dir.isEmpty()) {
+                QDir().mkpath(dir);
+                shot.save(QStringLiteral("%1/catesheet_%2_%3x%4.png").arg(dir, QLatin1String(look)).arg(size.width()).arg(
+                    size.height()));
+            }
+        }
+    }
+    ThemeManager::instance().choose(std::nullopt);
+}
+
+class DrillDownFromScreenTest : public DrillDownTest {
+protected:
+    BillStatPage* openStat(KitWindow& w) {
+        auto* page = new BillStatPage(2026, 3);
+        w.navigator()->push(page);
+        pumpEvents(50);
+        for (int waited = 0; page->isLoading() && waited < 15000; waited += 10) pumpEvents(10);
+        pumpEvents(50);
+        return page;
+    }
+};
+
+TEST_F(DrillDownFromScreenTest, DayAndCategoryRowsOpenTheRealSheets) {
+    AccountManager::resetForTests();
+    store({bill(1, 0, 25, at(2026, 3, 2), kLunch, 5, QString()), bill(2, 0, 175, at(2026, 3, 5), kFood, 5, QString())});
+    KitWindow w;
+    BillStatPage* page = openStat(w);
+
+    // A day row: the day's bills.
+    auto* days = page->findChild<KitListView*>(QStringLiteral("statTableList"));
+    ASSERT_NE(days, nullptr);
+    tapRow(days, 0);
+    auto* day = topSheet<BillListByDay>(w);
+    ASSERT_NE(day, nullptr);
+    settle(day);
+    EXPECT_EQ(day->dateFilter().start->date(), QDate(2026, 3, 5));
+    EXPECT_EQ(ids(day), QStringList{"2"});
+    closeRoute(day);
+    pumpEvents(20);
+
+    // A category row with children: the sub-category sheet, whose row opens
+    // the child's bills.
+    auto* categories = page->findChild<KitListView*>(QStringLiteral("statCategoryList"));
+    tapRow(categories, 0);
+    auto* subs = topSheet<SubCateStatListSheet>(w);
+    ASSERT_NE(subs, nullptr);
+    pumpEvents(50);
+    int lunchRow = -1;
+    for (int i = 0; i < subs->rows()->model()->rowCount(); ++i)
+        if (subs->rows()->model()->index(i, 0).data().toString().startsWith(QStringLiteral("午餐"))) lunchRow = i;
+    ASSERT_GE(lunchRow, 0);
+    tapRow(subs->rows(), lunchRow);
+    auto* cate = topSheet<BillListByCategorySheet>(w);
+    ASSERT_NE(cate, nullptr);
+    settle(cate);
+    EXPECT_EQ(cate->category().id, 11);
+    EXPECT_FALSE(cate->includeSub());
+    EXPECT_EQ(ids(cate), QStringList{"1"});
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(DrillDownFromScreenTest, AMemberRowOpensThatMembersBills) {
+    Json full = stat_answers::full(260, 0);
+    full["data"]["memberdata"] = Json::array({Json{{"userid", "A"}, {"name", "Alice"}, {"spend", 200}},
+                                              Json{{"userid", "B"}, {"name", "Bob"}, {"spend", 60}}});
+    server->replyJson(stat_answers::kFull, full);
+    server->replyJson(kByMember, stat_answers::bills({bill(3, 0, 60, at(2026, 3, 5), kFood, 5, "B")}));
+    KitWindow w;
+    BillStatPage* page = openStat(w);
+    auto* memberCard = page->findChild<MemberPieChartWrapper*>();
+    ASSERT_NE(memberCard, nullptr);
+    ASSERT_EQ(memberCard->memberRows().size(), 2);
+    click(memberCard->memberRows()[1]);
+    auto* member = topSheet<BillListByMemberSheet>(w);
+    ASSERT_NE(member, nullptr);
+    settle(member);
+    EXPECT_EQ(title(member), QStringLiteral("Bob的账单"));
+    EXPECT_EQ(ids(member), QStringList{"3"});
+    const auto asked = server->requestsTo(kByMember);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].field("memberid"), "B");
+    EXPECT_EQ(member->refreshKey(), QStringLiteral("member_bill_list_B_2026,3_5"));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "ui/base/base.h"
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/home/PlaceholderPage.h"
+#include "ui/import/ImportPage.h"
 
 SettingsRoutes& SettingsRoutes::instance() {
     static SettingsRoutes routes = defaults();
@@ -13,7 +14,7 @@ SettingsRoutes& SettingsRoutes::instance() {
 SettingsRoutes SettingsRoutes::defaults() {
     SettingsRoutes r;
     r.clearBook = []() -> BasePage* { return new ClearBookPage(); };
-    r.importPage = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("import"), S::of().import_title()); };
+    r.importPage = []() -> BasePage* { return new ImportPage(); };
     r.loginRecords = []() -> BasePage* {
         return new PlaceholderPage(QStringLiteral("login_records"), S::of().login_record_manage());
     };

@@ -56,6 +56,9 @@ QWidget* chosenValue(const QString& text, bool chosen, const char* name) {
     return box;
 }
 
+// The first (top) or last row of a group of rows on one card.
+BoxDecoration cardEdge(bool top) { return buildCardBg({.bgColor = theme().cardColor, .onlyTop = top, .onlyBottom = !top}); }
+
 QString resourceIcon(const char* name) {
     return QString::fromUtf8(build_settings::kPublicImageHost) + QStringLiteral("app/") + QString::fromLatin1(name);
 }
@@ -78,11 +81,11 @@ ImportPage::ImportPage(QWidget* parent) : BasePage(parent), _accountsEnabled(Use
     col->setSpacing(0);
 
     auto* guide = new OptionItem(s.import_guide_title(), buildArrowIndicator(nullptr), std::nullopt,
-                                 [this] { _openGuide(); }, buildOptionBgTop(), content);
+                                 [this] { _openGuide(); }, import_page_detail::cardEdge(true), content);
     guide->setObjectName(QStringLiteral("importGuideRow"));
     col->addWidget(guide);
     auto* records = new OptionItem(s.import_record_title(), buildArrowIndicator(nullptr), std::nullopt,
-                                   [this] { _openRecords(); }, buildOptionBgBottom(), content);
+                                   [this] { _openRecords(); }, import_page_detail::cardEdge(false), content);
     records->setObjectName(QStringLiteral("importRecordsRow"));
     col->addWidget(records);
 
@@ -135,7 +138,9 @@ void ImportPage::_rebuildOptions() {
     // Whichever row is last closes the group with round bottom corners.
     const bool withAccount = _file && _enableAssetEntry();
     const bool withBook = _file && _bookCount >= 1;
-    auto shapeOf = [](bool last) { return last ? std::optional<BoxDecoration>(buildOptionBgBottom()) : std::nullopt; };
+    auto shapeOf = [](bool last) {
+        return last ? std::optional<BoxDecoration>(import_page_detail::cardEdge(false)) : std::nullopt;
+    };
 
     auto* fileRow = new OptionItem(s.import_by_excel(), buildArrowIndicator(nullptr), _file,
                                    [this] { chooseFile(); }, shapeOf(!_file));

@@ -4,6 +4,7 @@
 #include "core/network/api/ImportAPI.h"
 #include "ui/base/drawing.h"
 #include "ui/image/NetworkImageWrapper.h"
+#include "ui/image/PictureView.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/kit_widgets.h"
@@ -30,6 +31,11 @@ QWidget* ImportPlatformListSheet::buildItem(const ImportPlatform& item, int) {
     VLListTile::Options o;
     auto* icon = new NetworkImageWrapper(item.icon.value_or(QString()), 24, 24);
     icon->setObjectName(QStringLiteral("importPlatformIcon"));
+    // A missing picture leaves the square empty: no message fits in 24 px.
+    if (PictureView* picture = icon->picture()) {
+        picture->setErrorText([](const QString&) { return QString(); });
+        picture->setBusyShown(false);
+    }
     o.leading = icon;
     QLabel* name = plainLabel(item.name.value_or(QString()), nullptr, "importPlatformName");
     theme().bodyLarge.applyTo(name);

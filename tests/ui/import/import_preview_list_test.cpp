@@ -240,11 +240,11 @@ protected:
 
 TEST_F(ImportListTest, ShowsTheBatchesOrTheEmptyState) {
     ScopedTimeZone zone("Asia/Shanghai");
-    server->replyJson(kPacks, ok({{"list", {packJson(7, "随手记导入", "a.csv", 120), packJson(8, "钱迹导入", std::nullopt, 3)}}}));
+    server->replyJson(kPacks, ok({{"list", {packJson(7, "卡账导入", "a.csv", 120), packJson(8, "钱包导入", std::nullopt, 3)}}}));
     ImportList* list = open();
     ASSERT_TRUE(list);
-    EXPECT_EQ(rowTexts(list), (QStringList{QStringLiteral("随手记导入|文件：a.csv|2024-03-09 18:05:07  120条"),
-                                           QStringLiteral("钱迹导入|2024-03-09 18:05:07  3条")}));
+    EXPECT_EQ(rowTexts(list), (QStringList{QStringLiteral("卡账导入|文件：a.csv|2024-03-09 18:05:07  120条"),
+                                           QStringLiteral("钱包导入|2024-03-09 18:05:07  3条")}));
     EXPECT_FALSE(list->findChild<EmptyListHintWidget*>()->isVisible());
 
     // A refused refresh keeps the list; the bar's button asks again.
@@ -260,11 +260,12 @@ TEST_F(ImportListTest, ShowsTheBatchesOrTheEmptyState) {
     list = open();
     EXPECT_TRUE(rowTexts(list).isEmpty());
     EXPECT_TRUE(list->findChild<EmptyListHintWidget*>()->isVisible());
+    look(QStringLiteral("history_empty"));
 }
 
 TEST_F(ImportListTest, DeletingABatchRemovesItsRowAndLocalBillsThenRefreshes) {
     ASSERT_TRUE(BillDao().saveAll({billOfPack(1, 7), billOfPack(2, 7), billOfPack(3, 8)}));
-    server->replyJson(kPacks, ok({{"list", {packJson(7, "随手记导入", "a.csv", 2), packJson(8, "钱迹导入", "b.xls", 1)}}}));
+    server->replyJson(kPacks, ok({{"list", {packJson(7, "卡账导入", "a.csv", 2), packJson(8, "钱包导入", "b.xls", 1)}}}));
     server->replyJson(kDeletePack, ok());
     ImportList* list = open();
     int billsLeftAtEvent = -1;
@@ -291,7 +292,7 @@ TEST_F(ImportListTest, DeletingABatchRemovesItsRowAndLocalBillsThenRefreshes) {
     EXPECT_EQ(sent[1].field("did"), "7");
     EXPECT_EQ(sent[1].field("uid"), "A");
     EXPECT_EQ(rowTexts(list).size(), 1);
-    EXPECT_TRUE(rowTexts(list).first().startsWith(QStringLiteral("钱迹导入")));
+    EXPECT_TRUE(rowTexts(list).first().startsWith(QStringLiteral("钱包导入")));
     EXPECT_TRUE(BillDao().listByPackId("A", 7).isEmpty());
     EXPECT_EQ(BillDao().listByPackId("A", 8).size(), 1);
     EXPECT_EQ(events, QStringList{"bill.main_refresh_local"});
@@ -307,8 +308,8 @@ TEST_F(ImportListTest, DeletingABatchRemovesItsRowAndLocalBillsThenRefreshes) {
 }
 
 TEST_F(ImportListTest, ScreensReadInBothThemesAndEverySize) {
-    server->replyJson(kPacks, ok({{"list", {packJson(7, "随手记导入", "随手记账单导出-2024年3月全部明细.xlsx", 120),
-                                            packJson(8, "钱迹导入", std::nullopt, 3)}}}));
+    server->replyJson(kPacks, ok({{"list", {packJson(7, "卡账导入", "账单导出-2024年3月全部明细.xlsx", 120),
+                                            packJson(8, "钱包导入", std::nullopt, 3)}}}));
     for (bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {

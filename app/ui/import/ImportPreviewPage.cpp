@@ -163,12 +163,15 @@ void ImportPreviewPage::confirmResult(bool keep) {
 
 QCoro::Task<> ImportPreviewPage::_decide(QPointer<ImportPreviewPage> self, QString uid, qint64 packId, bool keep) {
     const APIResult result = co_await ImportAPI().confirmResult(uid, packId, keep);
-    if (!self) co_return;
     if (!result.isSuccess()) {
-        self->_state = kIdle;
-        self->_showState();
+        if (self) {
+            self->_state = kIdle;
+            self->_showState();
+        }
         co_return;
     }
+    // The server has applied the decision: the categories and the refresh
+    // follow even when the user left the screen meanwhile.
     const auto* answer = result.dataAs<ImportResult>();
     const QList<Category> categories =
         answer ? QList<Category>(answer->categories.begin(), answer->categories.end()) : QList<Category>();

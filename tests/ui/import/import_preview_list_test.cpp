@@ -187,6 +187,20 @@ TEST_F(ImportPreviewTest, ARefusedDecisionLeavesBothButtonsUsable) {
     EXPECT_EQ(server->requestsTo(kConfirm)[1].field("v"), "0");
 }
 
+TEST_F(ImportPreviewTest, AKeptBatchStillRefreshesWhenThePreviewWasLeft) {
+    server->replyJson(kConfirm, catesAnswer());
+    server->holdReplies(kConfirm);
+    ImportPreviewPage* p = open(twoBillPack());
+    click(button(p, "importPreviewConfirm"));
+    ASSERT_TRUE(waitFor([&] { return server->heldCount() >= 1; }));
+    window->navigator()->pop();
+    pumpEvents(50);
+    server->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_TRUE(CategoryDao().findById(Json(901)));
+    EXPECT_EQ(currentPage(), window->home());
+}
+
 class ImportListTest : public ImportScreenTest {
 protected:
     static Json packJson(qint64 id, const char* name, std::optional<const char*> file, qint64 count) {

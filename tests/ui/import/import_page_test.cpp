@@ -7,11 +7,13 @@
 #include "generated/l10n.h"
 #include "import_fixture.h"
 #include "ui/base/base.h"
+#include "ui/book/list/ChooseBookSheet.h"
 #include "ui/import/ImportList.h"
 #include "ui/import/ImportPage.h"
 #include "ui/import/ImportPlatformListSheet.h"
 #include "ui/import/ImportPreviewPage.h"
 #include "ui/widget/buttons.h"
+#include "utils/functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +165,34 @@ TEST_F(ImportPageTest, ChoicesShowAndClearEachOtherAsTheScreenSays) {
     click(row(p, "importFileRow"));
     EXPECT_FALSE(p->platform());
     EXPECT_EQ(value(p, "importBookValue"), QStringLiteral("日常账本"));
+}
+
+TEST_F(ImportPageTest, TheBookRowOffersEveryBookNoneMarkedFirst) {
+    storeBook(5, "日常账本");
+    Book hidden(6, QStringLiteral("A"));
+    hidden.name = QStringLiteral("旅行");
+    hidden.visible = 0;
+    ASSERT_TRUE(BookDao().insertOrReplace(hidden));
+    ASSERT_TRUE(functions::recordExpire(QStringLiteral("book_refresh_0")));
+    ASSERT_TRUE(functions::recordExpire(QStringLiteral("book_refresh_1")));
+    ImportPage* p = open();
+    click(row(p, "importFileRow"));
+    click(row(p, "importBookRow"));
+    ChooseBookSheet* chooser = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        chooser = window->window()->findChild<ChooseBookSheet*>();
+        return chooser && !chooser->isLoading();
+    }));
+    BookItemForChooseWidget* travel = nullptr;
+    for (auto* item : chooser->findChildren<BookItemForChooseWidget*>()) {
+        EXPECT_FALSE(item->isChosen()) << item->bookId();
+        if (item->bookId() == 6) travel = item;
+    }
+    ASSERT_NE(travel, nullptr) << "hidden books are offered too";
+    click(travel);
+    pumpEvents(300);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+    EXPECT_EQ(value(p, "importBookValue"), QStringLiteral("旅行"));
 }
 
 TEST_F(ImportPageTest, WithAccountsSwitchedOffOrNoBookThoseRowsStayAway) {

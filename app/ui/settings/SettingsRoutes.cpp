@@ -1,12 +1,11 @@
 #include "ui/settings/SettingsRoutes.h"
 
 #include "core/auth/local_auth.h"
-#include "generated/l10n.h"
 #include "ui/account/LoginRecordManagePage.h"
 #include "ui/auth/lock/SecurityProtectOptionSheet.h"
 #include "ui/base/base.h"
 #include "ui/book/clear/ClearBookPage.h"
-#include "ui/home/PlaceholderPage.h"
+#include "ui/import/ImportPage.h"
 
 SettingsRoutes& SettingsRoutes::instance() {
     static SettingsRoutes routes = defaults();
@@ -16,7 +15,7 @@ SettingsRoutes& SettingsRoutes::instance() {
 SettingsRoutes SettingsRoutes::defaults() {
     SettingsRoutes r;
     r.clearBook = []() -> BasePage* { return new ClearBookPage(); };
-    r.importPage = []() -> BasePage* { return new PlaceholderPage(QStringLiteral("import"), S::of().import_title()); };
+    r.importPage = []() -> BasePage* { return new ImportPage(); };
     r.loginRecords = []() -> BasePage* { return new LoginRecordManagePage(); };
     r.securitySheet = [](QWidget* from, std::function<void(int)> onChosen) {
         SecurityProtectOptionSheet::show(from, std::move(onChosen));

@@ -7,7 +7,7 @@
 
 QCoro::Task<bool> QiniuFileUploader::startUpload(QString token, Progress progress) {
     const FileItemPtr item = this->item();
-    const QString key = functions::_generateUploadFileKey(std::nullopt);
+    const QString key = functions::_generateUploadFileKey(_keyPrefix);
     auto onProgress = [item, progress](double fraction) {
         if (progress) progress(item, fraction);
     };

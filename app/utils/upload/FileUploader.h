@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Carries one item's file into object storage.
 class AbsFileUploader {
@@ -24,10 +25,14 @@ private:
     FileItemPtr _item;
 };
 
-// Puts the item's file under a fresh random key through our object-storage
-// client.
+// Puts the item's file under a fresh random key (after the prefix, when
+// given: a folder of the bucket) through our object-storage client.
 class QiniuFileUploader : public AbsFileUploader {
 public:
-    using AbsFileUploader::AbsFileUploader;
+    explicit QiniuFileUploader(FileItemPtr item, std::optional<QString> keyPrefix = std::nullopt)
+        : AbsFileUploader(std::move(item)), _keyPrefix(std::move(keyPrefix)) {}
     QCoro::Task<bool> startUpload(QString token, Progress progress) override;
+
+private:
+    std::optional<QString> _keyPrefix;
 };

@@ -28,6 +28,7 @@
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/currency/CurrencyManagePage.h"
 #include "ui/export/ExportPage.h"
+#include "ui/import/ImportPage.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/home/month/weekly_entry.h"
 #include "ui/settings/CrossPlatformPage.h"
@@ -332,11 +333,10 @@ TEST_F(SettingsPageTest, MultiCurrencyTurnsTheCurrencyRowAndEveryWatcherAtOnce) 
     EXPECT_NE(qobject_cast<ClearBookPage*>(currentPage()), nullptr);
     window->navigator()->pop();
     pumpEvents(20);
-    // Screens not built yet: stand-ins that show only their title.
     tap(page, QStringLiteral("import"));
-    auto* standIn = qobject_cast<PlaceholderPage*>(currentPage());
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(), QStringLiteral("账单导入"));
+    auto* import = qobject_cast<ImportPage*>(currentPage());
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(), QStringLiteral("账单导入"));
     watcher->removeListener(listener);
 }
 

@@ -12,6 +12,16 @@ BillListView::BillListView(BillItemOptions options, QWidget* parent) : KitListVi
     connect(this, &KitListView::rowTapped, this, &BillListView::_onTap);
 }
 
+void BillListView::setRowDelegate(BillRowDelegate* delegate) {
+    if (!delegate || delegate == _delegate) return;
+    BillRowDelegate* old = _delegate;
+    delegate->setParent(this);
+    _delegate = delegate;
+    setItemDelegate(_delegate);
+    connect(_delegate, &BillRowDelegate::repaintNeeded, viewport(), qOverload<>(&QWidget::update));
+    old->deleteLater();
+}
+
 void BillListView::_onTap(const QModelIndex& index) {
     const int row = index.row();
     if (const AbsBillGroup* g = _model->groupAt(row)) {

@@ -15,6 +15,9 @@ public:
 
     BillListModel* billModel() const { return _model; }
     BillRowDelegate* rowDelegate() const { return _delegate; }
+    // Paints the rows with another delegate (a list whose headers differ);
+    // the view takes it over and reads its options from then on.
+    void setRowDelegate(BillRowDelegate* delegate);
 
 signals:
     void groupTapped(int row, const AbsBillGroup& group);

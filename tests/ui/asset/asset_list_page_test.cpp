@@ -12,6 +12,7 @@
 #include "support/ScreenCheck.h"
 #include "ui/asset/AssetHelper.h"
 #include "ui/asset/asset_fixtures.h"
+#include "ui/asset/detail/CreditAssetDetailPage.h"
 #include "ui/asset/preview/AssetListPage.h"
 #include "ui/asset/preview/AssetSortPage.h"
 #include "ui/asset/widget/asset_item.h"
@@ -300,9 +301,9 @@ TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {
     open();
     clickCentre(rowOf(2)->row());
     pumpEvents(20);
-    auto* detail = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+    auto* detail = qobject_cast<CreditAssetDetailPage*>(window->navigator()->currentPage());
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->routeName(), QStringLiteral("credit_asset_detail"));
+    EXPECT_EQ(detail->account().assetId, 2);
     window->navigator()->pop();
     pumpEvents(20);
     runRowAction(1, "assetActionSort");

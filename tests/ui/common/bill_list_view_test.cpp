@@ -169,4 +169,27 @@ TEST_F(BillListViewTest, FittedListIsAsTallAsItsRowsAndPaintsInTheThemeColours) 
     themeProvider().setValue(std::nullopt);
 }
 
+TEST_F(BillListViewTest, RowsThatShowTheDatePaintIt) {
+    // Without a remark the date is the second line's only text: ink there
+    // means the painted row carries it, not just the room measured for it.
+    BillItemOptions o;
+    o.showDate = true;
+    BillListView view(o);
+    view.setFitToContent(true);
+    Bill bill = spendBill(1, 2, 3);
+    bill.status = Bill::STATUS_SYNCED;
+    view.billModel()->setBills({bill});
+    view.resize(400, 50);
+    view.show();
+    QCoreApplication::processEvents();
+    view.resize(400, view.sizeHint().height());
+    const QImage shot = view.grab().toImage();
+    const QRect row = view.visualRect(view.billModel()->index(0));
+    const QColor card = themeProvider().current().cardColor;
+    int ink = 0;
+    for (int y = row.center().y() + 2; y < row.bottom() - 4; ++y)
+        for (int x = 40; x < 140; ++x) ink += shot.pixelColor(x, y).rgb() != card.rgb();
+    EXPECT_GT(ink, 20);
+}
+
 }  // namespace

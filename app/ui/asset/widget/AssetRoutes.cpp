@@ -3,6 +3,8 @@
 #include "generated/l10n.h"
 #include "ui/asset/debtloan/home/DebtLoanHomePage.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPage.h"
+#include "ui/asset/detail/CommonAssetDetailPage.h"
+#include "ui/asset/detail/CreditAssetDetailPage.h"
 #include "ui/asset/preview/AssetSortPage.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/base.h"
@@ -38,9 +40,10 @@ AssetRoutes AssetRoutes::defaults() {
     };
     r.loanEdit = [](const Asset& a) -> BasePage* { return SubmitLoanPage::forEdit(a); };
     r.assetDetail = [](const Asset& a) -> BasePage* {
-        return new PlaceholderPage(a.type == Asset::TYPE_CREDIT ? QStringLiteral("credit_asset_detail")
-                                                                : QStringLiteral("common_asset_detail"),
-                                   a.name.value_or(S::of().asset_title()), {{QStringLiteral("id"), a.assetId}});
+        if (a.type == Asset::TYPE_CREDIT) return new CreditAssetDetailPage(a);
+        if (a.isCommon()) return new CommonAssetDetailPage(a);
+        return new PlaceholderPage(QStringLiteral("asset_detail"), a.name.value_or(S::of().asset_title()),
+                                   {{QStringLiteral("id"), a.assetId}});
     };
     r.assetSort = [](qint64 type, qint64 stype, qint64 status) -> BasePage* {
         return new AssetSortPage(type, stype, status);

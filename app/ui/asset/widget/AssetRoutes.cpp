@@ -1,6 +1,7 @@
 #include "ui/asset/widget/AssetRoutes.h"
 
 #include "generated/l10n.h"
+#include "ui/asset/debtloan/detail/DebtAssetDetailPage.h"
 #include "ui/asset/debtloan/home/DebtLoanHomePage.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPage.h"
 #include "ui/asset/detail/CommonAssetDetailPage.h"
@@ -42,6 +43,7 @@ AssetRoutes AssetRoutes::defaults() {
     r.assetDetail = [](const Asset& a) -> BasePage* {
         if (a.type == Asset::TYPE_CREDIT) return new CreditAssetDetailPage(a);
         if (a.isCommon()) return new CommonAssetDetailPage(a);
+        if (a.type == Asset::TYPE_DEBT) return new DebtAssetDetailPage(a);
         return new PlaceholderPage(QStringLiteral("asset_detail"), a.name.value_or(S::of().asset_title()),
                                    {{QStringLiteral("id"), a.assetId}});
     };

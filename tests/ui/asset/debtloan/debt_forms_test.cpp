@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kSubmit = QStringLiteral("/asset/submit");
+const QString kLoanSubmitPath = QStringLiteral("/asset/submit");
 
 class DebtFormsTest : public DebtPageTest {
 protected:
@@ -48,7 +48,7 @@ protected:
 TEST_F(DebtFormsTest, ANewBorrowedRecordIsSentSignedAndItsFirstBillMovesTheAccount) {
     store({funds(7, 200, "A卡")});
     Asset answer = record(30, Asset::STYPE_BORROWED, -1000, -1000);
-    server->replyJson(kSubmit, submitAnswer(answer, serverBill(900, Bill::TYPE_BORROW_IN, 1000, 30, 7)));
+    server->replyJson(kLoanSubmitPath, submitAnswer(answer, serverBill(900, Bill::TYPE_BORROW_IN, 1000, 30, 7)));
     QPointer<SubmitLoanPage> page = push(SubmitLoanPage::forNew(Asset::STYPE_BORROWED));
     type(page, "loanName", QStringLiteral("  小李 "));
     type(page, "loanMoney", QStringLiteral("1000"));
@@ -56,8 +56,8 @@ TEST_F(DebtFormsTest, ANewBorrowedRecordIsSentSignedAndItsFirstBillMovesTheAccou
     const int depth = window->navigator()->depth();
     save(page, "loanSave");
 
-    ASSERT_EQ(server->requestsTo(kSubmit).size(), 1u);
-    const FakeServer::Request req = server->requestsTo(kSubmit).at(0);
+    ASSERT_EQ(server->requestsTo(kLoanSubmitPath).size(), 1u);
+    const FakeServer::Request req = server->requestsTo(kLoanSubmitPath).at(0);
     const Json v = requestValue(req, "v");
     EXPECT_EQ(v["money"].get<double>(), -1000);
     EXPECT_EQ(v["type"].get<int>(), 5);
@@ -80,7 +80,7 @@ TEST_F(DebtFormsTest, ANewBorrowedRecordIsSentSignedAndItsFirstBillMovesTheAccou
 
 TEST_F(DebtFormsTest, ALentRecordWithoutAccountSendsOnlyPicturesAndRemarkAndMovesNoAccount) {
     store({funds(7, 200)});
-    server->replyJson(kSubmit, submitAnswer(record(31, Asset::STYPE_LENT, 500, 500),
+    server->replyJson(kLoanSubmitPath, submitAnswer(record(31, Asset::STYPE_LENT, 500, 500),
                                             serverBill(901, Bill::TYPE_LEND_OUT, 500, 31, -1)));
     QPointer<SubmitLoanPage> page = push(SubmitLoanPage::forNew(Asset::STYPE_LENT));
     type(page, "loanName", QStringLiteral("小赵"));
@@ -88,8 +88,8 @@ TEST_F(DebtFormsTest, ALentRecordWithoutAccountSendsOnlyPicturesAndRemarkAndMove
     type(page, "loanRemark", QStringLiteral(" 房租 "));
     clickCentre(child(page, "loanCountSwitch"));
     save(page, "loanSave");
-    ASSERT_EQ(server->requestsTo(kSubmit).size(), 1u);
-    const FakeServer::Request req = server->requestsTo(kSubmit).at(0);
+    ASSERT_EQ(server->requestsTo(kLoanSubmitPath).size(), 1u);
+    const FakeServer::Request req = server->requestsTo(kLoanSubmitPath).at(0);
     const Json extra = requestValue(req, "extra");
     EXPECT_EQ(extra.size(), 2u);
     EXPECT_EQ(extra["remark"].get<std::string>(), "房租");
@@ -124,7 +124,7 @@ TEST_F(DebtFormsTest, TheFormRefusesBadInputWithoutSending) {
         window->navigator()->pop();
         pumpEvents(20);
     }
-    EXPECT_TRUE(server->requestsTo(kSubmit).empty());
+    EXPECT_TRUE(server->requestsTo(kLoanSubmitPath).empty());
 }
 
 TEST_F(DebtFormsTest, EditingSendsNoExtraAndChangesOnlyNameDatesAndCounting) {
@@ -139,10 +139,10 @@ TEST_F(DebtFormsTest, EditingSendsNoExtraAndChangesOnlyNameDatesAndCounting) {
     type(page, "loanName", QStringLiteral("老王"));
     Asset answer = r;
     answer.name = QStringLiteral("老王");
-    server->replyJson(kSubmit, submitAnswer(answer, std::nullopt));
+    server->replyJson(kLoanSubmitPath, submitAnswer(answer, std::nullopt));
     save(page, "loanSave");
-    ASSERT_EQ(server->requestsTo(kSubmit).size(), 1u);
-    const FakeServer::Request req = server->requestsTo(kSubmit).at(0);
+    ASSERT_EQ(server->requestsTo(kLoanSubmitPath).size(), 1u);
+    const FakeServer::Request req = server->requestsTo(kLoanSubmitPath).at(0);
     EXPECT_FALSE(req.hasField(QStringLiteral("extra")));
     const Json v = requestValue(req, "v");
     EXPECT_EQ(v["money"].get<double>(), -300);
@@ -152,7 +152,7 @@ TEST_F(DebtFormsTest, EditingSendsNoExtraAndChangesOnlyNameDatesAndCounting) {
 }
 
 TEST_F(DebtFormsTest, AFailedSubmitStoresNothingAndLetsTheUserSaveAgain) {
-    server->replyJson(kSubmit, Json{{"ec", 500}, {"em", "busy"}});
+    server->replyJson(kLoanSubmitPath, Json{{"ec", 500}, {"em", "busy"}});
     QPointer<SubmitLoanPage> page = push(SubmitLoanPage::forNew(Asset::STYPE_BORROWED));
     type(page, "loanName", QStringLiteral("小李"));
     type(page, "loanMoney", QStringLiteral("0"));
@@ -161,7 +161,7 @@ TEST_F(DebtFormsTest, AFailedSubmitStoresNothingAndLetsTheUserSaveAgain) {
     EXPECT_FALSE(page->isBusy());
     EXPECT_TRUE(debtEvents.isEmpty());
     EXPECT_TRUE(storedBills().isEmpty());
-    EXPECT_EQ(requestValue(server->requestsTo(kSubmit).at(0), "v")["money"].get<double>(), 0);
+    EXPECT_EQ(requestValue(server->requestsTo(kLoanSubmitPath).at(0), "v")["money"].get<double>(), 0);
 }
 
 TEST_F(DebtFormsTest, TheEditEntryOfADebtRecordOpensTheForm) {

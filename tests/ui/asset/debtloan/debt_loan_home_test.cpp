@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kListLoan = QStringLiteral("/asset/listloan");
+const QString kListLoanPath = QStringLiteral("/asset/listloan");
 
 class DebtLoanHomeTest : public DebtPageTest {
 protected:
@@ -44,12 +44,12 @@ protected:
 TEST_F(DebtLoanHomeTest, TheCardSumsOpenCountedRecordsAndTheRingShowsTheSettledShare) {
     // The server's answer is shown and replaces the stored rows.
     store({record(9, Asset::STYPE_BORROWED, -1, -1)});
-    server->replyJson(kListLoan, assetAnswer({record(1, Asset::STYPE_BORROWED, -600, -1000, 400),
+    server->replyJson(kListLoanPath, assetAnswer({record(1, Asset::STYPE_BORROWED, -600, -1000, 400),
                                               record(2, Asset::STYPE_BORROWED, -500, -500),
                                               record(3, Asset::STYPE_BORROWED, -70, -70, std::nullopt, 0)}));
     open(Asset::STYPE_BORROWED);
-    ASSERT_EQ(server->requestsTo(kListLoan).size(), 1u);
-    const FakeServer::Request req = server->requestsTo(kListLoan).at(0);
+    ASSERT_EQ(server->requestsTo(kListLoanPath).size(), 1u);
+    const FakeServer::Request req = server->requestsTo(kListLoanPath).at(0);
     EXPECT_EQ(req.field("t"), "51");
     EXPECT_EQ(req.field("status"), "0");
     EXPECT_EQ(child<QWidget>(page, "debtLoanHeader") != nullptr, true);
@@ -87,7 +87,7 @@ TEST_F(DebtLoanHomeTest, RowsShowWhatIsOutstandingNeverBelowZero) {
 }
 
 TEST_F(DebtLoanHomeTest, EmptyOpenListKeepsTheButtonsTheFinishedListHasNoCardHelpOrButtons) {
-    server->replyJson(kListLoan, assetAnswer({}));
+    server->replyJson(kListLoanPath, assetAnswer({}));
     open(Asset::STYPE_LENT);
     EXPECT_TRUE(shown("debtLoanEmpty"));
     EXPECT_FALSE(shown("debtLoanHeader"));
@@ -96,14 +96,14 @@ TEST_F(DebtLoanHomeTest, EmptyOpenListKeepsTheButtonsTheFinishedListHasNoCardHel
     EXPECT_TRUE(shown("debtLoanHelp"));
 
     // The finished-list button opens the finished records of the same kind.
-    server->replyJson(kListLoan, assetAnswer({record(4, Asset::STYPE_LENT, 0, 100, 100, 1, 1)}));
+    server->replyJson(kListLoanPath, assetAnswer({record(4, Asset::STYPE_LENT, 0, 100, 100, 1, 1)}));
     clickCentre(child(page, "debtLoanFinished"));
     pumpEvents(150);
     auto* finished = qobject_cast<DebtLoanHomePage*>(window->navigator()->currentPage());
     ASSERT_NE(finished, nullptr);
     EXPECT_TRUE(finished->isFinishedList());
     EXPECT_EQ(finished->stype(), Asset::STYPE_LENT);
-    EXPECT_EQ(server->requestsTo(kListLoan).back().field("status"), "1");
+    EXPECT_EQ(server->requestsTo(kListLoanPath).back().field("status"), "1");
     EXPECT_EQ(finished->findChild<QWidget*>(QStringLiteral("debtLoanHeader")), nullptr);
     EXPECT_EQ(finished->findChild<QWidget*>(QStringLiteral("debtLoanHelp")), nullptr);
     EXPECT_EQ(finished->findChild<QWidget*>(QStringLiteral("debtLoanAdd")), nullptr);
@@ -113,10 +113,10 @@ TEST_F(DebtLoanHomeTest, EmptyOpenListKeepsTheButtonsTheFinishedListHasNoCardHel
 TEST_F(DebtLoanHomeTest, AFreshStampKeepsTheServerAwayUntilAPullOrAnEventOfItsKind) {
     store({record(1, Asset::STYPE_BORROWED, -10, -10)});
     stampFresh(Asset::STYPE_BORROWED, 0);
-    server->replyJson(kListLoan, assetAnswer({record(1, Asset::STYPE_BORROWED, -10, -10),
+    server->replyJson(kListLoanPath, assetAnswer({record(1, Asset::STYPE_BORROWED, -10, -10),
                                               record(2, Asset::STYPE_BORROWED, -5, -5)}));
     open(Asset::STYPE_BORROWED);
-    EXPECT_TRUE(server->requestsTo(kListLoan).empty());
+    EXPECT_TRUE(server->requestsTo(kListLoanPath).empty());
     EXPECT_EQ(rowNames(), QStringList{"小王1"});
 
     // Another kind's event leaves the list alone; its own reloads from the table.
@@ -129,20 +129,20 @@ TEST_F(DebtLoanHomeTest, AFreshStampKeepsTheServerAwayUntilAPullOrAnEventOfItsKi
     EXPECT_EQ(rowNames().size(), 2);
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), funds(7, 1));
     pumpEvents(50);
-    EXPECT_TRUE(server->requestsTo(kListLoan).empty());
+    EXPECT_TRUE(server->requestsTo(kListLoanPath).empty());
 
     // The refresh button always asks the server.
     clickCentre(child(page, "debtLoanRefresh"));
     pumpEvents(150);
-    EXPECT_EQ(server->requestsTo(kListLoan).size(), 1u);
+    EXPECT_EQ(server->requestsTo(kListLoanPath).size(), 1u);
     EXPECT_EQ(rowNames(), (QStringList{"小王1", "小王2"}));
 
     // A failed answer keeps the stored list (newest first) and leaves the stamp.
     KV::saveUserInt(DebtLoanHomePresenterImpl::refreshKey(Asset::STYPE_BORROWED, 0), 1);
-    server->replyJson(kListLoan, Json{{"ec", 500}, {"em", "busy"}});
+    server->replyJson(kListLoanPath, Json{{"ec", 500}, {"em", "busy"}});
     EventBus::eventBus().sendEvent(QStringLiteral("asset.detail_change_single"), record(1, Asset::STYPE_BORROWED, 0, 0));
     pumpEvents(150);
-    EXPECT_EQ(server->requestsTo(kListLoan).size(), 2u);
+    EXPECT_EQ(server->requestsTo(kListLoanPath).size(), 2u);
     EXPECT_EQ(rowNames(), (QStringList{"小王2", "小王1"}));
     EXPECT_EQ(KV::getUserInt(DebtLoanHomePresenterImpl::refreshKey(Asset::STYPE_BORROWED, 0)).value_or(-1), 1);
 }
@@ -180,7 +180,7 @@ TEST_F(DebtLoanHomeTest, TheButtonsAndRowsOpenTheFormTheOrderingAndTheRecord) {
 }
 
 TEST_F(DebtLoanHomeTest, TheBorrowedAndLentCardsOfTheAssetScreenOpenTheLists) {
-    server->replyJson(kListLoan, assetAnswer({}));
+    server->replyJson(kListLoanPath, assetAnswer({}));
     AssetStat stat;
     stat.setAssetList({}, true, false, std::nullopt);
     auto* header = asset_item::buildDebtLoanTopHeader(window->home(), stat);
@@ -200,10 +200,10 @@ TEST_F(DebtLoanHomeTest, TheBorrowedAndLentCardsOfTheAssetScreenOpenTheLists) {
 }
 
 TEST_F(DebtLoanHomeTest, LooksRightInBothThemes) {
-    server->replyJson(kListLoan, assetAnswer({record(1, Asset::STYPE_BORROWED, -600, -1000, 400),
+    server->replyJson(kListLoanPath, assetAnswer({record(1, Asset::STYPE_BORROWED, -600, -1000, 400),
                                               record(2, Asset::STYPE_BORROWED, -500, -500, std::nullopt, 0)}));
     lookInBothThemes(QStringLiteral("debtloan"), QStringLiteral("home"), [this] { open(Asset::STYPE_BORROWED); });
-    server->replyJson(kListLoan, assetAnswer({}));
+    server->replyJson(kListLoanPath, assetAnswer({}));
     lookInBothThemes(QStringLiteral("debtloan"), QStringLiteral("home_empty"), [this] { open(Asset::STYPE_LENT); },
                      {QSize(450, 800)});
 }

@@ -123,7 +123,7 @@ QList<QWidget*> DebtAssetDetailPage::getActions(QWidget* parent) {
     actions << buildEditAction(parent);
     VLAppBar::SimpleActionOptions o;
     o.title = S::of().common_delete();
-    o.titleTextStyle = theme().bodyMedium.withColor(theme().errorColor);
+    o.titleTextStyle = theme().appBarToolbarText.withColor(theme().errorColor);
     QAbstractButton* remove = VLAppBar::buildSimpleBarAction(parent, [this] { deleteAccount(); }, o);
     remove->setObjectName(QStringLiteral("debtDetailDelete"));
     actions << remove;

@@ -8,6 +8,7 @@
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
+#include "ui/asset/debtloan/append/AppendDebtPage.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/common/velmora_dialog.h"
@@ -25,8 +26,6 @@ namespace bill_handler {
 
 namespace {
 
-void editorNotBuilt(QWidget*, const Bill& bill) { qDebug() << "no editor yet for bill" << bill.id; }
-
 void openBillEntry(QWidget* from, const Bill& bill) { SubmitBillPage::openForEdit(from, bill); }
 
 bool isDebtBill(qint64 type) {
@@ -42,7 +41,7 @@ EditRoutes& EditRoutes::instance() {
 }
 
 EditRoutes EditRoutes::defaults() {
-    return {openBillEntry, editorNotBuilt, RefundSubmitPage::editRefund};
+    return {openBillEntry, AppendDebtPage::editBill, RefundSubmitPage::editRefund};
 }
 
 bool onEditBill(QWidget* context, const Bill& bill, const std::optional<Bill>& sourceBill) {

@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "ui/bill/bill_fixture.h"
 #include "ui/asset/asset_fixtures.h"
+#include "ui/asset/widget/AssetRoutes.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
 #include "ui/base/Navigator.h"
@@ -182,12 +183,16 @@ TEST_F(AssetItemTest, BorrowedAndLentCardsShowPlainTotalsAndOpenTheDebts) {
     EXPECT_EQ(textOf(lent, "value"), QStringLiteral("无"));
     EXPECT_EQ(textOf(borrowed, "caption"), QStringLiteral("总借入"));
 
+    // The debts list itself is opened against a server in its own tests.
+    std::vector<std::pair<qint64, qint64>> asked;
+    AssetRoutes::instance().debtLoanHome = [&asked](qint64 stype, qint64 status) -> BasePage* {
+        asked.emplace_back(stype, status);
+        return new BasePage();
+    };
     QTest::mouseClick(lent, Qt::LeftButton);
     pumpEvents(5);
-    ASSERT_TRUE(openedPage());
-    EXPECT_EQ(openedPage()->routeName(), QStringLiteral("debt_loan_home"));
-    EXPECT_EQ(openedPage()->args().value(QStringLiteral("stype")).toLongLong(), 52);
-    EXPECT_EQ(openedPage()->args().value(QStringLiteral("status")).toLongLong(), 0);
+    AssetRoutes::instance() = AssetRoutes::defaults();
+    EXPECT_EQ(asked, (std::vector<std::pair<qint64, qint64>>{{52, 0}}));
 }
 
 TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {

@@ -279,8 +279,7 @@ TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {
         const char* edit;
     };
     const std::vector<Case> cases = {{Asset::TYPE_FUNDS, "asset_edit"}, {Asset::TYPE_CREDIT, "asset_edit"},
-                                     {Asset::TYPE_INVEST, "asset_edit"}, {Asset::TYPE_DEBT, "loan_edit"},
-                                     {6, ""}};
+                                     {Asset::TYPE_INVEST, "asset_edit"}, {6, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Asset a = account(1, c.type, 1);

@@ -1,6 +1,9 @@
 #include "ui/asset/widget/AssetRoutes.h"
 
 #include "generated/l10n.h"
+#include "ui/asset/debtloan/detail/DebtAssetDetailPage.h"
+#include "ui/asset/debtloan/home/DebtLoanHomePage.h"
+#include "ui/asset/debtloan/submit/SubmitLoanPage.h"
 #include "ui/asset/detail/CommonAssetDetailPage.h"
 #include "ui/asset/detail/CreditAssetDetailPage.h"
 #include "ui/asset/preview/AssetSortPage.h"
@@ -23,12 +26,7 @@ AssetRoutes& AssetRoutes::instance() {
 
 AssetRoutes AssetRoutes::defaults() {
     AssetRoutes r;
-    r.debtLoanHome = [](qint64 stype, qint64 status) -> BasePage* {
-        const S s = S::of();
-        return new PlaceholderPage(QStringLiteral("debt_loan_home"),
-                                   stype == 52 ? s.title_total_loan() : s.title_total_debt(),
-                                   {{QStringLiteral("stype"), stype}, {QStringLiteral("status"), status}});
-    };
+    r.debtLoanHome = [](qint64 stype, qint64 status) -> BasePage* { return new DebtLoanHomePage(stype, int(status)); };
     r.repeatTaskTab = [](int initialTab) -> BasePage* {
         return new PlaceholderPage(QStringLiteral("repeat_task_tab"), S::of().installment_total(),
                                    {{QStringLiteral("tab"), initialTab}});
@@ -41,13 +39,11 @@ AssetRoutes AssetRoutes::defaults() {
         return new PlaceholderPage(QStringLiteral("asset_edit"), a.name.value_or(S::of().asset_title()),
                                    {{QStringLiteral("id"), a.assetId}});
     };
-    r.loanEdit = [](const Asset& a) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("loan_edit"), a.name.value_or(S::of().asset_title()),
-                                   {{QStringLiteral("id"), a.assetId}});
-    };
+    r.loanEdit = [](const Asset& a) -> BasePage* { return SubmitLoanPage::forEdit(a); };
     r.assetDetail = [](const Asset& a) -> BasePage* {
         if (a.type == Asset::TYPE_CREDIT) return new CreditAssetDetailPage(a);
         if (a.isCommon()) return new CommonAssetDetailPage(a);
+        if (a.type == Asset::TYPE_DEBT) return new DebtAssetDetailPage(a);
         return new PlaceholderPage(QStringLiteral("asset_detail"), a.name.value_or(S::of().asset_title()),
                                    {{QStringLiteral("id"), a.assetId}});
     };

@@ -1,0 +1,63 @@
+#include "ui/asset/debtloan/submit/SubmitLoanPresenter.h"
+
+#include "account/AccountManager.h"
+#include "core/EventBus.h"
+#include "core/network/api/AssetAPI.h"
+#include "core/network/parser/AssetParser.h"
+#include "database/AssetDao.h"
+#include "database/BillDao.h"
+#include "ui/asset/debtloan/debt_store.h"
+#include "utils/functions.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <cmath>
+
+bool SubmitLoanPresenterImpl::storeAnswer(const Asset& record, const std::optional<Bill>& bill,
+                                          std::optional<qint64> accountId) {
+    return debt_store::inTransaction(
+        [&]() -> bool {
+            debt_store::writeAsset(record);
+            if (!bill) return true;
+            if (!BillDao().insertOrReplace(*bill)) return false;
+            if (!accountId || (bill->type != Bill::TYPE_BORROW_IN && bill->type != Bill::TYPE_LEND_OUT)) return true;
+            // An account that is not stored here has no balance to move.
+            std::optional<Asset> account = debt_store::stored(*accountId);
+            if (!account) return true;
+            const double amount = std::fabs(bill->money);
+            account->addMoney(bill->type == Bill::TYPE_BORROW_IN ? amount : -amount);
+            return AssetDao().update(*account);
+        },
+        "debt record");
+}
+
+QCoro::Task<> SubmitLoanPresenterImpl::submit(Asset record, Json extra, std::optional<Asset> account) {
+    QPointer<SubmitLoanPresenterImpl> self(this);
+    // Built before the await: GCC 12 mishandles temporaries of a conditional
+    // inside a co_await expression.
+    std::optional<Json> sent;
+    if (!extra.empty()) sent = extra;
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await AssetAPI().submit(uid, record, sent, std::nullopt);
+    if (!result.isSuccess()) {
+        if (self) _view->onSubmit(false);
+        co_return;
+    }
+    const auto* answer = result.dataAs<SubmitAssetWrapper>();
+    EventBus& bus = EventBus::eventBus();
+    const std::optional<Asset> stored = answer ? answer->asset : std::nullopt;
+    const std::optional<Bill> bill = answer ? answer->bindBill : std::nullopt;
+    if (!stored || !storeAnswer(*stored, bill, account ? std::optional<qint64>(account->assetId) : std::nullopt)) {
+        // The server holds the record: another press would make a second
+        // one. The form closes and the lists fetch it from the server.
+        qWarning() << "debt form: the accepted record could not be stored";
+        functions::toast(QStringLiteral("已保存到服务器，本地写入失败，刷新后显示"));
+        bus.sendEvent(QStringLiteral("asset.refresh_force"));
+        if (self) _view->onSubmit(true);
+        co_return;
+    }
+    if (bill) bus.sendEvent(QStringLiteral("bill.add"), *bill);
+    bus.sendEvent(QStringLiteral("asset.detail_change_single"), *stored);
+    bus.sendEvent(QStringLiteral("asset.submit"), *stored);
+    if (self) _view->onSubmit(true);
+}

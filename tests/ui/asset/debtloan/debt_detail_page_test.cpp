@@ -1,0 +1,188 @@
+// The debt detail page against the fake server: the header's figures, the
+// buttons of an open and a finished record, repaying a settled record,
+// finishing and reopening, the entries it opens, and a look at it in both
+// themes.
+#include "debt_fixture.h"
+#include "ui/asset/debtloan/append/AppendDebtPage.h"
+#include "ui/asset/debtloan/detail/DebtAssetDetailPage.h"
+#include "ui/asset/debtloan/home/DebtLoanHomePage.h"
+#include "ui/asset/debtloan/home/debt_loan_widgets.h"
+#include "ui/asset/debtloan/pay/PayDebtPage.h"
+#include "ui/asset/debtloan/submit/SubmitLoanPage.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+const QString kDebtFinishPath = QStringLiteral("/asset/finish");
+const QString kDebtBillsPath = QStringLiteral("/bill/listbyasset");
+
+class DebtDetailTest : public DebtPageTest {
+protected:
+    void SetUp() override {
+        DebtPageTest::SetUp();
+        server->replyJson(kDebtBillsPath, Json{{"ec", 200}, {"data", {{"list", Json::array()}, {"hasmore", 0}}}});
+    }
+    DebtAssetDetailPage* open(const Asset& r) {
+        page = push(new DebtAssetDetailPage(r));
+        pumpEvents(150);
+        return page;
+    }
+    QString text(const char* name) const { return child<QLabel>(page, name)->text(); }
+    QStringList items() const {
+        QStringList out;
+        const auto labels = page->header()->findChildren<QLabel*>(QStringLiteral("debtDetailItemLabel"));
+        const auto values = page->header()->findChildren<QLabel*>(QStringLiteral("debtDetailItemValue"));
+        for (int i = 0; i < labels.size() && i < values.size(); ++i) out << labels[i]->text() + "=" + values[i]->text();
+        return out;
+    }
+    bool hasButton(const char* name) const {
+        return page->bottomBar() && page->bottomBar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    QAbstractButton* button(const char* name) const {
+        return page->bottomBar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    // What a button shows: the texts of its labels.
+    QString label(const char* name) const {
+        QStringList texts;
+        for (QLabel* l : button(name)->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) texts << l->text();
+        return texts.join(QLatin1Char(' '));
+    }
+
+    QPointer<DebtAssetDetailPage> page;
+};
+
+TEST_F(DebtDetailTest, TheHeaderShowsWhatIsLeftAndTheTerms) {
+    Asset r = record(1, Asset::STYPE_BORROWED, -300, -1000, 700);
+    r.createtime = QDateTime(QDate(2026, 10, 2), QTime(12, 0)).toSecsSinceEpoch();
+    open(r);
+    EXPECT_EQ(text("debtDetailCaption"), QStringLiteral("剩余待还"));
+    EXPECT_EQ(text("debtDetailAmount"), QStringLiteral("300.00"));
+    EXPECT_EQ(items(), (QStringList{"已还金额=700.00", "借款总额=1000.00", "借款日期=2026-11-02", "还款日期=无",
+                                    "添加日期=2026-10-02", "计入总借入=是"}));
+
+    // A lent record below zero shows nothing outstanding; without terms only the amount.
+    EXPECT_EQ(debt_loan_view::outstandingText(record(2, Asset::STYPE_LENT, -5, 10)), QStringLiteral("0.00"));
+    EXPECT_TRUE(debt_detail::headerItems(record(3, Asset::STYPE_LENT, 5, std::nullopt)).isEmpty());
+    Asset noStart = record(4, Asset::STYPE_LENT, 5, 5, std::nullopt, 0);
+    noStart.loanInfo->startdate.reset();
+    const auto lent = debt_detail::headerItems(noStart);
+    EXPECT_EQ(lent.at(2).value, QStringLiteral("无"));
+    EXPECT_EQ(lent.at(5).label, QStringLiteral("计入总借出"));
+    EXPECT_EQ(lent.at(5).value, QStringLiteral("否"));
+    EXPECT_EQ(debt_detail::leftCaption(noStart), QStringLiteral("剩余待收"));
+}
+
+TEST_F(DebtDetailTest, ASettledRecordIsNotRepaidTheButtonsOpenThePages) {
+    store({record(1, Asset::STYPE_BORROWED, 0, -100, 100)});
+    open(storedAsset(1));
+    EXPECT_TRUE(hasButton("debtDetailPay"));
+    EXPECT_EQ(label("debtDetailPay"), QStringLiteral("还款"));
+    const int depth = window->navigator()->depth();
+    clickCentre(button("debtDetailPay"));
+    pumpEvents(30);
+    EXPECT_EQ(toasts.texts(), QStringList{"债务已经结清"});
+    EXPECT_EQ(window->navigator()->depth(), depth);
+
+    clickCentre(button("debtDetailAppend"));
+    pumpEvents(30);
+    auto* append = qobject_cast<AppendDebtPage*>(window->navigator()->currentPage());
+    ASSERT_NE(append, nullptr);
+    EXPECT_EQ(append->record()->assetId, 1);
+    window->navigator()->pop();
+    pumpEvents(30);
+
+    clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailEdit")));
+    pumpEvents(30);
+    EXPECT_NE(qobject_cast<SubmitLoanPage*>(window->navigator()->currentPage()), nullptr);
+    window->navigator()->pop();
+    pumpEvents(30);
+
+    // With something left, the pay page opens; its save comes back as new figures.
+    store({record(2, Asset::STYPE_LENT, 200, 200, 0), funds(7, 0)});
+    acceptUploads(true);
+    window->navigator()->pop();
+    pumpEvents(30);
+    open(storedAsset(2));
+    EXPECT_EQ(label("debtDetailPay"), QStringLiteral("收款"));
+    clickCentre(button("debtDetailPay"));
+    pumpEvents(30);
+    QPointer<PayDebtPage> pay = qobject_cast<PayDebtPage*>(window->navigator()->currentPage());
+    ASSERT_TRUE(pay);
+    type(pay, "payMoney", QStringLiteral("50"));
+    save(pay, "paySave");
+    EXPECT_FALSE(pay);
+    pumpEvents(100);
+    EXPECT_EQ(text("debtDetailAmount"), QStringLiteral("150.00"));
+}
+
+TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
+    store({record(1, Asset::STYPE_BORROWED, -300, -300)});
+    server->replyJson(QStringLiteral("/asset/listloan"), Json{{"ec", 500}, {"em", "busy"}});
+    // The open list of the kind is underneath and follows the finish.
+    auto* list = push(new DebtLoanHomePage(Asset::STYPE_BORROWED, 0));
+    pumpEvents(150);
+    EXPECT_EQ(list->stat().assetList.size(), 1);
+    open(storedAsset(1));
+    EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("✓✓ 结束债务"));
+
+    // A refusal changes nothing.
+    server->replyJson(kDebtFinishPath, Json{{"ec", 500}, {"em", "busy"}});
+    clickCentre(button("debtDetailFinish"));
+    pumpEvents(30);
+    press("dialogConfirm");
+    pumpEvents(100);
+    EXPECT_EQ(server->requestsTo(kDebtFinishPath).size(), 1u);
+    EXPECT_EQ(server->requestsTo(kDebtFinishPath).at(0).field("did"), "1");
+    EXPECT_FALSE(page->isFinished());
+    EXPECT_EQ(storedAsset(1).status, 0);
+    EXPECT_TRUE(debtEvents.filter(QStringLiteral("refresh_debt_local")).isEmpty());
+
+    server->replyJson(kDebtFinishPath, ok());
+    clickCentre(button("debtDetailFinish"));
+    pumpEvents(30);
+    press("dialogConfirm");
+    pumpEvents(100);
+    EXPECT_TRUE(page->isFinished());
+    EXPECT_EQ(storedAsset(1).status, 1);
+    EXPECT_TRUE(debtEvents.contains(QStringLiteral("asset.refresh_debt_local")));
+    EXPECT_TRUE(events.contains(QStringLiteral("asset.refresh_local")));
+    EXPECT_FALSE(hasButton("debtDetailPay"));
+    EXPECT_FALSE(hasButton("debtDetailAppend"));
+    EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("✓✓ 已结束"));
+    EXPECT_TRUE(list->stat().assetList.isEmpty());
+
+    // Reopening brings the buttons back at once.
+    clickCentre(button("debtDetailFinish"));
+    pumpEvents(30);
+    press("dialogConfirm");
+    pumpEvents(100);
+    EXPECT_FALSE(page->isFinished());
+    EXPECT_EQ(storedAsset(1).status, 0);
+    EXPECT_TRUE(hasButton("debtDetailPay"));
+    EXPECT_TRUE(hasButton("debtDetailAppend"));
+    EXPECT_EQ(list->stat().assetList.size(), 1);
+}
+
+TEST_F(DebtDetailTest, ARowOfTheDebtsListOpensTheRecord) {
+    store({record(1, Asset::STYPE_BORROWED, -300, -300)});
+    server->replyJson(QStringLiteral("/asset/listloan"), assetAnswer({record(1, Asset::STYPE_BORROWED, -300, -300)}));
+    auto* list = push(new DebtLoanHomePage(Asset::STYPE_BORROWED, 0));
+    pumpEvents(150);
+    clickCentre(list->content()->findChild<DebtLoanItemWidget*>());
+    pumpEvents(100);
+    auto* detail = qobject_cast<DebtAssetDetailPage*>(window->navigator()->currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->account().assetId, 1);
+}
+
+TEST_F(DebtDetailTest, LooksRightInBothThemes) {
+    Asset r = record(1, Asset::STYPE_BORROWED, -300, -1000, 700);
+    lookInBothThemes(QStringLiteral("debtloan"), QStringLiteral("detail"), [this, r] { open(r); });
+    Asset done = record(2, Asset::STYPE_LENT, 0, 100, 100, 1, 1);
+    lookInBothThemes(QStringLiteral("debtloan"), QStringLiteral("detail_finished"), [this, done] { open(done); },
+                     {QSize(450, 800)});
+}
+
+}  // namespace

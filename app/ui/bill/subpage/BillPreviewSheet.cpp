@@ -8,6 +8,7 @@
 #include "ui/base/BasePage.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/base/page_above.h"
 #include "ui/bill/BillDataHelper.h"
 #include "ui/bill/bill_handler.h"
 #include "ui/bill/widget/BillItemRoutes.h"
@@ -55,20 +56,6 @@ QWidget* textAction(const QString& text, const QColor& color, qreal size, std::f
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &KitButton::clicked, button, std::move(onPressed));
     return button;
-}
-
-// Pages opened from the sheet go above it: the sheet sits on the window's
-// overlay layer, over every page of the navigator.
-void showPageAbove(QWidget* context, BasePage* page) {
-    if (!page) return;
-    OverlayHost* host = OverlayHost::of(context);
-    if (!host) {
-        gotoPage(context, page);
-        return;
-    }
-    host->push(OverlayRoute::Kind::Dialog, page, [](const QSize& area, QWidget*) { return QRect(QPoint(), area); },
-               false);
-    page->start();
 }
 
 QString flagText(const Bill& bill) {
@@ -228,7 +215,7 @@ void BillPreviewSheet::_buildCategoryLine(QVBoxLayout* col) {
     const Category category = *_bill.category;
     QPointer<BillPreviewSheet> self(this);
     col->addWidget(_tile(s.category(), std::nullopt, [self, category] {
-        if (self) showPageAbove(self, BillPreviewRoutes::instance().categoryStat(category));
+        if (self) openPageAbove(self, BillPreviewRoutes::instance().categoryStat(category));
     }, value));
 }
 
@@ -248,7 +235,7 @@ void BillPreviewSheet::_buildInfoLines(QVBoxLayout* col) {
         QPointer<BillPreviewSheet> self(this);
         col->addWidget(_tile(s.bill_source(), std::nullopt, [self, tab] {
             const auto& make = HomeRoutes::instance().repeatTaskTab;
-            if (self && make) showPageAbove(self, make(tab));
+            if (self && make) openPageAbove(self, make(tab));
         }, value));
     }
     if (_bill.descinfo && !_bill.descinfo->isEmpty()) col->addWidget(_tile(accountLabel(_bill.type), *_bill.descinfo));
@@ -318,7 +305,7 @@ void BillPreviewSheet::openImage(int index) {
         item->url = Bill::getImageUrls(name, false);
         items.push_back(std::move(item));
     }
-    showPageAbove(this, new ImagePreviewPage(std::move(items), index, true));
+    openPageAbove(this, new ImagePreviewPage(std::move(items), index, true));
 }
 
 void BillPreviewSheet::_buildRemark(QVBoxLayout* col) {

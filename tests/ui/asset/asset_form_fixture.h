@@ -8,6 +8,7 @@
 #include "ui/asset/submit/SubmitAssetCommonWidget.h"
 #include "ui/base/Navigator.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 // The asset form and its pickers against the fake server: the server's
@@ -77,6 +78,16 @@ protected:
     QLineEdit* field(const char* name) const {
         return form() ? form()->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
     }
+    // Types the text key by key (also characters beyond ASCII, which the
+    // test library's key tables lack).
+    static void typeText(QWidget* w, const QString& text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(w, &release);
+        }
+    }
     // Replaces what the field holds by typing, as a user would.
     void typeInto(const char* name, const QString& text) {
         QLineEdit* f = field(name);
@@ -84,7 +95,7 @@ protected:
         f->setFocus();
         f->selectAll();
         QTest::keyClick(f, Qt::Key_Backspace);
-        QTest::keyClicks(f, text);
+        typeText(f, text);
     }
     void clickIn(QWidget* root, const char* name) {
         ASSERT_NE(root, nullptr) << name;

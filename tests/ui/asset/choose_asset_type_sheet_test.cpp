@@ -83,12 +83,15 @@ TEST_F(ChooseAssetTypeSheetTest, WhenTheKindsComeFromTheServer) {
         ASSERT_TRUE(AssetTypeDao().deleteAll().has_value());
         if (c.stored) {
             QList<AssetTypeWrapper> kinds;
-            for (const Json& k : kindsAnswer()["data"]["list"]) kinds << AssetTypeWrapper::fromJson(k);
+            const Json answer = kindsAnswer();
+            for (const Json& k : answer["data"]["list"]) kinds << AssetTypeWrapper::fromJson(k);
             ASSERT_TRUE(AssetTypeDao().saveAll(kinds));
         }
         KV::removeUser(kTypeStamp);
         const qint64 stampBefore = c.stampAgeMs ? Clock::nowMs() - *c.stampAgeMs : 0;
-        if (c.stampAgeMs) ASSERT_TRUE(KV::saveUserInt(kTypeStamp, stampBefore));
+        if (c.stampAgeMs) {
+            ASSERT_TRUE(KV::saveUserInt(kTypeStamp, stampBefore));
+        }
         server->clearRequests();
         server->replyJson(kTypeList, c.answer);
         ChooseAssetTypeSheetWidget* sheet = openPicker();
@@ -158,9 +161,9 @@ TEST_F(ChooseAssetTypeSheetTest, BankSearchRunsTheNewestTextLiterally) {
 
     QLineEdit* search = sheet->searchField();
     search->setFocus();
-    QTest::keyClicks(search, QStringLiteral("中"));
+    typeText(search, QStringLiteral("中"));
     pumpEvents(100);
-    QTest::keyClicks(search, QStringLiteral("国"));
+    typeText(search, QStringLiteral("国"));
     pumpEvents(100);
     EXPECT_EQ(sheet->searchesRun(), 0) << "still typing";
     pumpEvents(400);
@@ -182,9 +185,9 @@ TEST_F(ChooseAssetTypeSheetTest, BankSearchRunsTheNewestTextLiterally) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         search->clear();
-        QTest::keyClicks(search, QString::fromUtf8(c.typed));
+        typeText(search, QString::fromUtf8(c.typed));
         pumpEvents(400);
-        EXPECT_EQ(bankNames(sheet), c.found);
+        EXPECT_EQ(bankNames(sheet), c.found) << search->text().toStdString() << " runs " << sheet->searchesRun();
     }
     // Searches read the table only.
     EXPECT_EQ(server->requestsTo(kBankList).size(), 1u);
@@ -253,9 +256,15 @@ TEST_F(ChooseAssetTypeSheetTest, TheAccountPickersAddActionOpensTheFormAboveIt) 
 
 TEST_F(ChooseAssetTypeSheetTest, PickersInBothThemes) {
     lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("type_picker"), [this] { openPicker(); });
+    // The bank picker alone: over the kind picker, the scrim dims the kinds.
     lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("bank_picker"), [this] {
-        openPicker();
-        tapKind(QStringLiteral("储蓄卡"));
+        showSheet(
+            window->home(),
+            [](QWidget* parent) -> QWidget* {
+                return new ChooseBankSheetWidget(QString(), std::nullopt, [](const Bank&) {}, parent);
+            },
+            {.isFullHeight = true});
+        settleSheets();
     });
 }
 

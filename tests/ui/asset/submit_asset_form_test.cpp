@@ -71,9 +71,9 @@ protected:
 };
 
 TEST_F(SubmitAssetFormTest, ANewCreditCardSendsItsKindLimitDebtAndDays) {
-    AssetType kind = AssetType::fromJson(kind("信用卡", 2, 21));
+    const AssetType creditKind = AssetType::fromJson(kind("信用卡", 2, 21));
     const Bank cmb = Bank::fromJson(bank("招商银行", "CMB"));
-    ASSERT_NE(openNew(kind, cmb), nullptr);
+    ASSERT_NE(openNew(creditKind, cmb), nullptr);
     EXPECT_EQ(form()->title(), QStringLiteral("添加资产-信用卡"));
     typeInto("assetNameField", QStringLiteral("招行卡"));
     typeInto("assetLimitField", QStringLiteral("5000"));
@@ -129,10 +129,10 @@ TEST_F(SubmitAssetFormTest, TheNameIsRequiredAndAtMostSixteenCharacters) {
 }
 
 TEST_F(SubmitAssetFormTest, OutstandingInstallmentsBoundACardsDebt) {
-    Asset card = asset_fixture::card(7, -1000, 5000);
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000));
     card.installmentList.reset();
     Installment plan = Installment::fromJson(Json{{"id", 70}, {"userid", "A"}, {"assetid", 7}, {"money", 500},
-                                                  {"fee", 0}, {"totalmoney", 500}, {"totalfee", 0}});
+                                                  {"fee", 0}, {"totalmoney", 500}, {"totalfee", 0}, {"status", 1}, {"incount", 1}});
     ASSERT_TRUE(InstallmentDao().saveAll({plan}));
     struct Case {
         const char* typed;
@@ -168,7 +168,7 @@ TEST_F(SubmitAssetFormTest, OutstandingInstallmentsBoundACardsDebt) {
 }
 
 TEST_F(SubmitAssetFormTest, ACardEditedBeforeItsInstallmentsAreReadAppliesNone) {
-    Asset card = asset_fixture::card(7, -1000, 5000);
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000));
     card.installmentList.reset();
     store({card});
     window->navigator()->push(new SubmitAssetCommonWidget(std::nullopt, card, std::nullopt));
@@ -186,7 +186,7 @@ TEST_F(SubmitAssetFormTest, ACardEditedBeforeItsInstallmentsAreReadAppliesNone) 
 }
 
 TEST_F(SubmitAssetFormTest, AGrownBalanceBooksTheDifferenceThroughTheServer) {
-    Asset funds = asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡");
+    const Asset funds = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡"));
     store({funds});
     Category salary;
     salary.id = 31;
@@ -237,7 +237,7 @@ TEST_F(SubmitAssetFormTest, AGrownBalanceBooksTheDifferenceThroughTheServer) {
 }
 
 TEST_F(SubmitAssetFormTest, NotGeneratingSendsNoAdjustmentAndKeepsTheLastChoices) {
-    Asset funds = asset_fixture::account(3, Asset::TYPE_FUNDS, 150, "工资卡");
+    const Asset funds = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 150, "工资卡"));
     store({funds});
     ASSERT_TRUE(KV::saveUserInt(QStringLiteral("last_billflag"), 2));
     ASSERT_NE(openEdit(funds), nullptr);
@@ -259,7 +259,7 @@ TEST_F(SubmitAssetFormTest, NotGeneratingSendsNoAdjustmentAndKeepsTheLastChoices
 }
 
 TEST_F(SubmitAssetFormTest, LeavingTheAdjustmentPageOrARefusedSaveChangesNothing) {
-    Asset funds = asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡");
+    const Asset funds = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡"));
     store({funds});
     const int logsBefore = logCount();
     ASSERT_NE(openEdit(funds), nullptr);
@@ -323,12 +323,12 @@ TEST_F(SubmitAssetFormTest, TheAdjustmentPagesGuideRemarkAndBook) {
 }
 
 TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {
-    Asset card = asset_fixture::card(7, -1000, 5000, std::nullopt, 5);
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000, std::nullopt, 5));
     card.installmentList.reset();
     card.creditInfo->statedate = 20;
     store({card});
     Installment plan = Installment::fromJson(Json{{"id", 70}, {"userid", "A"}, {"assetid", 7}, {"money", 500},
-                                                  {"fee", 0}, {"totalmoney", 500}, {"totalfee", 0}});
+                                                  {"fee", 0}, {"totalmoney", 500}, {"totalfee", 0}, {"status", 1}, {"incount", 1}});
     ASSERT_TRUE(InstallmentDao().saveAll({plan}));
     lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("form_card"), [this, card] { openEdit(card); });
     lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("form_new"),

@@ -235,6 +235,13 @@ AssetDiffPage::AssetDiffPage(double oldValue, double newValue, OnResult onResult
     buttons->setSpacing(12);
     auto* no = new VLSecondaryButton(s.asset_money_diff_no(), [this] { _confirmResult(false); }, {}, body);
     no->setObjectName(QStringLiteral("assetDiffNo"));
+    // On the light look the accent text barely stands out from its own
+    // tint: a deeper shade of it keeps the button readable.
+    if (!t.isDark()) {
+        KitButton::Look look = no->look();
+        look.foreground = look.foreground.darker(125);
+        no->setLook(look);
+    }
     buttons->addWidget(no, 1);
     auto* yes = new ProcessButton(s.asset_money_diff_yes(), [this] { _confirmResult(true); }, {}, body);
     yes->setObjectName(QStringLiteral("assetDiffYes"));

@@ -122,7 +122,8 @@ QWidget* ChooseBankSheetWidget::buildTitle(const QString& title, const std::opti
 QCoro::Task<std::optional<ChooseBankSheetWidget::List>> ChooseBankSheetWidget::loadFromDB() {
     const QList<Bank> banks = BankDao().listAll(std::nullopt, {}).value_or(QList<Bank>());
     _allBanks = List(banks.begin(), banks.end());
-    co_return _allBanks;
+    // A copy: the value handed back is moved into the shown list.
+    co_return List(_allBanks);
 }
 
 QCoro::Task<bool> ChooseBankSheetWidget::needRefresh(std::optional<List>) {
@@ -149,7 +150,7 @@ QCoro::Task<std::optional<ChooseBankSheetWidget::List>> ChooseBankSheetWidget::l
         const QList<Bank> found = BankDao().search(typed);
         co_return List(found.begin(), found.end());
     }
-    co_return _allBanks;
+    co_return List(_allBanks);
 }
 
 void ChooseBankSheetWidget::_search(const QString&) {

@@ -84,7 +84,8 @@ bool saveAnswer(const Asset& stored, const std::optional<Bill>& bill, double old
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
     if (bill && !BillDao().insertOrReplace(*bill)) return false;
-    if (!AssetDao().insertOrReplace(stored)) return false;
+    // Through saveAll, so a card keeps the payment time only this device knows.
+    if (!AssetDao().saveAll({stored})) return false;
     if (!UserLogDao().insert(UserLog::newAssetDiffLog(stored.name, stored.assetId, oldMoney, stored.money))) return false;
     return tx.commit();
 }

@@ -234,6 +234,11 @@ TEST_F(ChooseAssetTypeSheetTest, TheAssetListsAddActionLeadsIntoTheFormOfTheChos
     EXPECT_EQ(f->bank()->name, QStringLiteral("中国银行"));
     EXPECT_EQ(f->title(), QStringLiteral("添加资产-信用卡"));
     EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("assetKindName"))->text(), QStringLiteral("中国银行"));
+
+    // The home screen's add action takes the same road.
+    HomeRoutes::instance().chooseAssetAddType(window->home());
+    settleSheets();
+    EXPECT_NE(typeSheet(), nullptr);
 }
 
 TEST_F(ChooseAssetTypeSheetTest, TheAccountPickersAddActionOpensTheFormAboveIt) {

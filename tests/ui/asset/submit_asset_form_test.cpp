@@ -12,9 +12,11 @@
 #include "database/KVDao.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/diff/AssetDiffPage.h"
+#include "ui/asset/preview/AssetListPage.h"
 #include "ui/base/base.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 namespace {
 
@@ -320,6 +322,30 @@ TEST_F(SubmitAssetFormTest, TheAdjustmentPagesGuideRemarkAndBook) {
     window->navigator()->push(new AssetDiffPage(1, 2, {}));
     pumpEvents(50);
     EXPECT_EQ(diffPage()->findChild<QWidget*>(QStringLiteral("assetDiffHint")), nullptr);
+}
+
+TEST_F(SubmitAssetFormTest, TheListsEditActionOpensTheFormAndASaveUpdatesTheRow) {
+    store({asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡")});
+    ASSERT_TRUE(functions::recordExpire(QStringLiteral("time_last_refresh_asset")));
+    auto* list = new AssetListPage();
+    window->navigator()->push(list);
+    pumpEvents(100);
+    AssetSwipeRow* row = rowIn(list->content(), 3);
+    ASSERT_NE(row, nullptr);
+    row->setOpen(true);
+    auto* edit = row->pane()->findChild<QPushButton*>(QStringLiteral("assetActionEdit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    pumpEvents(50);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(field("assetNameField")->text(), QStringLiteral("工资卡"));
+    typeInto("assetNameField", QStringLiteral("日常卡"));
+    save();
+    EXPECT_EQ(window->navigator()->currentPage(), list);
+    pumpEvents(100);
+    row = rowIn(list->content(), 3);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(static_cast<AbsAssetWidget*>(row->row())->asset().name, QStringLiteral("日常卡"));
 }
 
 TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {

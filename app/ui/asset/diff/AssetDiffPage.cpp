@@ -8,6 +8,7 @@
 #include "generated/l10n.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/asset/submit/asset_form_parts.h"
 #include "ui/base/drawing.h"
 #include "ui/billflag/BillFlagDialog.h"
 #include "ui/category/ChooseCategorySheetWidget.h"
@@ -158,19 +159,7 @@ AssetDiffPage::AssetDiffPage(double oldValue, double newValue, OnResult onResult
     _billFlagOpen = UserApiConfigs::isBillFlagOpen();
     _billFlags = int(KV::getUserInt(QString::fromLatin1(kLastBillFlagKey), 0).value_or(0));
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("assetDiffScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AppBarOptions bar;
-    bar.centerTitle = true;
-    bar.scrollArea = scroll;
-    page->addWidget(AppTheme::buildAppBar(this, s.asset_money_diff_title(), bar));
-    page->addWidget(scroll, 1);
+    QScrollArea* scroll = asset_form_parts::buildScrollPage(this, s.asset_money_diff_title(), "assetDiffScroll");
 
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("assetDiffBody"));

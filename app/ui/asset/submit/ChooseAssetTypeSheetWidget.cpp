@@ -4,6 +4,7 @@
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/submit/ChooseBankSheetWidget.h"
+#include "ui/asset/submit/asset_form_parts.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -22,18 +23,6 @@
 #include <QVBoxLayout>
 
 namespace choose_asset_type_detail {
-
-// A tappable kind row on the card colour.
-class AssetTypeRow : public TapArea {
-public:
-    using TapArea::TapArea;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), theme().cardColor);
-    }
-};
 
 QWidget* iconAndText(TapArea* row, QWidget* icon, const QString& text, const char* textName) {
     auto* line = new QHBoxLayout(row);
@@ -77,11 +66,7 @@ QCoro::Task<std::optional<ChooseAssetTypeSheetWidget::List>> ChooseAssetTypeShee
     if (!result.isSuccess()) co_return std::nullopt;
     const auto* answer = result.dataAs<std::vector<AssetTypeWrapper>>();
     const List kinds = answer ? *answer : List();
-    // Replaced in one transaction, so a failed write keeps the old kinds.
-    if (AssetTypeDao().replaceAll(QList<AssetTypeWrapper>(kinds.begin(), kinds.end()), std::nullopt, {}))
-        functions::recordExpire(QString::fromLatin1(kRefreshKey));
-    else
-        qDebug() << "asset type picker: the downloaded kinds were not stored";
+    asset_form_parts::storeCatalogue(AssetTypeDao(), kinds, kRefreshKey);
     co_return kinds;
 }
 
@@ -91,7 +76,7 @@ QWidget* ChooseAssetTypeSheetWidget::buildTitle(const QString& title, const std:
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(new DividedBox(new SheetTitleWidget(title, subtitle, {})));
-    auto* installment = new choose_asset_type_detail::AssetTypeRow(header);
+    auto* installment = new asset_form_parts::CardTapRow(false, header);
     installment->setObjectName(QStringLiteral("assetTypeInstallment"));
     choose_asset_type_detail::iconAndText(
         installment,
@@ -113,7 +98,7 @@ QWidget* ChooseAssetTypeSheetWidget::buildItem(const AssetTypeWrapper& item, int
         return header;
     }
     const AssetType kind = *item.type;
-    auto* row = new choose_asset_type_detail::AssetTypeRow();
+    auto* row = new asset_form_parts::CardTapRow();
     row->setObjectName(QStringLiteral("assetTypeRow"));
     choose_asset_type_detail::iconAndText(row, new AssetIconWidget(kind.icon.value_or(QString()), QString(), row),
                                           kind.name.value_or(QString()), "assetTypeName");

@@ -3,6 +3,7 @@
 #include "core/network/api/AssetAPI.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
+#include "ui/asset/submit/asset_form_parts.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/drawing.h"
 #include "ui/theme/ThemeManager.h"
@@ -36,20 +37,6 @@ protected:
         p.setPen(pen);
         p.drawEllipse(QRectF(6, 6, 12, 12));
         p.drawLine(QPointF(16.5, 16.5), QPointF(22, 22));
-    }
-};
-
-// A bank row on the card colour with a divider along its bottom.
-class BankRow : public TapArea {
-public:
-    using TapArea::TapArea;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), theme().cardColor);
-        p.setPen(QPen(theme().dividerColor, 0.5));
-        p.drawLine(QPointF(16, height() - 0.25), QPointF(width(), height() - 0.25));
     }
 };
 
@@ -137,11 +124,7 @@ QCoro::Task<std::optional<ChooseBankSheetWidget::List>> ChooseBankSheetWidget::l
     if (!result.isSuccess()) co_return std::nullopt;
     const auto* answer = result.dataAs<std::vector<Bank>>();
     const List banks = answer ? *answer : List();
-    // Replaced in one transaction, so a failed write keeps the old banks.
-    if (BankDao().replaceAll(QList<Bank>(banks.begin(), banks.end()), std::nullopt, {}))
-        functions::recordExpire(QString::fromLatin1(kRefreshKey));
-    else
-        qDebug() << "bank picker: the downloaded banks were not stored";
+    asset_form_parts::storeCatalogue(BankDao(), banks, kRefreshKey);
     if (!self) co_return std::nullopt;
     _allBanks = banks;
     // A search typed while the list was loading keeps its results.
@@ -172,7 +155,7 @@ void ChooseBankSheetWidget::_runSearch() {
 void ChooseBankSheetWidget::_onGetSearchResult(const List& list) { onGetData(list); }
 
 QWidget* ChooseBankSheetWidget::buildItem(const Bank& item, int) {
-    auto* row = new choose_bank_detail::BankRow();
+    auto* row = new asset_form_parts::CardTapRow(true);
     row->setObjectName(QStringLiteral("chooseBankRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 10, 16, 10);

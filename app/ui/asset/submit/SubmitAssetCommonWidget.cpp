@@ -16,6 +16,7 @@
 #include "ui/asset/diff/AssetDiffPage.h"
 #include "ui/asset/submit/ChooseAssetTypeSheetWidget.h"
 #include "ui/asset/submit/ChooseDateSheet.h"
+#include "ui/asset/submit/asset_form_parts.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -65,17 +66,6 @@ bool isBelowInstallments(double balance, std::optional<double> installmentDebt) 
     if (!installmentDebt || toCents(*installmentDebt) == 0) return false;
     const qint64 entered = toCents(balance);
     return entered < 0 && entered > toCents(*installmentDebt);
-}
-
-QString typeName(qint64 type) {
-    switch (type) {
-    case 1: return QStringLiteral("资金账户");
-    case 2: return QStringLiteral("信用卡账户");
-    case 3: return QStringLiteral("充值账户");
-    case 4: return QStringLiteral("投资理财");
-    case 5: return QStringLiteral("债务");
-    default: return QStringLiteral("--");
-    }
 }
 
 bool saveAnswer(const Asset& stored, const std::optional<Bill>& bill, double oldMoney) {
@@ -160,20 +150,7 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
         if (a.currency) _currency = *a.currency;
     }
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("submitAssetScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AppBarOptions bar;
-    bar.centerTitle = true;
-    bar.scrollArea = _scroll;
-    _appBar = AppTheme::buildAppBar(this, _getTitle(), bar);
-    page->addWidget(_appBar);
-    page->addWidget(_scroll, 1);
+    _scroll = asset_form_parts::buildScrollPage(this, _getTitle(), "submitAssetScroll", &_appBar);
 
     _multiCurrency = settings_page::multiCurrencyProvider(AccountManager::userId()).watch();
     QPointer<SubmitAssetCommonWidget> self(this);
@@ -409,7 +386,7 @@ QWidget* SubmitAssetCommonWidget::_buildKindRow(QWidget* parent) {
     else if (_selectedType.name)
         name = *_selectedType.name;
     else
-        name = asset_submit::typeName(_selectedType.type.value_or(-1));
+        name = asset_item::groupName(_selectedType.type.value_or(-1));
     QLabel* text = plainLabel(name, trailing, "assetKindName");
     t.bodyMedium.withColor(t.scheme.secondary).applyTo(text);
     text->setMinimumWidth(0);

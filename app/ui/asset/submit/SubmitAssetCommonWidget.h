@@ -33,8 +33,6 @@ qint64 toCents(double value);
 double storedMoney(double balance, std::optional<double> installmentDebt);
 // Whether a credit card's entered debt is smaller than its installments.
 bool isBelowInstallments(double balance, std::optional<double> installmentDebt);
-// The name of a kind by account type, for a kind without a name.
-QString typeName(qint64 type);
 
 // Stores the server's answer: its difference bill (when there is one) and
 // the account together, with the operation-log entry of the balance change.

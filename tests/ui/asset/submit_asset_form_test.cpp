@@ -14,6 +14,10 @@
 #include "ui/asset/diff/AssetDiffPage.h"
 #include "ui/asset/preview/AssetListPage.h"
 #include "ui/base/base.h"
+#include "ui/currency/CurrencyListSheets.h"
+#include "ui/settings/settings_providers.h"
+#include "ui/theme/ThemeManager.h"
+#include "core/UserApiConfigs.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -346,6 +350,43 @@ TEST_F(SubmitAssetFormTest, TheListsEditActionOpensTheFormAndASaveUpdatesTheRow)
     row = rowIn(list->content(), 3);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(static_cast<AbsAssetWidget*>(row->row())->asset().name, QStringLiteral("日常卡"));
+}
+
+TEST_F(SubmitAssetFormTest, TheCurrencyRowExplainsWhileMultiCurrencyIsOffAndAsksBeforeAChange) {
+    const auto shows = [this](const QString& text) {
+        OverlayRoute* top = window->overlay()->topRoute();
+        if (!top) return false;
+        for (auto* l : top->findChildren<QLabel*>())
+            if (l->text() == text) return true;
+        return false;
+    };
+    ASSERT_NE(openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt), nullptr);
+    auto* code = form()->findChild<QLabel*>(QStringLiteral("assetCurrencyText"));
+    EXPECT_EQ(code->text(), QStringLiteral("CNY"));
+    EXPECT_EQ(code->palette().color(QPalette::WindowText), theme().hintColor);
+    clickIn(form(), "assetCurrencyRow");
+    ASSERT_NE(onTop<QWidget>("assetCurrencyTips"), nullptr);
+    EXPECT_TRUE(shows(QStringLiteral("请谨慎更换资产的币种，会影响之前的账单统计")));
+    window->overlay()->topRoute()->close();
+    pumpEvents(20);
+
+    // The row follows the switch while the form is open.
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    settings_page::multiCurrencyProvider(QStringLiteral("A")).watch()->setValue(true);
+    code = form()->findChild<QLabel*>(QStringLiteral("assetCurrencyText"));
+    EXPECT_EQ(code->palette().color(QPalette::WindowText), theme().scheme.secondary);
+    clickIn(form(), "assetCurrencyRow");
+    EXPECT_NE(window->overlay()->topRoute()->findChild<SelectedCurrencyListSheet*>(), nullptr)
+        << "a new account picks at once";
+    window->overlay()->topRoute()->close();
+    pumpEvents(20);
+    window->navigator()->pop();
+    pumpEvents(20);
+
+    ASSERT_NE(openEdit(withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 1))), nullptr);
+    clickIn(form(), "assetCurrencyRow");
+    EXPECT_TRUE(shows(QStringLiteral("请谨慎更换资产的币种，会影响之前的账单统计"))) << "an edit asks first";
+    EXPECT_EQ(window->overlay()->topRoute()->findChild<SelectedCurrencyListSheet*>(), nullptr);
 }
 
 TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {

@@ -1,4 +1,5 @@
 #include "database/AssetDao.h"
+#include "database/like_pattern.h"
 
 #include "bean/whole_number.h"
 #include "core/database/DBProvider.h"
@@ -113,8 +114,9 @@ QList<Asset> AssetDao::listBySType(const QString& userId, qint64 stype) const {
 }
 
 QList<Bank> BankDao::search(const QString& text) const {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    return listAll(QStringList{QStringLiteral("name LIKE ? OR name2 LIKE ? OR name3 LIKE ?")},
+    const QString pattern = like_pattern::literalContains(text);
+    return listAll(QStringList{QStringLiteral(
+                       "(name LIKE ? ESCAPE '\\' OR name2 LIKE ? ESCAPE '\\' OR name3 LIKE ? ESCAPE '\\')")},
                    {pattern, pattern, pattern}, {}, false)
         .value_or(QList<Bank>());
 }

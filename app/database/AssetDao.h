@@ -44,8 +44,8 @@ public:
 class BankDao : public BaseDao<Bank> {
 public:
     QString getTableName() const override { return QStringLiteral("bank"); }
-    // Banks any of whose names contains the text ("%" and "_" keep their
-    // LIKE meaning; the text is a bound value).
+    // Banks any of whose names contains the text as typed ("%" and "_" are
+    // plain characters), in stored order.
     QList<Bank> search(const QString& text) const;
 };
 

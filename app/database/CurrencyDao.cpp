@@ -1,4 +1,5 @@
 #include "database/CurrencyDao.h"
+#include "database/like_pattern.h"
 
 #include "core/database/DbTransaction.h"
 
@@ -23,13 +24,8 @@ QList<Currency> CurrencyDao::listSelected() const {
 }
 
 QList<Currency> CurrencyDao::search(const QString& text) const {
-    // The text is matched as typed: its own wildcards and escape marks are
-    // escaped.
-    QString literal = text;
-    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    const QString pattern = QLatin1Char('%') + literal + QLatin1Char('%');
+    // The text is matched as typed.
+    const QString pattern = like_pattern::literalContains(text);
     return listAll(QStringList{QStringLiteral("symbol LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'")}, {pattern, pattern},
                    {}, false)
         .value_or(QList<Currency>());

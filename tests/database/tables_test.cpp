@@ -213,6 +213,11 @@ TEST_F(TablesTest, CardOrderAndBankSearch) {
                                Bank::fromJson(Json{{"name", "Bank of X"}})}));
     EXPECT_EQ(banks.search("").size(), 2);
     EXPECT_EQ(banks.search("cmb").size(), 1);
+    // Typed wildcards are plain characters, in any of the three names.
+    ASSERT_TRUE(banks.saveAll({Bank::fromJson(Json{{"name", "50%返现卡"}}), Bank::fromJson(Json{{"name", "5000积分卡"}}),
+                               Bank::fromJson(Json{{"name", "Y"}, {"name3", "A_B\\C"}})}));
+    for (const char* typed : {"50%", "%", "_", "A_B", "\\"}) EXPECT_EQ(banks.search(typed).size(), 1) << typed;
+    EXPECT_TRUE(banks.search("5_0").isEmpty());
 }
 
 }  // namespace

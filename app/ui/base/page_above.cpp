@@ -4,9 +4,9 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 
-void showPageAbove(QWidget* context, BasePage* page) {
+void openPageAbove(QWidget* context, BasePage* page) {
     if (!page) return;
-    OverlayHost* host = OverlayHost::of(context);
+    OverlayHost* host = OverlayRoute::of(context) ? OverlayHost::of(context) : nullptr;
     if (!host) {
         gotoPage(context, page);
         return;

@@ -93,7 +93,7 @@ HomeRoutes HomeRoutes::defaults() {
         params.billTime = billTime;
         SubmitBillPage::open(from, std::move(params));
     };
-    r.chooseAssetAddType = [](QWidget* from) { gotoPage(from, page("asset_add", S::of().asset_add())); };
+    r.chooseAssetAddType = [](QWidget* from) { AssetRoutes::instance().chooseAssetAddType(from); };
 
     r.monthBillListForMobile = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForMobile"); };
     r.monthBillListForPC = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForPC"); };

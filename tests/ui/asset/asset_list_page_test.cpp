@@ -15,6 +15,7 @@
 #include "ui/asset/detail/CreditAssetDetailPage.h"
 #include "ui/asset/preview/AssetListPage.h"
 #include "ui/asset/preview/AssetSortPage.h"
+#include "ui/asset/submit/SubmitAssetCommonWidget.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/Navigator.h"
 #include "ui/home/PlaceholderPage.h"
@@ -289,9 +290,16 @@ TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {
             EXPECT_EQ(window->navigator()->depth(), before);
             continue;
         }
-        auto* shown = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->routeName(), QString::fromLatin1(c.edit));
+        if (QString::fromLatin1(c.edit) == QStringLiteral("asset_edit")) {
+            // The real form, on the account to edit.
+            auto* form = qobject_cast<SubmitAssetCommonWidget*>(window->navigator()->currentPage());
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->asset()->assetId, 1);
+        } else {
+            auto* shown = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->routeName(), QString::fromLatin1(c.edit));
+        }
         window->navigator()->pop();
         pumpEvents(20);
     }

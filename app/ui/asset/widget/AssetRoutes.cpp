@@ -7,6 +7,7 @@
 #include "ui/asset/detail/CommonAssetDetailPage.h"
 #include "ui/asset/detail/CreditAssetDetailPage.h"
 #include "ui/asset/preview/AssetSortPage.h"
+#include "ui/asset/submit/SubmitAssetCommonWidget.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/base.h"
 #include "ui/common/SheetTitleWidget.h"
@@ -35,10 +36,7 @@ AssetRoutes AssetRoutes::defaults() {
                              const AssetCurrencySet& set, const std::optional<CurrencyMap>& map) -> QWidget* {
         return new CurrencySetDetailSheet(title, subtitle, {}, set.amounts(), map, parent);
     };
-    r.assetEdit = [](const Asset& a) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("asset_edit"), a.name.value_or(S::of().asset_title()),
-                                   {{QStringLiteral("id"), a.assetId}});
-    };
+    r.assetEdit = [](const Asset& a) -> BasePage* { return new SubmitAssetCommonWidget(std::nullopt, a, std::nullopt); };
     r.loanEdit = [](const Asset& a) -> BasePage* { return SubmitLoanPage::forEdit(a); };
     r.assetDetail = [](const Asset& a) -> BasePage* {
         if (a.type == Asset::TYPE_CREDIT) return new CreditAssetDetailPage(a);
@@ -50,19 +48,6 @@ AssetRoutes AssetRoutes::defaults() {
     r.assetSort = [](qint64 type, qint64 stype, qint64 status) -> BasePage* {
         return new AssetSortPage(type, stype, status);
     };
-    // Until the kinds of account can be listed: the titled sheet alone.
-    r.chooseAssetAddType = [](QWidget* from) {
-        showSheet(
-            from,
-            [](QWidget* parent) -> QWidget* {
-                auto* box = new QWidget(parent);
-                box->setObjectName(QStringLiteral("chooseAssetTypeSheet"));
-                auto* col = new QVBoxLayout(box);
-                col->setContentsMargins(16, 16, 16, 32);
-                col->addWidget(new SheetTitleWidget(S::of().title_choose_asset_type(), std::nullopt, {}, box));
-                return box;
-            },
-            {.compatForPC = true});
-    };
+    r.chooseAssetAddType = [](QWidget* from) { SubmitAssetCommonWidget::chooseTypeAndAdd(from); };
     return r;
 }

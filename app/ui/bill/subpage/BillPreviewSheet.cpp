@@ -58,8 +58,6 @@ QWidget* textAction(const QString& text, const QColor& color, qreal size, std::f
     return button;
 }
 
-// Pages opened from the sheet go above it: the sheet sits on the window's
-// overlay layer, over every page of the navigator.
 QString flagText(const Bill& bill) {
     const S s = S::of();
     if (bill.isNotCount() && bill.isNotBudget()) return s.bill_flag_both();
@@ -214,7 +212,7 @@ void BillPreviewSheet::_buildCategoryLine(QVBoxLayout* col) {
     const Category category = *_bill.category;
     QPointer<BillPreviewSheet> self(this);
     col->addWidget(_tile(s.category(), std::nullopt, [self, category] {
-        if (self) showPageAbove(self, BillPreviewRoutes::instance().categoryStat(category));
+        if (self) openPageAbove(self, BillPreviewRoutes::instance().categoryStat(category));
     }, value));
 }
 
@@ -234,7 +232,7 @@ void BillPreviewSheet::_buildInfoLines(QVBoxLayout* col) {
         QPointer<BillPreviewSheet> self(this);
         col->addWidget(_tile(s.bill_source(), std::nullopt, [self, tab] {
             const auto& make = HomeRoutes::instance().repeatTaskTab;
-            if (self && make) showPageAbove(self, make(tab));
+            if (self && make) openPageAbove(self, make(tab));
         }, value));
     }
     if (_bill.descinfo && !_bill.descinfo->isEmpty()) col->addWidget(_tile(accountLabel(_bill.type), *_bill.descinfo));
@@ -304,7 +302,7 @@ void BillPreviewSheet::openImage(int index) {
         item->url = Bill::getImageUrls(name, false);
         items.push_back(std::move(item));
     }
-    showPageAbove(this, new ImagePreviewPage(std::move(items), index, true));
+    openPageAbove(this, new ImagePreviewPage(std::move(items), index, true));
 }
 
 void BillPreviewSheet::_buildRemark(QVBoxLayout* col) {

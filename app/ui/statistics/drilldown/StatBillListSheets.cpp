@@ -158,7 +158,7 @@ std::vector<ActionItem> BillListByCategorySheet::moreActions() {
     stat.text = S::of().stat_title_category();
     QPointer<BillListByCategorySheet> self(this);
     stat.onPressed = [self] {
-        if (self) showPageAbove(self, new CategoryStatPage(self->_category));
+        if (self) openPageAbove(self, new CategoryStatPage(self->_category));
     };
     auto* button = new ListSheetActionButton(stat);
     button->setObjectName(QStringLiteral("statSheetStatButton"));

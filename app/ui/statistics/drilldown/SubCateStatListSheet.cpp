@@ -89,7 +89,7 @@ std::vector<ActionItem> SubCateStatListSheet::buildActions() {
     stat.text = S::of().stat_title_category();
     QPointer<SubCateStatListSheet> self(this);
     stat.onPressed = [self] {
-        if (self) showPageAbove(self, new CategoryStatPage(*self->_parent.category));
+        if (self) openPageAbove(self, new CategoryStatPage(*self->_parent.category));
     };
     auto* button = new ListSheetActionButton(stat);
     button->setObjectName(QStringLiteral("statSheetStatButton"));

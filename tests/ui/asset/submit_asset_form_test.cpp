@@ -1,0 +1,409 @@
+// The asset form and the balance adjustment as a user meets them: what a
+// new credit card sends, how outstanding installments bound a card's debt,
+// the adjustment page's figures and answers, what a refused save leaves
+// alone, and both looks of the two screens.
+#include "asset_form_fixture.h"
+#include "bean/Bill.h"
+#include "bean/Installment.h"
+#include "core/KV.h"
+#include "database/BillDao.h"
+#include "database/CategoryDao.h"
+#include "database/InstallmentDao.h"
+#include "database/KVDao.h"
+#include "ui/asset/asset_fixtures.h"
+#include "ui/asset/diff/AssetDiffPage.h"
+#include "ui/asset/preview/AssetListPage.h"
+#include "ui/base/base.h"
+#include "ui/currency/CurrencyListSheets.h"
+#include "ui/settings/settings_providers.h"
+#include "ui/theme/ThemeManager.h"
+#include "core/UserApiConfigs.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+namespace {
+
+const QString kSubmit = QStringLiteral("/asset/submit");
+
+class SubmitAssetFormTest : public AssetFormTest {
+protected:
+    void SetUp() override {
+        AssetFormTest::SetUp();
+        // The server stores what it was sent under id 900 unless a test says
+        // otherwise.
+        server->replyWith(kSubmit, [](const FakeServer::Request& r) {
+            const Json v = Json::parse(r.field(QStringLiteral("v")).toStdString());
+            FakeServer::Reply reply;
+            reply.body = QByteArray::fromStdString(submitAnswer(v, v["id"].get<qint64>() > 0 ? v["id"].get<qint64>() : 900).dump());
+            return reply;
+        });
+    }
+
+    SubmitAssetCommonWidget* openNew(const AssetType& kind, const std::optional<Bank>& bank) {
+        window->navigator()->push(new SubmitAssetCommonWidget(kind, std::nullopt, bank));
+        pumpEvents(50);
+        return form();
+    }
+    SubmitAssetCommonWidget* openEdit(const Asset& a) {
+        window->navigator()->push(new SubmitAssetCommonWidget(std::nullopt, a, std::nullopt));
+        pumpEvents(50);
+        return form();
+    }
+    void save() {
+        clickIn(form(), "assetSaveButton");
+        pumpEvents(200);
+    }
+    AssetDiffPage* diffPage() const { return qobject_cast<AssetDiffPage*>(window->navigator()->currentPage()); }
+    QString diffText(const char* name) const {
+        auto* l = diffPage()->findChild<QLabel*>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    void pressOnDiff(const char* name) {
+        auto* b = diffPage()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+        pumpEvents(300);
+    }
+    void chooseDay(const char* row, int day) {
+        clickIn(form(), row);
+        OverlayRoute* top = window->overlay()->topRoute();
+        ASSERT_NE(top, nullptr);
+        clickIn(top, QStringLiteral("dayCell%1").arg(day).toLatin1().constData());
+        pumpEvents(20);
+    }
+    static Json asObject(const Json& v) { return v.is_string() ? Json::parse(v.get<std::string>()) : v; }
+    static int logCount() { return int(UserLogDao().listAll(std::nullopt, {}).value_or(QList<UserLog>()).size()); }
+};
+
+TEST_F(SubmitAssetFormTest, ANewCreditCardSendsItsKindLimitDebtAndDays) {
+    const AssetType creditKind = AssetType::fromJson(kind("信用卡", 2, 21));
+    const Bank cmb = Bank::fromJson(bank("招商银行", "CMB"));
+    ASSERT_NE(openNew(creditKind, cmb), nullptr);
+    EXPECT_EQ(form()->title(), QStringLiteral("添加资产-信用卡"));
+    typeInto("assetNameField", QStringLiteral("招行卡"));
+    typeInto("assetLimitField", QStringLiteral("5000"));
+    typeInto("assetBalanceField", QStringLiteral("-1234.5"));
+    chooseDay("assetStateDayRow", 10);
+    chooseDay("assetPayDayRow", 5);
+    EXPECT_EQ(window->overlay()->routeCount(), 0);
+    EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("assetStateDayText"))->text(), QStringLiteral("每月10日"));
+    EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("assetPayDayText"))->text(), QStringLiteral("每月05日"));
+    save();
+
+    const auto reqs = server->requestsTo(kSubmit);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_FALSE(reqs[0].hasField(QStringLiteral("diffparams"))) << "a new account is never adjusted";
+    EXPECT_FALSE(reqs[0].hasField(QStringLiteral("extra")));
+    EXPECT_EQ(reqs[0].field(QStringLiteral("uid")), QStringLiteral("A"));
+    const Json v = lastSubmitted();
+    EXPECT_EQ(v["type"], 2);
+    EXPECT_EQ(v["stype"], 21);
+    EXPECT_EQ(v["name"], "招行卡");
+    EXPECT_DOUBLE_EQ(v["money"].get<double>(), -1234.5);
+    EXPECT_EQ(v["icon"], "https://img.example/bank.png");
+    EXPECT_EQ(v["color"], "#cc0000");
+    const Json credit = asObject(v["credit"]);
+    EXPECT_EQ(credit["statedate"], 10);
+    EXPECT_EQ(credit["paydate"], 5);
+    EXPECT_DOUBLE_EQ(credit["limit"].get<double>(), 5000);
+    EXPECT_EQ(credit["statein"], 0);
+    const Json extra = asObject(v["extra"]);
+    EXPECT_DOUBLE_EQ(extra["initmoney"].get<double>(), -404);
+    EXPECT_EQ(extra["bank"], "招商银行");
+
+    EXPECT_EQ(sent, QStringList{"asset.submit"});
+    EXPECT_EQ(window->navigator()->depth(), 1) << "the form closed";
+    const auto stored = AssetDao().findById(Json(900));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("招行卡"));
+    EXPECT_EQ(logCount(), 1);
+}
+
+TEST_F(SubmitAssetFormTest, TheNameIsRequiredAndAtMostSixteenCharacters) {
+    ASSERT_NE(openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt), nullptr);
+    save();
+    EXPECT_EQ(toasts.texts(), QStringList{"名称不能为空"});
+    typeInto("assetNameField", QStringLiteral("一二三四五六七八九十一二三四五六七"));
+    EXPECT_EQ(field("assetNameField")->text().size(), 16);
+    typeInto("assetBalanceField", QStringLiteral("12.345"));
+    EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("12.34"));
+    save();
+    ASSERT_EQ(server->requestsTo(kSubmit).size(), 1u);
+    EXPECT_DOUBLE_EQ(lastSubmitted()["money"].get<double>(), 12.34);
+    EXPECT_TRUE(lastSubmitted()["credit"].is_null()) << "only cards carry credit information";
+}
+
+TEST_F(SubmitAssetFormTest, OutstandingInstallmentsBoundACardsDebt) {
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000));
+    card.installmentList.reset();
+    Installment plan = Installment::fromJson(Json{{"id", 70}, {"userid", "A"}, {"assetid", 7}, {"money", 500},
+                                                  {"fee", 0}, {"totalmoney", 500}, {"totalfee", 0}, {"status", 1}, {"incount", 1}});
+    ASSERT_TRUE(InstallmentDao().saveAll({plan}));
+    struct Case {
+        const char* typed;
+        std::optional<double> stored;  // none: refused
+    };
+    const std::vector<Case> cases = {{"-300", std::nullopt}, {"-500", 0.0}, {"0", 500.0}, {"-1600", -1100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        store({card});
+        server->clearRequests();
+        toasts.clear();
+        ASSERT_NE(openEdit(card), nullptr);
+        EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("-1500"));
+        EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("assetInstallmentDebt"))->text(),
+                  QStringLiteral("-500.00"));
+        EXPECT_EQ(form()->title(), QStringLiteral("修改资产"));
+        typeInto("assetBalanceField", QString::fromLatin1(c.typed));
+        save();
+        if (!c.stored) {
+            EXPECT_EQ(toasts.texts(), QStringList{"总欠款不能小于已有分期欠款"});
+            EXPECT_TRUE(server->requestsTo(kSubmit).empty());
+            window->navigator()->pop();
+            pumpEvents(20);
+            continue;
+        }
+        // The shown balance changed: the adjustment page asks first.
+        ASSERT_NE(diffPage(), nullptr);
+        pressOnDiff("assetDiffNo");
+        ASSERT_EQ(server->requestsTo(kSubmit).size(), 1u);
+        EXPECT_DOUBLE_EQ(lastSubmitted()["money"].get<double>(), *c.stored);
+        EXPECT_EQ(window->navigator()->depth(), 1);
+    }
+}
+
+TEST_F(SubmitAssetFormTest, ACardEditedBeforeItsInstallmentsAreReadAppliesNone) {
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000));
+    card.installmentList.reset();
+    store({card});
+    window->navigator()->push(new SubmitAssetCommonWidget(std::nullopt, card, std::nullopt));
+    // Before the first frame: nothing known yet.
+    EXPECT_FALSE(form()->installmentDebt());
+    EXPECT_EQ(field("assetBalanceField")->text(), QString());
+    pumpEvents(50);
+    EXPECT_EQ(form()->installmentDebt(), 0.0);
+    EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("-1000"));
+    EXPECT_EQ(form()->findChild<QWidget*>(QStringLiteral("assetInstallmentRow")), nullptr);
+    // Unchanged balance: saved at once, without the adjustment page.
+    save();
+    EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
+    EXPECT_FALSE(server->requestsTo(kSubmit)[0].hasField(QStringLiteral("diffparams")));
+}
+
+TEST_F(SubmitAssetFormTest, AGrownBalanceBooksTheDifferenceThroughTheServer) {
+    const Asset funds = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡"));
+    store({funds});
+    Category salary;
+    salary.id = 31;
+    salary.name = QStringLiteral("工资");
+    salary.type = 1;
+    ASSERT_TRUE(CategoryDao().saveAll({salary}));
+    ASSERT_TRUE(KV::saveUserInt(AssetDiffPage::lastCategoryKey(1), 31));
+    ASSERT_TRUE(KV::saveUserInt(QStringLiteral("last_billflag"), 2));
+    Bill made;
+    made.id = 555;
+    made.type = 1;
+    made.money = 50;
+    made.status = Bill::STATUS_SYNCED;
+    made.time = 1765000000;
+    made.userid = QStringLiteral("A");
+    server->replyWith(kSubmit, [made](const FakeServer::Request& r) {
+        const Json v = Json::parse(r.field(QStringLiteral("v")).toStdString());
+        FakeServer::Reply reply;
+        reply.body = QByteArray::fromStdString(submitAnswer(v, 3, made.toJson()).dump());
+        return reply;
+    });
+
+    ASSERT_NE(openEdit(funds), nullptr);
+    EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("100"));
+    typeInto("assetBalanceField", QStringLiteral("150"));
+    save();
+    ASSERT_NE(diffPage(), nullptr);
+    EXPECT_TRUE(server->requestsTo(kSubmit).empty());
+    EXPECT_EQ(diffText("assetDiffValue"), QStringLiteral("50.00"));
+    EXPECT_EQ(diffPage()->findChild<QLabel*>(QStringLiteral("assetDiffValue"))->palette().color(QPalette::WindowText),
+              getBillColor(1));
+    EXPECT_EQ(diffText("assetDiffType"), QStringLiteral("收入"));
+    EXPECT_EQ(diffText("assetDiffCategory"), QStringLiteral("工资"));
+    EXPECT_EQ(diffText("assetDiffBillFlag"), QStringLiteral("不计预算"));
+    EXPECT_EQ(diffPage()->remarkField()->text(), QStringLiteral("平账(100.00 ~ 150.00)"));
+    pressOnDiff("assetDiffYes");
+
+    const auto reqs = server->requestsTo(kSubmit);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(Json::parse(reqs[0].field(QStringLiteral("diffparams")).toStdString()),
+              (Json{{"cateid", 31}, {"billflag", 2}, {"remark", "平账(100.00 ~ 150.00)"}}));
+    EXPECT_DOUBLE_EQ(lastSubmitted()["money"].get<double>(), 150);
+    EXPECT_EQ(sent, (QStringList{"bill.add", "asset.submit"}));
+    EXPECT_TRUE(BillDao().findById(Json(555)));
+    EXPECT_EQ(AssetDao().findById(Json(3))->money, 150);
+    EXPECT_EQ(logCount(), 1);
+    EXPECT_EQ(window->navigator()->depth(), 1);
+}
+
+TEST_F(SubmitAssetFormTest, NotGeneratingSendsNoAdjustmentAndKeepsTheLastChoices) {
+    const Asset funds = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 150, "工资卡"));
+    store({funds});
+    ASSERT_TRUE(KV::saveUserInt(QStringLiteral("last_billflag"), 2));
+    ASSERT_NE(openEdit(funds), nullptr);
+    typeInto("assetBalanceField", QStringLiteral("100"));
+    save();
+    ASSERT_NE(diffPage(), nullptr);
+    EXPECT_EQ(diffText("assetDiffValue"), QStringLiteral("-50.00"));
+    EXPECT_EQ(diffPage()->findChild<QLabel*>(QStringLiteral("assetDiffValue"))->palette().color(QPalette::WindowText),
+              getBillColor(0));
+    EXPECT_EQ(diffText("assetDiffType"), QStringLiteral("支出"));
+    EXPECT_EQ(diffText("assetDiffCategory"), QStringLiteral("未选择"));
+    pressOnDiff("assetDiffNo");
+    const auto reqs = server->requestsTo(kSubmit);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_FALSE(reqs[0].hasField(QStringLiteral("diffparams")));
+    EXPECT_EQ(KV::getUserInt(QStringLiteral("last_billflag")), 2);
+    EXPECT_FALSE(KV::getUserInt(AssetDiffPage::lastCategoryKey(0)));
+    EXPECT_EQ(sent, QStringList{"asset.submit"});
+}
+
+TEST_F(SubmitAssetFormTest, LeavingTheAdjustmentPageOrARefusedSaveChangesNothing) {
+    const Asset funds = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡"));
+    store({funds});
+    const int logsBefore = logCount();
+    ASSERT_NE(openEdit(funds), nullptr);
+    typeInto("assetNameField", QStringLiteral("新名字"));
+    typeInto("assetBalanceField", QStringLiteral("150"));
+    save();
+    ASSERT_NE(diffPage(), nullptr);
+    window->navigator()->pop();  // back, without an answer
+    pumpEvents(50);
+    EXPECT_TRUE(server->requestsTo(kSubmit).empty());
+    ASSERT_NE(form(), nullptr) << "the form stays open";
+
+    server->replyWith(kSubmit, [](const FakeServer::Request&) {
+        FakeServer::Reply r;
+        r.body = QByteArray::fromStdString(Json{{"ec", 500}, {"em", "保存失败"}}.dump());
+        return r;
+    });
+    save();
+    pressOnDiff("assetDiffYes");
+    EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
+    ASSERT_NE(form(), nullptr) << "the form stays open";
+    EXPECT_FALSE(form()->isSaving());
+    EXPECT_EQ(form()->asset()->money, 100) << "the shown account is unchanged";
+    EXPECT_EQ(form()->asset()->name, QStringLiteral("工资卡"));
+    const auto row = AssetDao().findById(Json(3));
+    EXPECT_EQ(row->money, 100);
+    EXPECT_EQ(row->name, QStringLiteral("工资卡"));
+    EXPECT_EQ(logCount(), logsBefore);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(toasts.texts().contains(QStringLiteral("保存失败")));
+}
+
+TEST_F(SubmitAssetFormTest, TheAdjustmentPagesGuideRemarkAndBook) {
+    // A clearing of the remark reaches the server as no remark at all.
+    std::optional<AssetDiffParams> answer;
+    bool answered = false;
+    window->navigator()->push(new AssetDiffPage(100, 150, [&](const std::optional<AssetDiffParams>& p) {
+        answer = p;
+        answered = true;
+    }));
+    pumpEvents(50);
+    ASSERT_NE(diffPage(), nullptr);
+    EXPECT_EQ(diffPage()->book().bookId, -1);
+    auto* guide = diffPage()->findChild<QWidget*>(QStringLiteral("assetDiffHint"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->isVisible());
+    clickIn(diffPage(), "assetDiffHintClose");
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_FALSE(KV::getUserBool(QString::fromLatin1(AssetDiffPage::kGuideKey), true));
+    clickIn(diffPage(), "optionClear");
+    EXPECT_EQ(diffPage()->remarkField()->text(), QString());
+    pressOnDiff("assetDiffYes");
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->toJson(), (Json{{"cateid", -1}, {"billflag", 0}}));
+    EXPECT_EQ(window->navigator()->depth(), 1) << "the page closed before answering";
+    // Closed once, the guide stays away.
+    window->navigator()->push(new AssetDiffPage(1, 2, {}));
+    pumpEvents(50);
+    EXPECT_EQ(diffPage()->findChild<QWidget*>(QStringLiteral("assetDiffHint")), nullptr);
+}
+
+TEST_F(SubmitAssetFormTest, TheListsEditActionOpensTheFormAndASaveUpdatesTheRow) {
+    store({asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡")});
+    ASSERT_TRUE(functions::recordExpire(QStringLiteral("time_last_refresh_asset")));
+    auto* list = new AssetListPage();
+    window->navigator()->push(list);
+    pumpEvents(100);
+    AssetSwipeRow* row = rowIn(list->content(), 3);
+    ASSERT_NE(row, nullptr);
+    row->setOpen(true);
+    auto* edit = row->pane()->findChild<QPushButton*>(QStringLiteral("assetActionEdit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    pumpEvents(50);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(field("assetNameField")->text(), QStringLiteral("工资卡"));
+    typeInto("assetNameField", QStringLiteral("日常卡"));
+    save();
+    EXPECT_EQ(window->navigator()->currentPage(), list);
+    pumpEvents(100);
+    row = rowIn(list->content(), 3);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(static_cast<AbsAssetWidget*>(row->row())->asset().name, QStringLiteral("日常卡"));
+}
+
+TEST_F(SubmitAssetFormTest, TheCurrencyRowExplainsWhileMultiCurrencyIsOffAndAsksBeforeAChange) {
+    const auto shows = [this](const QString& text) {
+        OverlayRoute* top = window->overlay()->topRoute();
+        if (!top) return false;
+        for (auto* l : top->findChildren<QLabel*>())
+            if (l->text() == text) return true;
+        return false;
+    };
+    ASSERT_NE(openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt), nullptr);
+    auto* code = form()->findChild<QLabel*>(QStringLiteral("assetCurrencyText"));
+    EXPECT_EQ(code->text(), QStringLiteral("CNY"));
+    EXPECT_EQ(code->palette().color(QPalette::WindowText), theme().hintColor);
+    clickIn(form(), "assetCurrencyRow");
+    ASSERT_NE(onTop<QWidget>("assetCurrencyTips"), nullptr);
+    EXPECT_TRUE(shows(QStringLiteral("请谨慎更换资产的币种，会影响之前的账单统计")));
+    window->overlay()->topRoute()->close();
+    pumpEvents(20);
+
+    // The row follows the switch while the form is open.
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    settings_page::multiCurrencyProvider(QStringLiteral("A")).watch()->setValue(true);
+    code = form()->findChild<QLabel*>(QStringLiteral("assetCurrencyText"));
+    EXPECT_EQ(code->palette().color(QPalette::WindowText), theme().scheme.secondary);
+    clickIn(form(), "assetCurrencyRow");
+    EXPECT_NE(window->overlay()->topRoute()->findChild<SelectedCurrencyListSheet*>(), nullptr)
+        << "a new account picks at once";
+    window->overlay()->topRoute()->close();
+    pumpEvents(20);
+    window->navigator()->pop();
+    pumpEvents(20);
+
+    ASSERT_NE(openEdit(withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 1))), nullptr);
+    clickIn(form(), "assetCurrencyRow");
+    EXPECT_TRUE(shows(QStringLiteral("请谨慎更换资产的币种，会影响之前的账单统计"))) << "an edit asks first";
+    EXPECT_EQ(window->overlay()->topRoute()->findChild<SelectedCurrencyListSheet*>(), nullptr);
+}
+
+TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000, std::nullopt, 5));
+    card.installmentList.reset();
+    card.creditInfo->statedate = 20;
+    store({card});
+    Installment plan = Installment::fromJson(Json{{"id", 70}, {"userid", "A"}, {"assetid", 7}, {"money", 500},
+                                                  {"fee", 0}, {"totalmoney", 500}, {"totalfee", 0}, {"status", 1}, {"incount", 1}});
+    ASSERT_TRUE(InstallmentDao().saveAll({plan}));
+    lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("form_card"), [this, card] { openEdit(card); });
+    lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("form_new"),
+                     [this] { openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt); });
+    lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("diff"), [this] {
+        window->navigator()->push(new AssetDiffPage(100, 150, {}));
+        pumpEvents(50);
+    });
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/base.h"
 #include "ui/common/SheetTitleWidget.h"
+#include "ui/cycle/RepeatTaskTabPage.h"
 #include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/widget/kit_widgets.h"
@@ -27,10 +28,7 @@ AssetRoutes AssetRoutes::defaults() {
                                    stype == 52 ? s.title_total_loan() : s.title_total_debt(),
                                    {{QStringLiteral("stype"), stype}, {QStringLiteral("status"), status}});
     };
-    r.repeatTaskTab = [](int initialTab) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("repeat_task_tab"), S::of().installment_total(),
-                                   {{QStringLiteral("tab"), initialTab}});
-    };
+    r.repeatTaskTab = [](int initialTab) -> BasePage* { return new RepeatTaskTabPage(initialTab); };
     r.currencySetDetail = [](QWidget* parent, const QString& title, const QString& subtitle,
                              const AssetCurrencySet& set, const std::optional<CurrencyMap>& map) -> QWidget* {
         return new CurrencySetDetailSheet(title, subtitle, {}, set.amounts(), map, parent);

@@ -301,7 +301,7 @@ void BillRowDelegate::_paintBill(QPainter& p, const QStyleOptionViewItem& option
         p.setPen(QPen(t.dividerColor, t.dividerThickness));
         p.drawLine(QPointF(r.left() + (ticks ? 0 : 16), r.top() + 0.25), QPointF(r.right() + 1, r.top() + 0.25));
     }
-    const Parts parts = partsOf(bill, _options, true);
+    const Parts parts = partsOf(bill, _options);
     const Heights h = heightsOf(parts, base);
     const int pad = ticks ? 8 : 12;
     int left = r.left();

@@ -51,6 +51,8 @@ TEST_F(PlanBillsTest, TaskWithoutLocalBillsAsksForPageZeroAndStoresIt) {
     ASSERT_EQ(page->bills().groups.size(), 1u);
     EXPECT_EQ(page->bills().groups[0].getTitle(), QStringLiteral("账单记录(2条)"));
     EXPECT_FALSE(page->emptyHint()->isVisible());
+    // Rows carry their full date.
+    EXPECT_EQ(page->billRows()->rowDelegate()->shownTexts(page->bills().bills[0]).date, QStringLiteral("2026-12-23"));
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 701).size(), 2);
     EXPECT_FALSE(functions::isExpired(QStringLiteral("installment_bills_ref_time_701"), 1000));
 

@@ -22,10 +22,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace installment_detail {
 
 constexpr double kCellRatio = 1.8;
+// The cells keep their shape on wide windows: the grid grows no wider than
+// this and stands centred in its card.
+constexpr int kMaxGridWidth = 540;
 
 QLabel* planLabel(const QString& text, const QColor& color, qreal size, QWidget* parent, const char* name) {
     auto* l = new QLabel(text, parent);
@@ -65,6 +69,7 @@ InstallmentHeaderGrid::InstallmentHeaderGrid(const Installment& plan, QWidget* p
 int InstallmentHeaderGrid::columnCount() const { return columnsFor(window() ? window()->width() : width()); }
 
 int InstallmentHeaderGrid::heightForWidth(int width) const {
+    width = std::min(width, installment_detail::kMaxGridWidth);
     const int cols = columnCount();
     const int rows = (int(_cells.size()) + cols - 1) / cols;
     return rows * int(width / cols / installment_detail::kCellRatio);
@@ -88,9 +93,12 @@ void InstallmentHeaderGrid::showEvent(QShowEvent* e) {
 
 void InstallmentHeaderGrid::_place() {
     const int cols = columnCount();
-    const int cellW = width() / cols;
+    const int gridW = std::min(width(), installment_detail::kMaxGridWidth);
+    const int left = (width() - gridW) / 2;
+    const int cellW = gridW / cols;
     const int cellH = int(cellW / installment_detail::kCellRatio);
-    for (int i = 0; i < _cells.size(); ++i) _cells.at(i)->setGeometry((i % cols) * cellW, (i / cols) * cellH, cellW, cellH);
+    for (int i = 0; i < _cells.size(); ++i)
+        _cells.at(i)->setGeometry(left + (i % cols) * cellW, (i / cols) * cellH, cellW, cellH);
     if (height() != heightForWidth(width())) updateGeometry();
 }
 

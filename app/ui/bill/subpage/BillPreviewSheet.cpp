@@ -12,7 +12,7 @@
 #include "ui/bill/bill_handler.h"
 #include "ui/bill/widget/BillItemRoutes.h"
 #include "ui/bill/widget/bill_item.h"
-#include "ui/cycle/RepeatTaskTabPage.h"
+#include "ui/home/HomeRoutes.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/image/ImagePreviewPage.h"
 #include "ui/theme/AppTheme.h"
@@ -247,7 +247,8 @@ void BillPreviewSheet::_buildInfoLines(QVBoxLayout* col) {
         const int tab = fromInstallment ? 0 : 1;
         QPointer<BillPreviewSheet> self(this);
         col->addWidget(_tile(s.bill_source(), std::nullopt, [self, tab] {
-            if (self) showPageAbove(self, new RepeatTaskTabPage(tab));
+            const auto& make = HomeRoutes::instance().repeatTaskTab;
+            if (self && make) showPageAbove(self, make(tab));
         }, value));
     }
     if (_bill.descinfo && !_bill.descinfo->isEmpty()) col->addWidget(_tile(accountLabel(_bill.type), *_bill.descinfo));

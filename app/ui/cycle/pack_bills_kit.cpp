@@ -27,7 +27,9 @@ QString PackBillsPresenter::refreshKey(qint64 packId) {
     return QStringLiteral("installment_bills_ref_time_") + QString::number(packId);
 }
 
-QList<Bill> PackBillsPresenter::loadLocal(qint64 packId) { return BillDao().listByPackId(AccountManager::userId(), packId); }
+QList<Bill> PackBillsPresenter::loadLocal(qint64 packId) {
+    return BillDao().listByPackId(AccountManager::userId(), packId);
+}
 
 QCoro::Task<> PackBillsPresenter::refreshBillList(qint64 packId, bool onlyLocal) {
     return _refresh(QPointer<PackBillsPresenter>(this), packId, onlyLocal);

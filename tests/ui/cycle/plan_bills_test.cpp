@@ -176,7 +176,8 @@ TEST_F(PlanBillsTest, DeletingAPlanNeedsTheTypedCodeAndKeepsItsBills) {
     pumpEvents(10);
     const QString message = find<QLabel>(QStringLiteral("dialogMessage"))->text();
     const QString code = message.right(4);
-    type(QStringLiteral("dialogField"), code == QStringLiteral("1000") ? QStringLiteral("1001") : QStringLiteral("1000"));
+    const QString wrong = code == QStringLiteral("1000") ? QStringLiteral("1001") : QStringLiteral("1000");
+    type(QStringLiteral("dialogField"), wrong);
     click(QStringLiteral("dialogConfirm"));
     EXPECT_TRUE(server->requestsTo(kInstallDelete).empty());
     type(QStringLiteral("dialogField"), code);

@@ -35,7 +35,8 @@ QString InstallmentListPresenterImpl::sortColumn(int field) {
 
 QString InstallmentItemWidget::title(const Installment& plan) {
     const QString name = plan.name.value_or(QString());
-    if (plan.data && plan.data->category) return plan.data->category->name.value_or(QString()) + QStringLiteral("-") + name;
+    if (plan.data && plan.data->category)
+        return plan.data->category->name.value_or(QString()) + QStringLiteral("-") + name;
     return name;
 }
 

@@ -172,7 +172,8 @@ RepeatTaskItemWidget::RepeatTaskItemWidget(const RepeatTask& task, QWidget* pare
     QLabel* ruleLabel = styledLabel(ruleText, buildHintTextStyle(), card, "repeatTaskRule");
     ruleLabel->setWordWrap(true);
     ruleCol->addWidget(ruleLabel);
-    if (const auto line = statusLine(task)) ruleCol->addWidget(styledLabel(*line, buildHintTextStyle(), card, "repeatTaskNext"));
+    if (const auto line = statusLine(task))
+        ruleCol->addWidget(styledLabel(*line, buildHintTextStyle(), card, "repeatTaskNext"));
     rule->addLayout(ruleCol, 1);
     auto* bills = new QToolButton(card);
     bills->setObjectName(QStringLiteral("repeatTaskBills"));
@@ -195,12 +196,12 @@ void RepeatTaskItemWidget::_openBills() { gotoPage(this, new RepeatTaskDetailPag
 
 RepeatTaskListPage::RepeatTaskListPage(OnListLoaded onListLoaded, QWidget* parent)
     : PlanListPage(std::move(onListLoaded),
-                       {S::of().repeattask_tips_1(), S::of().repeattask_tips_2(), S::of().repeattask_tips_3()},
-                       {{0, S::of().repeattast_sort_time()},
-                        {1, S::of().repeattast_sort_status()},
-                        {2, S::of().repeattast_sort_count()},
-                        {3, S::of().repeattast_sort_type()}},
-                       parent) {
+                   {S::of().repeattask_tips_1(), S::of().repeattask_tips_2(), S::of().repeattask_tips_3()},
+                   {{0, S::of().repeattast_sort_time()},
+                    {1, S::of().repeattast_sort_status()},
+                    {2, S::of().repeattast_sort_count()},
+                    {3, S::of().repeattast_sort_type()}},
+                   parent) {
     setObjectName(QStringLiteral("repeatTaskListPage"));
 }
 

@@ -201,6 +201,8 @@ void PlanListPageBase::listAnswered() {
     if (_onListLoaded) _onListLoaded();
 }
 
+QMenu* PlanListPageBase::sortMenu() const { return _menu; }
+
 void PlanListPageBase::openSortMenu() {
     if (_menu) _menu->close();
     const ThemeData& t = theme();

@@ -139,7 +139,7 @@ public:
     QWidget* sortButton() const { return _sortButton; }
     QWidget* addButton() const { return _addButton; }
     // The sort menu as last opened (tests).
-    QMenu* sortMenu() const { return _menu; }
+    QMenu* sortMenu() const;
     // Opens the sort menu at the sort button.
     void openSortMenu();
     // Whether the presenter exists (250 ms after the start).

@@ -7,6 +7,7 @@
 #include "ui/common/BillListView.h"
 #include "ui/cycle/installment/detail/InstallmentDetailPage.h"
 #include "ui/cycle/repeattask/detail/RepeatTaskDetailPage.h"
+#include "ui/widget/badges.h"
 
 namespace {
 

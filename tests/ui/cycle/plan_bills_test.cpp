@@ -7,6 +7,7 @@
 #include "ui/common/BillListView.h"
 #include "ui/cycle/installment/detail/InstallmentDetailPage.h"
 #include "ui/cycle/repeattask/detail/RepeatTaskDetailPage.h"
+#include "ui/installment/InstallmentPlanBillsSheet.h"
 #include "ui/widget/badges.h"
 
 namespace {
@@ -159,6 +160,11 @@ TEST_F(PlanBillsTest, InstallmentHeaderPlanRowAndGrid) {
         EXPECT_EQ(page->billRows()->model()->rowCount(), 0);
         EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("installmentPlanCount"))->text(), QStringLiteral("3/12"));
     }
+    // The plan row shows the plan's bill schedule.
+    click(QStringLiteral("installmentPlanRow"));
+    pumpEvents(20);
+    ASSERT_EQ(routes(), 1);
+    EXPECT_NE(window->overlay()->topRoute()->findChild<InstallmentPlanBillsSheet*>(), nullptr);
 }
 
 TEST_F(PlanBillsTest, DeletingAPlanNeedsTheTypedCodeAndKeepsItsBills) {

@@ -230,6 +230,18 @@ TEST_F(PlanListsTest, InstallmentListSortsByFiveFieldsAndShowsPlanCards) {
     EXPECT_NE(qobject_cast<InstallmentDetailPage*>(window->navigator()->currentPage()), nullptr);
 }
 
+TEST_F(PlanListsTest, RefreshBeforeTheListIsReadyIsDroppedAndEndsTheBusyState) {
+    server->replyJson(kInstallList, listAnswer(QList<Installment>{plan(1)}));
+    RepeatTaskTabPage* tabs = openTabs(0);
+    ASSERT_FALSE(tabs->installmentList()->isReady());
+    clickCentre(tabs->refreshButton());
+    EXPECT_FALSE(tabs->refreshButton()->isRefreshing());
+    EXPECT_TRUE(server->requestsTo(kInstallList).empty());
+    settle(tabs->installmentList());
+    EXPECT_EQ(server->requestsTo(kInstallList).size(), 1u);
+    EXPECT_EQ(tabs->installmentList()->plans().size(), 1);
+}
+
 TEST_F(PlanListsTest, TabsBuildEachListOnceAndTheHelpOpensTheBrowser) {
     server->replyJson(kInstallList, listAnswer(QList<Installment>{}));
     server->replyJson(kRepeatList, listAnswer(QList<RepeatTask>{}));

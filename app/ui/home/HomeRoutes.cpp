@@ -12,6 +12,7 @@
 #include "ui/budget/BudgetManagePage.h"
 #include "ui/calendar/CalendarHubPage.h"
 #include "ui/card/list/CardManage.h"
+#include "ui/cycle/RepeatTaskTabPage.h"
 #include "ui/base/base.h"
 #include "ui/home/MainDashBoardPage.h"
 #include "ui/home/PlaceholderPage.h"
@@ -50,6 +51,7 @@ HomeRoutes builtHomeRoutes() {
     r.budgetManage = [](int y, int m) -> BasePage* { return new BudgetManagePage(y, m); };
     r.search = []() -> BasePage* { return new SearchPage(); };
     r.bxManage = [](int tab) -> BasePage* { return new BxManagePage(tab); };
+    r.repeatTaskTab = [](int tab) -> BasePage* { return new RepeatTaskTabPage(tab); };
     r.assetList = []() -> BasePage* { return new AssetListPage(); };
     r.login = []() -> BasePage* { return new LoginPage(); };
     r.accountInfo = []() -> BasePage* { return new AccountInfoPage(); };

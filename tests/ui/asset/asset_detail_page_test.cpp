@@ -14,7 +14,8 @@
 #include "ui/base/Navigator.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/common/BillListView.h"
-#include "ui/home/PlaceholderPage.h"
+#include "ui/asset/submit/SubmitAssetCommonWidget.h"
+#include "ui/cycle/RepeatTaskTabPage.h"
 #include "ui/widget/buttons.h"
 
 #include <QLineEdit>
@@ -211,10 +212,9 @@ TEST_F(AssetDetailPageTest, CardHeaderShowsDebtInstallmentsAndUnsetValues) {
     // The installment line opens the installment plans.
     clickCentre(page->header()->findChild<QWidget*>(QStringLiteral("assetDetailInstallment")));
     pumpEvents(20);
-    auto* plans = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
+    auto* plans = qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage());
     ASSERT_NE(plans, nullptr);
-    EXPECT_EQ(plans->routeName(), QStringLiteral("repeat_task_tab"));
-    EXPECT_EQ(plans->args().value(QStringLiteral("tab")).toInt(), 0);
+    EXPECT_EQ(plans->currentTab(), 0);
     EXPECT_TRUE(server->requestsTo(kDetailListPath).empty()) << "a fresh stamp keeps the server out";
 }
 
@@ -387,9 +387,8 @@ TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {
     EXPECT_EQ(labelText("assetDetailCaption"), QStringLiteral("余额"));
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailEdit")));
     pumpEvents(20);
-    auto* edit = qobject_cast<PlaceholderPage*>(window->navigator()->currentPage());
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->routeName(), QStringLiteral("asset_edit"));
+    auto* edit = qobject_cast<SubmitAssetCommonWidget*>(window->navigator()->currentPage());
+    ASSERT_NE(edit, nullptr) << "the account's form";
 }
 
 TEST_F(AssetDetailPageTest, MoreOffersTheAccountSheetWhoseDeletionClosesThePage) {

@@ -14,6 +14,7 @@
 #include "ui/asset/widget/AssetRoutes.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
+#include "ui/cycle/RepeatTaskTabPage.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "utils/money/money_format.h"
@@ -290,9 +291,9 @@ TEST_F(AssetItemTest, TheInstallmentRowOpensThePlans) {
     EXPECT_EQ(textOf(row, "assetInstallmentName"), QStringLiteral("分期总额"));
     QTest::mouseClick(row, Qt::LeftButton);
     pumpEvents(5);
-    ASSERT_TRUE(openedPage());
-    EXPECT_EQ(openedPage()->routeName(), QStringLiteral("repeat_task_tab"));
-    EXPECT_EQ(openedPage()->args().value(QStringLiteral("tab")).toInt(), 0);
+    auto* plans = qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage());
+    ASSERT_NE(plans, nullptr);
+    EXPECT_EQ(plans->currentTab(), 0);
 }
 
 TEST_F(AssetItemTest, RowsSwipeOrRightClickForTheirActionsInOrder) {

@@ -11,6 +11,7 @@
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/base.h"
 #include "ui/common/SheetTitleWidget.h"
+#include "ui/cycle/RepeatTaskTabPage.h"
 #include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
 #include "ui/home/PlaceholderPage.h"
 #include "ui/widget/kit_widgets.h"
@@ -28,10 +29,7 @@ AssetRoutes& AssetRoutes::instance() {
 AssetRoutes AssetRoutes::defaults() {
     AssetRoutes r;
     r.debtLoanHome = [](qint64 stype, qint64 status) -> BasePage* { return new DebtLoanHomePage(stype, int(status)); };
-    r.repeatTaskTab = [](int initialTab) -> BasePage* {
-        return new PlaceholderPage(QStringLiteral("repeat_task_tab"), S::of().installment_total(),
-                                   {{QStringLiteral("tab"), initialTab}});
-    };
+    r.repeatTaskTab = [](int initialTab) -> BasePage* { return new RepeatTaskTabPage(initialTab); };
     r.currencySetDetail = [](QWidget* parent, const QString& title, const QString& subtitle,
                              const AssetCurrencySet& set, const std::optional<CurrencyMap>& map) -> QWidget* {
         return new CurrencySetDetailSheet(title, subtitle, {}, set.amounts(), map, parent);

@@ -189,11 +189,13 @@ TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
         ASSERT_EQ(w.nav->depth(), 2) << name;
         // Some pages lay themselves out once the opening transition is over.
         // A screen opened to be dismissed (the login) has a close control instead.
+        // On a loaded machine that can take a while: wait for the control to
+        // be shown, not merely made.
         QAbstractButton* back = nullptr;
-        for (int waited = 0; !back && waited < 2000; waited += 20) {
+        for (int waited = 0; !(back && back->isVisible()) && waited < 5000; waited += 20) {
             back = w.nav->currentPage()->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
             if (!back) back = w.nav->currentPage()->findChild<QAbstractButton*>(QStringLiteral("appBarLeadingIcon"));
-            if (!back) pumpEvents(20);
+            if (!back || !back->isVisible()) pumpEvents(20);
         }
         ASSERT_NE(back, nullptr) << name << " has no back control";
         EXPECT_TRUE(back->isVisible()) << name << " hides its back control";

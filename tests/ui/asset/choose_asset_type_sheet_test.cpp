@@ -2,11 +2,13 @@
 // they ask the server, the rows they offer, the bank a bank kind always
 // brings along, the search as the user types, the installment entry and
 // the roads from the asset list and the account picker into the form.
+#include "asset_fixtures.h"
 #include "asset_form_fixture.h"
 #include "core/Clock.h"
 #include "core/KV.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
+#include "ui/base/base.h"
 #include "ui/asset/preview/AssetListPage.h"
 #include "ui/asset/submit/ChooseAssetSheetWidget.h"
 #include "ui/installment/InstallmentSubmitPage.h"

@@ -6,6 +6,7 @@
 #include "ui/base/base.h"
 #include "ui/common/BillListView.h"
 #include "ui/widget/CircularProgress.h"
+#include "ui/widget/KitListView.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 
@@ -19,14 +20,6 @@
 
 namespace {
 
-// Rows are rebuilt from inside their own signals: out of the tree at once,
-// deleted once the signal has returned.
-void discardWidget(QWidget* w) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
-
 // Event-driven reloads go back to the server only when the list was last
 // replaced longer ago than this.
 constexpr qint64 kServerRefreshIntervalMs = 3600000;
@@ -35,13 +28,6 @@ const Bill* billOf(const EventPayload& p) {
     if (const auto* b = std::any_cast<Bill>(&p)) return b;
     if (const auto* ob = std::any_cast<std::optional<Bill>>(&p)) return *ob ? &**ob : nullptr;
     return nullptr;
-}
-
-void clearLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) discardWidget(w);
-        delete item;
-    }
 }
 
 }  // namespace
@@ -241,7 +227,9 @@ void BxSinglePage::_rebuildList() {
     } else {
         model->refresh();
     }
-    clearLayout(_footerLayout);
+    // Rebuilt from inside its own signals: out of the tree at once, deleted
+    // once the signal has returned.
+    discardLayoutWidgets(_footerLayout);
     if (_billList && _loadingMore) {
         auto* spinner = new CircularProgress(32, 2, std::nullopt, _footer);
         spinner->setObjectName(QStringLiteral("bxLoadingMore"));

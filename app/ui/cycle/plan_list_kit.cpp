@@ -5,6 +5,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
+#include "ui/widget/KitListView.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/VLRefreshIndicator.h"
 #include "ui/widget/badges.h"
@@ -183,13 +184,7 @@ void PlanListPageBase::_placeFloatingRow() {
 void PlanListPageBase::setBodyVisible(bool visible) { _body->setVisible(visible); }
 
 void PlanListPageBase::rebuildItems() {
-    while (QLayoutItem* item = _items->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    discardLayoutWidgets(_items);
     QWidget* box = _items->parentWidget();
     const int n = itemCount();
     for (int i = 0; i < n; ++i) _items->addWidget(buildItem(i, box));

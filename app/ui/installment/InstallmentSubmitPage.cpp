@@ -11,6 +11,7 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/installment/installment_form_parts.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitListView.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/buttons.h"
@@ -297,13 +298,7 @@ void InstallmentSubmitPage1::_pickCategory() {
 }
 
 void InstallmentSubmitPage1::_refreshImageIndicator() {
-    while (QLayoutItem* item = _imageIndicator->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    discardLayoutWidgets(_imageIndicator);
     _imageIndicator->addWidget(
         ImagePanelWidget::buildImageIndicator(_imageIndicator->parentWidget(), _imagePanel, _showImagePanel));
 }

@@ -8,6 +8,7 @@
 #include "ui/refund/RefundSubmitPage.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/CircularProgress.h"
+#include "ui/widget/KitListView.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/buttons.h"
 #include "utils/date_utils.h"
@@ -35,16 +36,6 @@ QWidget* holder(QVBoxLayout*& layout) {
     layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
     return w;
-}
-
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 }  // namespace
@@ -113,7 +104,7 @@ QWidget* RefundSubmitPage::_buildForm(QWidget* parent) {
 }
 
 void RefundSubmitPage::_refreshSourceRow() {
-    clear(_sourceHolder);
+    discardLayoutWidgets(_sourceHolder);
     QWidget* box = _sourceHolder->parentWidget();
     if (!_sourceBill) {
         auto* spinner = new CircularProgress(20, 2, std::nullopt, box);
@@ -146,7 +137,7 @@ void RefundSubmitPage::_refreshTimeText() {
 void RefundSubmitPage::_refreshMoneyHint() { _moneyField->setPlaceholderText(date_utils::formatMoney(remainingMoney())); }
 
 void RefundSubmitPage::_refreshImageIndicator() {
-    clear(_imageIndicatorHolder);
+    discardLayoutWidgets(_imageIndicatorHolder);
     _imageIndicatorHolder->addWidget(ImagePanelWidget::buildImageIndicator(_imageIndicatorHolder->parentWidget(),
                                                                            _imagePanel, _showImagePanel));
 }

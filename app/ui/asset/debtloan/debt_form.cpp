@@ -7,6 +7,7 @@
 #include "ui/common/DatePickerWidget.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitListView.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/VLAppBar.h"
 #include "utils/VNotifier.h"
@@ -160,13 +161,7 @@ void DebtFormRows::_toggleImagePanel() {
 }
 
 void DebtFormRows::_refreshImageIndicator() {
-    while (QLayoutItem* item = _imageIndicator->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    discardLayoutWidgets(_imageIndicator);
     _imageIndicator->addWidget(
         ImagePanelWidget::buildImageIndicator(_imageIndicator->parentWidget(), _imagePanel, _imageOpen));
 }

@@ -20,6 +20,7 @@
 #include "ui/common/velmora_dialog.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitListView.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/TapArea.h"
@@ -213,10 +214,7 @@ void BookDetailPage::onGetMembers(const QList<BookMember>& members) {
 }
 
 void BookDetailPage::_showMembers() {
-    while (QLayoutItem* item = _memberRows->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    discardLayoutWidgets(_memberRows);
     QPointer<BookDetailPage> self(this);
     for (const BookMember& m : _members) {
         _memberRows->addWidget(new BookMemberItemWidget(*_book, m, [self](const QString& id) {

@@ -18,6 +18,7 @@
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
 #include "ui/home/month/weekly_entry.h"
+#include "ui/common/BillListView.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace {
 
@@ -396,11 +398,16 @@ TEST_F(HomeScreensTest, TheLastRowScrollsClearOfTheFloatingButtons) {
             }
         }
         ASSERT_NE(area, nullptr) << c.size.width();
-        // Where rows can end when the list is scrolled to its end: above the
-        // footer at the viewport's bottom.
+        // Scrolled to its end, the list's last row ends above the buttons.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        pumpEvents(50);
+        BillListView* rows = area->findChild<BillListView*>();
+        ASSERT_NE(rows, nullptr) << c.size.width();
+        const int count = rows->billModel()->rowCount();
+        ASSERT_GT(count, 0) << c.size.width();
+        const QRect last = rows->visualRect(rows->billModel()->index(count - 1));
         const int rowsEnd =
-            slot->parentWidget()->mapFromGlobal(area->viewport()->mapToGlobal(QPoint(0, area->viewport()->height()))).y() -
-            c.footer;
+            slot->parentWidget()->mapFromGlobal(rows->viewport()->mapToGlobal(last.bottomLeft())).y();
         EXPECT_LE(rowsEnd, slot->geometry().top()) << "rows end under the buttons at " << c.size.width();
     }
 }

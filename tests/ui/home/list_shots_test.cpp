@@ -10,9 +10,14 @@
 #include "ui/home/HomePageData.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/home_state.h"
+#include "ui/home/HomePageForTablet.h"
+#include "ui/home/home_buttons.h"
+#include "ui/home/month/MainBillListForMobile.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -86,6 +91,42 @@ TEST_F(ListShotsTest, DesktopAndPhoneListsInBothLooksAtThreeSizes) {
         }
     }
     themeProvider().setValue(std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// The tablet home's add button floats over the month list: the list still
+// runs to the page's bottom edge (no bare strip under it), and scrolled to
+// its end the last row stands clear above the button.
+TEST_F(ListShotsTest, TabletListRunsToTheBottomAndEndsClearOfTheAddButton) {
+    login();
+    useBook(7);
+    const QList<Bill> bills = seededMonth();
+    ASSERT_TRUE(BillDao().saveAll(bills));
+    HomeWindow home(QSize(800, 900));
+    auto data = home_page::homeDataProvider().watch();
+    data->updateBillList(MonthBillList(3, 2026, bills));
+    pumpEvents(200);
+    auto* page = home.window->findChild<HomePageForTablet*>();
+    ASSERT_NE(page, nullptr);
+    auto* list = page->findChild<MainBillListForMobile*>();
+    ASSERT_NE(list, nullptr);
+    auto* fabs = page->findChild<FloatingSlot*>();
+    ASSERT_NE(fabs, nullptr);
+    ASSERT_GT(fabs->buttonCount(), 0);
+
+    QScrollArea* scroll = list->scrollArea();
+    const QPoint scrollBottom = scroll->mapTo(page, QPoint(0, scroll->height()));
+    EXPECT_EQ(scrollBottom.y(), page->height());
+
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    pumpEvents(50);
+    BillListView* rows = list->list();
+    const QRect last = rows->visualRect(rows->billModel()->index(rows->billModel()->rowCount() - 1));
+    const int lastBottom = rows->viewport()->mapTo(page, last.bottomLeft()).y();
+    EXPECT_LT(lastBottom, fabs->mapTo(page, QPoint(0, 0)).y());
 }
 
 }  // namespace

@@ -61,9 +61,17 @@ void BM_ExportCsvExporter(benchmark::State& state) {
     const QString path = outFile("ours.csv");
     size_t n = 0;
     for (auto _ : state) {
-        const QList<Bill> bills = dao.listByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt);
-        n = size_t(bills.size());
-        if (!ExportFactory::getExporter(path)->startExport(bills)) {
+        n = 0;
+        // The rows go to the file as they are read, as the exporter takes
+        // them from any source.
+        const BillSource source = [&](const std::function<void(const Bill&)>& sink) {
+            return dao.forEachByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt,
+                                     [&n, &sink](const Bill& bill) {
+                                         ++n;
+                                         sink(bill);
+                                     });
+        };
+        if (!ExportFactory::getExporter(path)->startExportFrom(source)) {
             state.SkipWithError("write failed");
             break;
         }
@@ -102,8 +110,10 @@ void BM_PartReadBillDao(benchmark::State& state) {
     const BookFilter books = threeBooks();
     const DateFilter all = everything();
     for (auto _ : state) {
-        const QList<Bill> bills = dao.listByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt);
-        benchmark::DoNotOptimize(bills.data());
+        qint64 sum = 0;
+        dao.forEachByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt,
+                          [&sum](const Bill& bill) { sum += bill.id; });
+        benchmark::DoNotOptimize(sum);
     }
 }
 

@@ -1,5 +1,6 @@
 // The CSV export of a 100,000-bill ledger (three books over five years):
-// the bills read through BillDao and written by CsvExporter, against the
+// the bills read through BillDao and written by CsvExporter as they are
+// read (the exporter's road for any source of bills), against the
 // sqlite3 shell writing the same rows, with the same columns worked out in
 // SQL, in its CSV mode. Goal: within 2 times the shell, measured side by
 // side in one run.
@@ -62,8 +63,6 @@ void BM_ExportCsvExporter(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         n = 0;
-        // The rows go to the file as they are read, as the exporter takes
-        // them from any source.
         const BillSource source = [&](const std::function<void(const Bill&)>& sink) {
             return dao.forEachByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt,
                                      [&n, &sink](const Bill& bill) {

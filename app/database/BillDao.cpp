@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QSet>
 #include <iterator>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -545,8 +546,11 @@ bool BillDao::forEachByTime(const QString& userId, const BookFilter& books, cons
                                 QStringLiteral(" ORDER BY") + *_buildOrderSQL({kNewestFirst}))
                                    .toUtf8();
         sqlite3_stmt* st = nullptr;
-        bool read = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
-                    billrows::bindAll(st, args);
+        bool read = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK;
+        // Finalized however the visits end: no statement stays open on the
+        // connection.
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(st, sqlite3_finalize);
+        read = read && billrows::bindAll(st, args);
         int rc = SQLITE_ROW;
         if (read) {
             const billrows::Columns columns(st);
@@ -581,7 +585,6 @@ bool BillDao::forEachByTime(const QString& userId, const BookFilter& books, cons
                 visit(bill);
             }
         }
-        sqlite3_finalize(st);
         if (!read || rc != SQLITE_DONE) return false;
     }
     return true;

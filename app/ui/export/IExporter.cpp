@@ -14,7 +14,7 @@ namespace csv_export_detail {
 
 // Spreadsheet programs run a cell that begins with one of these as a
 // formula; a leading quote makes them show the text instead.
-bool startsLikeFormula(const QString& text) {
+bool startsLikeFormula(QStringView text) {
     if (text.isEmpty()) return false;
     switch (text.front().unicode()) {
     case '=':
@@ -27,38 +27,18 @@ bool startsLikeFormula(const QString& text) {
     }
 }
 
-QString textCell(const QString& text) {
-    return startsLikeFormula(text) ? QLatin1Char('\'') + text : text;
+QString textCell(QStringView text) {
+    return startsLikeFormula(text) ? QLatin1Char('\'') + text.toString() : text.toString();
 }
 
-QString textCell(const std::optional<QString>& text) { return textCell(text.value_or(QString())); }
+QStringView viewOf(const std::optional<QString>& text) { return text ? QStringView(*text) : QStringView(); }
 
-bool needsQuotes(const QString& cell) {
+bool needsQuotes(QStringView cell) {
     for (QChar c : cell) {
         const char16_t u = c.unicode();
         if (u == u',' || u == u'"' || u == u'\r' || u == u'\n') return true;
     }
     return false;
-}
-
-void appendCell(QString& out, const QString& cell) {
-    if (!needsQuotes(cell)) {
-        out += cell;
-        return;
-    }
-    out += QLatin1Char('"');
-    if (cell.contains(QLatin1Char('"')))
-        out += QString(cell).replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    else
-        out += cell;
-    out += QLatin1Char('"');
-}
-
-void appendRow(QString& out, const QStringList& cells) {
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i > 0) out += QLatin1Char(',');
-        appendCell(out, cells[i]);
-    }
 }
 
 // What stays the same for every bill of one file.
@@ -85,51 +65,244 @@ QString imageUrls(const std::optional<QStringList>& images, const QString& host)
     return out;
 }
 
-// Hands the 15 cells of the bill, in order, to the sink.
-template <typename Sink>
-void forEachCell(const Bill& bill, const CsvContext& ctx, Sink&& sink) {
-    const std::optional<BillExtra>& extra = bill.extra;
-    const double fee = extra ? extra->transfee.value_or(0.0) : 0.0;
-    sink(QStringLiteral("vl") + QString::number(bill.id));
-    sink(date_utils::time2DateTime(bill.time));
-    sink(bill.category && bill.category->name ? textCell(*bill.category->name) : QStringLiteral("其它"));
-    sink(Bill::getBillTitle(bill.type, false));
-    sink(CsvExporter::numberText(bill.money));
-    if (extra && extra->curr && extra->curr->ss && !extra->curr->ss->isEmpty())
-        sink(*extra->curr->ss);
-    else
-        sink(ctx.baseCurrency);
-    sink(textCell(bill.fromact));
-    sink(textCell(bill.targetact));
-    sink(textCell(bill.remark));
-    sink(bill.hasBaoxiaoed() ? QStringLiteral("是") : QString());
-    sink(fee > 0 ? CsvExporter::numberText(fee) : QString());
-    sink(fee < 0 ? CsvExporter::numberText(-fee) : QString());
-    sink(textCell(bill.userName));
-    sink(CsvExporter::parseBillFlag(extra));
-    sink(bill.images && !bill.images->isEmpty() ? textCell(imageUrls(bill.images, ctx.imageHost)) : QString());
+// Amounts in the C locale: to_chars' shortest text that reads back to the
+// same double, reshaped as the file writes it. Gives the length, at most 40
+// bytes; nothing for a value that is not finite.
+qsizetype numberChars(double value, char* out) {
+    if (!std::isfinite(value)) return 0;
+    const double magnitude = std::fabs(value);
+    const bool exponent = magnitude != 0.0 && (magnitude < 1e-6 || magnitude >= 1e21);
+    char buf[64];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, exponent ? std::chars_format::scientific : std::chars_format::fixed);
+    qsizetype n = 0;
+    if (exponent) {
+        // "1e-07" -> "1e-7": the exponent without padding zeros.
+        const char* p = buf;
+        while (p != res.ptr && *p != 'e') out[n++] = *p++;
+        for (int i = 0; i < 2 && p != res.ptr; ++i) out[n++] = *p++;  // 'e' and its sign
+        while (p + 1 < res.ptr && *p == '0') ++p;
+        while (p != res.ptr) out[n++] = *p++;
+        return n;
+    }
+    bool point = false;
+    for (const char* p = buf; p != res.ptr; ++p) {
+        point = point || *p == '.';
+        out[n++] = *p;
+    }
+    if (!point) {
+        out[n++] = '.';
+        out[n++] = '0';
+    }
+    return n;
 }
 
-// Appends the bill's row straight to the text: a long export builds no
-// list of cells per bill.
-void appendBillRow(QString& out, const Bill& bill, const CsvContext& ctx) {
-    bool first = true;
-    forEachCell(bill, ctx, [&out, &first](const QString& cell) {
-        if (!first) out += QLatin1Char(',');
-        first = false;
-        appendCell(out, cell);
-    });
+// Hands the 15 cells of the bill, in order, to the sink: text(cell, guard)
+// for a cell that may need quoting (guard: the formula guard applies),
+// raw(chars, n) for a cell the file writes as it is, and id, time, number
+// and type for the cells the sink formats.
+template <typename Sink>
+void forEachCell(const Bill& bill, const CsvContext& ctx, Sink& sink) {
+    const std::optional<BillExtra>& extra = bill.extra;
+    const double fee = extra ? extra->transfee.value_or(0.0) : 0.0;
+    sink.id(bill.id);
+    sink.time(bill.time);
+    if (bill.category && bill.category->name)
+        sink.text(*bill.category->name, true);
+    else
+        sink.text(u"其它", false);
+    sink.type(bill.type);
+    sink.number(bill.money);
+    if (extra && extra->curr && extra->curr->ss && !extra->curr->ss->isEmpty())
+        sink.text(*extra->curr->ss, false);
+    else
+        sink.text(ctx.baseCurrency, false);
+    sink.text(viewOf(bill.fromact), true);
+    sink.text(viewOf(bill.targetact), true);
+    sink.text(viewOf(bill.remark), true);
+    sink.text(bill.hasBaoxiaoed() ? QStringView(u"是") : QStringView(), false);
+    if (fee > 0)
+        sink.number(fee);
+    else
+        sink.raw("", 0);
+    if (fee < 0)
+        sink.number(-fee);
+    else
+        sink.raw("", 0);
+    sink.text(viewOf(bill.userName), true);
+    sink.text(CsvExporter::parseBillFlag(extra), false);
+    if (bill.images && !bill.images->isEmpty())
+        sink.text(imageUrls(bill.images, ctx.imageHost), true);
+    else
+        sink.raw("", 0);
 }
+
+// The cells as texts, each as the file shows it before quoting.
+struct CellList {
+    QStringList cells;
+    void text(QStringView cell, bool guard) { cells << (guard ? textCell(cell) : cell.toString()); }
+    void raw(const char* chars, qsizetype n) { cells << QString::fromLatin1(chars, n); }
+    void id(qint64 id) { cells << QStringLiteral("vl") + QString::number(id); }
+    void time(qint64 time) { cells << date_utils::time2DateTime(time); }
+    void number(double value) { cells << CsvExporter::numberText(value); }
+    void type(qint64 type) { cells << Bill::getBillTitle(type, false); }
+};
+
+// The file's bytes, written as UTF-8 straight from the bills' texts and
+// handed on in blocks: the rows of a long export are never all held, nor
+// first built as one long text.
+class CsvRowWriter {
+public:
+    explicit CsvRowWriter(CsvContext ctx) : _ctx(std::move(ctx)) {}
+
+    QByteArray& bytes() { return _out; }
+
+    void titleRow() {
+        _out += QByteArrayLiteral("\xEF\xBB\xBF");
+        _first = true;
+        for (const QString& title : CsvExporter::getCsvTitle()) text(title, false);
+    }
+
+    void billRow(const Bill& bill) {
+        _out += "\r\n";
+        _first = true;
+        forEachCell(bill, _ctx, *this);
+    }
+
+    void text(QStringView cell, bool guard) {
+        separate();
+        const bool formula = guard && startsLikeFormula(cell);
+        if (!needsQuotes(cell)) {
+            if (formula) _out += '\'';
+            utf8(cell);
+            return;
+        }
+        _out += '"';
+        if (formula) _out += '\'';
+        for (qsizetype from = 0;;) {
+            const qsizetype quote = cell.indexOf(u'"', from);
+            if (quote < 0) {
+                utf8(cell.sliced(from));
+                break;
+            }
+            utf8(cell.sliced(from, quote + 1 - from));
+            _out += '"';
+            from = quote + 1;
+        }
+        _out += '"';
+    }
+
+    void raw(const char* chars, qsizetype n) {
+        separate();
+        _out.append(chars, n);
+    }
+
+    void id(qint64 id) {
+        char buf[24] = {'v', 'l'};
+        const auto res = std::to_chars(buf + 2, buf + sizeof buf, id);
+        raw(buf, res.ptr - buf);
+    }
+
+    void time(qint64 time) {
+        const QDateTime dt = date_utils::dateOfSeconds(time);
+        const QDate d = dt.date();
+        if (!dt.isValid() || d.year() < 1 || d.year() > 9999) {
+            text(date_utils::time2DateTime(time), false);
+            return;
+        }
+        const QTime t = dt.time();
+        char buf[19];
+        const auto digits = [&buf](int at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10) buf[at + i] = char('0' + value % 10);
+        };
+        digits(0, d.year(), 4);
+        buf[4] = '-';
+        digits(5, d.month(), 2);
+        buf[7] = '-';
+        digits(8, d.day(), 2);
+        buf[10] = ' ';
+        digits(11, t.hour(), 2);
+        buf[13] = ':';
+        digits(14, t.minute(), 2);
+        buf[16] = ':';
+        digits(17, t.second(), 2);
+        raw(buf, sizeof buf);
+    }
+
+    void number(double value) {
+        char buf[48];
+        const qsizetype n = numberChars(value, buf);
+        if (n > 0)
+            raw(buf, n);
+        else
+            text(CsvExporter::numberText(value), false);
+    }
+
+    void type(qint64 type) {
+        // A handful of titles, each encoded once per file.
+        for (const auto& [known, bytes] : _typeTitles) {
+            if (known == type) {
+                raw(bytes.constData(), bytes.size());
+                return;
+            }
+        }
+        const QString title = Bill::getBillTitle(type, false);
+        if (needsQuotes(title)) {
+            text(title, false);
+            return;
+        }
+        _typeTitles.emplace_back(type, title.toUtf8());
+        raw(_typeTitles.back().second.constData(), _typeTitles.back().second.size());
+    }
+
+private:
+    void separate() {
+        if (!_first) _out += ',';
+        _first = false;
+    }
+
+    // ASCII is copied as it is; the rest of a text that is not goes through
+    // the same conversion as QString::toUtf8.
+    void utf8(QStringView text) {
+        const qsizetype at = _out.size();
+        const qsizetype n = text.size();
+        _out.resize(at + n);
+        char* to = _out.data() + at;
+        const char16_t* from = text.utf16();
+        qsizetype i = 0;
+        while (i < n && from[i] < 0x80) {
+            to[i] = char(from[i]);
+            ++i;
+        }
+        if (i == n) return;
+        _out.resize(at + i);
+        _out += text.sliced(i).toUtf8();
+    }
+
+    CsvContext _ctx;
+    QByteArray _out;
+    bool _first = true;
+    std::vector<std::pair<qint64, QByteArray>> _typeTitles;
+};
 
 }  // namespace csv_export_detail
 
 bool BaseExporter::save2File(const QByteArray& bytes) const {
+    return save2File([&bytes](const BlockWrite& write) { return write(bytes); });
+}
+
+bool BaseExporter::save2File(const std::function<bool(const BlockWrite&)>& produce) const {
     // QSaveFile would silently replace an existing file; an earlier export
     // under this name stays untouched.
     if (_filePath.isEmpty() || QFileInfo::exists(_filePath)) return false;
     QSaveFile file(_filePath);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
+    bool written = true;
+    const bool produced = produce([&file, &written](QByteArrayView block) {
+        written = written && file.write(block.data(), block.size()) == block.size();
+        return written;
+    });
+    if (!produced || !written) {
         file.cancelWriting();
         return false;
     }
@@ -144,10 +317,9 @@ QStringList CsvExporter::getCsvTitle() {
 }
 
 QStringList CsvExporter::parseData(const Bill& bill) {
-    QStringList cells;
-    csv_export_detail::forEachCell(bill, csv_export_detail::currentContext(),
-                                   [&cells](const QString& cell) { cells << cell; });
-    return cells;
+    csv_export_detail::CellList list;
+    csv_export_detail::forEachCell(bill, csv_export_detail::currentContext(), list);
+    return list.cells;
 }
 
 QString CsvExporter::parseBillFlag(const std::optional<BillExtra>& extra) {
@@ -165,34 +337,43 @@ QString CsvExporter::parseRealImageUrls(const std::optional<QStringList>& images
 }
 
 QByteArray CsvExporter::buildFile(const QList<Bill>& bills) {
-    const csv_export_detail::CsvContext ctx = csv_export_detail::currentContext();
-    QString text;
-    text.reserve(64 + bills.size() * 120);
-    csv_export_detail::appendRow(text, getCsvTitle());
-    for (const Bill& bill : bills) {
-        text += QStringLiteral("\r\n");
-        csv_export_detail::appendBillRow(text, bill, ctx);
-    }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    csv_export_detail::CsvRowWriter writer(csv_export_detail::currentContext());
+    writer.bytes().reserve(512 + bills.size() * 128);
+    writer.titleRow();
+    for (const Bill& bill : bills) writer.billRow(bill);
+    return writer.bytes();
 }
 
-bool CsvExporter::startExport(const QList<Bill>& bills) { return save2File(buildFile(bills)); }
+bool CsvExporter::startExport(const QList<Bill>& bills) {
+    return startExportFrom([&bills](const std::function<void(const Bill&)>& sink) {
+        for (const Bill& bill : bills) sink(bill);
+        return true;
+    });
+}
+
+bool CsvExporter::startExportFrom(const BillSource& source) {
+    // Blocks of a few hundred kilobytes: large enough that each write is
+    // cheap, small enough to stay in the cache while it is filled.
+    constexpr qsizetype kBlock = 256 * 1024;
+    return save2File([&source](const BlockWrite& write) {
+        csv_export_detail::CsvRowWriter writer(csv_export_detail::currentContext());
+        QByteArray& block = writer.bytes();
+        block.reserve(kBlock + 64 * 1024);
+        bool written = true;
+        writer.titleRow();
+        const bool delivered = source([&](const Bill& bill) {
+            writer.billRow(bill);
+            if (written && block.size() >= kBlock) {
+                written = write(block);
+                block.resize(0);
+            }
+        });
+        return delivered && written && write(block);
+    });
+}
 
 QString CsvExporter::numberText(double value) {
     if (!std::isfinite(value)) return QString::number(value);
-    char buf[64];
-    const double magnitude = std::fabs(value);
-    const bool exponent = magnitude != 0.0 && (magnitude < 1e-6 || magnitude >= 1e21);
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, exponent ? std::chars_format::scientific : std::chars_format::fixed);
-    QString s = QString::fromLatin1(buf, res.ptr - buf);
-    if (exponent) {
-        // "1e-07" -> "1e-7": the exponent without padding zeros.
-        const qsizetype e = s.indexOf(QLatin1Char('e'));
-        qsizetype digits = e + 2;
-        while (digits < s.size() - 1 && s.at(digits) == QLatin1Char('0')) s.remove(digits, 1);
-        return s;
-    }
-    if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
-    return s;
+    char buf[48];
+    return QString::fromLatin1(buf, csv_export_detail::numberChars(value, buf));
 }

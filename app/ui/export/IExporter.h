@@ -3,10 +3,17 @@
 #include "bean/Bill.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+// Hands every bill of an export, in order, to the sink, one at a time (a
+// bill handed over need not outlive the call); false when the bills could
+// not all be delivered.
+using BillSource = std::function<bool(const std::function<void(const Bill&)>& sink)>;
 
 // Writes fetched bills into one file. startExport answers false when the
 // file could not be written completely; nothing of a failed write is left.
@@ -14,6 +21,10 @@ class IExporter {
 public:
     virtual ~IExporter() = default;
     virtual bool startExport(const QList<Bill>& bills) = 0;
+    // The same file written while the source delivers: a long export never
+    // holds all its bills, nor all its bytes, at once. A source that fails
+    // leaves no file.
+    virtual bool startExportFrom(const BillSource& source) = 0;
 };
 
 // An exporter bound to its target file. The file is written once, as a
@@ -28,6 +39,11 @@ public:
     // Writes the bytes as the file's whole content and flushes them; false
     // when the name is taken or the write failed (no partial file stays).
     bool save2File(const QByteArray& bytes) const;
+    // The same for content made in blocks: produce hands each block, in
+    // order, to the write it is given (false once a write failed) and answers
+    // whether the content is complete; an incomplete one leaves no file.
+    using BlockWrite = std::function<bool(QByteArrayView block)>;
+    bool save2File(const std::function<bool(const BlockWrite&)>& produce) const;
 
 private:
     QString _filePath;
@@ -41,6 +57,7 @@ public:
     using BaseExporter::BaseExporter;
 
     bool startExport(const QList<Bill>& bills) override;
+    bool startExportFrom(const BillSource& source) override;
 
     static QStringList getCsvTitle();
     // The 15 cells of one bill, before quoting.

@@ -3,10 +3,15 @@
 #include "ui/export/export_factory.h"
 #include "ui/export/export_file_name.h"
 #include "core/HostConfig.h"
+#include "core/database/DBProvider.h"
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/DateFilter.h"
+#include "database/BillDao.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace {
 
@@ -86,6 +91,36 @@ QList<Bill> goldenBills() {
     return {a, b, c, d, e};
 }
 
+// The golden bills as stored ones: a minute apart, newest first, their
+// categories stored with them, two in the shared book 42.
+QList<Bill> storedGoldenBills() {
+    QList<Bill> bills = goldenBills();
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        Bill& b = bills[i];
+        b.time = kTime - 60 * i;
+        b.status = Bill::STATUS_SYNCED;
+        b.bookId = i >= 3 ? 42 : -1;
+        b.userid = QString();
+        if (b.category) {
+            b.category->id = 500 + i;
+            b.category->bookId = b.bookId;
+            b.cateid = b.category->id;
+        }
+    }
+    return bills;
+}
+
+QList<Bill> manyBills(int n) {
+    QList<Bill> bills;
+    for (int i = 0; i < n; ++i) {
+        Bill b = makeBill(1000 + i, i % 3, i / 7.0);
+        b.time = kTime - 3600 * i;
+        b.remark = i % 2 ? QStringLiteral("晚饭, \"%1\"").arg(i) : QStringLiteral("=%1").arg(i);
+        bills << b;
+    }
+    return bills;
+}
+
 class CsvExporterTest : public AppTestBase {
 protected:
     void SetUp() override {
@@ -123,6 +158,73 @@ TEST_F(CsvExporterTest, RowsMatchTheGoldenFileByteForByte) {
     const QByteArray written = readAll(path);
     EXPECT_EQ(written, expected);
     EXPECT_FALSE(written.endsWith("\r\n"));
+}
+
+TEST_F(CsvExporterTest, AFileWrittenInBlocksHoldsTheWholeTextOnce) {
+    QDir().mkpath(downloads());
+    // Several hundred kilobytes: the file is written in more than one block.
+    const QList<Bill> bills = manyBills(6000);
+    const QByteArray whole = CsvExporter::buildFile(bills);
+    ASSERT_GT(whole.size(), 300 * 1024);
+    const QString path = downloads() + QStringLiteral("/many.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(path)->startExport(bills));
+    EXPECT_EQ(readAll(path), whole);
+    EXPECT_EQ(whole.count("\r\n"), bills.size());
+}
+
+TEST_F(CsvExporterTest, BillsStreamedFromTheLedgerGiveTheListsFile) {
+    QDir().mkpath(downloads());
+    const QList<Bill> stored = storedGoldenBills();
+    ASSERT_TRUE(BillDao().saveAll(stored));
+    // A remark stored as bytes is not a kind the table's reader takes: that
+    // row goes the rows' JSON road, in the list and in the stream alike.
+    QSqlQuery q(*DBProvider::db().database());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE user_bill SET remark=X'6869' WHERE id=104")));
+
+    BookFilter books(Book(-1, QString()));
+    books.addBook(Book(42, QString()));
+    DateFilter all;
+    const BillDao dao;
+    const QList<Bill> listed = dao.listByTime(QString(), books, all, std::nullopt);
+    QList<Bill> streamed;
+    ASSERT_TRUE(dao.forEachByTime(QString(), books, all, std::nullopt,
+                                  [&streamed](const Bill& b) { streamed << b; }));
+    ASSERT_EQ(listed.size(), stored.size());
+    ASSERT_EQ(streamed.size(), listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(streamed[i].toDbJson(), listed[i].toDbJson()) << i;
+        EXPECT_EQ(streamed[i].category.has_value(), listed[i].category.has_value()) << i;
+        if (listed[i].category) {
+            EXPECT_EQ(streamed[i].category->toDbJson(), listed[i].category->toDbJson()) << i;
+        }
+    }
+
+    const QString fromList = downloads() + QStringLiteral("/list.csv");
+    const QString fromStream = downloads() + QStringLiteral("/stream.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(fromList)->startExport(listed));
+    ASSERT_TRUE(ExportFactory::getExporter(fromStream)
+                    ->startExportFrom([&](const std::function<void(const Bill&)>& sink) {
+                        return dao.forEachByTime(QString(), books, all, std::nullopt, sink);
+                    }));
+    const QByteArray bytes = readAll(fromList);
+    EXPECT_EQ(readAll(fromStream), bytes);
+    // The stored golden bills read back as the golden rows (their times
+    // aside): quoting, fee, coupon, flags, pictures and currency survive.
+    EXPECT_TRUE(bytes.contains("餐饮,支出,12.0,CNY,现金,,\"午饭, 和\"\"老王\"\"\",,2.0,,小明,,"));
+    EXPECT_TRUE(bytes.contains(",99.5,USD,,,'=1+2,"));
+    EXPECT_TRUE(bytes.contains(",\"line1\nline2\",,,3.5,,"));
+}
+
+TEST_F(CsvExporterTest, ASourceThatFailsLeavesNoFile) {
+    QDir().mkpath(downloads());
+    const QString path = downloads() + QStringLiteral("/failed.csv");
+    const QList<Bill> bills = manyBills(6000);
+    EXPECT_FALSE(ExportFactory::getExporter(path)->startExportFrom([&bills](const std::function<void(const Bill&)>& sink) {
+        for (const Bill& b : bills) sink(b);
+        return false;
+    }));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(CsvExporterTest, NumberTextIsShortestWithOneFractionDigitAtLeast) {

@@ -1,6 +1,5 @@
 // The CSV export of a 100,000-bill ledger (three books over five years):
-// the bills read through BillDao and written by CsvExporter as they are
-// read (the exporter's road for any source of bills), against the
+// the bills read through BillDao and written by CsvExporter, against the
 // sqlite3 shell writing the same rows, with the same columns worked out in
 // SQL, in its CSV mode. Goal: within 2 times the shell, measured side by
 // side in one run.
@@ -62,15 +61,9 @@ void BM_ExportCsvExporter(benchmark::State& state) {
     const QString path = outFile("ours.csv");
     size_t n = 0;
     for (auto _ : state) {
-        n = 0;
-        const BillSource source = [&](const std::function<void(const Bill&)>& sink) {
-            return dao.forEachByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt,
-                                     [&n, &sink](const Bill& bill) {
-                                         ++n;
-                                         sink(bill);
-                                     });
-        };
-        if (!ExportFactory::getExporter(path)->startExportFrom(source)) {
+        const QList<Bill> bills = dao.listByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt);
+        n = size_t(bills.size());
+        if (!ExportFactory::getExporter(path)->startExport(bills)) {
             state.SkipWithError("write failed");
             break;
         }
@@ -109,10 +102,8 @@ void BM_PartReadBillDao(benchmark::State& state) {
     const BookFilter books = threeBooks();
     const DateFilter all = everything();
     for (auto _ : state) {
-        qint64 sum = 0;
-        dao.forEachByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt,
-                          [&sum](const Bill& bill) { sum += bill.id; });
-        benchmark::DoNotOptimize(sum);
+        const QList<Bill> bills = dao.listByTime(QString::fromLatin1(bench_ledger::kUserId), books, all, std::nullopt);
+        benchmark::DoNotOptimize(bills.data());
     }
 }
 

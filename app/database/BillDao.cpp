@@ -18,7 +18,6 @@
 #include <QDebug>
 #include <QSet>
 #include <iterator>
-#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -522,72 +521,6 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
                      filter);
     }
     return out;
-}
-
-bool BillDao::forEachByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
-                            const std::optional<BookConfig>& config,
-                            const std::function<void(const Bill&)>& visit) const {
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
-    auto* db = _db();
-    if (!db) return false;
-    sqlite3* handle = sqlexec::sqliteHandle(*db);
-    const CategoryDao categories;
-    QHash<qint64, std::optional<Category>> categoryOf;
-    for (const Book& book : books.books) {
-        QStringList terms;
-        QVariantList args;
-        _rangeTerms(userId, book.bookId, start, end, std::nullopt, terms, args);
-        if (!handle) {
-            for (const Bill& bill : _listBills(terms, args, {kNewestFirst}, true)) visit(bill);
-            continue;
-        }
-        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) +
-                                QStringLiteral(" WHERE") + *generateWhereAndSQL(terms, false) +
-                                QStringLiteral(" ORDER BY") + *_buildOrderSQL({kNewestFirst}))
-                                   .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        bool read = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK;
-        // Finalized however the visits end: no statement stays open on the
-        // connection.
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(st, sqlite3_finalize);
-        read = read && billrows::bindAll(st, args);
-        int rc = SQLITE_ROW;
-        if (read) {
-            const billrows::Columns columns(st);
-            while (read && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-                Bill bill;
-                bool fast = columns.known;
-                try {
-                    fast = fast && billrows::readBill(st, columns, bill);
-                } catch (const std::exception&) {
-                    fast = false;
-                }
-                if (!fast) {
-                    // The rows' JSON road, for this row alone: what listByTime
-                    // would make of it, or nothing for a row that is no bill.
-                    const auto row = columns.id < 0 ? std::nullopt
-                                                    : findItemById(Json(static_cast<std::int64_t>(
-                                                          sqlite3_column_int64(st, columns.id))));
-                    auto parsed = row ? parseFromDB(*row) : std::nullopt;
-                    read = row.has_value();
-                    if (!parsed) continue;
-                    bill = std::move(*parsed);
-                }
-                if (bill.cateid) {
-                    // Looked up once per id, as the lists do.
-                    auto it = categoryOf.constFind(*bill.cateid);
-                    if (it == categoryOf.constEnd()) {
-                        const auto catRow = categories.findItemById(*bill.cateid);
-                        it = categoryOf.insert(*bill.cateid, catRow ? categories.parseFromDB(*catRow) : std::nullopt);
-                    }
-                    bill.category = *it;
-                }
-                visit(bill);
-            }
-        }
-        if (!read || rc != SQLITE_DONE) return false;
-    }
-    return true;
 }
 
 QList<Bill> BillDao::listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,

@@ -47,13 +47,6 @@ public:
                            const std::optional<BookConfig>& config, const BillPredicate& filter = {},
                            bool loadCategory = true, const std::optional<QString>& memberId = std::nullopt,
                            const std::vector<OrderByCol>& order = {}) const;
-    // The bills listByTime lists with its defaults (same books, range and
-    // order, each with its category), handed to `visit` one at a time as
-    // the rows are read: a long list is never held whole. The bill handed
-    // over lives for the call only. False when the rows could not all be
-    // read; the bills handed over until then are right.
-    bool forEachByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
-                       const std::optional<BookConfig>& config, const std::function<void(const Bill&)>& visit) const;
     // Calendar ranges: the filter's own first and last second.
     QList<Bill> listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
                           bool loadCategory = true) const;

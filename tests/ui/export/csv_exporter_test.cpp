@@ -3,7 +3,6 @@
 #include "ui/export/export_factory.h"
 #include "ui/export/export_file_name.h"
 #include "core/HostConfig.h"
-#include "core/database/DBProvider.h"
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
@@ -11,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace {
 
@@ -172,42 +170,18 @@ TEST_F(CsvExporterTest, AFileWrittenInBlocksHoldsTheWholeTextOnce) {
     EXPECT_EQ(whole.count("\r\n"), bills.size());
 }
 
-TEST_F(CsvExporterTest, BillsStreamedFromTheLedgerGiveTheListsFile) {
+TEST_F(CsvExporterTest, BillsReadBackFromTheLedgerKeepTheirCells) {
     QDir().mkpath(downloads());
     const QList<Bill> stored = storedGoldenBills();
     ASSERT_TRUE(BillDao().saveAll(stored));
-    // A remark stored as bytes is not a kind the table's reader takes: that
-    // row goes the rows' JSON road, in the list and in the stream alike.
-    QSqlQuery q(*DBProvider::db().database());
-    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE user_bill SET remark=X'6869' WHERE id=104")));
 
     BookFilter books(Book(-1, QString()));
     books.addBook(Book(42, QString()));
-    DateFilter all;
-    const BillDao dao;
-    const QList<Bill> listed = dao.listByTime(QString(), books, all, std::nullopt);
-    QList<Bill> streamed;
-    ASSERT_TRUE(dao.forEachByTime(QString(), books, all, std::nullopt,
-                                  [&streamed](const Bill& b) { streamed << b; }));
+    const QList<Bill> listed = BillDao().listByTime(QString(), books, DateFilter(), std::nullopt);
     ASSERT_EQ(listed.size(), stored.size());
-    ASSERT_EQ(streamed.size(), listed.size());
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(streamed[i].toDbJson(), listed[i].toDbJson()) << i;
-        EXPECT_EQ(streamed[i].category.has_value(), listed[i].category.has_value()) << i;
-        if (listed[i].category) {
-            EXPECT_EQ(streamed[i].category->toDbJson(), listed[i].category->toDbJson()) << i;
-        }
-    }
-
-    const QString fromList = downloads() + QStringLiteral("/list.csv");
-    const QString fromStream = downloads() + QStringLiteral("/stream.csv");
-    ASSERT_TRUE(ExportFactory::getExporter(fromList)->startExport(listed));
-    ASSERT_TRUE(ExportFactory::getExporter(fromStream)
-                    ->startExportFrom([&](const std::function<void(const Bill&)>& sink) {
-                        return dao.forEachByTime(QString(), books, all, std::nullopt, sink);
-                    }));
-    const QByteArray bytes = readAll(fromList);
-    EXPECT_EQ(readAll(fromStream), bytes);
+    const QString path = downloads() + QStringLiteral("/list.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(path)->startExport(listed));
+    const QByteArray bytes = readAll(path);
     // The stored golden bills read back as the golden rows (their times
     // aside): quoting, fee, coupon, flags, pictures and currency survive.
     EXPECT_TRUE(bytes.contains("餐饮,支出,12.0,CNY,现金,,\"午饭, 和\"\"老王\"\"\",,2.0,,小明,,"));

@@ -323,33 +323,79 @@ constexpr const char kStatSelect[] =
 enum StatCell { kStatId, kStatUser, kStatBook, kStatType, kStatMoney, kStatStatus, kStatCate, kStatTime, kStatExtra,
                 kStatImages, kStatUserName, kStatFirstText, kStatFirstInt = kStatFirstText + 5, kStatCells = 23 };
 
+// The cells of one row of kStatSelect, each fetched once: a column call
+// locks the connection every time, reading a fetched cell does not. Only
+// the statement's thread reads them, as with every statement here.
+class StatCells {
+public:
+    explicit StatCells(sqlite3_stmt* st) {
+        for (int c = 0; c < kStatCells; ++c) _cell[c] = sqlite3_column_value(st, c);
+    }
+    int kind(int c) const { return sqlite3_value_type(_cell[c]); }
+    double real(int c) const { return sqlite3_value_double(_cell[c]); }
+    bool strictInt(int c, qint64& out) const {
+        if (kind(c) != SQLITE_INTEGER) return false;
+        out = sqlite3_value_int64(_cell[c]);
+        return true;
+    }
+    bool intOrDefault(int c, qint64 def, qint64& out) const {
+        if (kind(c) != SQLITE_NULL) return strictInt(c, out);
+        out = def;
+        return true;
+    }
+    bool optInt(int c, std::optional<qint64>& out) const {
+        qint64 v = 0;
+        if (kind(c) == SQLITE_NULL) return true;
+        if (!strictInt(c, v)) return false;
+        out = v;
+        return true;
+    }
+    std::string bytes(int c) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(_cell[c]));
+        return std::string(data ? data : "", size_t(sqlite3_value_bytes(_cell[c])));
+    }
+    QString text(int c) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(_cell[c]));
+        return QString::fromUtf8(data, sqlite3_value_bytes(_cell[c]));
+    }
+    bool optText(int c, std::optional<QString>& out) const {
+        if (kind(c) == SQLITE_NULL) return true;
+        if (kind(c) != SQLITE_TEXT) return false;
+        out = text(c);
+        return true;
+    }
+
+private:
+    sqlite3_value* _cell[kStatCells];
+};
+
 // One row of kStatSelect as readBill reads those cells; false for a row it
 // leaves to the full road.
 bool readStatBill(sqlite3_stmt* st, Bill& b) {
+    const StatCells row(st);
     for (int c = kStatFirstText; c < kStatCells; ++c) {
-        const int kind = sqlite3_column_type(st, c);
+        const int kind = row.kind(c);
         if (kind != SQLITE_NULL && kind != (c < kStatFirstInt ? SQLITE_TEXT : SQLITE_INTEGER)) return false;
     }
-    const int money = sqlite3_column_type(st, kStatMoney);
-    if (sqlite3_column_type(st, kStatUser) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT))
-        return false;
-    b.userid = text(st, kStatUser);
-    b.money = sqlite3_column_double(st, kStatMoney);
-    if (!strictInt(st, kStatId, b.id) || !intOrDefault(st, kStatBook, -1, b.bookId) ||
-        !strictInt(st, kStatType, b.type) || !strictInt(st, kStatStatus, b.status) ||
-        !optInt(st, kStatCate, b.cateid) || !strictInt(st, kStatTime, b.time) ||
-        !optText(st, kStatUserName, b.userName)) {
+    const int money = row.kind(kStatMoney);
+    if (row.kind(kStatUser) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT)) return false;
+    b.userid = row.text(kStatUser);
+    b.money = row.real(kStatMoney);
+    if (!row.strictInt(kStatId, b.id) || !row.intOrDefault(kStatBook, -1, b.bookId) ||
+        !row.strictInt(kStatType, b.type) || !row.strictInt(kStatStatus, b.status) ||
+        !row.optInt(kStatCate, b.cateid) || !row.strictInt(kStatTime, b.time) ||
+        !row.optText(kStatUserName, b.userName)) {
         return false;
     }
-    const int extra = sqlite3_column_type(st, kStatExtra);
+    const int extra = row.kind(kStatExtra);
     if (extra == SQLITE_TEXT) {
-        if (auto map = string_to_map(Json(bytes(st, kStatExtra)))) b.extra = BillExtra::fromJson(*map);
+        if (auto map = string_to_map(Json(row.bytes(kStatExtra)))) b.extra = BillExtra::fromJson(*map);
     } else if (extra != SQLITE_NULL) {
         return false;
     }
-    const int images = sqlite3_column_type(st, kStatImages);
+    const int images = row.kind(kStatImages);
     if (images == SQLITE_TEXT) {
-        b.images = parseJsonImages(Json{{"images", bytes(st, kStatImages)}});
+        b.images = parseJsonImages(Json{{"images", row.bytes(kStatImages)}});
     } else if (images == SQLITE_NULL) {
         b.images = QStringList();
     } else {

@@ -313,15 +313,17 @@ bool insertNewBills(sqlite3* handle, const QString& table, const QList<Bill>& bi
 }
 
 // The statistics' reading (listForStat): the cells the figures need, then
-// the others, only to see that each is of a kind readBill accepts. A row
-// where one is not goes the full road, which decides on it as it always has,
-// so both roads keep and drop the same rows.
+// the number cells they leave out, only to see that each is of a kind
+// readBill accepts. A row where one is not goes the full road, which decides
+// on it as it always has, so both roads keep and drop the same rows. The
+// text cells left out (remark, description, account and book names) hold
+// text, a blob or nothing, as their columns are declared: the row's JSON
+// road keeps a row whatever they hold, so they decide nothing.
 constexpr const char kStatSelect[] =
     "SELECT id, userid, bookid, type, money, status, cateid, time, extra, images, username, "
-    "remark, descinfo, fromact, targetact, bookname, createtime, updatetime, assetid, fromid, targetid, packid, "
-    "platform FROM ";
+    "createtime, updatetime, assetid, fromid, targetid, packid, platform FROM ";
 enum StatCell { kStatId, kStatUser, kStatBook, kStatType, kStatMoney, kStatStatus, kStatCate, kStatTime, kStatExtra,
-                kStatImages, kStatUserName, kStatFirstText, kStatFirstInt = kStatFirstText + 5, kStatCells = 23 };
+                kStatImages, kStatUserName, kStatFirstUnread, kStatCells = kStatFirstUnread + 7 };
 
 // The cells of one row of kStatSelect, each fetched once: a column call
 // locks the connection every time, reading a fetched cell does not. Only
@@ -373,9 +375,9 @@ private:
 // leaves to the full road.
 bool readStatBill(sqlite3_stmt* st, Bill& b) {
     const StatCells row(st);
-    for (int c = kStatFirstText; c < kStatCells; ++c) {
+    for (int c = kStatFirstUnread; c < kStatCells; ++c) {
         const int kind = row.kind(c);
-        if (kind != SQLITE_NULL && kind != (c < kStatFirstInt ? SQLITE_TEXT : SQLITE_INTEGER)) return false;
+        if (kind != SQLITE_NULL && kind != SQLITE_INTEGER) return false;
     }
     const int money = row.kind(kStatMoney);
     if (row.kind(kStatUser) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT)) return false;

@@ -257,14 +257,18 @@ TEST_F(BillDaoTest, StatisticsReadingKeepsTheRowsAndFieldsOfTheWholeReading) {
     EXPECT_FALSE(read[0].category.has_value());
     EXPECT_FALSE(read[4].category.has_value());
 
-    // Text where a number belongs, a blob where text belongs.
+    // Text where a number belongs, a blob where text belongs: kept by the
+    // record reader; text where an account id belongs: no record.
     QSqlDatabase& db = openDb();
     for (const char* sql : {"INSERT INTO user_bill (id, userid, bookid, type, money, status, time, createtime) "
                             "VALUES (20, 'A', 7, 0, 5, 1, 125, 'soon')",
                             "INSERT INTO user_bill (id, userid, bookid, type, money, status, time, remark) "
-                            "VALUES (21, 'A', -1, 0, 5, 1, 125, x'00ff')"}) {
+                            "VALUES (21, 'A', -1, 0, 5, 1, 125, x'00ff')",
+                            "INSERT INTO user_bill (id, userid, bookid, type, money, status, time, assetid) "
+                            "VALUES (22, 'A', 7, 0, 5, 1, 125, 'cash')"}) {
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
     }
     expectSame({});
+    EXPECT_EQ(billIds(dao.listForStat("A", books, range, std::nullopt)), QList<qint64>({21, 2, 1, 5, 6, 3, 20}));
 }

@@ -40,19 +40,31 @@ bool isSpendLike(const Bill& bill) {
 
 // The local date of a time. Bills come in time order, so most share the
 // day of the one before: converting a time to local time is slow, and only
-// a time outside the last day's span is converted.
+// a time outside the last day's span is converted. Newest first, the next
+// day met is mostly the day before, whose span ends where the last began.
 class StatLocalDay {
 public:
     QDate of(qint64 time) {
-        if (time < _first || time > _last) {
-            _day = date_utils::dateOfSeconds(time).date();
-            _first = date_utils::secondsOf(_day.startOfDay(Qt::LocalTime));
-            _last = date_utils::secondsOf(_day.addDays(1).startOfDay(Qt::LocalTime)) - 1;
+        if (time >= _first && time <= _last) return _day;
+        if (time < _first && _day.isValid()) {
+            const QDate before = _day.addDays(-1);
+            const qint64 start = startOf(before);
+            if (time >= start) {
+                _day = before;
+                _last = _first - 1;
+                _first = start;
+                return _day;
+            }
         }
+        _day = date_utils::dateOfSeconds(time).date();
+        _first = startOf(_day);
+        _last = startOf(_day.addDays(1)) - 1;
         return _day;
     }
 
 private:
+    static qint64 startOf(const QDate& day) { return date_utils::secondsOf(day.startOfDay(Qt::LocalTime)); }
+
     QDate _day;
     qint64 _first = 1;
     qint64 _last = 0;

@@ -695,8 +695,8 @@ void BillDao::_attachCategoriesAtOnce(QList<Bill>& bills) const {
         const QList<qint64> part = ids.mid(at, kIdsPerRead);
         QVariantList args;
         for (const qint64 id : part) args << id;
-        const auto rows = categories.listRows(QStringList{QStringLiteral("id IN (") + marks(part.size()) + QLatin1Char(')')},
-                                              args, {}, false);
+        const QStringList terms{QStringLiteral("id IN (") + marks(part.size()) + QLatin1Char(')')};
+        const auto rows = categories.listRows(terms, args, {}, false);
         if (!rows) {
             // Unread: one at a time, as every other list does.
             _attachCategories(bills);

@@ -49,9 +49,9 @@ public:
                            const std::vector<OrderByCol>& order = {}) const;
     // The same rows in the same order as listByTime without a member, each
     // with its category but only with the fields the statistics read: id,
-    // user, book, type, amount, status, category id, time, extra and member
-    // name (the others keep their defaults). For figures over many bills;
-    // lists that show bills read them whole.
+    // user, book, type, amount, status, category id, time, extra, images and
+    // member name (the others keep their defaults). For figures over many
+    // bills; lists that show bills read them whole.
     QList<Bill> listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
                             const std::optional<BookConfig>& config, const BillPredicate& filter = {}) const;
     // Calendar ranges: the filter's own first and last second.

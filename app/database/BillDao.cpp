@@ -312,6 +312,100 @@ bool insertNewBills(sqlite3* handle, const QString& table, const QList<Bill>& bi
     return ok;
 }
 
+// The statistics' reading (listForStat): the cells the figures need, then
+// the number cells they leave out, only to see that each is of a kind
+// readBill accepts. A row where one is not goes the full road, which decides
+// on it as it always has, so both roads keep and drop the same rows. The
+// text cells left out (remark, description, account and book names) hold
+// text, a blob or nothing, as their columns are declared: the row's JSON
+// road keeps a row whatever they hold, so they decide nothing.
+constexpr const char kStatSelect[] =
+    "SELECT id, userid, bookid, type, money, status, cateid, time, extra, images, username, "
+    "createtime, updatetime, assetid, fromid, targetid, packid, platform FROM ";
+enum StatCell { kStatId, kStatUser, kStatBook, kStatType, kStatMoney, kStatStatus, kStatCate, kStatTime, kStatExtra,
+                kStatImages, kStatUserName, kStatFirstUnread, kStatCells = kStatFirstUnread + 7 };
+
+// The cells of one row of kStatSelect, each fetched once: a column call
+// locks the connection every time, reading a fetched cell does not. Only
+// the statement's thread reads them, as with every statement here.
+class StatCells {
+public:
+    explicit StatCells(sqlite3_stmt* st) {
+        for (int c = 0; c < kStatCells; ++c) _cell[c] = sqlite3_column_value(st, c);
+    }
+    int kind(int c) const { return sqlite3_value_type(_cell[c]); }
+    double real(int c) const { return sqlite3_value_double(_cell[c]); }
+    bool strictInt(int c, qint64& out) const {
+        if (kind(c) != SQLITE_INTEGER) return false;
+        out = sqlite3_value_int64(_cell[c]);
+        return true;
+    }
+    bool intOrDefault(int c, qint64 def, qint64& out) const {
+        if (kind(c) != SQLITE_NULL) return strictInt(c, out);
+        out = def;
+        return true;
+    }
+    bool optInt(int c, std::optional<qint64>& out) const {
+        qint64 v = 0;
+        if (kind(c) == SQLITE_NULL) return true;
+        if (!strictInt(c, v)) return false;
+        out = v;
+        return true;
+    }
+    std::string bytes(int c) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(_cell[c]));
+        return std::string(data ? data : "", size_t(sqlite3_value_bytes(_cell[c])));
+    }
+    QString text(int c) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(_cell[c]));
+        return QString::fromUtf8(data, sqlite3_value_bytes(_cell[c]));
+    }
+    bool optText(int c, std::optional<QString>& out) const {
+        if (kind(c) == SQLITE_NULL) return true;
+        if (kind(c) != SQLITE_TEXT) return false;
+        out = text(c);
+        return true;
+    }
+
+private:
+    sqlite3_value* _cell[kStatCells];
+};
+
+// One row of kStatSelect as readBill reads those cells; false for a row it
+// leaves to the full road.
+bool readStatBill(sqlite3_stmt* st, Bill& b) {
+    const StatCells row(st);
+    for (int c = kStatFirstUnread; c < kStatCells; ++c) {
+        const int kind = row.kind(c);
+        if (kind != SQLITE_NULL && kind != SQLITE_INTEGER) return false;
+    }
+    const int money = row.kind(kStatMoney);
+    if (row.kind(kStatUser) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT)) return false;
+    b.userid = row.text(kStatUser);
+    b.money = row.real(kStatMoney);
+    if (!row.strictInt(kStatId, b.id) || !row.intOrDefault(kStatBook, -1, b.bookId) ||
+        !row.strictInt(kStatType, b.type) || !row.strictInt(kStatStatus, b.status) ||
+        !row.optInt(kStatCate, b.cateid) || !row.strictInt(kStatTime, b.time) ||
+        !row.optText(kStatUserName, b.userName)) {
+        return false;
+    }
+    const int extra = row.kind(kStatExtra);
+    if (extra == SQLITE_TEXT) {
+        if (auto map = string_to_map(Json(row.bytes(kStatExtra)))) b.extra = BillExtra::fromJson(*map);
+    } else if (extra != SQLITE_NULL) {
+        return false;
+    }
+    const int images = row.kind(kStatImages);
+    if (images == SQLITE_TEXT) {
+        b.images = parseJsonImages(Json{{"images", row.bytes(kStatImages)}});
+    } else if (images == SQLITE_NULL) {
+        b.images = QStringList();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace billrows
 
 }  // namespace
@@ -521,6 +615,104 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
                      filter);
     }
     return out;
+}
+
+QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
+                                 const std::optional<BookConfig>& config, const BillPredicate& filter) const {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    // The list grows once, to the rows of the range whatever their status:
+    // the index alone tells that number, while leaving out the deleted ones
+    // would read every row twice.
+    qsizetype rows = 0;
+    for (const Book& book : books.books) {
+        QStringList terms;
+        QVariantList args;
+        scopeToBook(terms, args, userId, book.bookId);
+        terms << QStringLiteral("time>=?") << QStringLiteral("time<=?");
+        args << start << end;
+        rows += _countBills(terms, args);
+    }
+    QList<Bill> out;
+    out.reserve(rows);
+    for (const Book& book : books.books) {
+        QStringList terms;
+        QVariantList args;
+        _rangeTerms(userId, book.bookId, start, end, std::nullopt, terms, args);
+        if (!_appendStatBills(out, terms, args, filter)) {
+            _appendBills(out, terms, args, {kNewestFirst}, false, filter);
+        }
+    }
+    _attachCategoriesAtOnce(out);
+    return out;
+}
+
+bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
+                               const BillPredicate& filter) const {
+    auto* db = _db();
+    sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
+    if (!handle) return false;
+    const QByteArray sql = (QLatin1String(billrows::kStatSelect) + sqlexec::quoteName(getTableName()) +
+                            QStringLiteral(" WHERE") + *generateWhereAndSQL(terms, false) +
+                            QStringLiteral(" ORDER BY") + *_buildOrderSQL({kNewestFirst}))
+                               .toUtf8();
+    const qsizetype first = out.size();
+    sqlite3_stmt* st = nullptr;
+    bool read = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+                billrows::bindAll(st, args);
+    int rc = SQLITE_ROW;
+    while (read && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // Read in place: a bill is large, and moving each one in costs as
+        // much as reading it.
+        Bill& bill = out.emplaceBack();
+        try {
+            read = billrows::readStatBill(st, bill);
+        } catch (const std::exception&) {
+            read = false;  // the full road reports the row
+        }
+        if (read && filter && !filter(bill)) out.removeLast();
+    }
+    read = read && rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (!read) out.resize(first);
+    return read;
+}
+
+void BillDao::_attachCategoriesAtOnce(QList<Bill>& bills) const {
+    QList<qint64> ids;
+    QSet<qint64> seen;
+    for (const Bill& bill : bills) {
+        if (bill.cateid && !seen.contains(*bill.cateid)) {
+            seen.insert(*bill.cateid);
+            ids.append(*bill.cateid);
+        }
+    }
+    // A few hundred ids a statement keeps under any build's limit of bound
+    // values. An id without a row, or a row that is no category, attaches none.
+    constexpr qsizetype kIdsPerRead = 500;
+    QHash<qint64, Category> found;
+    const CategoryDao categories;
+    for (qsizetype at = 0; at < ids.size(); at += kIdsPerRead) {
+        const QList<qint64> part = ids.mid(at, kIdsPerRead);
+        QVariantList args;
+        for (const qint64 id : part) args << id;
+        const QStringList terms{QStringLiteral("id IN (") + marks(part.size()) + QLatin1Char(')')};
+        const auto rows = categories.listRows(terms, args, {}, false);
+        if (!rows) {
+            // Unread: one at a time, as every other list does.
+            _attachCategories(bills);
+            return;
+        }
+        for (const Json& row : *rows) {
+            const qint64 id = intOr(row, "id", 0);
+            if (found.contains(id)) continue;
+            if (auto category = categories.parseFromDB(row)) found.insert(id, std::move(*category));
+        }
+    }
+    for (Bill& bill : bills) {
+        if (!bill.cateid) continue;
+        const auto it = found.constFind(*bill.cateid);
+        if (it != found.constEnd()) bill.category = *it;
+    }
 }
 
 QList<Bill> BillDao::listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,

@@ -47,6 +47,13 @@ public:
                            const std::optional<BookConfig>& config, const BillPredicate& filter = {},
                            bool loadCategory = true, const std::optional<QString>& memberId = std::nullopt,
                            const std::vector<OrderByCol>& order = {}) const;
+    // The same rows in the same order as listByTime without a member, each
+    // with its category but only with the fields the statistics read: id,
+    // user, book, type, amount, status, category id, time, extra, images and
+    // member name (the others keep their defaults). For figures over many
+    // bills; lists that show bills read them whole.
+    QList<Bill> listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
+                            const std::optional<BookConfig>& config, const BillPredicate& filter = {}) const;
     // Calendar ranges: the filter's own first and last second.
     QList<Bill> listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
                           bool loadCategory = true) const;
@@ -147,6 +154,12 @@ private:
     void _appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                       const std::vector<OrderByCol>& order, bool loadCategory,
                       const std::function<bool(const Bill&)>& filter = {}, int limit = 0) const;
+    // listForStat's reading of one book's rows, appended to `out`; false,
+    // with `out` as it was, when a row must take the full road.
+    bool _appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
+                          const BillPredicate& filter) const;
+    // Attaches the category of each bill, reading all of them at once.
+    void _attachCategoriesAtOnce(QList<Bill>& bills) const;
     // How many rows match the terms (0 when that cannot be told).
     qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
     // The terms of one book's bills in [start, end].

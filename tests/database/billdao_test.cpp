@@ -1,7 +1,11 @@
 #include "DbTestSupport.h"
 
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -201,3 +205,70 @@ TEST_F(BillDaoTest, ReimbursementAndImportDeletes) {
 }
 
 }  // namespace
+
+// The statistics' reading against the whole one: the same rows in the same
+// order with the same read fields, and a row with a cell of an odd kind
+// (written by another tool) decided on by the whole road in either.
+TEST_F(BillDaoTest, StatisticsReadingKeepsTheRowsAndFieldsOfTheWholeReading) {
+    ASSERT_TRUE(CategoryDao().saveAll({*Category::fromJson(Json{{"id", 3}, {"name", "food"}, {"type", 0}})}));
+    Bill foreign = bill(1, "A", -1, 100, 1, 0, "dinner");
+    foreign.setFeeOrCoupon(2);
+    foreign.setCurrencyExtra(CurrencyExtra::fromJson(
+        Json{{"ss", "USD"}, {"sv", 10}, {"ts", "USD"}, {"tv", 10}, {"bs", "CNY"}, {"bv", 72.5}}));
+    foreign.images = QStringList{QStringLiteral("a.jpg")};
+    foreign.userName = QStringLiteral("Alice");
+    Bill uncategorised = bill(2, "A", -1, 100, 2, 1);
+    uncategorised.cateid.reset();
+    Bill lostCategory = bill(3, "B", 7, 130);
+    lostCategory.cateid = 99;
+    ASSERT_TRUE(dao.saveAll({foreign, uncategorised, lostCategory, bill(4, "B", 7, 120, 0), bill(5, "A", -1, 90),
+                             bill(6, "A", 7, 140), bill(7, "B", -1, 100), bill(8, "A", -1, 900000)}));
+    BookFilter books(Book(-1, QStringLiteral("A")));
+    books.addBook(Book(7, QStringLiteral("A")));
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime::fromSecsSinceEpoch(0), QDateTime::fromSecsSinceEpoch(300), false);
+
+    const auto expectSame = [&](const BillDao::BillPredicate& keep) {
+        const QList<Bill> whole = dao.listByTime("A", books, range, std::nullopt, keep);
+        const QList<Bill> narrow = dao.listForStat("A", books, range, std::nullopt, keep);
+        ASSERT_EQ(billIds(narrow), billIds(whole));
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            const Bill& w = whole[i];
+            const Bill& n = narrow[i];
+            SCOPED_TRACE(w.id);
+            EXPECT_EQ(n.userid, w.userid);
+            EXPECT_EQ(n.bookId, w.bookId);
+            EXPECT_EQ(n.type, w.type);
+            EXPECT_EQ(n.money, w.money);
+            EXPECT_EQ(n.status, w.status);
+            EXPECT_EQ(n.cateid, w.cateid);
+            EXPECT_EQ(n.time, w.time);
+            EXPECT_EQ(convert_to_json(n.extra, false), convert_to_json(w.extra, false));
+            EXPECT_EQ(n.images, w.images);
+            EXPECT_EQ(n.userName, w.userName);
+            EXPECT_EQ(convert_to_json(n.category, false), convert_to_json(w.category, false));
+        }
+    };
+    expectSame({});
+    expectSame([](const Bill& b) { return b.userid == QStringLiteral("B"); });
+    EXPECT_EQ(billIds(dao.listForStat("A", books, range, std::nullopt)), QList<qint64>({2, 1, 5, 6, 3}));
+    const QList<Bill> read = dao.listForStat("A", books, range, std::nullopt);
+    EXPECT_EQ(read[1].category->name, QStringLiteral("food"));
+    EXPECT_FALSE(read[0].category.has_value());
+    EXPECT_FALSE(read[4].category.has_value());
+
+    // Text where a number belongs, a blob where text belongs: kept by the
+    // record reader; text where an account id belongs: no record.
+    QSqlDatabase& db = openDb();
+    for (const char* sql : {"INSERT INTO user_bill (id, userid, bookid, type, money, status, time, createtime) "
+                            "VALUES (20, 'A', 7, 0, 5, 1, 125, 'soon')",
+                            "INSERT INTO user_bill (id, userid, bookid, type, money, status, time, remark) "
+                            "VALUES (21, 'A', -1, 0, 5, 1, 125, x'00ff')",
+                            "INSERT INTO user_bill (id, userid, bookid, type, money, status, time, assetid) "
+                            "VALUES (22, 'A', 7, 0, 5, 1, 125, 'cash')"}) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+    expectSame({});
+    EXPECT_EQ(billIds(dao.listForStat("A", books, range, std::nullopt)), QList<qint64>({21, 2, 1, 5, 6, 3, 20}));
+}

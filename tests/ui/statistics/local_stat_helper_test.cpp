@@ -6,6 +6,8 @@
 #include "ui/statistics/mvp/LocalStatHelper.h"
 #include "utils/money/Decimal.h"
 
+#include <QMap>
+
 using namespace stat_fixture;
 
 namespace {
@@ -20,6 +22,45 @@ protected:
         return LocalStatHelper().processStat(date, BookFilter(book(5)), bills);
     }
 };
+
+// Every figure of a record as text, so two records compare whole.
+QString numText(double v) { return QString::number(v, 'g', 17); }
+
+QString sumsText(const BaseStat& row) {
+    return numText(row.spend) + u' ' + numText(row.income) + u' ' + numText(row.baoxiaoincome) + u' ' +
+           numText(row.transfee) + u' ' + QString::number(row.count);
+}
+
+QString categoriesText(const QList<CategoryStat>& rows) {
+    QString out;
+    for (const CategoryStat& row : rows) {
+        out += QStringLiteral("[") + jsonutil::dumpQ(convert_to_json(row.category, false)) + u' ' + sumsText(row) +
+               u' ' + numText(row.selfvalue) + (row.sublist ? categoriesText(*row.sublist) : QStringLiteral("-")) +
+               u']';
+    }
+    return out;
+}
+
+QString figuresText(const TimeRangeStatistics& s) {
+    QString out = jsonutil::dumpQ(s.toJson()) + QStringLiteral("\nbaoxiao income ") + numText(s.totalbaoxiaoincome);
+    for (const DayStat& row : s.daybills.value_or(QList<DayStat>())) {
+        out += QStringLiteral("\nday ") + row.date.value_or(QString()) + u' ' +
+               QString::number(row.datetime.value_or(-1)) + u' ' + sumsText(row);
+    }
+    for (const MonthStat& row : s.monthbills.value_or(QList<MonthStat>())) {
+        out += QStringLiteral("\nmonth ") + row.title.value_or(QString()) + u' ' +
+               QString::number(row.monthint.value_or(-1)) + u' ' + QString::number(row.isaverage) + u' ' +
+               sumsText(row);
+    }
+    out += QStringLiteral("\nspend ") + categoriesText(s.catebills);
+    out += QStringLiteral("\nincome ") + categoriesText(s.incatebills.value_or(QList<CategoryStat>()));
+    for (const MemberStat& row : s.memberdata.value_or(QList<MemberStat>())) {
+        out += QStringLiteral("\nmember ") + row.userid + u' ' + row.name + u' ' + sumsText(row);
+    }
+    out += QStringLiteral("\nbills");
+    for (const Bill& bill : s.billlist) out += u' ' + QString::number(bill.id);
+    return out;
+}
 
 const CategoryStat* findCate(const QList<CategoryStat>& rows, qint64 id) {
     for (const auto& r : rows) {
@@ -382,4 +423,96 @@ TEST_F(LocalStatTest, MonthWithDaylightSavingChangeKeepsItsDays) {
     EXPECT_EQ(s.dayaveragespend, 2.0);
     const auto autumn = process(month(2025, 10), {bill(1, 0, 62, at(2025, 10, 30), kFood)});
     EXPECT_EQ(autumn.dayaveragespend, 2.0);
+}
+
+// The screen reads only the fields its figures need; over a fixture of every
+// kind of bill the figures are those of the whole bills, to the cent.
+TEST_F(LocalStatTest, FiguresOfTheNarrowReadingAreThoseOfWholeBills) {
+    const Category orphan = category(31, QStringLiteral("打车"), 0, 30);
+    ASSERT_TRUE(CategoryDao().saveAll({kFood, kLunch, kSalary, orphan}));
+    Bill foreign = withFee(bill(6, 0, 10, at(2026, 3, 3, 20), kFood), 1.5);
+    foreign.setCurrencyExtra(CurrencyExtra::fromJson(
+        Json{{"ss", "USD"}, {"sv", 10}, {"ts", "USD"}, {"tv", 10}, {"bs", "CNY"}, {"bv", 72.5}}));
+    ASSERT_EQ(foreign.getMoneyInBase(), 72.5);
+    Bill deleted = bill(9, 0, 99, at(2026, 3, 3), kFood);
+    deleted.status = Bill::STATUS_DELETED;
+    Bill byBob = bill(12, 0, 7.77, at(2026, 3, 2, 10), kLunch, 6, QStringLiteral("B"));
+    byBob.userName = QStringLiteral("Bob");
+    Bill unsent = bill(13, 1, 88.8, at(2026, 2, 27), kSalary);
+    unsent.status = Bill::STATUS_CHANGED;
+    unsent.remark = QStringLiteral("bonus");
+    unsent.images = QStringList{QStringLiteral("x.jpg")};
+    Bill lostCategory = bill(16, 0, 3.3, at(2026, 3, 9), kFood);
+    lostCategory.cateid = 77;
+    lostCategory.category.reset();
+    ASSERT_TRUE(BillDao().saveAll({
+        bill(1, 0, 30.1, at(2026, 3, 2, 9), kLunch),
+        withFee(bill(2, 0, 50, at(2026, 3, 2, 18), kFood), -5),
+        refunded(bill(3, 0, 100, at(2026, 3, 4), kFood), 40),
+        refunded(bill(4, 0, 20, at(2026, 3, 4, 8), kFood), 30),
+        reimbursed(bill(5, 5, 100, at(2026, 3, 5), kFood), 80),
+        reimbursed(bill(17, 5, 100, at(2026, 3, 5, 9), kFood, 6, QStringLiteral("B")), 120),
+        foreign,
+        notCounted(bill(7, 0, 70, at(2026, 3, 6), kFood)),
+        notCounted(bill(8, 1, 9, at(2026, 3, 6), kSalary)),
+        deleted,
+        withFee(bill(10, 2, 500, at(2026, 3, 7)), 2),
+        bill(11, 10, 12, at(2026, 3, 8), orphan),
+        byBob,
+        unsent,
+        lostCategory,
+        withFee(bill(14, 3, 800, at(2025, 12, 31, 23, 59), std::nullopt, 6, QStringLiteral("B")), 0.7),
+        bill(15, 20, 15, at(2026, 1, 1, 0, 0), kFood),
+    }));
+    BookFilter two(book(5));
+    two.addBook(book(6));
+    const BookMemberFilter onlyBob(BookMember(QStringLiteral("B"), 6));
+    struct Case {
+        const char* name;
+        DateFilter date;
+        BookFilter books;
+        const BookMemberFilter* members;
+    };
+    const std::vector<Case> cases = {
+        {"month", month(2026, 3), BookFilter(book(5)), nullptr},
+        {"month of two books", month(2026, 3), two, nullptr},
+        {"month of one member", month(2026, 3), two, &onlyBob},
+        {"year", year(2026), two, nullptr},
+        {"all time", DateFilter(), two, nullptr},
+        {"range", range(QDate(2025, 12, 1), QDate(2026, 3, 5)), two, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillDao::BillPredicate keep;
+        if (c.members) keep = [](const Bill& b) { return b.userid == QStringLiteral("B"); };
+        QList<Bill> whole = BillDao().listByTime(QStringLiteral("A"), c.books, c.date, c.books.getBookConfig(), keep);
+        if (c.books.books.size() > 1) Bill::sortByTime(whole);
+        const QString expected = figuresText(LocalStatHelper().processStat(c.date, c.books, whole));
+        EXPECT_EQ(figuresText(statOf(c.date, c.books, c.members)), expected);
+        EXPECT_FALSE(whole.isEmpty());
+    }
+}
+
+// Bills of one local day share its span; around a daylight-saving change the
+// days and their rows still follow the local calendar bill by bill.
+TEST_F(LocalStatTest, DayRowsFollowTheLocalDateAcrossDaylightSavingChanges) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    clock.set(at(2026, 4, 20) * 1000);
+    for (const QDate day : {QDate(2026, 3, 29), QDate(2025, 10, 26)}) {
+        QList<Bill> bills;
+        QMap<QDate, qint64> perDay;
+        const qint64 from = QDateTime(day.addDays(-1), QTime(22, 0)).toSecsSinceEpoch();
+        const qint64 to = QDateTime(day.addDays(1), QTime(2, 0)).toSecsSinceEpoch();
+        for (qint64 t = to; t >= from; t -= 1800) {
+            bills << bill(bills.size() + 1, 0, 1, t, kFood);
+            ++perDay[QDateTime::fromSecsSinceEpoch(t).date()];
+        }
+        const auto s = process(range(day.addDays(-1), day.addDays(1)), bills);
+        ASSERT_EQ(s.getDayStatCount(), perDay.size());
+        for (const DayStat& row : *s.daybills) {
+            const QDate date = QDateTime::fromSecsSinceEpoch(*row.datetime).date();
+            EXPECT_EQ(row.date, date.toString(QStringLiteral("MM-dd")));
+            EXPECT_EQ(row.count, perDay.value(date)) << date.toString(Qt::ISODate).toStdString();
+        }
+    }
 }

@@ -26,10 +26,25 @@ QColor statPieOutsideLabelColor() {
     return c;
 }
 
+// The view's chart, given to it at construction: a view made without one
+// makes a chart of its own first, only to lay it out and throw it away.
+QChart* statPieEmptyChart() {
+    auto* chart = new QChart();
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+
 }  // namespace
 
 StatPieView::StatPieView(QList<stat_chart::PieSlice> slices, double ratio, double ringWidth, QWidget* parent)
-    : QChartView(parent), _slices(std::move(slices)), _ratio(ratio > 0 ? ratio : 4), _ringWidth(ringWidth) {
+    : QChartView(statPieEmptyChart(), parent),
+      _slices(std::move(slices)),
+      _ratio(ratio > 0 ? ratio : 4),
+      _ringWidth(ringWidth) {
     setObjectName(QStringLiteral("statPieView"));
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
@@ -38,12 +53,6 @@ StatPieView::StatPieView(QList<stat_chart::PieSlice> slices, double ratio, doubl
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    auto* chart = new QChart();
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::NoAnimation);
     auto* series = new QPieSeries();
     series->setPieSize(kStatPieSize);
     QFont f = font();
@@ -60,8 +69,7 @@ StatPieView::StatPieView(QList<stat_chart::PieSlice> slices, double ratio, doubl
         slice->setLabelVisible(false);
     }
     _labelFont = f;
-    chart->addSeries(series);
-    setChart(chart);
+    chart()->addSeries(series);
 }
 
 

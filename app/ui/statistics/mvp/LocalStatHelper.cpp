@@ -38,6 +38,38 @@ bool isSpendLike(const Bill& bill) {
     return bill.isAllSpend() || (bill.type == Bill::TYPE_BAOXIAO && bill.hasBaoxiaoed());
 }
 
+// The local date of a time. Bills come in time order, so most share the
+// day of the one before: converting a time to local time is slow, and only
+// a time outside the last day's span is converted. Newest first, the next
+// day met is mostly the day before, whose span ends where the last began.
+class StatLocalDay {
+public:
+    QDate of(qint64 time) {
+        if (time >= _first && time <= _last) return _day;
+        if (time < _first && _day.isValid()) {
+            const QDate before = _day.addDays(-1);
+            const qint64 start = startOf(before);
+            if (time >= start) {
+                _day = before;
+                _last = _first - 1;
+                _first = start;
+                return _day;
+            }
+        }
+        _day = date_utils::dateOfSeconds(time).date();
+        _first = startOf(_day);
+        _last = startOf(_day.addDays(1)) - 1;
+        return _day;
+    }
+
+private:
+    static qint64 startOf(const QDate& day) { return date_utils::secondsOf(day.startOfDay(Qt::LocalTime)); }
+
+    QDate _day;
+    qint64 _first = 1;
+    qint64 _last = 0;
+};
+
 // Rows in the order they were first met, found by key.
 template <typename Key, typename Row>
 class RowTable {
@@ -120,10 +152,12 @@ public:
 
     TimeRangeStatistics run(const QList<Bill>& bills) {
         std::optional<QDate> previous;
+        StatLocalDay local;
         for (const Bill& bill : bills) {
-            const QDate day = date_utils::dateOfSeconds(bill.time).date();
+            const QDate day = local.of(bill.time);
             const bool newDay = !previous || *previous != day;
-            const bool newMonth = !previous || previous->year() != day.year() || previous->month() != day.month();
+            const bool newMonth =
+                newDay && (!previous || previous->year() != day.year() || previous->month() != day.month());
             previous = day;
             if (!_firstBillTime || bill.time < *_firstBillTime) _firstBillTime = bill.time;
             if (_dayRows && newDay) openDay(bill);
@@ -428,7 +462,8 @@ TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& 
             return false;
         };
     }
-    QList<Bill> bills = BillDao().listByTime(AccountManager::userId(), *books, *date, books->getBookConfig(), keep);
+    // The figures read a few fields of many bills: only those are read.
+    QList<Bill> bills = BillDao().listForStat(AccountManager::userId(), *books, *date, books->getBookConfig(), keep);
     // The books' lists come one after another; the walk needs one timeline
     // so that a day or month of two books makes one row.
     if (books->books.size() > 1) Bill::sortByTime(bills);

@@ -143,10 +143,13 @@ private:
     QList<Bill> _listBills(const QStringList& terms, const QVariantList& args, const std::vector<OrderByCol>& order,
                            bool loadCategory, const std::function<bool(const Bill&)>& filter = {},
                            int limit = 0) const;
-    // The same, appended to `out`.
+    // The same, appended to `out`. Without a limit and with countFirst the
+    // list first grows to a count of the matching rows (cheap where the
+    // index answers the terms); without countFirst the caller made room.
     void _appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                       const std::vector<OrderByCol>& order, bool loadCategory,
-                      const std::function<bool(const Bill&)>& filter = {}, int limit = 0) const;
+                      const std::function<bool(const Bill&)>& filter = {}, int limit = 0,
+                      bool countFirst = true) const;
     // How many rows match the terms (0 when that cannot be told).
     qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
     // The terms of one book's bills in [start, end].

@@ -70,10 +70,15 @@ std::optional<QStringList> parseJsonImages(const Json& obj) {
 
 std::optional<Json> string_to_map(const Json& value) {
     if (value.is_null()) return std::nullopt;
-    Json decoded = value;
+    Json decoded;
     if (value.is_string()) {
-        decoded = jsonutil::parseGuardedOrDiscard(value.get<std::string>());
+        const std::string& text = value.get_ref<const std::string&>();
+        // Most rows store an absent record as this text: no parse needed.
+        if (text == "null") return std::nullopt;
+        decoded = jsonutil::parseGuardedOrDiscard(text);
         if (decoded.is_discarded()) throw BeanFormatError("nested record is not valid JSON");
+    } else {
+        decoded = value;
     }
     if (decoded.is_null()) return std::nullopt;
     if (!decoded.is_object()) throw BeanFormatError("nested record is not a JSON object");

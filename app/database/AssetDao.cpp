@@ -5,9 +5,56 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "database/InstallmentDao.h"
+#include "database/row_cells.h"
 
 #include <QDebug>
 #include <QHash>
+
+namespace {
+namespace assetrows {
+
+// The account table's columns, in the order of kAssetColumns.
+enum AssetColumn {
+    aId, aUserid, aName, aIcon, aColor, aMoney, aIncount, aType, aStype, aCredit, aCreatetime, aStatus, aExtra,
+    aLoan, aSort, aLastpaytime, aCurrency, aColumns
+};
+constexpr std::array<const char*, aColumns> kAssetColumns = {
+    "id",    "userid", "name",       "icon",   "color", "money", "incount", "type",        "stype",
+    "credit", "createtime", "status", "extra", "loan",  "sort",  "lastpaytime", "currency"};
+
+// A nested record (CreditInfo, LoanInfo, AssetExtra) of a text cell.
+template <typename T>
+bool readNestedCell(sqlite3_stmt* st, int c, std::optional<T>& out) {
+    std::optional<Json> map;
+    if (!rowcells::nestedMap(st, c, map)) return false;
+    if (map)
+        out = T::fromJson(*map);
+    else
+        out.reset();
+    return true;
+}
+
+// One account row as Asset::fromJson reads the row's JSON (the two must
+// change together); false for a row left to that road. May throw as it does.
+bool readAsset(sqlite3_stmt* st, const std::array<int, aColumns>& at, Asset& a) {
+    qint64 sort = 0, lastPay = -1;
+    const bool ok =
+        readNestedCell(st, at[aCredit], a.creditInfo) && readNestedCell(st, at[aLoan], a.loanInfo) &&
+        readNestedCell(st, at[aExtra], a.extra) && rowcells::strictInt(st, at[aId], a.assetId) &&
+        rowcells::strictText(st, at[aUserid], a.userid) && rowcells::strictInt(st, at[aType], a.type) &&
+        rowcells::strictInt(st, at[aStype], a.stype) && rowcells::optText(st, at[aName], a.name) &&
+        rowcells::optText(st, at[aIcon], a.icon) && rowcells::optText(st, at[aColor], a.color) &&
+        rowcells::optText(st, at[aCurrency], a.currency) && rowcells::optInt(st, at[aCreatetime], a.createtime) &&
+        rowcells::intOr(st, at[aIncount], 1, a.incount) &&
+        rowcells::intOr(st, at[aStatus], Asset::STATUS_SHOWN, a.status) && rowcells::intOr(st, at[aSort], 0, sort) &&
+        rowcells::intOr(st, at[aLastpaytime], -1, lastPay) && rowcells::strictNumber(st, at[aMoney], a.money);
+    a.sort = sort;
+    a.lastPayTime = lastPay;
+    return ok;
+}
+
+}  // namespace assetrows
+}  // namespace
 
 bool AssetDao::beforeUpdate(const Json& stored, Json& columns) const {
     const Json& kept = stored.contains("lastpaytime") ? stored["lastpaytime"] : Json();
@@ -68,14 +115,20 @@ QList<Asset> AssetDao::listAllAssets(const QString& userId, qint64 status, bool 
         terms << QStringLiteral("status");
         args << status;
     }
-    auto list = listAll(terms, args, {{QStringLiteral("type")}}).value_or(QList<Asset>());
+    // Straight from the cells where every row allows it: building each row's
+    // JSON first is most of the cost of a long list.
+    const std::vector<OrderByCol> byType{{QStringLiteral("type")}};
+    QList<Asset> list;
+    list.reserve(_countRows(terms, args, true));
+    if (!_readRows(terms, args, byType, true, rowcells::collectInto(list, assetrows::kAssetColumns, assetrows::readAsset)))
+        list = listAll(terms, args, byType).value_or(QList<Asset>());
     // The user's plans in one query rather than one per card; each card
     // gets its own in stored order, as a query by card would give them.
     QHash<qint64, QList<Installment>> plans;
     bool anyCredit = false;
     for (const auto& a : std::as_const(list)) anyCredit = anyCredit || a.type == Asset::TYPE_CREDIT;
     if (anyCredit) {
-        for (Installment& p : InstallmentDao().listAll(QStringList{QStringLiteral("userid")}, {userId}).value_or(QList<Installment>())) {
+        for (Installment& p : InstallmentDao().listByUser(userId)) {
             const qint64 assetId = p.assetid.value_or(-1);
             plans[assetId].append(std::move(p));
         }

@@ -23,6 +23,8 @@
 namespace {
 
 const OrderByCol kNewestFirst{QStringLiteral("time"), false};
+// The most bills a search sets room aside for before it knows how many match.
+constexpr qsizetype kSearchReserveLimit = 20000;
 
 qint64 intOr(const Json& row, const char* key, qint64 def) {
     const auto it = row.find(key);
@@ -496,7 +498,7 @@ qsizetype BillDao::_countBills(const QStringList& terms, const QVariantList& arg
 
 void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                            const std::vector<OrderByCol>& order, bool loadCategory,
-                           const std::function<bool(const Bill&)>& filter, int limit) const {
+                           const std::function<bool(const Bill&)>& filter, int limit, bool countFirst) const {
     const qsizetype first = out.size();
     auto* db = _db();
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
@@ -504,7 +506,7 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
         // The statement listRows would run, read without building each row's
         // JSON first: most of a long list's cost otherwise. A bill is large:
         // the list grows once, to the count the index tells cheaply.
-        if (limit == 0) out.reserve(first + _countBills(terms, args));
+        if (limit == 0 && countFirst) out.reserve(first + _countBills(terms, args));
         QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
                       *generateWhereAndSQL(terms, false);
         if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
@@ -835,12 +837,17 @@ QList<Bill> BillDao::search(const QString& userId, const QString& text, const Da
     QStringList terms;
     QVariantList args;
     scopeToBook(terms, args, userId, bookId);
-    terms << QStringLiteral("status!=?");
-    args << Bill::STATUS_DELETED;
     if (!date.isAll()) {
         terms << QStringLiteral("time>=?") << QStringLiteral("time<=?");
         args << date.getStartDayInSec() << date.getEndDayInSec();
     }
+    // The bills of the book and period, which the index counts without
+    // reading a row: room for every match. An exact count would read every
+    // row of the period, as the search does again, since the remark is in
+    // no index.
+    const qsizetype bound = _countBills(terms, args);
+    terms << QStringLiteral("status!=?");
+    args << Bill::STATUS_DELETED;
     if (types && types->single && !types->isAll() && !types->types.empty()) {
         terms << QStringLiteral("type=?");
         args << *types->types.begin();
@@ -861,7 +868,14 @@ QList<Bill> BillDao::search(const QString& userId, const QString& text, const Da
         for (const qint64 id : cateIds) args << id;
     }
     terms << QLatin1Char('(') + match.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return _listBills(terms, args, {kNewestFirst}, true);
+    QList<Bill> out;
+    // Beyond some size the bound would set aside far more memory than the
+    // matches are likely to need: the exact count is worth its second read.
+    const bool reserveBound = bound <= kSearchReserveLimit;
+    if (reserveBound) out.reserve(bound);
+    _appendBills(out, terms, args, {kNewestFirst}, true, {}, 0, !reserveBound);
+    if (out.capacity() > 2 * out.size()) out.squeeze();
+    return out;
 }
 
 bool BillDao::_clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const {

@@ -150,10 +150,13 @@ private:
     QList<Bill> _listBills(const QStringList& terms, const QVariantList& args, const std::vector<OrderByCol>& order,
                            bool loadCategory, const std::function<bool(const Bill&)>& filter = {},
                            int limit = 0) const;
-    // The same, appended to `out`.
+    // The same, appended to `out`. Without a limit and with countFirst the
+    // list first grows to a count of the matching rows (cheap where the
+    // index answers the terms); without countFirst the caller made room.
     void _appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                       const std::vector<OrderByCol>& order, bool loadCategory,
-                      const std::function<bool(const Bill&)>& filter = {}, int limit = 0) const;
+                      const std::function<bool(const Bill&)>& filter = {}, int limit = 0,
+                      bool countFirst = true) const;
     // listForStat's reading of one book's rows, appended to `out`; false,
     // with `out` as it was, when a row must take the full road.
     bool _appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,

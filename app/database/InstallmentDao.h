@@ -10,6 +10,8 @@ public:
     QString getTableName() const override { return QStringLiteral("user_installment"); }
 
     QList<Installment> listByAsset(const QString& userId, qint64 assetId) const;
+    // All the user's plans, in stored order.
+    QList<Installment> listByUser(const QString& userId) const;
     // Plans starting within the calendar year, local time.
     QList<Installment> listByYear(const QString& userId, int year) const;
 };

@@ -75,18 +75,55 @@ std::optional<std::vector<Json>> RowDao::listRows(const std::optional<QStringLis
                                                   const QVariantList& whereArgs,
                                                   const std::vector<OrderByCol>& orderCols, bool whereEquals,
                                                   int limit) const {
-    const auto where = generateWhereAndSQL(wheres, whereEquals);
     const auto order = _buildOrderSQL(orderCols);
     // Column names only: the values are the user's (ids, amounts, remarks).
     qDebug().noquote() << "====listAll  " + getTableName() << "where=" << (wheres ? wheres->join(", ") : "null")
                        << "orderSQL=" << order.value_or(QStringLiteral("null"));
     auto* db = _db();
     if (!db) return std::nullopt;
-    QString sql = QStringLiteral("SELECT * FROM ") + quoteName(getTableName());
-    if (where) sql += QStringLiteral(" WHERE") + *where;
-    if (order) sql += QStringLiteral(" ORDER BY") + *order;
+    return _selectIn(*db, _selectSql(wheres, orderCols, whereEquals, limit, QStringLiteral("*")), whereArgs);
+}
+
+QString RowDao::_selectSql(const std::optional<QStringList>& wheres, const std::vector<OrderByCol>& orderCols,
+                           bool whereEquals, int limit, const QString& columns) const {
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + quoteName(getTableName());
+    if (const auto where = generateWhereAndSQL(wheres, whereEquals)) sql += QStringLiteral(" WHERE") + *where;
+    if (const auto order = _buildOrderSQL(orderCols)) sql += QStringLiteral(" ORDER BY") + *order;
     if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
-    return _selectIn(*db, sql, whereArgs);
+    return sql;
+}
+
+qsizetype RowDao::_countRows(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
+                             bool whereEquals) const {
+    qsizetype n = 0;
+    const bool read = _readRows(
+        wheres, whereArgs, {}, whereEquals,
+        [&n](sqlite3_stmt* st) {
+            n = qsizetype(sqlite3_column_int64(st, 0));
+            return true;
+        },
+        QStringLiteral("count(*)"));
+    return read ? n : 0;
+}
+
+bool RowDao::_readRows(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
+                       const std::vector<OrderByCol>& orderCols, bool whereEquals,
+                       const std::function<bool(sqlite3_stmt*)>& read, const QString& columns) const {
+    auto* db = _db();
+    sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
+    if (!handle) return false;
+    const QByteArray sql = _selectSql(wheres, orderCols, whereEquals, 0, columns).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK;
+    for (qsizetype i = 0; ok && i < whereArgs.size(); ++i) {
+        int rc = SQLITE_OK;
+        ok = sqlexec::bindLikeQt(st, int(i) + 1, whereArgs[i], rc) && rc == SQLITE_OK;
+    }
+    int rc = SQLITE_ROW;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) ok = read(st);
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
 }
 
 QString RowDao::_deleteSql(const std::optional<QStringList>& wheres, bool whereEquals) const {

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <vector>
+
+struct sqlite3_stmt;
 
 // The record-free half of the generic data access: every operation works on
 // rows, JSON objects keyed by column name. BaseDao<T> adds the record side.
@@ -82,6 +85,19 @@ public:
 protected:
     // The open connection, or null (with a printed line) when it is unavailable.
     QSqlDatabase* _db() const;
+    // listRows' statement (of other columns when given) run on the
+    // connection's own SQLite handle, each row handed to `read` at its step,
+    // for records read straight from the cells. False when that handle or an
+    // argument's kind is not available there, the statement failed, or
+    // `read` refused a row: the caller then takes listRows' road.
+    bool _readRows(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
+                   const std::vector<OrderByCol>& orderCols, bool whereEquals,
+                   const std::function<bool(sqlite3_stmt*)>& read,
+                   const QString& columns = QStringLiteral("*")) const;
+    // How many rows match (0 when that cannot be told): room for a list of
+    // large records made at once, since each growth moves them all.
+    qsizetype _countRows(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
+                         bool whereEquals) const;
 
 private:
     struct ColumnInfo;
@@ -96,6 +112,8 @@ private:
     std::optional<int> _updateIn(QSqlDatabase& db, const QString& table, const Json& columns,
                                  const QString& whereSql, const QVariantList& whereArgs) const;
     QString _deleteSql(const std::optional<QStringList>& wheres, bool whereEquals) const;
+    QString _selectSql(const std::optional<QStringList>& wheres, const std::vector<OrderByCol>& orderCols,
+                       bool whereEquals, int limit, const QString& columns) const;
     std::optional<Json> _findIn(QSqlDatabase& db, const Json& key) const;
     // A query's rows, read on the connection's own SQLite handle when there
     // is one: far cheaper per row than going through QSqlQuery.

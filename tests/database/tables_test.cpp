@@ -168,6 +168,109 @@ TEST_F(TablesTest, AccountListsAndServerReplace) {
     EXPECT_EQ(InstallmentDao().listByAsset("u1", 2).size(), 2);
 }
 
+// The account list reads its rows straight from the cells: each account and
+// plan must come out as the records' JSON readers make them from the same
+// rows, also for rows those readers refuse or read with some leeway.
+TEST_F(TablesTest, AccountListReadsRowsLikeTheRecordReaders) {
+    QSqlDatabase* db = DBProvider::db().database();
+    ASSERT_NE(db, nullptr);
+    auto run = [db](const char* sql) {
+        QSqlQuery q(*db);
+        EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    };
+    const char* assetInsert =
+        "INSERT INTO user_asset (id, userid, name, icon, color, money, incount, type, stype, credit, createtime, "
+        "status, extra, loan, sort, lastpaytime, currency) VALUES ";
+    const char* planInsert =
+        "INSERT INTO user_installment (id, name, userid, assetid, type, starttime, updatetime, createtime, "
+        "totalcount, count, totalmoney, totalfee, money, fee, status, packid, incount, data) VALUES ";
+    const std::string regular[] = {
+        std::string(assetInsert) +
+            "(1, 'u1', 'card', 'i', NULL, 7, 1, 2, 21, '{\"paydate\":5,\"limit\":2000}', NULL, 0, "
+            "'{\"initmoney\":3,\"bank\":\"B\"}', 'null', NULL, NULL, 'USD')",
+        std::string(assetInsert) + "(2, 'u1', '', '', 'red', -1.25, NULL, 1, 12, NULL, 5, 0, NULL, NULL, 3, 9, NULL)",
+        std::string(assetInsert) +
+            "(3, 'u1', 'loan', 'i', NULL, 12.5, 0, 5, 52, 'null', 6, 0, 'null', "
+            "'{\"accountId\":3,\"money\":12.5,\"remark\":\"r\"}', 0, -1, '')",
+        std::string(assetInsert) + "(4, 'u1', 'hidden card', 'i', NULL, 1, 1, 2, 21, NULL, 1, 2, NULL, NULL, 0, -1, NULL)",
+        std::string(assetInsert) + "(5, 'u2', 'not mine', 'i', NULL, 1, 1, 2, 21, NULL, 1, 0, NULL, NULL, 0, -1, NULL)",
+        std::string(planInsert) +
+            "(30, 'p', 'u1', 1, NULL, 100, NULL, NULL, 12, 3, 100, 1.5, 50, 0, NULL, NULL, NULL, "
+            "'{\"remark\":\"m\",\"images\":\"[\\\"a.png\\\"]\",\"category\":\"null\",\"billflag\":2}')",
+        std::string(planInsert) + "(31, NULL, 'u1', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0.5, 0.25, -1, 7, 1, 'null')",
+        std::string(planInsert) + "(32, 'other card', 'u1', 4, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, -1, 1, 'null')",
+    };
+    // What the JSON road gives for the same rows.
+    auto snapshot = [](const QList<Asset>& list) {
+        Json out = Json::array();
+        for (const Asset& a : list) {
+            Json j = a.toDbJson();
+            j["currency"] = optToJson(a.currency);
+            j["lastInGroup"] = a.lastInGroup;
+            Json plans = Json();
+            if (a.installmentList) {
+                plans = Json::array();
+                for (const Installment& p : *a.installmentList) plans.push_back(p.toDbJson());
+            }
+            j["plans"] = plans;
+            out.push_back(j);
+        }
+        return out;
+    };
+    auto expected = [](qint64 status) {
+        QStringList terms{QStringLiteral("userid")};
+        QVariantList args{QStringLiteral("u1")};
+        if (status >= 0) {
+            terms << QStringLiteral("status");
+            args << status;
+        }
+        auto list = AssetDao().listAll(terms, args, {{QStringLiteral("type")}}).value();
+        const auto plans = InstallmentDao().listAll(QStringList{QStringLiteral("userid")}, {"u1"}).value();
+        for (Asset& a : list) {
+            if (a.type != Asset::TYPE_CREDIT) continue;
+            a.installmentList = QList<Installment>();
+            for (const Installment& p : plans)
+                if (p.assetid == a.assetId) a.installmentList->append(p);
+        }
+        return list;
+    };
+    auto planSnapshot = [](const QList<Installment>& plans) {
+        Json out = Json::array();
+        for (const Installment& p : plans) out.push_back(p.toDbJson());
+        return out;
+    };
+    auto compare = [&](const char* what) {
+        for (const qint64 status : {qint64(0), qint64(-1)}) {
+            EXPECT_EQ(snapshot(AssetDao().listAllAssets("u1", status, true)), snapshot(expected(status)))
+                << what << ", status " << status;
+        }
+        EXPECT_EQ(planSnapshot(InstallmentDao().listByUser("u1")),
+                  planSnapshot(InstallmentDao().listAll(QStringList{QStringLiteral("userid")}, {"u1"}).value()))
+            << what;
+    };
+    for (const auto& sql : regular) run(sql.c_str());
+    compare("regular rows");
+    const auto shown = AssetDao().listAllAssets("u1", 0, true);
+    ASSERT_EQ(assetIds(shown), QList<qint64>({2, 1, 3}));
+    EXPECT_FALSE(shown[0].currency.has_value());
+    EXPECT_EQ(shown[1].currency, QStringLiteral("USD"));
+    EXPECT_EQ(shown[2].currency, QString());
+    ASSERT_EQ(shown[1].installmentList->size(), 2);
+    EXPECT_FALSE(shown[1].installmentList->at(0).status.has_value()) << "a null status stays absent";
+    EXPECT_EQ(shown[1].installmentList->at(0).data->images, QStringList({"a.png"}));
+
+    // Rows the readers refuse or read from text: the list falls back to the
+    // JSON road and comes out the same.
+    run("INSERT INTO user_asset (id, userid, name, icon, money, type, stype) VALUES (6, 'u1', 'n', 'i', 1, 'x', 1)");
+    run("INSERT INTO user_asset (id, userid, name, icon, money, type, stype, credit) "
+        "VALUES (7, 'u1', 'n', 'i', 1, 2, 21, 'not json')");
+    run("INSERT INTO user_installment (id, userid, assetid, totalmoney, totalfee, money, fee, data) "
+        "VALUES (33, 'u1', 1, CAST('12.5' AS BLOB), 0, 0, 0, 'null')");
+    compare("odd rows");
+    EXPECT_EQ(assetIds(AssetDao().listAllAssets("u1", 0, true)), QList<qint64>({2, 1, 3}));
+    EXPECT_EQ(AssetDao().listAllAssets("u1", 0, true)[1].installmentList->at(2).totalMoney, 12.5);
+}
+
 TEST_F(TablesTest, CurrenciesKeepTheUsersChoice) {
     CurrencyDao dao;
     ASSERT_TRUE(dao.saveAll({cur("USD", 1), cur("EUR", -1), cur("JPY", 0), cur("OLD", 1)}));

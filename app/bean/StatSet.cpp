@@ -7,8 +7,8 @@
 namespace {
 
 // Sums are always whole cents already, so adding 0 changes nothing.
-void add(double& sum, double amount) {
-    if (amount != 0) sum = Decimal::add(sum, amount);
+void add(CentSum& sum, double amount) {
+    if (amount != 0) sum.add(amount);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ double StatSet::totalSpend() const {
 double StatSet::jieYu() const { return Decimal::sub(totalIncome(), totalSpend()); }
 
 double StatSet::assetInflow() const {
-    double sum = 0;
+    CentSum sum;
     for (double v : {assetIncome, assetBaoxiaoIn, assetRefundIn, assetTransferIn, assetHuankuanIn, assetBorrowIn,
                      assetDebtCollectIn, assetInterestIn}) {
         add(sum, v);
@@ -43,7 +43,7 @@ double StatSet::assetInflow() const {
 }
 
 double StatSet::assetOutflow() const {
-    double sum = 0;
+    CentSum sum;
     for (double v : {assetSpend, assetBaoxiaoOut, assetTransferOut, assetTransfeeOut, assetHuankuanOut, assetLendOut,
                      assetDebtRepayOut, assetInterestOut}) {
         add(sum, v);
@@ -51,8 +51,8 @@ double StatSet::assetOutflow() const {
     return sum;
 }
 
-void StatSet::addTransferLike(const Bill& bill, double amount, double coupon, qint64 accountId, double& out,
-                              double& in, double& total) {
+void StatSet::addTransferLike(const Bill& bill, double amount, double coupon, qint64 accountId, CentSum& out,
+                              CentSum& in, CentSum& total) {
     const double withCoupon = coupon == 0 ? amount : Decimal::add(amount, coupon);
     if (bill.fromid == accountId) {
         add(out, amount);

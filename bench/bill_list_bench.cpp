@@ -154,7 +154,18 @@ struct PlainGrouping {
     std::vector<PlainCategory> categories;
     qint64 spanFirst = 1, spanLast = 0;
     int spanKey = 0;
+    // Calendar fields of the current span's first day.
+    int firstYear = 0, firstMonth = 0, firstDay = 0;
 
+    static int daysIn(int year, int month) {
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return month == 1 && leap ? 29 : kDays[month];
+    }
+
+    // Going back one unit from the current span (the bills run newest
+    // first), the next unit starts where the current span does: one
+    // conversion fewer.
     void moveSpan(qint64 t) {
         const time_t at = time_t(t);
         std::tm local{};
@@ -164,14 +175,33 @@ struct PlainGrouping {
         first.tm_hour = first.tm_min = first.tm_sec = 0;
         first.tm_isdst = -1;
         if (byMonth) first.tm_mday = 1;
-        std::tm next = first;
-        if (byMonth) {
-            ++next.tm_mon;
+        int year = first.tm_year + 1900, month = first.tm_mon, day = first.tm_mday;
+        if (byMonth || day == daysIn(year, month)) {
+            day = 1;
+            if (++month == 12) {
+                month = 0;
+                ++year;
+            }
         } else {
-            ++next.tm_mday;
+            ++day;
         }
+        const bool nextIsCurrent =
+            spanFirst <= spanLast && year == firstYear && month == firstMonth && day == firstDay;
+        firstYear = first.tm_year + 1900;
+        firstMonth = first.tm_mon;
+        firstDay = first.tm_mday;
+        const qint64 currentFirst = spanFirst;
         spanFirst = std::mktime(&first);
-        spanLast = std::mktime(&next) - 1;
+        if (nextIsCurrent) {
+            spanLast = currentFirst - 1;
+        } else {
+            std::tm next{};
+            next.tm_year = year - 1900;
+            next.tm_mon = month;
+            next.tm_mday = day;
+            next.tm_isdst = -1;
+            spanLast = std::mktime(&next) - 1;
+        }
     }
 
     PlainCategory& category(qint64 id, int bill) {
@@ -273,6 +303,8 @@ struct PlainGrouping {
         groups.clear();
         headerByDay.clear();
         std::fill(categorySlots.begin(), categorySlots.end(), 0);
+        spanFirst = 1;
+        spanLast = 0;
         categories.assign(1, PlainCategory());
         if (!std::is_sorted(bills.begin(), bills.end(), [](const Bill& a, const Bill& b) { return a.time > b.time; })) {
             std::abort();  // the ledgers are listed newest first

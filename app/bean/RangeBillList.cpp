@@ -11,28 +11,36 @@ using date_utils::dateOfSeconds;
 
 namespace {
 
-TimeSpan spanOf(const QDate& first, const QDate& next, const QDate& day) {
-    return {first.startOfDay(Qt::LocalTime).toSecsSinceEpoch(), next.startOfDay(Qt::LocalTime).toSecsSinceEpoch() - 1,
-            day};
+qint64 startOfLocalDay(const QDate& day) { return day.startOfDay(Qt::LocalTime).toSecsSinceEpoch(); }
+
+// The span from the first to the next unit's first day. Going back one unit
+// from the span `after` (lists run newest first), the next unit's first day
+// is where `after` starts, so that conversion is taken from it.
+TimeSpan spanOf(const QDate& first, const QDate& next, const QDate& day, const TimeSpan& after,
+                const QDate& afterFirst) {
+    const qint64 last = after.day.isValid() && afterFirst == next ? after.first - 1 : startOfLocalDay(next) - 1;
+    return {startOfLocalDay(first), last, day};
 }
 
-TimeSpan daySpan(qint64 time) {
+TimeSpan daySpan(qint64 time, const TimeSpan& after) {
     const QDate day = dateOfSeconds(time).date();
-    return spanOf(day, day.addDays(1), day);
+    return spanOf(day, day.addDays(1), day, after, after.day);
 }
 
-TimeSpan monthSpan(qint64 time) {
+QDate firstOfMonth(const QDate& day) { return day.isValid() ? QDate(day.year(), day.month(), 1) : QDate(); }
+
+TimeSpan monthSpan(qint64 time, const TimeSpan& after) {
     const QDate day = dateOfSeconds(time).date();
-    const QDate first(day.year(), day.month(), 1);
-    return spanOf(first, first.addMonths(1), day);
+    const QDate first = firstOfMonth(day);
+    return spanOf(first, first.addMonths(1), day, after, firstOfMonth(after.day));
 }
 
 // Whether the bill stays in the span of the previous bill; moves the span to
 // the bill's own when it does not.
-bool sameSpan(TimeSpan& span, const Bill& bill, const Bill* previous, TimeSpan (*spanFor)(qint64)) {
-    if (previous && !span.contains(previous->time)) span = spanFor(previous->time);
+bool sameSpan(TimeSpan& span, const Bill& bill, const Bill* previous, TimeSpan (*spanFor)(qint64, const TimeSpan&)) {
+    if (previous && !span.contains(previous->time)) span = spanFor(previous->time, TimeSpan());
     if (previous && span.contains(bill.time)) return true;
-    span = spanFor(bill.time);
+    span = spanFor(bill.time, span);
     return false;
 }
 

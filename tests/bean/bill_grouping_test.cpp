@@ -86,6 +86,51 @@ TEST_F(BillGroupingTest, DayKeysNeverCollide) {
     }
 }
 
+TEST(BillGroupingSpansTest, DaysAndMonthsAcrossClockChanges) {
+    // Sao Paulo's clocks went from 00:00 to 01:00 on 4 November 2018 (that
+    // day starts at 01:00) and back from 00:00 to 23:00 on 17 February
+    // 2019; Berlin's change at 02:00/03:00. Bills every 20 minutes, newest
+    // first: a group opens exactly where the local date changes.
+    for (const char* zone : {"America/Sao_Paulo", "Europe/Berlin"}) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone tz(zone);
+        for (const auto& [from, to] : {std::pair{QDate(2018, 10, 28), QDate(2018, 11, 8)},
+                                       std::pair{QDate(2019, 2, 13), QDate(2019, 3, 3)},
+                                       std::pair{QDate(2019, 3, 28), QDate(2019, 4, 2)}}) {
+            const qint64 start = from.startOfDay(Qt::LocalTime).toSecsSinceEpoch();
+            const qint64 end = to.startOfDay(Qt::LocalTime).toSecsSinceEpoch();
+            QList<Bill> bills;
+            for (qint64 t = end - 1; t >= start; t -= 1200) bills << bill(t, Bill::TYPE_SPEND, 1, t);
+            RangeBillListDay days;
+            RangeBillListMonth months;
+            for (int round = 0; round < 2; ++round) {
+                days.refresh(bills);
+                months.refresh(bills);
+                QStringList dayHeads;
+                QStringList monthHeads;
+                QDate previous;
+                for (const Bill& b : bills) {
+                    const QDate d = QDateTime::fromSecsSinceEpoch(b.time, Qt::LocalTime).date();
+                    if (d != previous) dayHeads << d.toString(Qt::ISODate);
+                    if (!previous.isValid() || d.month() != previous.month()) monthHeads << d.toString(Qt::ISODate);
+                    previous = d;
+                }
+                QStringList gotDays;
+                for (const BillGroupDay& g : days.groups) {
+                    gotDays << QDateTime::fromSecsSinceEpoch(g.time, Qt::LocalTime).date().toString(Qt::ISODate);
+                }
+                QStringList gotMonths;
+                for (const BillGroupMonth& g : months.groups) {
+                    gotMonths << QDateTime::fromSecsSinceEpoch(g.time, Qt::LocalTime).date().toString(Qt::ISODate);
+                }
+                EXPECT_EQ(gotDays, dayHeads);
+                EXPECT_EQ(gotMonths, monthHeads);
+                EXPECT_EQ(days.size(), bills.size() + dayHeads.size());
+            }
+        }
+    }
+}
+
 TEST_F(BillGroupingTest, CategorySumsAsDecimalAddsThem) {
     // Many categories (ids far apart and negative ones too), amounts off
     // their cents and with more digits, regrouped twice: every category's

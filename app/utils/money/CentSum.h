@@ -24,17 +24,17 @@ public:
     operator double() const { return _cents != kWide ? double(_cents) / 100.0 : _wide; }
 
     // The same as `*this = Decimal::add(*this, amount)`.
-    void add(double amount) {
-        if (_cents != kWide) {
-            const double scaled = amount * 100.0;
-            if (std::fabs(scaled) < double(kLimit)) {
-                const qint64 cents = nearestWhole(scaled);
-                const qint64 sum = _cents + cents;
-                // A zero total keeps the sign the double sum gives it.
-                if (std::fabs(scaled - double(cents)) <= kNearCents && sum != 0 && sum > -kLimit && sum < kLimit) {
-                    _cents = sum;
-                    return;
-                }
+    Q_ALWAYS_INLINE void add(double amount) {
+        const double scaled = amount * 100.0;
+        if (_cents != kWide && std::fabs(scaled) < double(kLimit)) {
+            // The nearest whole number: below 2^51, adding and taking away
+            // 1.5 * 2^52 rounds to it.
+            const double whole = (scaled + kRounder) - kRounder;
+            const qint64 sum = _cents + qint64(whole);
+            // A zero total keeps the sign the double sum gives it.
+            if (std::fabs(scaled - whole) <= kNearCents && sum != 0 && sum > -kLimit && sum < kLimit) {
+                _cents = sum;
+                return;
             }
         }
         addSlow(amount);
@@ -50,6 +50,7 @@ private:
     // 0.07 + 1 is) take the integer road as well.
     static constexpr qint64 kLimit = qint64(1) << 49;
     static constexpr double kNearCents = 0.01;
+    static constexpr double kRounder = 6755399441055744.0;
     static constexpr qint64 kWide = std::numeric_limits<qint64>::min();
 
     // Halves away from zero; |scaled| below kLimit.

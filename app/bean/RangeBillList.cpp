@@ -11,27 +11,36 @@ using date_utils::dateOfSeconds;
 
 namespace {
 
-TimeSpan spanOf(const QDate& first, const QDate& next) {
-    return {first.startOfDay(Qt::LocalTime).toSecsSinceEpoch(), next.startOfDay(Qt::LocalTime).toSecsSinceEpoch() - 1};
+qint64 startOfLocalDay(const QDate& day) { return day.startOfDay(Qt::LocalTime).toSecsSinceEpoch(); }
+
+// The span from the first to the next unit's first day. Going back one unit
+// from the span `after` (lists run newest first), the next unit's first day
+// is where `after` starts, so that conversion is taken from it.
+TimeSpan spanOf(const QDate& first, const QDate& next, const QDate& day, const TimeSpan& after,
+                const QDate& afterFirst) {
+    const qint64 last = after.day.isValid() && afterFirst == next ? after.first - 1 : startOfLocalDay(next) - 1;
+    return {startOfLocalDay(first), last, day};
 }
 
-TimeSpan daySpan(qint64 time) {
+TimeSpan daySpan(qint64 time, const TimeSpan& after) {
     const QDate day = dateOfSeconds(time).date();
-    return spanOf(day, day.addDays(1));
+    return spanOf(day, day.addDays(1), day, after, after.day);
 }
 
-TimeSpan monthSpan(qint64 time) {
+QDate firstOfMonth(const QDate& day) { return day.isValid() ? QDate(day.year(), day.month(), 1) : QDate(); }
+
+TimeSpan monthSpan(qint64 time, const TimeSpan& after) {
     const QDate day = dateOfSeconds(time).date();
-    const QDate first(day.year(), day.month(), 1);
-    return spanOf(first, first.addMonths(1));
+    const QDate first = firstOfMonth(day);
+    return spanOf(first, first.addMonths(1), day, after, firstOfMonth(after.day));
 }
 
 // Whether the bill stays in the span of the previous bill; moves the span to
 // the bill's own when it does not.
-bool sameSpan(TimeSpan& span, const Bill& bill, const Bill* previous, TimeSpan (*spanFor)(qint64)) {
-    if (previous && !span.contains(previous->time)) span = spanFor(previous->time);
+bool sameSpan(TimeSpan& span, const Bill& bill, const Bill* previous, TimeSpan (*spanFor)(qint64, const TimeSpan&)) {
+    if (previous && !span.contains(previous->time)) span = spanFor(previous->time, TimeSpan());
     if (previous && span.contains(bill.time)) return true;
-    span = spanFor(bill.time);
+    span = spanFor(bill.time, span);
     return false;
 }
 
@@ -88,8 +97,14 @@ const Bill* RangeBillListBase::billAt(int row) const {
     return &bills[items[row].bill];
 }
 
-QString RangeBillListBase::groupPosKey(qint64 time) {
-    return dateOfSeconds(time).date().toString(QStringLiteral("yyyyMMdd"));
+QString RangeBillListBase::groupPosKey(qint64 time) { return groupPosKey(dateOfSeconds(time).date()); }
+
+QString RangeBillListBase::groupPosKey(const QDate& day) {
+    // Four-digit years are the plain number; the format handles the rest.
+    if (day.year() >= 1000 && day.year() <= 9999) {
+        return QString::number(day.year() * 10000 + day.month() * 100 + day.day());
+    }
+    return day.toString(QStringLiteral("yyyyMMdd"));
 }
 
 void RangeBillListBase::_setup(bool sortByTimeDesc) {
@@ -116,49 +131,83 @@ void RangeBillListBase::_setup(bool sortByTimeDesc) {
             group = &openGroup(bill);
             if (previous) items.back().lastInGroup = true;
             // A later group of the same day takes the key over.
-            groupPos.insert(groupPosKey(bill.time), int(items.size()));
+            groupPos.insert(openedGroupKey(bill), int(items.size()));
             items.push_back({groupCount++, -1});
         }
         items.push_back({-1, i});
-        _addBill(bill, *group, accountId);
+        _addBill(i, *group, accountId);
     }
     items.back().lastInGroup = true;
+    _writeCategoryStats();
 }
 
-void RangeBillListBase::_addBill(const Bill& bill, StatSet& group, qint64 accountId) {
+void RangeBillListBase::_addBill(int index, StatSet& group, qint64 accountId) {
+    const Bill& bill = std::as_const(bills)[index];
     const BillStatItem item = BillStatItem::fromBill(bill);
     group.addBill(bill, item, accountId);
     stat.addBill(bill, item, accountId);
     switch (bill.type) {
     case Bill::TYPE_SPEND:
-        _onAddCategoryStat(bill, item.spend);
+        _onAddCategoryStat(index, item.spend);
         break;
     case Bill::TYPE_INCOME:
-        _onAddCategoryStat(bill, item.income);
+        _onAddCategoryStat(index, item.income);
         break;
     case Bill::TYPE_INTEREST_EXPENSE:
     case Bill::TYPE_INTEREST_INCOME:
-        _onAddCategoryStat(bill, bill.getMoneyInBase());
+        _onAddCategoryStat(index, bill.getMoneyInBase());
         break;
     default:
         break;
     }
 }
 
-void RangeBillListBase::_onAddCategoryStat(const Bill& bill, double amount) {
+void RangeBillListBase::_onAddCategoryStat(int index, double amount) {
+    const Bill& bill = std::as_const(bills)[index];
     if (!bill.category || !bill.cateid || amount <= 0) return;
-    auto it = categoryStats.find(*bill.cateid);
-    if (it == categoryStats.end()) {
-        CategoryStat entry;
-        entry.category = bill.category;
-        it = categoryStats.emplace(*bill.cateid, std::move(entry)).first;
-    }
-    CategoryStat& entry = it->second;
+    CategoryRun& run = _categoryRun(*bill.cateid, index);
     if (bill.isAllSpend()) {
-        entry.spend = Decimal::add(entry.spend, amount);
+        run.spend.add(amount);
     } else if (bill.isAllIncome()) {
-        entry.income = Decimal::add(entry.income, amount);
+        run.income.add(amount);
     }
+}
+
+RangeBillListBase::CategoryRun& RangeBillListBase::_categoryRun(qint64 id, int index) {
+    // Kept at most half full, so a free slot always ends the probe.
+    if (_categorySlots.size() < 2 * (_categoryRuns.size() + 1)) {
+        size_t slotCount = 64;
+        while (slotCount < 4 * (_categoryRuns.size() + 1)) slotCount *= 2;
+        _categorySlots.assign(slotCount, 0);
+        const size_t mask = _categorySlots.size() - 1;
+        for (size_t r = 0; r < _categoryRuns.size(); ++r) {
+            size_t i = size_t(quint64(_categoryRuns[r].id) * 0x9E3779B97F4A7C15ULL >> 40) & mask;
+            while (_categorySlots[i] != 0) i = (i + 1) & mask;
+            _categorySlots[i] = int(r) + 1;
+        }
+    }
+    const size_t mask = _categorySlots.size() - 1;
+    for (size_t i = size_t(quint64(id) * 0x9E3779B97F4A7C15ULL >> 40) & mask;; i = (i + 1) & mask) {
+        const int slot = _categorySlots[i];
+        if (slot == 0) {
+            _categoryRuns.push_back({id, index, {}, {}});
+            _categorySlots[i] = int(_categoryRuns.size());
+            return _categoryRuns.back();
+        }
+        if (_categoryRuns[size_t(slot - 1)].id == id) return _categoryRuns[size_t(slot - 1)];
+    }
+}
+
+void RangeBillListBase::_writeCategoryStats() {
+    for (const CategoryRun& run : _categoryRuns) {
+        CategoryStat entry;
+        entry.category = std::as_const(bills)[run.firstBill].category;
+        entry.spend = run.spend;
+        entry.income = run.income;
+        categoryStats.emplace(run.id, std::move(entry));
+    }
+    _categoryRuns.clear();
+    std::fill(_categorySlots.begin(), _categorySlots.end(), 0);
 }
 
 bool RangeBillListDay::isSameGroup(const Bill& bill, const Bill* previous) {

@@ -75,6 +75,7 @@ public:
     // "20240312": the local day of the time, zero-padded, so no two days
     // share a key.
     static QString groupPosKey(qint64 time);
+    static QString groupPosKey(const QDate& day);
 
 protected:
     RangeBillListBase(std::optional<Asset> account) : asset(std::move(account)) {}
@@ -86,11 +87,29 @@ protected:
     // Opens a new group for the bill; gives the group's sums.
     virtual StatSet& openGroup(const Bill& bill) = 0;
     virtual void clearGroups() = 0;
+    // The groupPos key of a bill that opened a group, right after
+    // isSameGroup was asked about it.
+    virtual QString openedGroupKey(const Bill& bill) const { return groupPosKey(bill.time); }
 
 private:
+    // One category's sums while the list is grouped; written into
+    // categoryStats at the end.
+    struct CategoryRun {
+        qint64 id = 0;
+        int firstBill = -1;
+        CentSum spend;
+        CentSum income;
+    };
+
     void _setup(bool sortByTimeDesc = true);
-    void _addBill(const Bill& bill, StatSet& group, qint64 accountId);
-    void _onAddCategoryStat(const Bill& bill, double amount);
+    void _addBill(int index, StatSet& group, qint64 accountId);
+    void _onAddCategoryStat(int index, double amount);
+    CategoryRun& _categoryRun(qint64 id, int index);
+    void _writeCategoryStats();
+
+    std::vector<CategoryRun> _categoryRuns;
+    // Open addressing by category id into _categoryRuns (index + 1; 0: free).
+    std::vector<int> _categorySlots;
 };
 
 // A grouped list whose headers are of kind G.
@@ -118,10 +137,12 @@ protected:
     void clearGroups() override { groups.clear(); }
 };
 
-// A run of whole local seconds [first, last], the span of one calendar unit.
+// A run of whole local seconds [first, last], the span of one calendar unit,
+// with the local day of the time it was worked out for.
 struct TimeSpan {
     qint64 first = 1;
     qint64 last = 0;
+    QDate day;
     bool contains(qint64 t) const { return t >= first && t <= last; }
 };
 
@@ -133,6 +154,7 @@ public:
 protected:
     bool isSameGroup(const Bill& bill, const Bill* previous) override;
     BillGroupDay buildNewGroup(const Bill& bill) override { return BillGroupDay(bill.time); }
+    QString openedGroupKey(const Bill&) const override { return groupPosKey(_day.day); }
 
 private:
     // The day of the previous bill, so a bill of the same day needs no
@@ -148,6 +170,7 @@ public:
 protected:
     bool isSameGroup(const Bill& bill, const Bill* previous) override;
     BillGroupMonth buildNewGroup(const Bill& bill) override { return BillGroupMonth(bill.time); }
+    QString openedGroupKey(const Bill&) const override { return groupPosKey(_month.day); }
 
 private:
     TimeSpan _month;

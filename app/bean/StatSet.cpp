@@ -7,8 +7,8 @@
 namespace {
 
 // Sums are always whole cents already, so adding 0 changes nothing.
-void add(double& sum, double amount) {
-    if (amount != 0) sum = Decimal::add(sum, amount);
+void add(CentSum& sum, double amount) {
+    if (amount != 0) sum.add(amount);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ double StatSet::totalSpend() const {
 double StatSet::jieYu() const { return Decimal::sub(totalIncome(), totalSpend()); }
 
 double StatSet::assetInflow() const {
-    double sum = 0;
+    CentSum sum;
     for (double v : {assetIncome, assetBaoxiaoIn, assetRefundIn, assetTransferIn, assetHuankuanIn, assetBorrowIn,
                      assetDebtCollectIn, assetInterestIn}) {
         add(sum, v);
@@ -43,7 +43,7 @@ double StatSet::assetInflow() const {
 }
 
 double StatSet::assetOutflow() const {
-    double sum = 0;
+    CentSum sum;
     for (double v : {assetSpend, assetBaoxiaoOut, assetTransferOut, assetTransfeeOut, assetHuankuanOut, assetLendOut,
                      assetDebtRepayOut, assetInterestOut}) {
         add(sum, v);
@@ -51,8 +51,8 @@ double StatSet::assetOutflow() const {
     return sum;
 }
 
-void StatSet::addTransferLike(const Bill& bill, double amount, double coupon, qint64 accountId, double& out,
-                              double& in, double& total) {
+void StatSet::addTransferLike(const Bill& bill, double amount, double coupon, qint64 accountId, CentSum& out,
+                              CentSum& in, CentSum& total) {
     const double withCoupon = coupon == 0 ? amount : Decimal::add(amount, coupon);
     if (bill.fromid == accountId) {
         add(out, amount);
@@ -81,14 +81,16 @@ void StatSet::addBaoxiao(const Bill& bill, const BillStatItem& item, qint64 acco
 }
 
 void StatSet::addBill(const Bill& bill, const BillStatItem& item, qint64 accountId) {
-    const double money = bill.getMoneyInBase();
+    // Most bills reach their amount through the split; only account flows
+    // and interest need it here.
+    const auto money = [&bill] { return bill.getMoneyInBase(); };
     switch (bill.type) {
     case Bill::TYPE_SPEND:
     case Bill::TYPE_INCOME:
         if (item.spend > 0) addSpend(item.spend);
         if (item.income > 0) addIncome(item.income);
         if (item.refundIncome > 0) add(refundIncome, item.refundIncome);
-        if (bill.assetid == accountId) add(bill.type == Bill::TYPE_SPEND ? assetSpend : assetIncome, money);
+        if (bill.assetid == accountId) add(bill.type == Bill::TYPE_SPEND ? assetSpend : assetIncome, money());
         break;
     case Bill::TYPE_BAOXIAO:
         addBaoxiao(bill, item, accountId);
@@ -107,27 +109,27 @@ void StatSet::addBill(const Bill& bill, const BillStatItem& item, qint64 account
         }
         break;
     case Bill::TYPE_DEBT_COLLECT:
-        if (bill.targetid == accountId) add(assetDebtCollectIn, money);
+        if (bill.targetid == accountId) add(assetDebtCollectIn, money());
         break;
     case Bill::TYPE_BORROW_IN:
-        if (bill.targetid == accountId) add(assetBorrowIn, money);
+        if (bill.targetid == accountId) add(assetBorrowIn, money());
         break;
     case Bill::TYPE_LEND_OUT:
-        if (bill.fromid == accountId) add(assetLendOut, money);
+        if (bill.fromid == accountId) add(assetLendOut, money());
         break;
     case Bill::TYPE_DEBT_REPAY:
-        if (bill.fromid == accountId) add(assetDebtRepayOut, money);
+        if (bill.fromid == accountId) add(assetDebtRepayOut, money());
         break;
     case Bill::TYPE_INTEREST_EXPENSE:
         // Interest enters the sums with its full amount, counted or not.
-        add(interestSpend, money);
+        add(interestSpend, money());
         ++spendCount;
-        if (bill.assetid == accountId) add(assetInterestOut, money);
+        if (bill.assetid == accountId) add(assetInterestOut, money());
         break;
     case Bill::TYPE_INTEREST_INCOME:
-        add(interestIncome, money);
+        add(interestIncome, money());
         ++incomeCount;
-        if (bill.assetid == accountId) add(assetInterestIn, money);
+        if (bill.assetid == accountId) add(assetInterestIn, money());
         break;
     case Bill::TYPE_REFUND:
         if (bill.assetid == accountId) add(assetRefundIn, item.refund);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/money/CentSum.h"
+
 #include <QtGlobal>
 
 class Bill;
@@ -7,42 +9,43 @@ class BillStatItem;
 
 // Running sums of a bill group or of a whole list. The asset* fields follow
 // one account (the list's; -1 when the list has none): money that flowed into
-// and out of it. Sums are kept to cents through Decimal.
+// and out of it. Sums are kept to cents exactly as Decimal::add keeps them,
+// as whole cents (see CentSum); they read as doubles.
 class StatSet {
 public:
     // Into the account.
-    double assetIncome = 0;
-    double assetBaoxiaoIn = 0;
-    double assetRefundIn = 0;
-    double assetTransferIn = 0;
-    double assetHuankuanIn = 0;
-    double assetDebtCollectIn = 0;
-    double assetInterestIn = 0;
+    CentSum assetIncome;
+    CentSum assetBaoxiaoIn;
+    CentSum assetRefundIn;
+    CentSum assetTransferIn;
+    CentSum assetHuankuanIn;
+    CentSum assetDebtCollectIn;
+    CentSum assetInterestIn;
     // Counted income.
-    double income = 0;
-    double baoxiaoIncome = 0;
-    double refundIncome = 0;
-    double assetBorrowIn = 0;
-    double interestIncome = 0;
+    CentSum income;
+    CentSum baoxiaoIncome;
+    CentSum refundIncome;
+    CentSum assetBorrowIn;
+    CentSum interestIncome;
     // Out of the account.
-    double assetSpend = 0;
-    double assetBaoxiaoOut = 0;
-    double assetTransferOut = 0;
-    double assetTransfeeOut = 0;
-    double assetHuankuanOut = 0;
-    double assetLendOut = 0;
-    double assetDebtRepayOut = 0;
-    double assetInterestOut = 0;
+    CentSum assetSpend;
+    CentSum assetBaoxiaoOut;
+    CentSum assetTransferOut;
+    CentSum assetTransfeeOut;
+    CentSum assetHuankuanOut;
+    CentSum assetLendOut;
+    CentSum assetDebtRepayOut;
+    CentSum assetInterestOut;
     // Counted spending.
-    double spend = 0;
-    double baoxiaoSpend = 0;
-    double transfee = 0;
-    double interestSpend = 0;
+    CentSum spend;
+    CentSum baoxiaoSpend;
+    CentSum transfee;
+    CentSum interestSpend;
     // Other movements.
-    double baoxiao = 0;
-    double baoxiaoWaiting = 0;
-    double transfer = 0;
-    double huankuan = 0;
+    CentSum baoxiao;
+    CentSum baoxiaoWaiting;
+    CentSum transfer;
+    CentSum huankuan;
     qint64 spendCount = 0;
     qint64 incomeCount = 0;
 
@@ -61,7 +64,7 @@ public:
     void addBill(const Bill& bill, const BillStatItem& item, qint64 accountId);
 
 private:
-    void addTransferLike(const Bill& bill, double amount, double coupon, qint64 accountId, double& out, double& in,
-                         double& total);
+    void addTransferLike(const Bill& bill, double amount, double coupon, qint64 accountId, CentSum& out, CentSum& in,
+                         CentSum& total);
     void addBaoxiao(const Bill& bill, const BillStatItem& item, qint64 accountId);
 };

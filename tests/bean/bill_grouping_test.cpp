@@ -3,7 +3,10 @@
 #include "bill_list_fixtures.h"
 #include "support/TestSupport.h"
 
+#include "utils/money/Decimal.h"
+
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace bill_fixtures;
 
@@ -77,6 +80,83 @@ TEST_F(BillGroupingTest, DayKeysNeverCollide) {
     EXPECT_EQ(list.getGroupIndex(local(2024, 11, 1)), 0);
     EXPECT_EQ(list.getGroupIndex(local(2024, 1, 11)), 2);
     EXPECT_EQ(RangeBillListBase::groupPosKey(local(2024, 1, 11)), "20240111");
+    // Years without four digits keep the padded form.
+    for (const QDate& day : {QDate(999, 2, 3), QDate(10000, 12, 31), QDate(1000, 1, 1), QDate(9999, 12, 31)}) {
+        EXPECT_EQ(RangeBillListBase::groupPosKey(day), day.toString(QStringLiteral("yyyyMMdd")));
+    }
+}
+
+TEST(BillGroupingSpansTest, DaysAndMonthsAcrossClockChanges) {
+    // Sao Paulo's clocks went from 00:00 to 01:00 on 4 November 2018 (that
+    // day starts at 01:00) and back from 00:00 to 23:00 on 17 February
+    // 2019; Berlin's change at 02:00/03:00. Bills every 20 minutes, newest
+    // first: a group opens exactly where the local date changes.
+    for (const char* zone : {"America/Sao_Paulo", "Europe/Berlin"}) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone tz(zone);
+        for (const auto& [from, to] : {std::pair{QDate(2018, 10, 28), QDate(2018, 11, 8)},
+                                       std::pair{QDate(2019, 2, 13), QDate(2019, 3, 3)},
+                                       std::pair{QDate(2019, 3, 28), QDate(2019, 4, 2)}}) {
+            const qint64 start = from.startOfDay(Qt::LocalTime).toSecsSinceEpoch();
+            const qint64 end = to.startOfDay(Qt::LocalTime).toSecsSinceEpoch();
+            QList<Bill> bills;
+            for (qint64 t = end - 1; t >= start; t -= 1200) bills << bill(t, Bill::TYPE_SPEND, 1, t);
+            RangeBillListDay days;
+            RangeBillListMonth months;
+            for (int round = 0; round < 2; ++round) {
+                days.refresh(bills);
+                months.refresh(bills);
+                QStringList dayHeads;
+                QStringList monthHeads;
+                QDate previous;
+                for (const Bill& b : bills) {
+                    const QDate d = QDateTime::fromSecsSinceEpoch(b.time, Qt::LocalTime).date();
+                    if (d != previous) dayHeads << d.toString(Qt::ISODate);
+                    if (!previous.isValid() || d.month() != previous.month()) monthHeads << d.toString(Qt::ISODate);
+                    previous = d;
+                }
+                QStringList gotDays;
+                for (const BillGroupDay& g : days.groups) {
+                    gotDays << QDateTime::fromSecsSinceEpoch(g.time, Qt::LocalTime).date().toString(Qt::ISODate);
+                }
+                QStringList gotMonths;
+                for (const BillGroupMonth& g : months.groups) {
+                    gotMonths << QDateTime::fromSecsSinceEpoch(g.time, Qt::LocalTime).date().toString(Qt::ISODate);
+                }
+                EXPECT_EQ(gotDays, dayHeads);
+                EXPECT_EQ(gotMonths, monthHeads);
+                EXPECT_EQ(days.size(), bills.size() + dayHeads.size());
+            }
+        }
+    }
+}
+
+TEST_F(BillGroupingTest, CategorySumsAsDecimalAddsThem) {
+    // Many categories (ids far apart and negative ones too), amounts off
+    // their cents and with more digits, regrouped twice: every category's
+    // sums are what adding its amounts with Decimal gives.
+    QList<Bill> bills;
+    std::map<qint64, std::pair<double, double>> expected;
+    for (int i = 0; i < 400; ++i) {
+        const qint64 cate = (i % 150 + 1) * (i % 3 == 0 ? 1000003 : 7);
+        const bool income = i % 5 == 0;
+        const double money = i % 11 == 0 ? 12.345678 + i : (i * 37 % 2000) / 100.0 + 1;
+        bills << bill(1000 - i, income ? Bill::TYPE_INCOME : Bill::TYPE_SPEND, money, local(2024, 3, 1) - i * 600, cate);
+        auto& [spend, got] = expected[cate];
+        (income ? got : spend) = Decimal::add(income ? got : spend, money);
+    }
+    RangeBillListDay list;
+    for (int round = 0; round < 2; ++round) {
+        list.refresh(bills);
+        ASSERT_EQ(list.categoryStats.size(), expected.size());
+        for (const auto& [id, sums] : expected) {
+            const CategoryStat& row = list.categoryStats.at(id);
+            EXPECT_EQ(row.spend, sums.first) << id;
+            EXPECT_EQ(row.income, sums.second) << id;
+            ASSERT_TRUE(row.category.has_value());
+            EXPECT_EQ(row.category->id, id);
+        }
+    }
 }
 
 TEST_F(BillGroupingTest, GivenOrderKeptUntilTheNextChange) {

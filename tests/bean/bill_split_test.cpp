@@ -11,7 +11,7 @@ using namespace bill_fixtures;
 
 namespace {
 
-using Field = double StatSet::*;
+using Field = CentSum StatSet::*;
 
 // Every amount of a StatSet by name, so a case can say which ones a bill
 // fills and the test can check that all the others stay 0.

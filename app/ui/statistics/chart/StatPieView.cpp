@@ -48,7 +48,10 @@ StatPieView::StatPieView(QList<stat_chart::PieSlice> slices, double ratio, doubl
     setObjectName(QStringLiteral("statPieView"));
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background: transparent"));
+    // The card shows through; a sheet of the view's own would have every
+    // pie polished on its own style.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

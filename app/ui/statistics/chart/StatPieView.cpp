@@ -124,13 +124,21 @@ void StatPieView::_drawLabels(QPainter* painter) const {
     const QFontMetricsF fm(_labelFont);
     const QColor outside = statPieOutsideLabelColor();
     painter->setFont(_labelFont);
-    for (const QPieSlice* slice : pie->slices()) {
+    const QList<QPieSlice*> slices = pie->slices();
+    if (_labelWidths.size() != slices.size()) {
+        // The labels and their font never change: measured once, not on
+        // every paint.
+        _labelWidths.clear();
+        for (const QPieSlice* slice : slices) _labelWidths << fm.horizontalAdvance(slice->label());
+    }
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        const QPieSlice* slice = slices.at(i);
         const QString label = slice->label();
         if (label.isEmpty()) continue;
         // Angles run clockwise from twelve o'clock.
         const double mid = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
         const double dx = std::sin(mid), dy = -std::cos(mid);
-        const double textWidth = fm.horizontalAdvance(label);
+        const double textWidth = _labelWidths.at(i);
         // Inside the ring where the text fits across the ring and along its
         // arc, else outside it.
         const double arc = slice->angleSpan() * std::numbers::pi / 180 * midRadius;

@@ -39,4 +39,6 @@ private:
     double _ringWidth;
     QStringList _center;
     QFont _labelFont;
+    // The labels' widths in the label font, measured on the first paint.
+    mutable QList<double> _labelWidths;
 };

@@ -115,7 +115,6 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
     if (_o.leadingIcon) {
         auto* button = new QToolButton(_bar);
         button->setObjectName(QStringLiteral("appBarLeadingIcon"));
-        styleBarButton(button);
         button->setFixedSize(40, 40);
         auto* inner = new QHBoxLayout(button);
         inner->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +129,6 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
     } else if (_o.automaticallyImplyLeading) {
         auto* back = new QToolButton(_bar);
         back->setObjectName(QStringLiteral("appBarBack"));
-        styleBarButton(back);
         back->setFixedSize(40, 40);
         back->setIconSize(QSize(24, 24));
         back->hide();
@@ -189,6 +187,8 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
         column->addWidget(_bar);
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Also gives the back and leading buttons their look: each sheet set
+    // costs a polish of the button, so they get it once, here.
     _restyle();
     // A page left open while the theme changes follows it.
     connect(&themeProvider(), &ThemeManager::changed, this, [this] { _restyle(); });

@@ -13,6 +13,7 @@
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
 #include "database/CategoryDao.h"
+#include "database/row_cells.h"
 #include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
@@ -114,46 +115,14 @@ struct Columns {
     }
 };
 
-std::string bytes(sqlite3_stmt* st, int c) {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-    return std::string(data ? data : "", size_t(sqlite3_column_bytes(st, c)));
-}
-
-QString text(sqlite3_stmt* st, int c) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-}
-
-// The cell readers below accept exactly the kinds the table holds and
-// answer false for anything else.
-bool strictInt(sqlite3_stmt* st, int c, qint64& out) {
-    if (sqlite3_column_type(st, c) != SQLITE_INTEGER) return false;
-    out = sqlite3_column_int64(st, c);
-    return true;
-}
-
-bool intOrDefault(sqlite3_stmt* st, int c, qint64 def, qint64& out) {
-    if (sqlite3_column_type(st, c) == SQLITE_NULL) {
-        out = def;
-        return true;
-    }
-    return strictInt(st, c, out);
-}
-
-bool optInt(sqlite3_stmt* st, int c, std::optional<qint64>& out) {
-    if (sqlite3_column_type(st, c) == SQLITE_NULL) return true;
-    qint64 v = 0;
-    if (!strictInt(st, c, v)) return false;
-    out = v;
-    return true;
-}
-
-bool optText(sqlite3_stmt* st, int c, std::optional<QString>& out) {
-    const int kind = sqlite3_column_type(st, c);
-    if (kind == SQLITE_NULL) return true;
-    if (kind != SQLITE_TEXT) return false;
-    out = text(st, c);
-    return true;
-}
+// The cell readers accept exactly the kinds the table holds and answer
+// false for anything else.
+using rowcells::bytesOf;
+using rowcells::intOr;
+using rowcells::optInt;
+using rowcells::optText;
+using rowcells::strictInt;
+using rowcells::textOf;
 
 // One row as Bill::fromJson reads the row's JSON (the two must change
 // together); false, with the bill half read, for a row it leaves to that road.
@@ -161,28 +130,28 @@ bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b) {
     const int money = sqlite3_column_type(st, c.money);
     if (sqlite3_column_type(st, c.userid) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT))
         return false;
-    b.userid = text(st, c.userid);
+    b.userid = textOf(st, c.userid);
     b.money = sqlite3_column_double(st, c.money);
-    if (!strictInt(st, c.id, b.id) || !intOrDefault(st, c.bookid, -1, b.bookId) || !strictInt(st, c.type, b.type) ||
+    if (!strictInt(st, c.id, b.id) || !intOr(st, c.bookid, -1, b.bookId) || !strictInt(st, c.type, b.type) ||
         !optText(st, c.remark, b.remark) || !strictInt(st, c.status, b.status) || !optInt(st, c.cateid, b.cateid) ||
-        !strictInt(st, c.time, b.time) || !intOrDefault(st, c.createtime, 0, b.createtime) ||
-        !intOrDefault(st, c.updatetime, 0, b.updatetime) || !intOrDefault(st, c.assetid, -1, b.assetid) ||
-        !intOrDefault(st, c.fromid, -1, b.fromid) || !intOrDefault(st, c.targetid, -1, b.targetid) ||
+        !strictInt(st, c.time, b.time) || !intOr(st, c.createtime, 0, b.createtime) ||
+        !intOr(st, c.updatetime, 0, b.updatetime) || !intOr(st, c.assetid, -1, b.assetid) ||
+        !intOr(st, c.fromid, -1, b.fromid) || !intOr(st, c.targetid, -1, b.targetid) ||
         !optText(st, c.descinfo, b.descinfo) || !optText(st, c.fromact, b.fromact) ||
-        !optText(st, c.targetact, b.targetact) || !intOrDefault(st, c.packid, -1, b.packId) ||
-        !intOrDefault(st, c.platform, 0, b.platform) || !optText(st, c.username, b.userName) ||
+        !optText(st, c.targetact, b.targetact) || !intOr(st, c.packid, -1, b.packId) ||
+        !intOr(st, c.platform, 0, b.platform) || !optText(st, c.username, b.userName) ||
         !optText(st, c.bookname, b.bookName)) {
         return false;
     }
     const int extra = sqlite3_column_type(st, c.extra);
     if (extra == SQLITE_TEXT) {
-        if (auto map = string_to_map(Json(bytes(st, c.extra)))) b.extra = BillExtra::fromJson(*map);
+        if (auto map = string_to_map(Json(bytesOf(st, c.extra)))) b.extra = BillExtra::fromJson(*map);
     } else if (extra != SQLITE_NULL) {
         return false;
     }
     const int images = sqlite3_column_type(st, c.images);
     if (images == SQLITE_TEXT) {
-        b.images = parseJsonImages(Json{{"images", bytes(st, c.images)}});
+        b.images = parseJsonImages(Json{{"images", bytesOf(st, c.images)}});
     } else if (images == SQLITE_NULL) {
         b.images = QStringList();
     } else {
@@ -342,7 +311,7 @@ public:
         out = sqlite3_value_int64(_cell[c]);
         return true;
     }
-    bool intOrDefault(int c, qint64 def, qint64& out) const {
+    bool intOr(int c, qint64 def, qint64& out) const {
         if (kind(c) != SQLITE_NULL) return strictInt(c, out);
         out = def;
         return true;
@@ -385,7 +354,7 @@ bool readStatBill(sqlite3_stmt* st, Bill& b) {
     if (row.kind(kStatUser) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT)) return false;
     b.userid = row.text(kStatUser);
     b.money = row.real(kStatMoney);
-    if (!row.strictInt(kStatId, b.id) || !row.intOrDefault(kStatBook, -1, b.bookId) ||
+    if (!row.strictInt(kStatId, b.id) || !row.intOr(kStatBook, -1, b.bookId) ||
         !row.strictInt(kStatType, b.type) || !row.strictInt(kStatStatus, b.status) ||
         !row.optInt(kStatCate, b.cateid) || !row.strictInt(kStatTime, b.time) ||
         !row.optText(kStatUserName, b.userName)) {
@@ -540,25 +509,6 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
     if (const auto rows = listRows(terms, args, order, false, limit)) out.append(_listFromDB(*rows, loadCategory, filter));
 }
 
-void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
-    QHash<qint64, std::optional<Category>> cache;
-    const CategoryDao categories;
-    for (qsizetype i = first; i < bills.size(); ++i) {
-        Bill& bill = bills[i];
-        if (!bill.cateid) continue;
-        const qint64 id = *bill.cateid;
-        auto it = cache.constFind(id);
-        if (it == cache.constEnd()) {
-            // Looked up once per id and call, found or not: nothing writes
-            // the category table while the rows are read. A row that is no
-            // category counts as none.
-            const auto catRow = categories.findItemById(id);
-            it = cache.insert(id, catRow ? categories.parseFromDB(*catRow) : std::nullopt);
-        }
-        bill.category = *it;
-    }
-}
-
 QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategory,
                                  const std::function<bool(const Bill&)>& filter) const {
     QList<Bill> out;
@@ -644,7 +594,7 @@ QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books,
             _appendBills(out, terms, args, {kNewestFirst}, false, filter);
         }
     }
-    _attachCategoriesAtOnce(out);
+    _attachCategories(out);
     return out;
 }
 
@@ -679,17 +629,20 @@ bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const
     return read;
 }
 
-void BillDao::_attachCategoriesAtOnce(QList<Bill>& bills) const {
+void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
     QList<qint64> ids;
     QSet<qint64> seen;
-    for (const Bill& bill : bills) {
-        if (bill.cateid && !seen.contains(*bill.cateid)) {
-            seen.insert(*bill.cateid);
-            ids.append(*bill.cateid);
+    for (qsizetype i = first; i < bills.size(); ++i) {
+        const auto& id = bills[i].cateid;
+        if (id && !seen.contains(*id)) {
+            seen.insert(*id);
+            ids.append(*id);
         }
     }
-    // A few hundred ids a statement keeps under any build's limit of bound
-    // values. An id without a row, or a row that is no category, attaches none.
+    // All of them in a few reads rather than one read per id; a few hundred
+    // ids a statement keeps under any build's limit of bound values. An id
+    // without a row, a row that is no category, or a read that fails
+    // attaches none.
     constexpr qsizetype kIdsPerRead = 500;
     QHash<qint64, Category> found;
     const CategoryDao categories;
@@ -699,21 +652,18 @@ void BillDao::_attachCategoriesAtOnce(QList<Bill>& bills) const {
         for (const qint64 id : part) args << id;
         const QStringList terms{QStringLiteral("id IN (") + marks(part.size()) + QLatin1Char(')')};
         const auto rows = categories.listRows(terms, args, {}, false);
-        if (!rows) {
-            // Unread: one at a time, as every other list does.
-            _attachCategories(bills);
-            return;
-        }
+        if (!rows) break;
         for (const Json& row : *rows) {
             const qint64 id = intOr(row, "id", 0);
             if (found.contains(id)) continue;
             if (auto category = categories.parseFromDB(row)) found.insert(id, std::move(*category));
         }
     }
-    for (Bill& bill : bills) {
+    for (qsizetype i = first; i < bills.size(); ++i) {
+        Bill& bill = bills[i];
         if (!bill.cateid) continue;
         const auto it = found.constFind(*bill.cateid);
-        if (it != found.constEnd()) bill.category = *it;
+        bill.category = it != found.constEnd() ? std::optional<Category>(*it) : std::nullopt;
     }
 }
 

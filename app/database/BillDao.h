@@ -161,15 +161,13 @@ private:
     // with `out` as it was, when a row must take the full road.
     bool _appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                           const BillPredicate& filter) const;
-    // Attaches the category of each bill, reading all of them at once.
-    void _attachCategoriesAtOnce(QList<Bill>& bills) const;
     // How many rows match the terms (0 when that cannot be told).
     qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
     // The terms of one book's bills in [start, end].
     static void _rangeTerms(const QString& userId, qint64 bookId, qint64 start, qint64 end,
                             const std::optional<QString>& memberId, QStringList& terms, QVariantList& args);
-    // Attaches the category of each bill from `first` on (looked up once
-    // per category id).
+    // Attaches the category of each bill from `first` on (all of them read
+    // at once).
     void _attachCategories(QList<Bill>& bills, qsizetype first = 0) const;
     QList<Bill> _query(const QString& where, const QVariantList& args, bool loadCategory,
                        const std::vector<OrderByCol>& order = {{QStringLiteral("time"), false}}, int limit = 0) const;

@@ -40,6 +40,11 @@ bool positions(sqlite3_stmt* st, const std::array<const char*, N>& names, std::a
     return true;
 }
 
+inline std::string bytesOf(sqlite3_stmt* st, int c) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    return std::string(data ? data : "", std::size_t(sqlite3_column_bytes(st, c)));
+}
+
 inline QString textOf(sqlite3_stmt* st, int c) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
 }
@@ -115,8 +120,7 @@ inline bool nestedMap(sqlite3_stmt* st, int c, std::optional<Json>& out) {
         return true;
     }
     if (kind != SQLITE_TEXT) return false;
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-    out = string_to_map(Json(std::string(data ? data : "", std::size_t(sqlite3_column_bytes(st, c)))));
+    out = string_to_map(Json(bytesOf(st, c)));
     return true;
 }
 

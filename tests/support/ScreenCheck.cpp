@@ -1,6 +1,7 @@
 #include "support/ScreenCheck.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QLabel>
@@ -101,9 +102,19 @@ int countColour(const QImage& picture, QRgb colour) {
     return n;
 }
 
-bool keep(const QImage& picture, const QString& folder, const QString& name) {
-    const QString dir = QStringLiteral("/tmp/shots/") + folder;
+QString shotsDir(const QString& folder) {
+    QString root = qEnvironmentVariable("VELMORA_TEST_SHOTS");
+    if (root.isEmpty()) return {};
+    // The test programs live in the build tree: "1" keeps the pictures there.
+    if (root == QLatin1String("1")) root = QCoreApplication::applicationDirPath() + QStringLiteral("/test-shots");
+    const QString dir = root + QLatin1Char('/') + folder;
     QDir().mkpath(dir);
+    return dir;
+}
+
+bool keep(const QImage& picture, const QString& folder, const QString& name) {
+    const QString dir = shotsDir(folder);
+    if (dir.isEmpty()) return true;
     return picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

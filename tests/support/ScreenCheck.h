@@ -32,7 +32,14 @@ QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRat
 // Pixels of the colour in the picture.
 int countColour(const QImage& picture, QRgb colour);
 
-// Saves the picture under /tmp/shots/<folder>/<name>.png for a look by eye.
+// Where pictures for a look by eye go: <root>/<folder>, made on first use.
+// Nothing is written unless VELMORA_TEST_SHOTS asks for it: it names the
+// root folder, or is "1" for test-shots beside the test programs. Empty when
+// nobody asked.
+QString shotsDir(const QString& folder);
+
+// Saves the picture as <shotsDir(folder)>/<name>.png when pictures were
+// asked for; true when it was saved or not asked for.
 bool keep(const QImage& picture, const QString& folder, const QString& name);
 
 }  // namespace screen_check

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -142,4 +143,11 @@ std::optional<T> runTask(QCoro::Task<T>&& task, int timeoutMs = 10000) {
 bool runTask(QCoro::Task<>&& task, int timeoutMs = 10000);
 
 // Spins the event loop for the given time (timers, queued calls, sockets).
+// Not a way to wait for something: a loaded machine may need far longer.
+// Use waitUntil for anything an assertion depends on.
 void pumpEvents(int ms = 0);
+
+// Processes events (deferred deletions included) until the condition holds
+// or the time-out passes; true when it held. The time-out is generous on
+// purpose: it only matters when the test is about to fail anyway.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);

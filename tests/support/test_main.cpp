@@ -3,12 +3,30 @@
 #include "utils/crash/GuardedApplication.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // What a test process writes outside its fixtures' folders (Qt's test-mode
+    // paths under $HOME/.qttest, the runtime folder, a temporary folder a test
+    // leaves behind) stays in one folder of its own, removed at exit: two runs
+    // on one machine never share or leave files.
+    QTemporaryDir processRoot(QDir::tempPath() + QStringLiteral("/velmora-test-run-XXXXXX"));
+    if (!processRoot.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder under %s\n", qPrintable(QDir::tempPath()));
+        return 2;
+    }
+    for (const char* name : {"HOME", "TMPDIR", "XDG_RUNTIME_DIR"}) {
+        const QString dir = processRoot.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(name, QFile::encodeName(dir));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", "*.debug=false");
     QStandardPaths::setTestModeEnabled(true);

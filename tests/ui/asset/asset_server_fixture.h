@@ -99,7 +99,7 @@ protected:
     }
     // Opens the screen (show) in a fresh window of each checked size in
     // both looks, checks that every text stands out, and keeps the picture
-    // as /tmp/shots/<folder>/<prefix>_<look>_<width>.png.
+    // as <folder>/<prefix>_<look>_<width> for a look by eye (screen_check::keep).
     void lookInBothThemes(const QString& folder, const QString& prefix, const std::function<void()>& show,
                           const std::vector<QSize>& sizes = {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
         for (const bool dark : {false, true}) {

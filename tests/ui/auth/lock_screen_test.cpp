@@ -13,6 +13,7 @@
 #include "ui/root/AppRoutes.h"
 #include "ui/root/MainAppWidget.h"
 #include "ui/theme/ThemeManager.h"
+#include "support/ScreenCheck.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -380,7 +381,6 @@ TEST_F(LockScreenTest, SettingAPinNeedsTheSameFourDigitsTwice) {
 
 // For the eye: the lock in both looks and three sizes (no ledger beneath).
 TEST_F(LockScreenTest, Screenshots) {
-    QDir().mkpath("/tmp/applock_shots");
     local_auth::saveSecurityType(2, QStringLiteral("1111"));
     startRoot();
     typeOnKeypad("12");
@@ -389,10 +389,11 @@ TEST_F(LockScreenTest, Screenshots) {
         for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             root->resize(size);
             pumpEvents(30);
-            EXPECT_TRUE(root->grab().save(QStringLiteral("/tmp/applock_shots/lock_%1_%2x%3.png")
-                                              .arg(QLatin1String(look))
-                                              .arg(size.width())
-                                              .arg(size.height())));
+            EXPECT_TRUE(screen_check::keep(screen_check::shot(root.get()), QStringLiteral("applock"),
+                                           QStringLiteral("lock_%1_%2x%3")
+                                               .arg(QLatin1String(look))
+                                               .arg(size.width())
+                                               .arg(size.height())));
         }
     }
     // PIN and biometrics, and biometrics alone, on a phone-sized window.
@@ -405,8 +406,8 @@ TEST_F(LockScreenTest, Screenshots) {
             ThemeManager::instance().setValue(QString::fromLatin1(look));
             startRoot(QSize(450, 800));
             settle(300);
-            EXPECT_TRUE(root->grab().save(
-                QStringLiteral("/tmp/applock_shots/lock_type%1_%2.png").arg(type).arg(QLatin1String(look))));
+            EXPECT_TRUE(screen_check::keep(screen_check::shot(root.get()), QStringLiteral("applock"),
+                                           QStringLiteral("lock_type%1_%2").arg(type).arg(QLatin1String(look))));
         }
     }
     click("authFailedLink");
@@ -415,7 +416,8 @@ TEST_F(LockScreenTest, Screenshots) {
         ThemeManager::instance().setValue(QString::fromLatin1(look));
         root->resize(QSize(450, 800));
         pumpEvents(30);
-        EXPECT_TRUE(root->grab().save(QStringLiteral("/tmp/applock_shots/lock_error_%1.png").arg(QLatin1String(look))));
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(root.get()), QStringLiteral("applock"),
+                                       QStringLiteral("lock_error_%1").arg(QLatin1String(look))));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ui/settings/SettingsRoutes.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/switches.h"
+#include "support/ScreenCheck.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -192,7 +193,6 @@ TEST_F(SecuritySheetTest, TransitionsWithBiometricsWhereTheyAreOffered) {
 // For the eye: the sheet and the PIN pop-up in both looks and three sizes,
 // each opened in its look as the user meets it.
 TEST_F(SecuritySheetTest, Screenshots) {
-    QDir().mkpath("/tmp/applock_shots");
     login();
     local_auth::saveSecurityType(2, QStringLiteral("1111"));
     for (const char* look : {"white", "dblack"}) {
@@ -201,10 +201,11 @@ TEST_F(SecuritySheetTest, Screenshots) {
             window = std::make_unique<KitWindow>(size);
             SecurityProtectOptionSheet::show(window->home(), {});
             settleSheets();
-            EXPECT_TRUE(window->window()->grab().save(QStringLiteral("/tmp/applock_shots/sheet_%1_%2x%3.png")
-                                                          .arg(QLatin1String(look))
-                                                          .arg(size.width())
-                                                          .arg(size.height())));
+            EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("applock"),
+                                           QStringLiteral("sheet_%1_%2x%3")
+                                               .arg(QLatin1String(look))
+                                               .arg(size.width())
+                                               .arg(size.height())));
         }
     }
     local_auth::saveSecurityType(-1);
@@ -215,8 +216,8 @@ TEST_F(SecuritySheetTest, Screenshots) {
         settleSheets();
         tapRow("code");
         typePin("12");
-        EXPECT_TRUE(window->window()->grab().save(
-            QStringLiteral("/tmp/applock_shots/pinset_%1.png").arg(QLatin1String(look))));
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("applock"),
+                                       QStringLiteral("pinset_%1").arg(QLatin1String(look))));
     }
 }
 

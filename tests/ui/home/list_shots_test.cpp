@@ -14,6 +14,7 @@
 #include "ui/home/home_buttons.h"
 #include "ui/home/month/MainBillListForMobile.h"
 #include "ui/theme/AppTheme.h"
+#include "support/ScreenCheck.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -65,7 +66,6 @@ TEST_F(ListShotsTest, DesktopAndPhoneListsInBothLooksAtThreeSizes) {
     useBook(7);
     const QList<Bill> bills = seededMonth();
     ASSERT_TRUE(BillDao().saveAll(bills));
-    QDir().mkpath(QStringLiteral("/tmp/shots/lists"));
     for (const QString& look : {QString(), ThemeHelper::kDark}) {
         themeProvider().setValue(look.isEmpty() ? std::nullopt : std::optional<QString>(look));
         for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
@@ -77,11 +77,11 @@ TEST_F(ListShotsTest, DesktopAndPhoneListsInBothLooksAtThreeSizes) {
             ASSERT_NE(list, nullptr) << size.width();
             ASSERT_GT(list->billModel()->rowCount(), 40) << size.width();
             const QImage shot = home.window->grab().toImage();
-            const QString name = QStringLiteral("/tmp/shots/lists/home_%1_%2x%3.png")
+            const QString name = QStringLiteral("home_%1_%2x%3")
                                      .arg(look.isEmpty() ? QStringLiteral("light") : QStringLiteral("dark"))
                                      .arg(size.width())
                                      .arg(size.height());
-            EXPECT_TRUE(shot.save(name));
+            EXPECT_TRUE(screen_check::keep(shot, QStringLiteral("lists"), name));
             // A bill row's card in the look's card colour.
             const QRect row = list->visualRect(list->billModel()->index(1));
             const QPoint at = list->viewport()->mapTo(home.window.get(), row.center() + QPoint(0, row.height() / 2 - 2));

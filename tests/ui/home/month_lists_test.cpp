@@ -15,6 +15,7 @@
 #include "ui/common/BillListView.h"
 #include "ui/image/PictureView.h"
 #include "support/FakeServer.h"
+#include "support/ScreenCheck.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -245,8 +246,7 @@ TEST_F(MonthListTest, ScreenshotOfTheMonthParts) {
     row->addWidget(pc, 1);
     window.show();
     pumpEvents(50);
-    QDir().mkpath(QStringLiteral("/tmp/shots/homemonth"));
-    EXPECT_TRUE(window.grab().save(QStringLiteral("/tmp/shots/homemonth/month_parts.png")));
+    EXPECT_TRUE(screen_check::keep(screen_check::shot(&window), QStringLiteral("homemonth"), QStringLiteral("month_parts")));
     phone->setParent(nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "image_test_support.h"
 
+#include "support/ScreenCheck.h"
+
 #include "bean/Bill.h"
 #include "utils/image/ImageCache.h"
 
@@ -17,9 +19,7 @@ std::vector<FileItemPtr> storedItems(int n) {
 }
 
 void saveShot(QWidget* widget, const QString& name) {
-    const QString dir = QStringLiteral("/tmp/shots/images");
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    screen_check::keep(screen_check::shot(widget), QStringLiteral("images"), name);
 }
 
 namespace {

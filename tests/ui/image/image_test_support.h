@@ -14,5 +14,5 @@ std::vector<FileItemPtr> storedItems(int n);
 void fillCache(const std::vector<FileItemPtr>& items);
 // Writes a coloured JPEG file and gives its path.
 QString writePictureFile(const QString& folder, int index);
-// Writes the widget's picture to /tmp/shots/images/<name>.png.
+// Keeps the widget's picture as images/<name> for a look by eye (screen_check::keep).
 void saveShot(QWidget* widget, const QString& name);

@@ -3,6 +3,7 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "ui/imagecrop/ImageCropPage.h"
+#include "support/ScreenCheck.h"
 
 #include <QDir>
 #include <QImage>
@@ -60,8 +61,7 @@ TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
     gotoPage(w.home(), page);
     QCoreApplication::processEvents();
     page->cropView()->setZoom(2);
-    QDir().mkpath(QStringLiteral("/tmp/shots/images"));
-    w.window()->grab().save(QStringLiteral("/tmp/shots/images/crop_page.png"));
+    screen_check::keep(screen_check::shot(w.window()), QStringLiteral("images"), QStringLiteral("crop_page"));
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("cropSave")), Qt::LeftButton);
     ASSERT_EQ(results.size(), 2u);
     ASSERT_TRUE(results[1].has_value());

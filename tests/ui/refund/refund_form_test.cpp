@@ -7,6 +7,7 @@
 #include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/refund/refund_local.h"
+#include "support/ScreenCheck.h"
 
 #include <QLabel>
 
@@ -435,5 +436,5 @@ TEST_F(RefundSaveTest, Screenshot) {
     ASSERT_NE(p, nullptr);
     p->remarkField()->setText(QStringLiteral("退货"));
     pumpEvents(50);
-    EXPECT_TRUE(window->window()->grab().save(QStringLiteral("/tmp/refund_form.png")));
+    EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("refund"), QStringLiteral("refund_form")));
 }

@@ -8,6 +8,7 @@
 #include "ui/root/AppRoutes.h"
 #include "ui/root/MainAppWidget.h"
 #include "ui/theme/ThemeManager.h"
+#include "support/ScreenCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -465,10 +466,11 @@ TEST_F(DamagedLedgerTest, Screenshot) {
             root->resize(size);
             root->show();
             pumpEvents(50);
-            EXPECT_TRUE(root->grab().save(QStringLiteral("/tmp/ledger_notice_%1_%2x%3.png")
-                                              .arg(QLatin1String(look))
-                                              .arg(size.width())
-                                              .arg(size.height())));
+            EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("root"),
+                                           QStringLiteral("ledger_notice_%1_%2x%3")
+                                               .arg(QLatin1String(look))
+                                               .arg(size.width())
+                                               .arg(size.height())));
         }
     }
     delete windowManager->content;

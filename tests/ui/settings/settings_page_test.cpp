@@ -565,7 +565,7 @@ TEST_F(SettingsPageTest, DeviceLineCopiesTheDeviceText) {
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("分辨率信息已复制")});
 }
 
-// Pictures for a look by eye: /tmp/shots/settings.
+// Pictures for a look by eye: the shots folder "settings".
 TEST_F(SettingsPageTest, Screenshots) {
     const std::vector<QSize> sizes{{1200, 700}, {800, 900}, {450, 800}};
     for (bool loggedIn : {false, true}) {

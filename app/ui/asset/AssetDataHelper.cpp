@@ -308,10 +308,14 @@ void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, AssetC
         refunds.emplace_back(extra.refundid, *extra.refundv);
 
     const BillDao bills;
-    for (const auto& [refundId, amount] : refunds) {
+    for (const auto& entry : refunds) {
+        const qint64 refundId = entry.first;
         const auto refund = bills.findById(asset_data_detail::idJson(refundId));
         if (!refund) continue;
-        if (Asset* account = cache.get(refund->assetid)) account->addMoney(-amount);
+        // Taken back as the refund itself put it on its account (converted
+        // into that account's currency), not as the amount recorded here in
+        // the refunded bill's currency.
+        if (refund->type == Bill::TYPE_REFUND) applyBillEffect(*refund, cache, true);
         // The user was told these refunds go with the bill, with or without an account.
         if (!bills.deleteById(asset_data_detail::idJson(refundId)))
             throw BalanceWriteError("refund bill " + std::to_string(refundId) + " could not be removed");

@@ -312,6 +312,56 @@ TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
         EXPECT_TRUE(bx_local::applyBaoxiao(account, bx_rules::shareOut({b}, share), share, std::nullopt));
         return *storedBill(b.id);
     };
+    // A refund of `money` (in the refunded bill's currency) into `into`,
+    // converted as `curr` says, the way the refund page stores it; answers
+    // the refund bill, or with `source` the bill refunded (spent from
+    // `from`, stored earlier, so only the refund's own effect is undone when
+    // the refund goes).
+    std::optional<CurrencyExtra> dollarsToBase = CurrencyExtra{};
+    dollarsToBase->ss = QStringLiteral("USD");
+    dollarsToBase->sv = 10;
+    dollarsToBase->ts = base;
+    dollarsToBase->tv = 72.35;
+    dollarsToBase->bs = base;
+    dollarsToBase->bv = 72.35;
+    qint64 nextRefund = 60;
+    auto addRefund = [&](Bill source, std::optional<qint64> into, double money,
+                         const std::optional<CurrencyExtra>& curr) {
+        Bill refund = bill(nextRefund++, Bill::TYPE_REFUND, money);
+        refund.assetid = into.value_or(-1);
+        extraOf(refund).refundsid = source.id;
+        extraOf(refund).curr = curr;
+        BillExtra& e = extraOf(source);
+        if (e.refundid > 0) {
+            // A second refund turns the single record into the map.
+            e.refundMap = BillExtra::RefundMap{{e.refundid, e.refundv.value_or(0)}};
+            e.refundid = -1;
+            e.refundv = 0.0;
+        }
+        if (e.refundMap)
+            e.refundMap->emplace_back(refund.id, money);
+        else {
+            e.refundid = refund.id;
+            e.refundv = money;
+        }
+        const std::optional<Asset> account = into ? storedAsset(*into) : std::nullopt;
+        EXPECT_TRUE(refund_local::applyRefund({source, refund}, std::nullopt, account, money, curr));
+        return *storedBill(source.id);
+    };
+    auto refunded = [&](qint64 from, std::optional<qint64> into, double money,
+                        const std::optional<CurrencyExtra>& curr, bool answerSource) {
+        Bill source = bill(50, Bill::TYPE_SPEND, 80);
+        source.assetid = from;
+        if (answerSource) {
+            // Spent through the balances, so deleting it must give that back too.
+            AssetCache cache;
+            AssetDataHelper::applyBillEffect(source, cache);
+            cache.save();
+        }
+        store(source);
+        const Bill withRefund = addRefund(source, into, money, curr);
+        return answerSource ? withRefund : *storedBill(withRefund.extra->refundid);
+    };
     using Apply = std::function<Bill()>;
     const std::vector<std::pair<const char*, Apply>> cases = {
         {"spending", [&] {
@@ -357,21 +407,15 @@ TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
         {"repayment clamped at zero", [&] { return debtBill(Bill::TYPE_DEBT_REPAY, 600, 5, 3); }},
         {"interest expense", [&] { return effectBill(Bill::TYPE_INTEREST_EXPENSE, 12, 3); }},
         {"interest income", [&] { return effectBill(Bill::TYPE_INTEREST_INCOME, 7.3, 3); }},
-        {"refund", [&] {
-             // The bill refunded, stored earlier: only the refund is undone.
-             Bill source = bill(50, Bill::TYPE_SPEND, 80);
-             source.assetid = 3;
-             store(source);
-             Bill refund = Bill::newInstance(QStringLiteral("A"), Bill::TYPE_REFUND, std::nullopt, 30,
-                                             secAt(2026, 12, 11), std::nullopt);
-             refund.bookId = kBook;
-             refund.assetid = 4;
-             refund.extra = BillExtra{};
-             refund.extra->refundsid = source.id;
-             extraOf(source).refundid = refund.id;
-             extraOf(source).refundv = 30;
-             EXPECT_TRUE(refund_local::applyRefund({source, refund}, std::nullopt, storedAsset(4), 30, std::nullopt));
-             return *storedBill(refund.id);
+        {"refund", [&] { return refunded(3, 4, 30, std::nullopt, false); }},
+        {"converted refund", [&] { return refunded(8, 3, 10, dollarsToBase, false); }},
+        {"bill with a refund", [&] { return refunded(3, 4, 30, std::nullopt, true); }},
+        {"bill with a converted refund", [&] { return refunded(8, 3, 10, dollarsToBase, true); }},
+        {"bill with a refund without an account",
+         [&] { return refunded(3, std::nullopt, 30, std::nullopt, true); }},
+        {"bill with two refunds, one converted", [&] {
+             const Bill source = refunded(8, 3, 4, dollarsToBase, true);
+             return addRefund(source, 8, 6, std::nullopt);
          }},
     };
     for (const auto& [name, apply] : cases) {

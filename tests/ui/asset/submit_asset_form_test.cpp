@@ -389,6 +389,45 @@ TEST_F(SubmitAssetFormTest, TheCurrencyRowExplainsWhileMultiCurrencyIsOffAndAsks
     EXPECT_EQ(window->overlay()->topRoute()->findChild<SelectedCurrencyListSheet*>(), nullptr);
 }
 
+// With the multi-currency switch off an edit keeps the account's own
+// currency: sending the base currency instead would count a dollar balance
+// one to one in every total. Only a new account takes the base currency.
+TEST_F(SubmitAssetFormTest, WithMultiCurrencyOffAnEditKeepsTheStoredCurrency) {
+    ASSERT_FALSE(UserApiConfigs::isMultiCurrencyOpen());
+    Asset dollars = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "美元卡"));
+    dollars.currency = QStringLiteral("USD");
+    const Asset yuan = withIcon(asset_fixture::account(4, Asset::TYPE_FUNDS, 100, "人民币卡"));
+    store({dollars, yuan});
+    struct Case {
+        const char* name;
+        std::optional<Asset> edited;
+        const char* sent;
+        qint64 storedId;
+    };
+    const std::vector<Case> cases = {
+        {"account kept in dollars", dollars, "USD", 3},
+        {"account in the base currency", yuan, "CNY", 4},
+        {"new account", std::nullopt, "CNY", 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = server->requestsTo(kSubmit).size();
+        if (c.edited)
+            ASSERT_NE(openEdit(*c.edited), nullptr);
+        else
+            ASSERT_NE(openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt), nullptr);
+        typeInto("assetNameField", QStringLiteral("改名"));
+        clickIn(form(), "assetSaveButton");
+        ASSERT_TRUE(waitUntil([&] { return window->navigator()->depth() == 1; })) << "the form closed";
+        ASSERT_EQ(server->requestsTo(kSubmit).size(), before + 1);
+        EXPECT_EQ(lastSubmitted()["currency"], std::string(c.sent));
+        const auto stored = AssetDao().findById(Json(c.storedId));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->name, QStringLiteral("改名"));
+        EXPECT_EQ(stored->getCurrency(), QString::fromLatin1(c.sent));
+    }
+}
+
 TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {
     Asset card = withIcon(asset_fixture::card(7, -1000, 5000, std::nullopt, 5));
     card.installmentList.reset();

@@ -592,7 +592,13 @@ void SubmitAssetCommonWidget::_beforeSubmit(const std::optional<AssetDiffParams>
     asset.name = _nameText.trimmed();
     asset.money = money;
     asset.incount = _counted ? 1 : 0;
-    asset.currency = UserApiConfigs::isMultiCurrencyOpen() ? std::optional<QString>(_currency) : std::nullopt;
+    // With multi-currency off the currency row only explains, so an edited
+    // account keeps (and sends) the currency it is kept in; only a new one
+    // takes the base currency.
+    if (UserApiConfigs::isMultiCurrencyOpen())
+        asset.currency = _currency;
+    else if (!_asset)
+        asset.currency.reset();
     AssetExtra extra;
     if (_asset && _asset->extra) {
         extra = *_asset->extra;

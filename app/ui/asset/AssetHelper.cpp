@@ -2,10 +2,13 @@
 
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
+#include "core/KV.h"
 #include "core/network/api/AssetAPI.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
+#include "ui/asset/preview/AssetListPage.h"
+#include "ui/asset/preview/HideAssetListPage.h"
 #include "ui/asset/widget/AssetRoutes.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -56,6 +59,12 @@ bool AssetHelper::_afterDelete(const Asset& asset, const std::function<void()>& 
     bus.sendEvent(QStringLiteral("asset.delete"), asset);
     if (successCallback) successCallback();
     return true;
+}
+
+void AssetHelper::refreshForce() {
+    KV::removeUser(QString::fromLatin1(AssetListPage::kRefreshKey));
+    KV::removeUser(HideAssetListPage::refreshKey());
+    EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_force"));
 }
 
 void AssetHelper::gotoEdit(QWidget* context, const Asset& asset) {

@@ -23,6 +23,10 @@ public:
     // Hides a shown account or shows a hidden one on the server, behind the
     // loading dialog; once the server took it, stores it and tells the lists.
     static QCoro::Task<> toggleVisible(QWidget* context, Asset asset);
+    // The server changed balances behind the stored ones (it removed bills):
+    // the asset screens shown ask it at once, and any opened later asks it
+    // too instead of trusting the last refresh.
+    static void refreshForce();
 
 private:
     static QCoro::Task<> _doDelete(Asset asset, std::function<void()> successCallback);

@@ -5,6 +5,9 @@
 #include "database/BookDao.h"
 #include "database/CategoryDao.h"
 #include "database/KVDao.h"
+#include "database/AssetDao.h"
+#include "ui/asset/asset_fixtures.h"
+#include "ui/asset/preview/AssetListPage.h"
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/book/delete/DeleteBookPage.h"
 #include "ui/book/detail/BookDetailPage.h"
@@ -191,6 +194,70 @@ TEST_F(BookJoinClearDeleteTest, DeletingRemovesTheBookWithItsBillsMembersAndCate
     EXPECT_EQ(deletedIds, QList<qint64>({12}));
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
     EXPECT_EQ(current<DeleteBookPage>(), nullptr);
+}
+
+// The server removed bills that moved the balances: the asset screen shown
+// asks for them at once, and one opened later asks too instead of showing
+// the stored balances that still count the removed bills.
+TEST_F(BookJoinClearDeleteTest, AfterAClearOrADeletionTheAssetScreensShowTheServersBalances) {
+    ScopedTimeZone zone("Asia/Shanghai");
+    const Json ok{{"ec", 200}, {"data", Json::object()}};
+    server->replyJson(QStringLiteral("/data/clearbook"), ok);
+    server->replyJson(QStringLiteral("/book/delete"), ok);
+    Json afterwards = asset_fixture::account(3, Asset::TYPE_FUNDS, 60).toJson();
+    afterwards["icon"] = "";
+    server->replyJson(QStringLiteral("/asset/list"), Json{{"ec", 200}, {"data", Json{{"list", {afterwards}}}}});
+    const ServerBook travel{.id = 4, .name = QStringLiteral("旅行"), .owner = QStringLiteral("A")};
+    struct Case {
+        const char* name;
+        bool deleteBook;
+        bool assetsShown;
+    };
+    const std::vector<Case> cases = {
+        {"clear, assets shown", false, true},
+        {"clear, assets opened afterwards", false, false},
+        {"delete, assets shown", true, true},
+        {"delete, assets opened afterwards", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store({travel});
+        Asset before = asset_fixture::account(3, Asset::TYPE_FUNDS, 100);
+        before.icon = QString();
+        ASSERT_TRUE(AssetDao().insertOrReplace(before));
+        ASSERT_TRUE(functions::recordExpire(QString::fromLatin1(AssetListPage::kRefreshKey)));
+        const size_t asked = server->requestsTo(QStringLiteral("/asset/list")).size();
+        QPointer<AssetListPage> assets;
+        if (c.assetsShown) {
+            assets = new AssetListPage();
+            gotoPage(window->home(), assets);
+            ASSERT_TRUE(::waitUntil([&] { return assets && assets->stat().getLeft() == 100; }));
+        }
+
+        if (c.deleteBook) {
+            gotoPage(window->home(), new DeleteBookPage(book_fixture::toBook(travel)));
+            ASSERT_NE(current<DeleteBookPage>(), nullptr);
+            click(current<DeleteBookPage>(), "deleteBookButton");
+        } else {
+            auto* page = new ClearBookPage(book_fixture::toBook(travel));
+            gotoPage(window->home(), page);
+            ASSERT_TRUE(page->_pickStart(QDate(2024, 3, 5)));
+            ASSERT_TRUE(page->_pickEnd(QDate(2024, 3, 5)));
+            click(page, "clearBookButton");
+        }
+        passConfirmCode();
+        ASSERT_TRUE(::waitUntil([&] { return !current<ClearBookPage>() && !current<DeleteBookPage>(); }));
+
+        if (!c.assetsShown) {
+            assets = new AssetListPage();
+            gotoPage(window->home(), assets);
+        }
+        ASSERT_TRUE(::waitUntil([&] { return assets && assets->stat().getLeft() == 60; }));
+        EXPECT_EQ(server->requestsTo(QStringLiteral("/asset/list")).size(), asked + 1);
+        EXPECT_EQ(AssetDao().findById(Json(3))->money, 60);
+        while (nav()->depth() > 1) nav()->pop();
+        ASSERT_TRUE(::waitUntil([&] { return !assets; }));
+    }
 }
 
 }  // namespace

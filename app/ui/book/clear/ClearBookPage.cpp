@@ -7,6 +7,7 @@
 #include "database/BillDao.h"
 #include "database/KVDao.h"
 #include "generated/l10n.h"
+#include "ui/asset/AssetHelper.h"
 #include "ui/base/base.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/common/DatePickerWidget.h"
@@ -193,6 +194,8 @@ QCoro::Task<> ClearBookPage::_startClear() {
     }
     if (!BillDao().clearBook(uid, book.bookId, start, end)) qDebug() << "clear book: the local bills were not removed";
     EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
+    // The stored balances still count the removed bills; the server's do not.
+    AssetHelper::refreshForce();
     const UserLog log = UserLog::newClearBookLog(UserLog::ClearedBook{book.name, book.bookId}, start, end);
     if (!UserLogDao().insert(log)) qDebug() << "clear book: the log entry was not stored";
     if (self) closeRoute(self);

@@ -5,6 +5,7 @@
 #include "core/network/api/BookAPI.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
+#include "ui/asset/AssetHelper.h"
 #include "ui/base/base.h"
 #include "ui/book/widget/book_page_parts.h"
 #include "ui/theme/AppTheme.h"
@@ -64,6 +65,8 @@ QCoro::Task<> DeleteBookPage::_startDelete() {
     }
     // Its unsent bills go with it, so they never reach the server.
     if (!BookDao().deleteWithData(bookId)) qDebug() << "delete book: the book's local data was not removed";
+    // The stored balances still count the removed bills; the server's do not.
+    AssetHelper::refreshForce();
     // This screen leaves first, so the book's settings screen below it is
     // the one the deletion closes.
     if (self) closeRoute(self);

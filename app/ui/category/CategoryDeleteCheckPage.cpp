@@ -176,7 +176,7 @@ QCoro::Task<> CategoryDeleteCheckPage::_doDelete() {
     const std::optional<qint64> newBook = isMoveToNewBook() ? std::optional<qint64>(_newBook->bookId) : std::nullopt;
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true);
     const ManagePresenter presenter;
-    const bool deleted = co_await presenter.delete_(id, _newCategory->id.value_or(-1), newBook);
+    const bool deleted = co_await presenter.delete_(_category, _newCategory->id.value_or(-1), newBook);
     if (loading) loading->close();
     if (!deleted) co_return;
     EventBus::eventBus().sendEvent(QStringLiteral("category.delete"), QList<qint64>{id, type});

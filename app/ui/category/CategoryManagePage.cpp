@@ -277,18 +277,20 @@ QCoro::Task<> CateManageSinglePage::_doDeleteCheck(Category category) {
     }
     if (!self) co_return;
     if (check->count < 1 && check->other < 1) {
-        co_await self->_doDelete(category.id.value_or(-1), category.type);
+        co_await self->_doDelete(category);
         co_return;
     }
     gotoPage(self, new CategoryDeleteCheckPage(category, *check));
 }
 
-QCoro::Task<> CateManageSinglePage::_doDelete(qint64 categoryId, qint64 type) {
+QCoro::Task<> CateManageSinglePage::_doDelete(Category category) {
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true);
     const ManagePresenter presenter;
-    const bool deleted = co_await presenter.delete_(categoryId, -1);
+    const bool deleted = co_await presenter.delete_(category, -1);
     if (loading) loading->close();
-    if (deleted) EventBus::eventBus().sendEvent(QStringLiteral("category.delete"), QList<qint64>{categoryId, type});
+    if (deleted)
+        EventBus::eventBus().sendEvent(QStringLiteral("category.delete"),
+                                       QList<qint64>{category.id.value_or(-1), category.type});
 }
 
 CategoryManagePage::CategoryManagePage(int initTab, Book book, QWidget* parent)

@@ -57,7 +57,7 @@ private:
     void _moveSubCategory(const Category& child);
     QCoro::Task<> _doChangeLevel(Category category, qint64 newParentId, bool move);
     QCoro::Task<> _doDeleteCheck(Category category);
-    QCoro::Task<> _doDelete(qint64 categoryId, qint64 type);
+    QCoro::Task<> _doDelete(Category category);
 
     qint64 _type;
     Book _book;

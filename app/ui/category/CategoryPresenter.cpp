@@ -3,6 +3,8 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/CategoryAPI.h"
+#include "book/BookManager.h"
+#include "generated/l10n.h"
 #include "utils/functions.h"
 
 #include <QDebug>
@@ -103,13 +105,21 @@ QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteChe
     co_return check ? std::optional<DeleteCategoryCheckResult>(*check) : std::nullopt;
 }
 
-QCoro::Task<bool> ManagePresenter::delete_(qint64 categoryId, qint64 newCategoryId,
+QCoro::Task<bool> ManagePresenter::delete_(Category category, qint64 newCategoryId,
                                            std::optional<qint64> newBookId) const {
+    const qint64 categoryId = category.id.value_or(-1);
     const APIResult result = co_await CategoryAPI().delete_(AccountManager::userId(), categoryId, newCategoryId);
     if (!result.isSuccess()) co_return false;
     const auto moved = _dao.deleteMovingBills(categoryId, newCategoryId > 0 ? newCategoryId : -1,
                                               AccountManager::userId(), newBookId);
-    if (!moved) co_return false;
+    if (!moved) {
+        // The server has deleted it: say the deletion did not land here and
+        // take the server's list, so no screen keeps offering it.
+        functions::toast(S::of().common_error_failed());
+        co_await refresh(category.bookId.value_or(BookManager::DEFAULT_BOOK_ID), category.type);
+        EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(category.type));
+        co_return false;
+    }
     qDebug() << "==========更改账单的分类ID，数量 " << *moved;
     EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
     co_return true;

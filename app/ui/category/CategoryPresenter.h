@@ -66,8 +66,10 @@ public:
     // bills to newCategoryId (-1: none). With newBookId (a replacement in
     // another book) only the signed-in user's bills move, into that book, as
     // the server moves them. False when the server refused or no local row
-    // was deleted.
-    QCoro::Task<bool> delete_(qint64 categoryId, qint64 newCategoryId,
+    // was deleted; in the second case the server has deleted it already, so
+    // the user is told and the category's list is fetched again (then
+    // "category.update" with its type).
+    QCoro::Task<bool> delete_(Category category, qint64 newCategoryId,
                               std::optional<qint64> newBookId = std::nullopt) const;
     // Numbers the list 0, 1, 2... in its order (the sort values stay set on
     // the records even when the server refuses), sends the order and, once

@@ -123,6 +123,30 @@ TEST_F(CardPresenterTest, ChipsFilteringMovingAndDeleting) {
     EXPECT_EQ(presenter->typeCounts(), (Counts{{-1, 2}, {0, 2}}));
 }
 
+// The server deleted the card but this device could not: the user is told
+// and the list is fetched again, so it shows what the server keeps.
+TEST_F(CardPresenterTest, ADeletionTheServerTookButThisDeviceDidNotIsToldAndTheListFetchedAgain) {
+    storeCards({card(1, 0, "1", "B", "", "", 0), card(2, 0, "2", "B", "", "", 1)});
+    ASSERT_TRUE(KV::saveUserInt(kCardStamp, Clock::nowMs()));
+    run(presenter->refreshAuto());
+    ASSERT_EQ(idsOf(presenter->shownCards()), (QList<qint64>{1, 2}));
+    // Gone from this device behind the screen's back: the local delete
+    // finds no row.
+    ASSERT_TRUE(CardDao().deleteById(Json(2)));
+    server->replyJson(QStringLiteral("/usercard/delete"), ok());
+    server->replyJson(kCardsPath, cardList({card(1, 0, "1", "B", "", "", 0), card(3, 2, "3", "B", "", "", 1)}));
+    view.lists.clear();
+    run(presenter->delete_(presenter->shownCards().at(1)));
+    EXPECT_EQ(toasts.texts(), QStringList{"操作失败，请稍后重试"});
+    EXPECT_EQ(server->requestsTo(kCardsPath).size(), 1u);
+    EXPECT_EQ(view.lists, QList<bool>{true});
+    EXPECT_EQ(idsOf(presenter->shownCards()), (QList<qint64>{1, 3}));
+    ASSERT_TRUE(waitUntil([] {
+        return idsOf(CardDao().listAll(QStringList{QStringLiteral("userid")}, {QStringLiteral("A")}).value()) ==
+               QList<qint64>({1, 3});
+    }));
+}
+
 TEST_F(CardPresenterTest, SavingAnOrderStoresItOnlyOnceTheServerTookIt) {
     storeCards({card(1, 0, "1", "B", "", "", 0), card(2, 0, "2", "B", "", "", 1), card(3, 0, "3", "B", "", "", 2)});
     ASSERT_TRUE(KV::saveUserInt(kCardStamp, Clock::nowMs()));

@@ -125,6 +125,55 @@ TEST_F(CategoryDeleteTest, BillsMoveToAReplacementInAnotherBookAfterTheTypedCode
     ASSERT_TRUE(waitUntil([this] { return qobject_cast<CategoryDeleteCheckPage*>(currentPage()) == nullptr; }));
 }
 
+// The server deleted the category but this device could not: the user is
+// told, and the list is fetched again so it no longer offers a category
+// the server has dropped. Nothing announces a deletion.
+TEST_F(CategoryDeleteTest, AcceptedByTheServerButNotDeletedHereSaysSoAndFetchesTheListAgain) {
+    struct Case {
+        const char* name;
+        int count;
+    };
+    for (const Case& c : {Case{"no bills", 0}, Case{"bills moved to a replacement", 2}}) {
+        SCOPED_TRACE(c.name);
+        seed({cat(10, "餐饮", 0, 1), cat(20, "交通", 0, 2)}, 0);
+        server->replyJson(QStringLiteral("/category/deletecheckv2"), okAnswer(Json{{"count", c.count}, {"other", 0}}));
+        server->replyJson(QStringLiteral("/category/deletev2"), okAnswer());
+        server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({cat(10, "餐饮", 0, 1)}));
+        CateManageSinglePage* tab = openTab();
+        ASSERT_EQ(tab->cateList().size(), 2);
+        // Gone from this device behind the screen's back: the local delete
+        // finds no row.
+        ASSERT_TRUE(CategoryDao().deleteById(20));
+        const size_t listed = requestsTo("/category/listv2");
+        events.clear();
+        toasts.clear();
+        deleteFromMenu(tab, "交通");
+        ASSERT_TRUE(confirmDialog());
+        if (c.count > 0) {
+            ASSERT_TRUE(waitUntil([this] { return qobject_cast<CategoryDeleteCheckPage*>(currentPage()) != nullptr; },
+                                  15000));
+            auto* check = qobject_cast<CategoryDeleteCheckPage*>(currentPage());
+            QTest::mouseClick(check->findChild<QWidget*>(QStringLiteral("categoryDeleteChoose")), Qt::LeftButton);
+            auto* chooser = topRoute()->findChild<ChooseCategorySheetWidget*>();
+            ASSERT_NE(chooser, nullptr);
+            ASSERT_TRUE(waitUntil([chooser] { return !chooser->isLoading(); }, 15000));
+            pumpEvents(20);
+            list_clicks::clickRow(chooser->listView(), 0);
+            ASSERT_TRUE(waitUntil([check] { return check->replacement().has_value(); }, 15000));
+            QTest::mouseClick(check->findChild<QWidget*>(QStringLiteral("categoryDeleteConfirm")), Qt::LeftButton);
+            QTest::keyClicks(topRoute()->findChild<QLineEdit*>(QStringLiteral("dialogField")), dialogMessage().right(4));
+            ASSERT_TRUE(confirmDialog());
+        }
+        ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/deletev2") > 0; }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return toasts.texts().contains(QStringLiteral("操作失败，请稍后重试")); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return requestsTo("/category/listv2") > listed && tab->cateList().size() == 1; },
+                              15000));
+        EXPECT_FALSE(events.contains(QStringLiteral("category.delete [20,0]")));
+        while (window->navigator()->depth() > 1) window->navigator()->pop();
+        server->clearRequests();
+    }
+}
+
 TEST_F(CategoryDeleteTest, CountAndOptionMessages) {
     const struct {
         int count, other;

@@ -207,7 +207,7 @@ TEST_F(CategoryPresenterTest, DeleteRemovesTheRowAndMovesItsBills) {
     ASSERT_TRUE(BillDao().insert(b));
     server->replyJson(QStringLiteral("/category/deletev2"), Json{{"ec", 200}, {"data", Json::object()}});
 
-    EXPECT_EQ(runTask(ManagePresenter().delete_(10, 20)), true);
+    EXPECT_EQ(runTask(ManagePresenter().delete_(presenterCat(10, "餐饮", 0, 1), 20)), true);
     const auto request = onlyRequest("/category/deletev2");
     EXPECT_EQ(request.field(QStringLiteral("did")), QStringLiteral("10"));
     EXPECT_EQ(request.field(QStringLiteral("newcateid")), QStringLiteral("20"));
@@ -218,10 +218,14 @@ TEST_F(CategoryPresenterTest, DeleteRemovesTheRowAndMovesItsBills) {
     EXPECT_EQ(moved->status, Bill::STATUS_SYNCED) << "only the category changes";
     EXPECT_EQ(events, QStringList{"bill.main_refresh_local"});
 
-    // No local row to delete: a failure, and no event.
+    // No local row to delete after the server deleted it: a failure, said
+    // to the user, and the list of its book and type fetched again.
     events.clear();
-    EXPECT_EQ(runTask(ManagePresenter().delete_(999, -1)), false);
-    EXPECT_TRUE(events.isEmpty());
+    server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({presenterCat(20, "交通", 0, 2)}));
+    EXPECT_EQ(runTask(ManagePresenter().delete_(presenterCat(999, "旅行", 0, 3), -1)), false);
+    EXPECT_EQ(toasts.texts(), QStringList{"操作失败，请稍后重试"});
+    EXPECT_EQ(onlyRequest("/category/listv2").field(QStringLiteral("bookid")), QString::number(kPresenterBook));
+    EXPECT_EQ(events, QStringList{"category.update 0"}) << "no bills moved, nothing deleted announced";
 }
 
 TEST_F(CategoryPresenterTest, DeleteIntoAnotherBookMovesOnlyTheUsersBillsAndTheirBook) {
@@ -240,7 +244,7 @@ TEST_F(CategoryPresenterTest, DeleteIntoAnotherBookMovesOnlyTheUsersBillsAndThei
     ASSERT_TRUE(BillDao().insert(bill(501, "B")));
     server->replyJson(QStringLiteral("/category/deletev2"), Json{{"ec", 200}, {"data", Json::object()}});
 
-    EXPECT_EQ(runTask(ManagePresenter().delete_(10, 77, qint64(2048))), true);
+    EXPECT_EQ(runTask(ManagePresenter().delete_(presenterCat(10, "餐饮", 0, 1), 77, qint64(2048))), true);
     const auto mine = BillDao().findById(500);
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->cateid, 77);

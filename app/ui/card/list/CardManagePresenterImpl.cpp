@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/network/api/CardAPI.h"
 #include "database/AssetDao.h"
+#include "generated/l10n.h"
 #include "utils/functions.h"
 
 #include <QDebug>
@@ -104,7 +105,14 @@ QCoro::Task<> CardManagePresenterImpl::delete_(Card card) {
     QPointer<CardManagePresenterImpl> self(this);
     const APIResult result = co_await CardAPI().delete_(AccountManager::userId(), card.id);
     if (!result.isSuccess()) co_return;
-    if (!CardDao().deleteById(card.dbID())) qWarning() << "card notebook: a deleted card stayed stored";
+    if (!CardDao().deleteById(card.dbID())) {
+        // The server has deleted it: say the deletion did not land here and
+        // show what the server keeps.
+        qWarning() << "card notebook: a deleted card stayed stored";
+        functions::toast(S::of().common_error_failed());
+        if (self) co_await _doRefresh(true);
+        co_return;
+    }
     if (!self) co_return;
     auto sameId = [&card](const Card& c) { return c.id == card.id; };
     _all.removeIf(sameId);

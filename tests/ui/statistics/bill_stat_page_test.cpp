@@ -72,8 +72,8 @@ protected:
 
 TEST_F(BillStatPageTest, AllTimeCountsTheDayAverageFromTheFirstBill) {
     logOut();
-    // Today is 10 March 2026; the first bill 30 days before.
-    store({bill(1, 0, 1000, at(2026, 2, 8, 9), kFood, 5, QString()),
+    // Today is 10 March 2026; the first bill on 8 February: 21 + 10 days.
+    store({bill(1, 0, 1100, at(2026, 2, 8, 9), kFood, 5, QString()),
            bill(2, 0, 2000, at(2026, 3, 9, 9), kLunch, 5, QString())});
     KitWindow w;
     BillStatPage* page = open(w, 0, 0);

@@ -301,17 +301,33 @@ TEST_F(LocalStatTest, AveragesCountOnlyTheDaysSoFar) {
     EXPECT_TRUE(future.daybills->isEmpty());
 }
 
+// Without a start the days run from the first bill's local day through
+// today, both included, as a month counts its days so far: the same bills
+// give the same average in the month and in all time.
 TEST_F(LocalStatTest, OpenStartAveragesRunFromTheFirstBillsDay) {
-    // Today is 2026-03-10; the first bill 30 days before, on 8 February.
-    const QList<Bill> bills = {bill(2, 0, 1000, at(2026, 3, 9), kFood), bill(1, 0, 2000, at(2026, 2, 8, 23), kFood)};
-    const auto all = process(DateFilter(), bills);
-    EXPECT_EQ(all.dayaveragespend, 100.0);
+    // Today is 2026-03-10.
     DateFilter openRange;
     openRange.end = QDateTime(QDate(2026, 3, 31), QTime(0, 0));
-    EXPECT_EQ(process(openRange, bills).dayaveragespend, 100.0);
-    // A first bill today counts one day; no bills, no average.
-    EXPECT_EQ(process(DateFilter(), {bill(1, 0, 30, at(2026, 3, 10, 8), kFood)}).dayaveragespend, 30.0);
-    EXPECT_EQ(process(DateFilter(), {}).dayaveragespend, 0.0);
+    struct Case {
+        const char* name;
+        QList<Bill> bills;
+        double average;
+    };
+    const std::vector<Case> cases = {
+        {"first bill on the 1st of this month: ten days, as the month counts",
+         {bill(2, 0, 1000, at(2026, 3, 9), kFood), bill(1, 0, 2000, at(2026, 3, 1, 9), kFood)}, 300.0},
+        {"first bill late on 8 February: 21 + 10 days",
+         {bill(2, 0, 1100, at(2026, 3, 9), kFood), bill(1, 0, 2000, at(2026, 2, 8, 23), kFood)}, 100.0},
+        {"first bill yesterday: two days", {bill(1, 0, 30, at(2026, 3, 9, 23, 59), kFood)}, 15.0},
+        {"first bill today: one day", {bill(1, 0, 30, at(2026, 3, 10, 8), kFood)}, 30.0},
+        {"no bills: no average", {}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(process(DateFilter(), c.bills).dayaveragespend, c.average);
+        EXPECT_EQ(process(openRange, c.bills).dayaveragespend, c.average);
+    }
+    EXPECT_EQ(process(month(2026, 3), cases[0].bills).dayaveragespend, 300.0);
 }
 
 TEST_F(LocalStatTest, BookMonthStartingOnThe15th) {

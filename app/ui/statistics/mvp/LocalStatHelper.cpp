@@ -360,9 +360,10 @@ private:
         qint64 days = calendarDays(_start, last);
         if (_openStart) {
             // A period without a start would otherwise count every day since
-            // 1970; it runs from the first bill's day instead: the days that
-            // passed since then, at least one (nothing without bills).
-            days = _firstBillTime ? std::max<qint64>(1, calendarDays(*_firstBillTime, last) - 1) : 0;
+            // 1970; it runs from the first bill's day instead, through today,
+            // both included as a month counts them (a first bill today is
+            // one day; nothing without bills).
+            days = _firstBillTime ? std::max<qint64>(1, calendarDays(*_firstBillTime, last)) : 0;
         }
         if (days <= 0) {
             s.dayaveragespend = 0.0;

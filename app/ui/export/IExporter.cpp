@@ -97,10 +97,10 @@ qsizetype numberChars(double value, char* out) {
     return n;
 }
 
-// Hands the 15 cells of the bill, in order, to the sink: text(cell, guard)
-// for a cell that may need quoting (guard: the formula guard applies),
-// raw(chars, n) for a cell the file writes as it is, and id, time, number
-// and type for the cells the sink formats.
+// Hands the 15 cells of the bill, in order, to the sink: text(cell) for a
+// text cell (quoted when needed and, whatever its source, kept from
+// starting a formula), raw(chars, n) for a cell the file writes as it is,
+// and id, time, number and type for the cells the sink formats.
 template <typename Sink>
 void forEachCell(const Bill& bill, const CsvContext& ctx, Sink& sink) {
     const std::optional<BillExtra>& extra = bill.extra;
@@ -108,19 +108,19 @@ void forEachCell(const Bill& bill, const CsvContext& ctx, Sink& sink) {
     sink.id(bill.id);
     sink.time(bill.time);
     if (bill.category && bill.category->name)
-        sink.text(*bill.category->name, true);
+        sink.text(*bill.category->name);
     else
-        sink.text(u"其它", false);
+        sink.text(u"其它");
     sink.type(bill.type);
     sink.number(bill.money);
     if (extra && extra->curr && extra->curr->ss && !extra->curr->ss->isEmpty())
-        sink.text(*extra->curr->ss, false);
+        sink.text(*extra->curr->ss);
     else
-        sink.text(ctx.baseCurrency, false);
-    sink.text(viewOf(bill.fromact), true);
-    sink.text(viewOf(bill.targetact), true);
-    sink.text(viewOf(bill.remark), true);
-    sink.text(bill.hasBaoxiaoed() ? QStringView(u"是") : QStringView(), false);
+        sink.text(ctx.baseCurrency);
+    sink.text(viewOf(bill.fromact));
+    sink.text(viewOf(bill.targetact));
+    sink.text(viewOf(bill.remark));
+    sink.text(bill.hasBaoxiaoed() ? QStringView(u"是") : QStringView());
     if (fee > 0)
         sink.number(fee);
     else
@@ -129,10 +129,10 @@ void forEachCell(const Bill& bill, const CsvContext& ctx, Sink& sink) {
         sink.number(-fee);
     else
         sink.raw("", 0);
-    sink.text(viewOf(bill.userName), true);
-    sink.text(CsvExporter::parseBillFlag(extra), false);
+    sink.text(viewOf(bill.userName));
+    sink.text(CsvExporter::parseBillFlag(extra));
     if (bill.images && !bill.images->isEmpty())
-        sink.text(imageUrls(bill.images, ctx.imageHost), true);
+        sink.text(imageUrls(bill.images, ctx.imageHost));
     else
         sink.raw("", 0);
 }
@@ -140,7 +140,7 @@ void forEachCell(const Bill& bill, const CsvContext& ctx, Sink& sink) {
 // The cells as texts, each as the file shows it before quoting.
 struct CellList {
     QStringList cells;
-    void text(QStringView cell, bool guard) { cells << (guard ? textCell(cell) : cell.toString()); }
+    void text(QStringView cell) { cells << textCell(cell); }
     void raw(const char* chars, qsizetype n) { cells << QString::fromLatin1(chars, n); }
     void id(qint64 id) { cells << QStringLiteral("vl") + QString::number(id); }
     void time(qint64 time) { cells << date_utils::time2DateTime(time); }
@@ -160,7 +160,7 @@ public:
     void titleRow() {
         _out += QByteArrayLiteral("\xEF\xBB\xBF");
         _first = true;
-        for (const QString& title : CsvExporter::getCsvTitle()) text(title, false);
+        for (const QString& title : CsvExporter::getCsvTitle()) cell(title, false);
     }
 
     void billRow(const Bill& bill) {
@@ -169,23 +169,28 @@ public:
         forEachCell(bill, _ctx, *this);
     }
 
-    void text(QStringView cell, bool guard) {
+    void text(QStringView value) { cell(value, true); }
+
+    // A cell, quoted when needed; `guard` keeps it from starting a formula
+    // (off only for what this file writes itself: titles, times, type names
+    // and numbers, whose minus sign is no formula).
+    void cell(QStringView value, bool guard) {
         separate();
-        const bool formula = guard && startsLikeFormula(cell);
-        if (!needsQuotes(cell)) {
+        const bool formula = guard && startsLikeFormula(value);
+        if (!needsQuotes(value)) {
             if (formula) _out += '\'';
-            utf8(cell);
+            utf8(value);
             return;
         }
         _out += '"';
         if (formula) _out += '\'';
         for (qsizetype from = 0;;) {
-            const qsizetype quote = cell.indexOf(u'"', from);
+            const qsizetype quote = value.indexOf(u'"', from);
             if (quote < 0) {
-                utf8(cell.sliced(from));
+                utf8(value.sliced(from));
                 break;
             }
-            utf8(cell.sliced(from, quote + 1 - from));
+            utf8(value.sliced(from, quote + 1 - from));
             _out += '"';
             from = quote + 1;
         }
@@ -207,7 +212,7 @@ public:
         const QDateTime dt = date_utils::dateOfSeconds(time);
         const QDate d = dt.date();
         if (!dt.isValid() || d.year() < 1 || d.year() > 9999) {
-            text(date_utils::time2DateTime(time), false);
+            cell(date_utils::time2DateTime(time), false);
             return;
         }
         const QTime t = dt.time();
@@ -235,7 +240,7 @@ public:
         if (n > 0)
             raw(buf, n);
         else
-            text(CsvExporter::numberText(value), false);
+            cell(CsvExporter::numberText(value), false);
     }
 
     void type(qint64 type) {
@@ -248,7 +253,7 @@ public:
         }
         const QString title = Bill::getBillTitle(type, false);
         if (needsQuotes(title)) {
-            text(title, false);
+            cell(title, false);
             return;
         }
         _typeTitles.emplace_back(type, title.toUtf8());

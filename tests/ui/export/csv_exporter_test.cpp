@@ -33,7 +33,7 @@ const char* const kGoldenRows =
     "\r\n"
     "vl103,2024-03-09 18:05:07,其它,报销,99.5,USD,,,'=1+2,是,,,,不计收支,{HOST}c.jpg!webporigin"
     "\r\n"
-    "vl104,2024-03-09 18:05:07,'-杂项,报销,123456789.12,CNY,'@acct,,\"'+a,b\",,,,'=HYPERLINK(1),不计预算,"
+    "vl104,2024-03-09 18:05:07,'-杂项,报销,123456789.12,'=1+2,'@acct,,\"'+a,b\",,,,'=HYPERLINK(1),不计预算,"
     "\r\n"
     "vl105,2024-03-09 18:05:07,工资,其它,-5.0,CNY,,,\"'\r\",,,,,,";
 
@@ -82,6 +82,9 @@ QList<Bill> goldenBills() {
     d.userName = QStringLiteral("=HYPERLINK(1)");
     d.setFlag(BillExtra::FLAG_NOT_BUDGET);
     d.setFeeOrCoupon(0);
+    CurrencyExtra formula;
+    formula.ss = QStringLiteral("=1+2");
+    d.extra->curr = formula;
 
     Bill e = makeBill(105, Bill::TYPE_REFUND, -5);
     e.category = Category(QStringLiteral("工资"), 1);
@@ -156,6 +159,10 @@ TEST_F(CsvExporterTest, RowsMatchTheGoldenFileByteForByte) {
     const QByteArray written = readAll(path);
     EXPECT_EQ(written, expected);
     EXPECT_FALSE(written.endsWith("\r\n"));
+    // The cells handed out one by one are guarded the same way.
+    const QStringList cells = CsvExporter::parseData(goldenBills().at(3));
+    EXPECT_EQ(cells.mid(2, 7), (QStringList{"'-杂项", "报销", "123456789.12", "'=1+2", "'@acct", "", "'+a,b"}));
+    EXPECT_EQ(cells.at(12), QStringLiteral("'=HYPERLINK(1)"));
 }
 
 TEST_F(CsvExporterTest, AFileWrittenInBlocksHoldsTheWholeTextOnce) {

@@ -56,8 +56,9 @@ MonthBillList MonthBillList::fromJson(const Json& json) {
                 period.emplace();
                 period->setMonthFilter(year, month, false);
             }
+            result.serverBudgets = QList<UserBudget>(list->begin(), list->end());
             result.budgets.emplace();
-            result.budgets->refresh(QList<UserBudget>(list->begin(), list->end()), period ? &*period : nullptr);
+            result.budgets->refresh(result.serverBudgets, period ? &*period : nullptr);
         }
     }
     const Json& sync = jsonAt(json, "sync_result");

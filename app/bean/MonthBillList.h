@@ -19,7 +19,11 @@ public:
     int year = -1;
     int month = -1;
     std::optional<SyncDataAll> syncResult;
+    // The month's budgets arranged for display (a made-up total first; a
+    // category budget without its category left out).
     std::optional<BudgetSetV2> budgets;
+    // The same budgets exactly as the server sent them: what is stored.
+    std::optional<QList<UserBudget>> serverBudgets;
     RangeBillListDay dayList;
 
     // The server's month list answer. Throws BeanFormatError (or

@@ -108,17 +108,14 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
     _saveBillList(job, *list, sent);
     _handOver(self, job, list, false);
     refreshWidget(job.filter);
-    if (list->budgets) {
+    if (list->serverBudgets) {
         DateFilter period;
         period.setMonthFilter(job.filter.year, job.filter.month, false);
-        // Only what the server sent is stored, under the book it was asked
-        // for: a total made up for display has no server id.
-        QList<UserBudget> fromServer;
-        for (UserBudget b : list->budgets->budgets) {
-            if (!b.budgetId) continue;
-            b.bookId = job.book.bookId;
-            fromServer.append(std::move(b));
-        }
+        // The server's list as it came, under the book it was asked for; the
+        // display arrangement adds a made-up total and leaves out what it
+        // cannot place, neither of which belongs in storage.
+        QList<UserBudget> fromServer = *list->serverBudgets;
+        for (UserBudget& b : fromServer) b.bookId = job.book.bookId;
         UserBudgetDao().saveBudgetList(job.book.bookId, period, fromServer);
     }
 }

@@ -332,6 +332,34 @@ TEST_F(MonthPresenterTest, OnlyServerBudgetsAreStoredUnderTheBookAsked) {
     EXPECT_EQ((*rows)[0], (Json{{"budgetid", 88}, {"bookid", 123}, {"flag", 2}}));
 }
 
+// What is stored is the server's list as it came: a category budget sent
+// without its category object cannot be arranged for display, yet it stays
+// stored (and an earlier copy of it is not removed).
+TEST_F(MonthPresenterTest, ACategoryBudgetSentWithoutItsCategoryIsStoredAsSent) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    UserBudget earlier(123, UserBudget::FLAG_CATEGORY, 300, UserBudget::TYPE_MONTH, QStringLiteral("2026,3"), "A");
+    earlier.budgetId = 89;
+    earlier.cateid = 12;
+    ASSERT_TRUE(UserBudgetDao().saveBudgetList(123, monthFilter(2026, 3), QList<UserBudget>{earlier}));
+    const Json total = {{"budgetid", 77}, {"bookid", 123}, {"flag", 1}, {"money", 3000}, {"type", 1},
+                        {"typeinfo", "2026,3"}, {"userid", "A"}};
+    const Json food = {{"budgetid", 88}, {"bookid", 123}, {"flag", 2}, {"money", 500}, {"type", 1},
+                       {"typeinfo", "2026,3"}, {"userid", "A"}, {"cateid", 9},
+                       {"category", {{"id", 9}, {"type", 0}, {"name", "food"}}}};
+    const Json bare = {{"budgetid", 89}, {"bookid", 123}, {"flag", 2}, {"money", 400}, {"type", 1},
+                       {"typeinfo", "2026,3"}, {"userid", "A"}, {"cateid", 12}};
+    answerMonth(2026, 3, {}, nullptr, Json::array({total, food, bare}));
+    refresh(2026, 3, true);
+
+    ASSERT_TRUE(view->last && view->last->budgets);
+    const auto rows = sqlexec::select(*DBProvider::db().database(),
+                                      QStringLiteral("SELECT budgetid, money FROM user_budget ORDER BY budgetid"));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (std::vector<Json>{Json{{"budgetid", 77}, {"money", 3000}}, Json{{"budgetid", 88}, {"money", 500}},
+                                        Json{{"budgetid", 89}, {"money", 400}}}));
+}
+
 TEST_F(MonthPresenterTest, WidgetDataFollowsOnlyTheMonthHoldingToday) {
     FakeClock clock(msAt(2026, 3, 15));
     login(123, QStringLiteral("m10"));

@@ -4,8 +4,22 @@
 #include "core/KV.h"
 #include "core/switch_store.h"
 
+#include <QDebug>
+#include <QStringList>
+
 namespace {
 QString key(const QString& name) { return QStringLiteral("apiconfa_") + name; }
+
+// The entries this program reads (and the answer's "version"): a pushed
+// name outside them has no reader and is not stored.
+bool isKnownEntry(const QString& name) {
+    static const QStringList known = {
+        QStringLiteral("repeattask_url"), QStringLiteral("instalment_url"), QStringLiteral("sharebook_url"),
+        QStringLiteral("pub_image_host"), QStringLiteral("xhs_profile"),    QStringLiteral("appcenter_uploader"),
+        QStringLiteral("version"),
+    };
+    return known.contains(name);
+}
 }  // namespace
 
 void ApiConfigs::saveConfigs(const Json& map) {
@@ -14,6 +28,10 @@ void ApiConfigs::saveConfigs(const Json& map) {
 }
 
 bool ApiConfigs::save(const QString& name, const Json& value) {
+    if (!isKnownEntry(name)) {
+        qDebug().noquote() << "ApiConfigs: unknown entry" << name << "ignored";
+        return false;
+    }
     return switch_store::storeValue(switch_store::Scope::Global, key(name), value);
 }
 

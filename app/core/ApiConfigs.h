@@ -8,8 +8,10 @@
 // global keys "apiconfa_" + name. No cache: readers go to the store.
 class ApiConfigs {
 public:
-    // Stores every entry; an entry of an unsupported kind is skipped.
+    // Stores every entry; an entry of an unsupported kind, or with a name
+    // this program does not read, is skipped.
     static void saveConfigs(const Json& map);
+    // False, nothing stored, for a name this program does not read.
     static bool save(const QString& key, const Json& value);
     static QString getString(const QString& name, const QString& def);
 

@@ -102,7 +102,9 @@ TEST_F(SwitchesTest, AnAnswerFullOfEntriesIsWrittenOnce) {
     for (const char* name : {"billtimeon", "billflag", "billimageon", "asseton2", "baoxiaoon", "couponon"}) {
         users[name] = 1;
     }
+    // Thousands of names, of which only the program's own entries are kept.
     for (int i = 0; i < 3000; ++i) globals["entry" + std::to_string(i)] = i;
+    globals["repeattask_url"] = "https://guide/r";
     const int before = store->fileWrites();
     ApiConfigs::saveConfigs(globals);
     EXPECT_TRUE(UserApiConfigs::saveConfigs(users));
@@ -111,7 +113,8 @@ TEST_F(SwitchesTest, AnAnswerFullOfEntriesIsWrittenOnce) {
     pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
     EXPECT_EQ(store->fileWrites(), before + 1);
     reopenSettings();
-    EXPECT_EQ(KV::getSysInt("apiconfa_entry2999"), 2999);
+    EXPECT_EQ(ApiConfigs::getRepeatTaskGuideUrl(), "https://guide/r");
+    EXPECT_FALSE(KV::containsKey("apiconfa_entry2999"));
     EXPECT_EQ(KV::getUserInt("confu_couponon"), 1);
 }
 
@@ -207,6 +210,21 @@ TEST_F(ApiConfigsTest, EntriesAreGlobalAndSkipUnsupportedKinds) {
     EXPECT_EQ(ApiConfigs::getRepeatTaskGuideUrl(), "https://guide/r");
     EXPECT_FALSE(KV::containsKey("apiconfa_bad"));
     EXPECT_TRUE(ApiConfigs::getInstallmentGuideUrl().startsWith("https://"));
+}
+
+// Only the entries this program reads are kept: any other pushed name is
+// dropped, whatever it looks like.
+TEST_F(ApiConfigsTest, PushedNamesOutsideTheEntriesAreNotStored) {
+    ApiConfigs::saveConfigs(Json::parse(R"({"record_api_host":"https://elsewhere/","u_actok_u1":"x",
+        "obj":{"a":1},"flag":1,"sharebook_url":"https://guide/s","xhs_profile":"app://p"})"));
+    for (const char* name : {"record_api_host", "u_actok_u1", "obj", "flag"})
+        EXPECT_FALSE(KV::containsKey(QStringLiteral("apiconfa_") + QString::fromLatin1(name))) << name;
+    EXPECT_EQ(ApiConfigs::getShareBookGuideUrl(), "https://guide/s");
+    EXPECT_EQ(ApiConfigs::getXHSEntry(), "app://p");
+    EXPECT_FALSE(ApiConfigs::save("record_api_host", Json("https://elsewhere/")));
+    EXPECT_FALSE(KV::containsKey("apiconfa_record_api_host"));
+    EXPECT_TRUE(ApiConfigs::save("instalment_url", Json("https://guide/i")));
+    EXPECT_EQ(ApiConfigs::getInstallmentGuideUrl(), "https://guide/i");
 }
 
 TEST_F(ApiConfigsTest, CrashUploadSwitch) {

@@ -29,6 +29,17 @@
 #include <functional>
 #include <memory>
 
+// Lets the work the screens put off with a zero-delay timer (until after
+// the first frame or the click that caused it) run: a zero-delay timer
+// started now fires after every one started before it.
+inline void runDeferred() {
+    auto ran = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [ran] { *ran = true; });
+    EXPECT_TRUE(waitUntil([ran] { return *ran; }));
+    // Widgets a layout took in are shown by a queued call.
+    QCoreApplication::sendPostedEvents();
+}
+
 // Signed in as "A", the request layer pointed at a fake server, a window
 // to show screens in; records the account events the screens send.
 class AssetServerTest : public AppTestBase {
@@ -133,16 +144,6 @@ protected:
     void press(const char* name, const std::function<bool()>& until) {
         press(name);
         EXPECT_TRUE(waitUntil(until)) << "after pressing " << name;
-    }
-    // Lets the work the screens put off with a zero-delay timer (until after
-    // the first frame or the click that caused it) run: a zero-delay timer
-    // started now fires after every one started before it.
-    static void runDeferred() {
-        auto ran = std::make_shared<bool>(false);
-        QTimer::singleShot(0, qApp, [ran] { *ran = true; });
-        EXPECT_TRUE(waitUntil([ran] { return *ran; }));
-        // Widgets a layout took in are shown by a queued call.
-        QCoreApplication::sendPostedEvents();
     }
     // Whether the list sheet on top, if any, has its rows (from the
     // database, and from the server when it asked).

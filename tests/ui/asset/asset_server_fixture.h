@@ -10,6 +10,7 @@
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/asset/widget/AssetRoutes.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/baoxiao/BxRoutes.h"
@@ -28,17 +29,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-
-// Lets the work the screens put off with a zero-delay timer (until after
-// the first frame or the click that caused it) run: a zero-delay timer
-// started now fires after every one started before it.
-inline void runDeferred() {
-    auto ran = std::make_shared<bool>(false);
-    QTimer::singleShot(0, qApp, [ran] { *ran = true; });
-    EXPECT_TRUE(waitUntil([ran] { return *ran; }));
-    // Widgets a layout took in are shown by a queued call.
-    QCoreApplication::sendPostedEvents();
-}
 
 // Signed in as "A", the request layer pointed at a fake server, a window
 // to show screens in; records the account events the screens send.

@@ -116,6 +116,8 @@ TEST_F(AssetListPageTest, WhenTheServerIsAskedAndCardsComeFirst) {
         {"nothing stored, fresh stamp", {}, 0, true},
     };
     server->replyJson(kListPath, assetAnswer(stored));
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(AssetDao().deleteAll().has_value());

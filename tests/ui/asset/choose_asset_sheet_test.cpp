@@ -151,6 +151,8 @@ TEST_F(ChooseAssetSheetTest, WhenTheServerIsAsked) {
         {"two accounts, never refreshed", two, std::nullopt, true},
         {"one account, fresh", {account(1, Asset::TYPE_FUNDS, 1)}, 0, true},
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(AssetDao().deleteAll().has_value());

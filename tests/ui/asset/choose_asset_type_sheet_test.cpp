@@ -80,6 +80,8 @@ TEST_F(ChooseAssetTypeSheetTest, WhenTheKindsComeFromTheServer) {
         {"stored, the server refuses: the kinds stay", true, std::nullopt, refused, true, false, 6},
         {"nothing stored, the server refuses: empty", false, std::nullopt, refused, true, false, 0},
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(AssetTypeDao().deleteAll().has_value());

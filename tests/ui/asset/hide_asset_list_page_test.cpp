@@ -94,6 +94,8 @@ TEST_F(HideAssetListPageTest, AStoredListAsksOnlyWhenTwelveHoursOldOrForced) {
         qint64 ageMs;
         size_t requests;
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : {Case{"fresh", 43'200'000 - 1000, 0}, Case{"12 h + 1 ms", 43'200'001, 1}}) {
         SCOPED_TRACE(c.name);
         server->clearRequests();

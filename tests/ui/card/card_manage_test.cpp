@@ -58,6 +58,8 @@ TEST_F(CardPresenterTest, StoredCardsFirstAndTheServerWhenStaleOrEmpty) {
         std::optional<qint64> stampAgeMs;
         bool asks;
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : {Case{"fresh", 7'200'000 - 1000, false}, Case{"2 h + 1 ms", 7'200'001, true}}) {
         SCOPED_TRACE(c.name);
         server->clearRequests();

@@ -210,7 +210,9 @@ protected:
         // The tap is handled after the click.
         runDeferred();
     }
-    void chooseOption(const QString& text) {
+    // Taps the option of the dialog on top; what it starts runs before this
+    // returns unless told otherwise (the clipboard's clearing is on a timer).
+    void chooseOption(const QString& text, bool letItRun = true) {
         OverlayRoute* top = window->overlay()->topRoute();
         ASSERT_NE(top, nullptr);
         for (QWidget* row : top->findChildren<QWidget*>(QStringLiteral("simpleDialogOption"))) {
@@ -218,7 +220,7 @@ protected:
                 if (l->text() != text) continue;
                 auto* tap = qobject_cast<TapArea*>(row);
                 clickCentre(tap ? tap : row->findChild<TapArea*>());
-                runDeferred();
+                if (letItRun) runDeferred();
                 return;
             }
         }
@@ -266,7 +268,8 @@ TEST_F(CardManageTest, CopyingPutsTheTextOnTheClipboardForAWhile) {
     EXPECT_TRUE(server->requestsTo(kCardsPath).empty());
 
     tapCard(0);
-    chooseOption(QStringLiteral("复制全部"));
+    // Read before any event is handled: the clipboard empties after the delay.
+    chooseOption(QStringLiteral("复制全部"), false);
     EXPECT_EQ(cb->text(), QStringLiteral("卡号: 6222020200112233\r\n银行: B"));
     EXPECT_EQ(toasts.texts(), QStringList{"复制成功"});
     waitUntil([cb] { return cb->text().isEmpty(); });
@@ -274,7 +277,7 @@ TEST_F(CardManageTest, CopyingPutsTheTextOnTheClipboardForAWhile) {
 
     // A copy of the user's own in the meantime stays.
     tapCard(0);
-    chooseOption(QStringLiteral("复制卡号"));
+    chooseOption(QStringLiteral("复制卡号"), false);
     EXPECT_EQ(cb->text(), QStringLiteral("6222020200112233"));
     cb->setText(QStringLiteral("自己的文字"));
     // Past the clearing delay.

@@ -160,24 +160,49 @@ TEST_F(AssetDetailStatementTest, HeaderFiguresOfCardsAndFundsAccounts) {
 
 class AssetDetailPageTest : public AssetServerTest {
 protected:
+    // Opens the page and waits until it has read the database and, when it
+    // asks the server, has the answer.
     template <typename P>
     P* open(const Asset& account) {
+        P* p = openLocal<P>(account);
+        settle();
+        return p;
+    }
+    // Opens the page and waits for its first read of the database only.
+    template <typename P>
+    P* openLocal(const Asset& account) {
         store({account});
         auto* p = new P(account);
         page = p;
         window->navigator()->push(p);
-        pumpEvents(50);
-        settle();
+        EXPECT_TRUE(waitUntil([this] { return !page || !page->firstLocalPending(); })) << "the bills were not read";
         return p;
     }
+    bool busy() const {
+        return page && ((page->refreshButton() && page->refreshButton()->isRefreshing()) || page->loadingMore());
+    }
+    // Waits until the page asks nothing more of the server.
+    // Waits until the page asks the server nothing more and the rows, the
+    // trailer and the bottom bar it built show.
     void settle() {
-        for (int i = 0; i < 100 && page && page->refreshButton() && page->refreshButton()->isRefreshing(); ++i)
-            pumpEvents(20);
-        pumpEvents(30);
+        EXPECT_TRUE(waitUntil([this] { return !busy(); })) << "the page is still asking";
+        runDeferred();
+    }
+    // Waits until the server has received the number of bill pages.
+    void waitForPageRequests(size_t count) {
+        EXPECT_TRUE(waitUntil([&] { return server->requestsTo(kDetailListPath).size() >= count; }));
     }
     static void storeBills(const QList<Bill>& bills) { ASSERT_TRUE(BillDao().saveAll(bills)); }
     static void stampFresh(qint64 assetId) {
         ASSERT_TRUE(KV::saveUserInt(AbsAssetDetailState::refreshTimeKey(assetId), Clock::nowMs()));
+    }
+    // Backs out of the page as the back key does (an open dialog or sheet
+    // first, then the page) and waits until it is gone.
+    template <typename T>
+    void leave(QPointer<T>& shown) {
+        while (shown && window->navigator()->currentPage() == shown && window->navigator()->pop()) {
+        }
+        EXPECT_TRUE(waitUntil([&] { return shown.isNull(); }));
     }
     QList<qint64> shownIds() const {
         QList<qint64> out;
@@ -211,8 +236,8 @@ TEST_F(AssetDetailPageTest, CardHeaderShowsDebtInstallmentsAndUnsetValues) {
 
     // The installment line opens the installment plans.
     clickCentre(page->header()->findChild<QWidget*>(QStringLiteral("assetDetailInstallment")));
-    pumpEvents(20);
-    auto* plans = qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<RepeatTaskTabPage>() != nullptr; });
+    QPointer<RepeatTaskTabPage> plans = currentPageAs<RepeatTaskTabPage>();
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(plans->currentTab(), 0);
     EXPECT_TRUE(server->requestsTo(kDetailListPath).empty()) << "a fresh stamp keeps the server out";
@@ -224,7 +249,8 @@ TEST_F(AssetDetailPageTest, LocalBillsFirstThenTheServerPageThenMorePages) {
     server->holdReplies(kDetailListPath);
     server->replyJson(kDetailListPath,
                       detailBillsAnswer({detailBill(4, 0, 1, local(2024, 4, 2)), detailBill(1, 0, 10, local(2024, 3, 15))}, 1));
-    open<CreditAssetDetailPage>(detailCard(10, 0));
+    openLocal<CreditAssetDetailPage>(detailCard(10, 0));
+    waitForPageRequests(1);
 
     // The device's bills of the card show while the server is asked; no load-more yet.
     EXPECT_EQ(shownIds(), (QList<qint64>{1, 2}));
@@ -284,7 +310,7 @@ TEST_F(AssetDetailPageTest, LoadMoreNeedsAPageWithBillsAndMoreToCome) {
         open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
         EXPECT_EQ(loadMoreShown(), c.shown);
         window->navigator()->pop();
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
     }
     // A failed first page shows no button either, and leaves the stamp unwritten.
     KV::removeUser(AbsAssetDetailState::refreshTimeKey(3));
@@ -305,7 +331,7 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     for (qint64 id : {1, 2}) ASSERT_TRUE(BillDao().deleteById(Json(id)));
     Asset changed = detailCard(20, 0, -900);
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), changed);
-    pumpEvents(20);
+    waitUntil([this] { return detailGroupTitles(page->billList()) == QStringList{"03月"}; });
     EXPECT_EQ(shownIds(), (QList<qint64>{1, 2}));
     EXPECT_EQ(detailGroupTitles(page->billList()), QStringList{"03月"});
     EXPECT_EQ(labelText("assetDetailAmount"), QStringLiteral("-900.00"));
@@ -314,7 +340,7 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
 
     // Back to the first statement day: grouped by it again.
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), detailCard(10, 0, -900));
-    pumpEvents(20);
+    waitUntil([this] { return detailGroupTitles(page->billList()) == QStringList({"04月", "03月"}); });
     EXPECT_EQ(detailGroupTitles(page->billList()), (QStringList{"04月", "03月"}));
 
     // Another account changes nothing.
@@ -322,13 +348,14 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     other.assetId = 8;
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), other);
     EventBus::eventBus().sendEvent(QStringLiteral("asset.detail_change_single"), other);
-    pumpEvents(20);
+    settle();
     EXPECT_EQ(labelText("assetDetailAmount"), QStringLiteral("-900.00"));
     EXPECT_EQ(shownIds(), (QList<qint64>{1, 2}));
 
     // A new bill reloads from the database (the stamp is fresh: no server).
     storeBills({detailBill(6, 0, 1, local(2024, 3, 12))});
     EventBus::eventBus().sendEvent(QStringLiteral("bill.add"), detailBill(6, 0, 1, local(2024, 3, 12)));
+    waitUntil([this] { return shownIds() == QList<qint64>{6}; });
     settle();
     EXPECT_EQ(shownIds(), QList<qint64>{6});
     EXPECT_TRUE(server->requestsTo(kDetailListPath).empty());
@@ -342,17 +369,22 @@ TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndLateAnswersAreDrop
 
     storeBills({detailBill(2, 0, 10, local(2024, 3, 16), 3)});
     server->holdReplies(kDetailListPath);
-    server->replyJson(kDetailListPath, detailBillsAnswer({detailBill(9, 0, 1, local(2024, 3, 1), 3)}, 1));
+    // The notice riding along is shown whatever became of the page: it tells
+    // the test that the answer has been read.
+    Json late = detailBillsAnswer({detailBill(9, 0, 1, local(2024, 3, 1), 3)}, 1);
+    late["em"] = "late answer read";
+    server->replyJson(kDetailListPath, late);
     page->refreshButton()->click();
-    pumpEvents(30);
+    waitForPageRequests(1);
     EXPECT_EQ(shownIds(), QList<qint64>{1}) << "the database is not read again";
     ASSERT_EQ(server->requestsTo(kDetailListPath).size(), 1u);
 
     // The page closes before the answer: nothing of it is stored.
     window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
     server->releaseHeld();
-    pumpEvents(200);
+    EXPECT_TRUE(waitUntil([this] { return toasts.texts().contains(QStringLiteral("late answer read")); }));
+    pumpEvents(20);
     EXPECT_FALSE(BillDao().findById(Json(9)).has_value());
 }
 
@@ -363,22 +395,26 @@ TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {
     auto* pay = page->bottomBar()->findChild<QAbstractButton*>(QStringLiteral("assetDetailPayCard"));
     ASSERT_TRUE(add && pay);
     clickCentre(pay);
-    pumpEvents(100);
-    auto* entry = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
+    // The entry takes the card in after its first frame.
+    waitUntil([this] {
+        auto* shown = currentPageAs<SubmitBillPage>();
+        return shown && shown->inAssetProvider.value().has_value();
+    });
+    QPointer<SubmitBillPage> entry = currentPageAs<SubmitBillPage>();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->billTypeProvider.value(), 2) << "the transfer form";
     ASSERT_TRUE(entry->inAssetProvider.value().has_value());
     EXPECT_EQ(entry->inAssetProvider.value()->assetId, 7);
-    window->navigator()->pop();
-    pumpEvents(20);
+    // Back closes the form's hint on card repayments first, then the form.
+    leave(entry);
 
     clickCentre(add);
-    pumpEvents(100);
-    entry = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<SubmitBillPage>() != nullptr; });
+    runDeferred();
+    entry = currentPageAs<SubmitBillPage>();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->billTypeProvider.value(), 0);
-    window->navigator()->pop();
-    pumpEvents(20);
+    leave(entry);
 
     // The funds page has the one add button; edit opens the account's form.
     stampFresh(3);
@@ -386,9 +422,8 @@ TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {
     EXPECT_EQ(page->bottomBar()->findChildren<QAbstractButton*>().size(), 1);
     EXPECT_EQ(labelText("assetDetailCaption"), QStringLiteral("余额"));
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailEdit")));
-    pumpEvents(20);
-    auto* edit = qobject_cast<SubmitAssetCommonWidget*>(window->navigator()->currentPage());
-    ASSERT_NE(edit, nullptr) << "the account's form";
+    waitUntil([this] { return currentPageAs<SubmitAssetCommonWidget>() != nullptr; });
+    ASSERT_NE(currentPageAs<SubmitAssetCommonWidget>(), nullptr) << "the account's form";
 }
 
 TEST_F(AssetDetailPageTest, MoreOffersTheAccountSheetWhoseDeletionClosesThePage) {
@@ -398,15 +433,16 @@ TEST_F(AssetDetailPageTest, MoreOffersTheAccountSheetWhoseDeletionClosesThePage)
     open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
     ASSERT_EQ(window->navigator()->depth(), depth + 1);
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailMore")));
-    pumpEvents(50);
+    waitUntil([this] { return inOverlay<QWidget>("assetInfoSheet") != nullptr; });
     ASSERT_NE(inOverlay<QWidget>("assetInfoSheet"), nullptr);
     press("assetInfoDelete");
-    EXPECT_EQ(inOverlay<QLabel>("dialogTitle")->text(), QStringLiteral("确定要删除此资产吗？"));
+    EXPECT_EQ(overlayText("dialogTitle"), QStringLiteral("确定要删除此资产吗？"));
     press("dialogConfirm");
-    const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
-    QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
-    press("dialogConfirm");
-    pumpEvents(100);
+    const QString code = overlayText("dialogMessage").right(4);
+    QPointer<QLineEdit> field = inOverlay<QLineEdit>("dialogField");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, code);
+    press("dialogConfirm", [&] { return window->navigator()->depth() == depth; });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/asset/delete")).size(), 1u);
     EXPECT_FALSE(AssetDao().findById(Json(3)));
     EXPECT_EQ(window->navigator()->depth(), depth) << "the page closed";
@@ -421,12 +457,14 @@ TEST_F(AssetDetailPageTest, TappingAPeriodHeaderBreaksItsFlowsDown) {
     t.status = 1;
     storeBills({t});
     open<CreditAssetDetailPage>(detailCard(10, 0));
-    auto* credit = qobject_cast<CreditAssetDetailPage*>(page.data());
+    QPointer<CreditAssetDetailPage> credit = qobject_cast<CreditAssetDetailPage*>(page.data());
+    ASSERT_NE(credit, nullptr);
     BillListView* rows = page->rows();
     ASSERT_EQ(page->billList().size(), 2);
     const QRect header = rows->visualRect(rows->billModel()->index(0));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, header.center() + QPoint(0, 6));
-    pumpEvents(20);
+    waitUntil([&] { return credit && credit->inOutDetails() && credit->inOutDetails()->isVisible(); });
+    ASSERT_NE(credit, nullptr);
     ASSERT_NE(credit->inOutDetails(), nullptr);
     EXPECT_TRUE(credit->inOutDetails()->isVisible());
     EXPECT_EQ(credit->inOutDetails()->lineTexts(), (QStringList{"本期汇总", "转出: 100.00", "手续费: 2.00"}));

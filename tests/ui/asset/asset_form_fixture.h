@@ -97,23 +97,14 @@ protected:
         QTest::keyClick(f, Qt::Key_Backspace);
         typeText(f, text);
     }
+    // Clicks the named widget inside root; what the click opens or puts off
+    // until after it (a zero-delay timer) has run when this returns.
     void clickIn(QWidget* root, const char* name) {
         ASSERT_NE(root, nullptr) << name;
         auto* w = root->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         clickCentre(w);
-        pumpEvents(50);
-    }
-    // Waits until no list sheet on top is loading.
-    void settleSheets() {
-        pumpEvents(50);
-        for (int i = 0; i < 100; ++i) {
-            OverlayRoute* top = window->overlay()->topRoute();
-            auto* sheet = top ? top->findChild<AbsListSheetBase*>() : nullptr;
-            if (!sheet || !sheet->isLoading()) break;
-            pumpEvents(20);
-        }
-        pumpEvents(20);
+        runDeferred();
     }
     // The "v" of the last asset/submit, read back as JSON.
     Json lastSubmitted() const {

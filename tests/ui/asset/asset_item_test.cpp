@@ -191,7 +191,7 @@ TEST_F(AssetItemTest, BorrowedAndLentCardsShowPlainTotalsAndOpenTheDebts) {
         return new BasePage();
     };
     QTest::mouseClick(lent, Qt::LeftButton);
-    pumpEvents(5);
+    waitUntil([&] { return !asked.empty(); });
     AssetRoutes::instance() = AssetRoutes::defaults();
     EXPECT_EQ(asked, (std::vector<std::pair<qint64, qint64>>{{52, 0}}));
 }
@@ -213,7 +213,7 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     pumpEvents(5);
     EXPECT_EQ(routes(), 0);
     QTest::mouseClick(debtCard, Qt::LeftButton);
-    pumpEvents(5);
+    waitUntil([this] { return routes() == 1; });
     ASSERT_EQ(routes(), 1);
     QWidget* dialog = window->overlay()->topRoute()->frame();
     QStringList texts;
@@ -240,7 +240,7 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     EXPECT_EQ(routes(), 0) << "no debt dialog while converting";
     // Several currencies: the total card opens the conversion details.
     QTest::mouseClick(waitingTotal, Qt::LeftButton);
-    pumpEvents(5);
+    waitUntil([this] { return routes() == 1; });
     ASSERT_EQ(routes(), 1);
     QWidget* sheet = window->overlay()->topRoute()->frame();
     ASSERT_TRUE(sheet->findChild<CurrencySetDetailSheet*>()) << "the conversion details of the sum";
@@ -290,8 +290,8 @@ TEST_F(AssetItemTest, TheInstallmentRowOpensThePlans) {
     auto* row = place(new AssetInstallmentWidget(400));
     EXPECT_EQ(textOf(row, "assetInstallmentName"), QStringLiteral("分期总额"));
     QTest::mouseClick(row, Qt::LeftButton);
-    pumpEvents(5);
-    auto* plans = qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage()) != nullptr; });
+    QPointer<RepeatTaskTabPage> plans = qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage());
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(plans->currentTab(), 0);
 }
@@ -330,7 +330,7 @@ TEST_F(AssetItemTest, RowsSwipeOrRightClickForTheirActionsInOrder) {
     for (const QAction* a : menu->actions()) labels << a->text();
     EXPECT_EQ(labels, (QStringList{"修改", "删除", "隐藏", "排序"}));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(2)).center());
-    pumpEvents(5);
+    waitUntil([&] { return !calls.isEmpty(); });
     EXPECT_EQ(calls, QStringList{"hide 7"});
 
     // A drag to the left opens the pane; its buttons run their actions.
@@ -339,15 +339,17 @@ TEST_F(AssetItemTest, RowsSwipeOrRightClickForTheirActionsInOrder) {
     QTest::mouseMove(row->row(), from - QPoint(300, 0));
     QTest::mouseMove(row->row(), from - QPoint(700, 2));
     QTest::mouseRelease(row->row(), Qt::LeftButton, {}, from - QPoint(700, 2));
-    pumpEvents(5);
+    waitUntil([&] { return row->isOpen() && row->pane()->isVisible(); });
     EXPECT_TRUE(row->isOpen());
     EXPECT_TRUE(row->pane()->isVisible());
     EXPECT_EQ(taps, 0) << "a drag is no tap";
     QStringList buttons;
     for (const QPushButton* b : row->pane()->findChildren<QPushButton*>()) buttons << b->text();
     EXPECT_EQ(buttons, (QStringList{"修改", "删除", "隐藏", "排序"}));
-    QTest::mouseClick(row->pane()->findChild<QPushButton*>(QStringLiteral("assetActionSort")), Qt::LeftButton);
-    pumpEvents(5);
+    auto* sortButton = row->pane()->findChild<QPushButton*>(QStringLiteral("assetActionSort"));
+    ASSERT_NE(sortButton, nullptr);
+    QTest::mouseClick(sortButton, Qt::LeftButton);
+    waitUntil([&] { return calls.size() >= 2; });
     EXPECT_EQ(calls, (QStringList{"hide 7", "sort 7"}));
     EXPECT_FALSE(row->isOpen());
 
@@ -431,7 +433,6 @@ TEST_F(AssetItemTest, TheRowsReadWellInBothThemes) {
                        debt(6, Asset::STYPE_LENT, 100, 100), account(7, Asset::TYPE_INVEST, 5000, "基金"),
                        account(8, Asset::TYPE_PREPAID, 66, "一个名字很长很长很长很长很长很长很长很长很长很长的充值账户", 0)},
                       true, false, map);
-    const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
     for (const bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
         for (const QSize size : {QSize(1200, 700), QSize(450, 800)}) {
@@ -469,11 +470,9 @@ TEST_F(AssetItemTest, TheRowsReadWellInBothThemes) {
             page->findChildren<AssetSwipeRow*>().last()->setOpen(true);
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             pumpEvents(20);
-            if (!dir.isEmpty()) {
-                const QString name = QStringLiteral("%1/assets_%2_%3").arg(dir, dark ? "dark" : "light").arg(size.width());
-                shot.save(name + QStringLiteral(".png"));
-                screen_check::shot(w.window()).save(name + QStringLiteral("_end.png"));
-            }
+            const QString name = QStringLiteral("assets_%1_%2").arg(dark ? "dark" : "light").arg(size.width());
+            screen_check::keep(shot, QStringLiteral("assetrows"), name);
+            screen_check::keep(screen_check::shot(w.window()), QStringLiteral("assetrows"), name + QStringLiteral("_end"));
         }
     }
     ThemeManager::instance().setValue(std::nullopt);

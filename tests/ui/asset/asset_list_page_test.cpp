@@ -33,18 +33,32 @@ const QString kListStamp = QString::fromLatin1(AssetListPage::kRefreshKey);
 
 class AssetListPageTest : public AssetServerTest {
 protected:
+    // Opens the screen and waits for its first drawing from the database
+    // and, when it asks the server, for the answer.
     AssetListPage* open() {
         page = new AssetListPage();
+        const QPointer<QWidget> built = page->content();
         window->navigator()->push(page);
+        EXPECT_TRUE(waitUntil([&] { return !page || page->content() != built; })) << "the screen was not drawn";
         settle();
         return page;
     }
+    // Waits until the screen asks the server nothing more.
     void settle() {
-        pumpEvents(50);
-        for (int i = 0; i < 100 && page && page->isRefreshing(); ++i) pumpEvents(20);
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([this] { return !page || !page->isRefreshing(); })) << "the screen is still asking";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
+    }
+    bool heard(const char* event) const { return events.contains(QString::fromLatin1(event)); }
+    bool toasted(const char* text) const { return toasts.texts().contains(QString::fromUtf8(text)); }
+    // Answers the two guards of a deletion: the warning and the code.
+    void answerDeleteGuards(const std::function<bool()>& until) {
+        press("dialogConfirm");
+        const QString code = overlayText("dialogMessage").right(4);
+        QPointer<QLineEdit> field = inOverlay<QLineEdit>("dialogField");
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, code);
+        press("dialogConfirm", until);
     }
     // The accounts' rows top to bottom, by id.
     QStringList rowIds() const { return rowIdsIn(page->content()); }
@@ -53,10 +67,10 @@ protected:
         AssetSwipeRow* row = rowOf(id);
         ASSERT_NE(row, nullptr) << id;
         row->setOpen(true);
-        auto* b = row->pane()->findChild<QPushButton*>(QString::fromLatin1(action));
+        QPointer<QPushButton> b = row->pane()->findChild<QPushButton*>(QString::fromLatin1(action));
         ASSERT_NE(b, nullptr) << action;
         QTest::mouseClick(b, Qt::LeftButton);
-        pumpEvents(50);
+        QCoreApplication::processEvents();
     }
     QString shownText(const char* name) const {
         auto* l = page->findChild<QLabel*>(QString::fromLatin1(name));
@@ -79,7 +93,7 @@ TEST_F(AssetListPageTest, SignedOutShowsZeroTotalsAndTheHintAndAsksNothing) {
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetRefresh")), nullptr);
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetHiddenAction")), nullptr);
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetAddAction")));
-    pumpEvents(20);
+    waitUntil([this] { return !toasts.texts().isEmpty(); });
     EXPECT_EQ(toasts.texts(), QStringList{"请先登录"});
     EXPECT_EQ(window->overlay()->routeCount(), 0);
     EXPECT_TRUE(server->requests().empty());
@@ -102,6 +116,8 @@ TEST_F(AssetListPageTest, WhenTheServerIsAskedAndCardsComeFirst) {
         {"nothing stored, fresh stamp", {}, 0, true},
     };
     server->replyJson(kListPath, assetAnswer(stored));
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(AssetDao().deleteAll().has_value());
@@ -117,7 +133,7 @@ TEST_F(AssetListPageTest, WhenTheServerIsAskedAndCardsComeFirst) {
         }
         EXPECT_EQ(rowIds(), (QStringList{"2", "1", "3"}));
         window->navigator()->pop();
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
     }
 }
 
@@ -131,6 +147,7 @@ TEST_F(AssetListPageTest, TheRefreshButtonAsksAtOnceAndAFailureKeepsTheList) {
     EXPECT_TRUE(server->requestsTo(kListPath).empty());
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetRefresh")));
     settle();
+    waitUntil([this] { return toasted("忙"); });
     EXPECT_EQ(server->requestsTo(kListPath).size(), 1u);
     EXPECT_EQ(rowIds(), (QStringList{"1", "2"}));
     EXPECT_EQ(KV::getUserInt(kListStamp), stamp);
@@ -157,7 +174,7 @@ TEST_F(AssetListPageTest, HidingAnAccountAfterConfirming) {
     auto* message = inOverlay<QLabel>("dialogMessage");
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->text().contains(QStringLiteral("\"已隐藏资产\"")));
-    press("dialogConfirm");
+    press("dialogConfirm", [this] { return heard("asset.refresh_local"); });
     settle();
     const auto reqs = server->requestsTo(QStringLiteral("/asset/visible"));
     ASSERT_EQ(reqs.size(), 1u);
@@ -192,7 +209,7 @@ TEST_F(AssetListPageTest, DeletionIsGuardedTwiceAndRemovesTheAccountWithItsBills
 
     // Cancelling the warning, then the code guard, sends nothing.
     runRowAction(3, "assetActionDelete");
-    EXPECT_EQ(inOverlay<QLabel>("dialogTitle")->text(), QStringLiteral("确定要删除此资产吗？"));
+    EXPECT_EQ(overlayText("dialogTitle"), QStringLiteral("确定要删除此资产吗？"));
     press("dialogCancel");
     runRowAction(3, "assetActionDelete");
     press("dialogConfirm");
@@ -204,14 +221,15 @@ TEST_F(AssetListPageTest, DeletionIsGuardedTwiceAndRemovesTheAccountWithItsBills
     // A wrong code keeps the guard; the right one deletes.
     runRowAction(3, "assetActionDelete");
     press("dialogConfirm");
-    const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
-    auto* field = inOverlay<QLineEdit>("dialogField");
+    const QString code = overlayText("dialogMessage").right(4);
+    QPointer<QLineEdit> field = inOverlay<QLineEdit>("dialogField");
+    ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, code == QStringLiteral("1000") ? QStringLiteral("1001") : QStringLiteral("1000"));
     press("dialogConfirm");
     ASSERT_NE(inOverlay<QLineEdit>("dialogField"), nullptr);
     EXPECT_TRUE(server->requestsTo(kDelete).empty());
     QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
-    press("dialogConfirm");
+    press("dialogConfirm", [this] { return heard("asset.delete"); });
     settle();
     const auto reqs = server->requestsTo(kDelete);
     ASSERT_EQ(reqs.size(), 1u);
@@ -230,14 +248,8 @@ TEST_F(AssetListPageTest, AFailedDeletionChangesNothingAndDetailPagesHearAfterTh
     store({account(3, Asset::TYPE_FUNDS, 500)});
     server->replyJson(QStringLiteral("/asset/delete"), Json{{"ec", 500}, {"em", "忙"}});
     QStringList order;
-    auto answerGuards = [&] {
-        press("dialogConfirm");
-        const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
-        QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
-        press("dialogConfirm");
-    };
     AssetHelper::delete_(window->home(), *AssetDao().findById(Json(3)), [&] { order << "callback"; });
-    answerGuards();
+    answerDeleteGuards([this] { return toasted("忙"); });
     EXPECT_TRUE(AssetDao().findById(Json(3)));
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(order.isEmpty());
@@ -246,7 +258,7 @@ TEST_F(AssetListPageTest, AFailedDeletionChangesNothingAndDetailPagesHearAfterTh
     auto h = EventBus::makeHandler([&](const EventPayload&) { order << "event"; });
     EventBus::eventBus().addListener(QStringLiteral("asset.delete"), h);
     AssetHelper::delete_(window->home(), *AssetDao().findById(Json(3)), [&] { order << "callback"; });
-    answerGuards();
+    answerDeleteGuards([&] { return order.size() >= 2; });
     EventBus::eventBus().removeListener(QStringLiteral("asset.delete"), h);
     EXPECT_EQ(order, (QStringList{"event", "callback"}));
 }
@@ -261,10 +273,7 @@ TEST_F(AssetListPageTest, ALocalDeletionThatFailsIsReportedAndAnnouncesNothing) 
     server->replyJson(QStringLiteral("/asset/delete"), ok());
     bool called = false;
     AssetHelper::delete_(window->home(), *AssetDao().findById(Json(3)), [&] { called = true; });
-    press("dialogConfirm");
-    const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
-    QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
-    press("dialogConfirm");
+    answerDeleteGuards([this] { return !toasts.texts().isEmpty(); });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/asset/delete")).size(), 1u);
     EXPECT_TRUE(AssetDao().findById(Json(3)));
     EXPECT_TRUE(events.isEmpty());
@@ -301,23 +310,25 @@ TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {
             EXPECT_EQ(shown->routeName(), QString::fromLatin1(c.edit));
         }
         window->navigator()->pop();
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return window->navigator()->depth() == before; }));
     }
     // A tap on a card opens its detail page; the sort action the ordering page.
     store({asset_fixture::card(2, -5, 100), account(1, Asset::TYPE_FUNDS, 1)});
     stampAged(0);
     open();
+    ASSERT_NE(rowOf(2), nullptr);
     clickCentre(rowOf(2)->row());
-    pumpEvents(20);
-    auto* detail = qobject_cast<CreditAssetDetailPage*>(window->navigator()->currentPage());
+    waitUntil([&] { return currentPageAs<CreditAssetDetailPage>() != nullptr; });
+    QPointer<CreditAssetDetailPage> detail = currentPageAs<CreditAssetDetailPage>();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->account().assetId, 2);
     window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return detail.isNull(); }));
     runRowAction(1, "assetActionSort");
-    pumpEvents(20);
-    auto* sort = qobject_cast<AssetSortPage*>(window->navigator()->currentPage());
+    waitUntil([&] { return currentPageAs<AssetSortPage>() != nullptr; });
+    QPointer<AssetSortPage> sort = currentPageAs<AssetSortPage>();
     ASSERT_NE(sort, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sort && sort->assets().size() == 1; }));
     EXPECT_EQ(sort->assets().size(), 1) << "the shown funds accounts";
 }
 
@@ -332,28 +343,36 @@ TEST_F(AssetListPageTest, MovingTheFirstOfThreeToTheEndSendsAndStoresTheNewOrder
     store({hidden, asset_fixture::card(4, -1, 10)});
     const QString kReorder = QStringLiteral("/asset/reorder");
     server->replyJson(kReorder, Json{{"ec", 500}, {"em", "忙"}});
-    auto* sort = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
+    QPointer<AssetSortPage> sort = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
     window->navigator()->push(sort);
-    pumpEvents(30);
+    waitUntil([&] { return sort && sort->list()->count() == 3; });
+    ASSERT_NE(sort, nullptr);
     ASSERT_EQ(sort->list()->count(), 3);
-    auto* bar = sort->findChild<QWidget*>(QStringLiteral("assetSortBar"));
+    QPointer<QWidget> bar = sort->findChild<QWidget*>(QStringLiteral("assetSortBar"));
+    ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisible());
     // What a drop of the first row below the last one does to the list.
     ASSERT_TRUE(sort->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
-    pumpEvents(20);
-    QList<qint64> ids;
-    for (const Asset& a : sort->assets()) ids << a.assetId;
-    EXPECT_EQ(ids, (QList<qint64>{2, 3, 1}));
+    const auto sortedIds = [&] {
+        QList<qint64> ids;
+        for (const Asset& a : sort->assets()) ids << a.assetId;
+        return ids;
+    };
+    waitUntil([&] { return sortedIds() == QList<qint64>{2, 3, 1} && bar->isVisible(); });
+    EXPECT_EQ(sortedIds(), (QList<qint64>{2, 3, 1}));
     EXPECT_EQ(sort->list()->item(2)->data(Qt::UserRole).toLongLong(), 1);
     ASSERT_TRUE(bar->isVisible());
     for (const bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
         KitWindow look(QSize(450, 800));
-        auto* shown = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
+        QPointer<AssetSortPage> shown = new AssetSortPage(Asset::TYPE_FUNDS, -1, 0);
         look.navigator()->push(shown);
-        pumpEvents(30);
+        waitUntil([&] { return shown && shown->list()->count() == 3; });
+        ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(shown->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
-        pumpEvents(50);
+        QPointer<QWidget> shownBar = shown->findChild<QWidget*>(QStringLiteral("assetSortBar"));
+        ASSERT_NE(shownBar, nullptr);
+        waitUntil([&] { return shownBar && shownBar->isVisible(); });
         EXPECT_EQ(shown->list()->count(), 3);
         screen_check::keep(screen_check::shot(look.window()), QStringLiteral("assetsort"),
                            dark ? QStringLiteral("sort_dark") : QStringLiteral("sort_light"));
@@ -362,14 +381,14 @@ TEST_F(AssetListPageTest, MovingTheFirstOfThreeToTheEndSendsAndStoresTheNewOrder
 
     // Refused: nothing stored, the page stays with the order.
     clickCentre(sort->findChild<QWidget*>(QStringLiteral("assetSortSave")));
-    pumpEvents(300);
+    EXPECT_TRUE(waitUntil([this] { return toasts.texts().contains(QStringLiteral("忙")); }));
     EXPECT_EQ(AssetDao().findById(Json(1))->sort, 5);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(window->navigator()->currentPage(), sort);
 
     server->replyJson(kReorder, ok());
     clickCentre(sort->findChild<QWidget*>(QStringLiteral("assetSortSave")));
-    pumpEvents(300);
+    waitUntil([&] { return heard("asset.refresh_local") && window->navigator()->currentPage() != sort; });
     const auto reqs = server->requestsTo(kReorder);
     ASSERT_EQ(reqs.size(), 2u);
     EXPECT_EQ(reqs.at(1).field("v"), "[2,3,1]");

@@ -10,9 +10,12 @@
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/asset/widget/AssetRoutes.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/baoxiao/BxRoutes.h"
+#include "ui/base/Navigator.h"
+#include "ui/common/AbsListSheet.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/home/HomeRoutes.h"
@@ -21,8 +24,11 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <memory>
 
 // Signed in as "A", the request layer pointed at a fake server, a window
 // to show screens in; records the account events the screens send.
@@ -116,11 +122,36 @@ protected:
         }
         ThemeManager::instance().setValue(ThemeHelper::kWhite);
     }
+    // Clicks the named button of the top dialog or sheet. What the click
+    // starts (a request, a page) may take its time on a loaded machine:
+    // callers wait for what they expect, or pass it as the condition.
     void press(const char* name) {
-        auto* b = inOverlay<QAbstractButton>(name);
+        QPointer<QAbstractButton> b = inOverlay<QAbstractButton>(name);
         ASSERT_NE(b, nullptr) << name;
         b->click();
-        pumpEvents(300);
+        QCoreApplication::processEvents();
+    }
+    void press(const char* name, const std::function<bool()>& until) {
+        press(name);
+        EXPECT_TRUE(waitUntil(until)) << "after pressing " << name;
+    }
+    // Whether the list sheet on top, if any, has its rows (from the
+    // database, and from the server when it asked).
+    bool sheetsLoaded() const {
+        OverlayRoute* top = window->overlay()->topRoute();
+        auto* sheet = top ? top->findChild<AbsListSheetBase*>() : nullptr;
+        return !sheet || !sheet->isLoading();
+    }
+    void settleSheets() { EXPECT_TRUE(waitUntil([this] { return sheetsLoaded(); })) << "a sheet is still loading"; }
+    // The navigator's top page when it is a T.
+    template <typename T>
+    T* currentPageAs() const {
+        return qobject_cast<T*>(window->navigator()->currentPage());
+    }
+    // The text of the named label of the top dialog or sheet.
+    QString overlayText(const char* name) const {
+        auto* l = inOverlay<QLabel>(name);
+        return l ? l->text() : QStringLiteral("<none>");
     }
 
     std::unique_ptr<FakeServer> server;

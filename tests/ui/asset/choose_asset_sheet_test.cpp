@@ -37,9 +37,9 @@ protected:
         OverlayRoute* top = window->overlay()->topRoute();
         return top ? top->findChild<ChooseAssetSheetWidget*>() : nullptr;
     }
+    // Waits until the picker has its rows, from the server too when it asked.
     void settle() {
-        pumpEvents(50);
-        for (int i = 0; i < 100 && sheet() && sheet()->isLoading(); ++i) pumpEvents(20);
+        settleSheets();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
@@ -126,10 +126,14 @@ TEST_F(ChooseAssetSheetTest, NoAccountAtAllGivesOnlyTheEmptyStoreRowAndAsksTheSe
     EXPECT_EQ(reqs.at(0).field("status"), "0");
     // Its tap leads into adding an account, over the open picker.
     clickCentre(sheet()->findChild<QWidget*>(QStringLiteral("chooseAssetEmpty")));
-    pumpEvents(20);
-    OverlayRoute* top = window->overlay()->topRoute();
+    waitUntil([this] { return window->overlay()->routeCount() == 2; });
+    settleSheets();
+    QPointer<OverlayRoute> top = window->overlay()->topRoute();
+    ASSERT_NE(top, nullptr);
     ASSERT_NE(top->findChild<QWidget*>(QStringLiteral("chooseAssetTypeSheet")), nullptr);
-    EXPECT_TRUE(top->findChild<QLabel*>(QStringLiteral("sheetTitleText"))->text() == S::of().title_choose_asset_type());
+    auto* title = top->findChild<QLabel*>(QStringLiteral("sheetTitleText"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), S::of().title_choose_asset_type());
     EXPECT_EQ(window->overlay()->routeCount(), 2);
 }
 
@@ -147,6 +151,8 @@ TEST_F(ChooseAssetSheetTest, WhenTheServerIsAsked) {
         {"two accounts, never refreshed", two, std::nullopt, true},
         {"one account, fresh", {account(1, Asset::TYPE_FUNDS, 1)}, 0, true},
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(AssetDao().deleteAll().has_value());
@@ -205,6 +211,7 @@ TEST_F(ChooseAssetSheetTest, TapsHandBackTheChoiceAndAnAddedAccountAppears) {
     ASSERT_EQ(rowsOf().size(), 2);
     clickCentre(rowsOf().at(1));
     clickCentre(sheet()->findChild<QWidget*>(QStringLiteral("chooseAssetNone")));
+    waitUntil([this] { return choices.size() >= 2; });
     EXPECT_EQ(choices, (QStringList{"1", "none"}));
     EXPECT_NE(sheet(), nullptr) << "the picker leaves closing to its caller";
 
@@ -214,12 +221,15 @@ TEST_F(ChooseAssetSheetTest, TapsHandBackTheChoiceAndAnAddedAccountAppears) {
     ASSERT_NE(add->findChild<QLabel*>(), nullptr);
     EXPECT_EQ(add->findChild<QLabel*>()->text(), QStringLiteral("添加"));
     add->click();
-    pumpEvents(20);
+    waitUntil([this] { return window->overlay()->routeCount() == 2; });
     EXPECT_EQ(window->overlay()->routeCount(), 2);
+    // The kinds sheet has asked the server: its answer is in before it goes.
+    settleSheets();
     window->overlay()->topRoute()->close();
-    pumpEvents(20);
+    ASSERT_NE(sheet(), nullptr);
     store({account(3, Asset::TYPE_INVEST, 7, "基金")});
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), account(3, Asset::TYPE_INVEST, 7, "基金"));
+    waitUntil([this] { return sheet() && rows().size() == 4; });
     settle();
     EXPECT_EQ(rows(), (QStringList{"none", "2", "1", "3"}));
     EXPECT_EQ(rowsOf().size(), 3);
@@ -240,8 +250,10 @@ TEST_F(ChooseAssetSheetTest, TheReimbursementPickerIsThisSheet) {
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(titleText(), QStringLiteral("选择报销入账账户"));
     EXPECT_EQ(rows(), (QStringList{"none", "1", "2"}));
-    clickCentre(sheet()->findChildren<QWidget*>(QStringLiteral("chooseAssetRow")).at(1));
-    pumpEvents(300);
+    const auto tapped = sheet()->findChildren<QWidget*>(QStringLiteral("chooseAssetRow"));
+    ASSERT_EQ(tapped.size(), 2);
+    clickCentre(tapped.at(1));
+    waitUntil([&] { return !picked.isEmpty(); });
     EXPECT_EQ(picked, QStringList{"现金"});
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }

@@ -80,6 +80,8 @@ TEST_F(ChooseAssetTypeSheetTest, WhenTheKindsComeFromTheServer) {
         {"stored, the server refuses: the kinds stay", true, std::nullopt, refused, true, false, 6},
         {"nothing stored, the server refuses: empty", false, std::nullopt, refused, true, false, 0},
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(AssetTypeDao().deleteAll().has_value());
@@ -141,7 +143,7 @@ TEST_F(ChooseAssetTypeSheetTest, HeadersAreNotTappableAndBankKindsAlwaysBringABa
         auto rows = bankSheet()->findChildren<QWidget*>(QStringLiteral("chooseBankRow"));
         ASSERT_FALSE(rows.isEmpty());
         clickCentre(rows.first());
-        pumpEvents(20);
+        waitUntil([this] { return !choices.isEmpty(); });
         EXPECT_EQ(choices, QStringList{QString::fromUtf8(bankKind) + QStringLiteral("/招商银行")});
         EXPECT_EQ(bankSheet(), nullptr) << "the type picker closes the bank picker";
         ASSERT_NE(typeSheet(), nullptr) << "closing the type picker is the caller's";
@@ -151,7 +153,7 @@ TEST_F(ChooseAssetTypeSheetTest, HeadersAreNotTappableAndBankKindsAlwaysBringABa
 TEST_F(ChooseAssetTypeSheetTest, BankSearchRunsTheNewestTextLiterally) {
     openPicker();
     tapKind(QStringLiteral("储蓄卡"));
-    ChooseBankSheetWidget* sheet = bankSheet();
+    QPointer<ChooseBankSheetWidget> sheet = bankSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(bankNames(sheet), (QStringList{"招商银行", "中国银行", "50%返现卡", "5000积分卡", "X_Y银行"}));
     EXPECT_EQ(BankDao().listAll(std::nullopt, {}).value().size(), 5);
@@ -161,14 +163,18 @@ TEST_F(ChooseAssetTypeSheetTest, BankSearchRunsTheNewestTextLiterally) {
     for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("chooseBankSecondName"))) seconds << l->text();
     EXPECT_EQ(seconds, (QStringList{"CMB", "BOC"}));
 
-    QLineEdit* search = sheet->searchField();
+    QPointer<QLineEdit> search = sheet->searchField();
+    ASSERT_NE(search, nullptr);
     search->setFocus();
+    // Two keys well inside the search delay: each restarts the wait, so the
+    // first text is never searched.
     typeText(search, QStringLiteral("中"));
-    pumpEvents(100);
+    QCoreApplication::processEvents();
     typeText(search, QStringLiteral("国"));
-    pumpEvents(100);
     EXPECT_EQ(sheet->searchesRun(), 0) << "still typing";
-    pumpEvents(400);
+    EXPECT_TRUE(waitUntil([&] { return sheet->searchesRun() > 0; }));
+    // A second search would follow within the delay.
+    pumpEvents(ChooseBankSheetWidget::kSearchDelayMs + 100);
     EXPECT_EQ(sheet->searchesRun(), 1) << "only the newest text was searched";
     EXPECT_EQ(bankNames(sheet), QStringList{"中国银行"});
 
@@ -188,7 +194,8 @@ TEST_F(ChooseAssetTypeSheetTest, BankSearchRunsTheNewestTextLiterally) {
         SCOPED_TRACE(c.typed);
         search->clear();
         typeText(search, QString::fromUtf8(c.typed));
-        pumpEvents(400);
+        // Each case finds other banks than the one before it.
+        waitUntil([&] { return bankNames(sheet) == c.found; });
         EXPECT_EQ(bankNames(sheet), c.found) << search->text().toStdString() << " runs " << sheet->searchesRun();
     }
     // Searches read the table only.
@@ -202,8 +209,12 @@ TEST_F(ChooseAssetTypeSheetTest, TheInstallmentEntryOpensTheFormAboveThePicker) 
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->findChild<QLabel*>(QStringLiteral("assetTypeInstallmentText"))->text(), QStringLiteral("添加分期"));
     clickCentre(entry);
-    pumpEvents(50);
-    auto* installment = window->overlay()->topRoute()->findChild<InstallmentSubmitPage*>();
+    const auto installmentOnTop = [this]() -> InstallmentSubmitPage* {
+        OverlayRoute* top = window->overlay()->topRoute();
+        return top ? top->findChild<InstallmentSubmitPage*>() : nullptr;
+    };
+    waitUntil([&] { return installmentOnTop() != nullptr; });
+    QPointer<InstallmentSubmitPage> installment = installmentOnTop();
     ASSERT_NE(installment, nullptr);
     EXPECT_TRUE(installment->isVisible());
     EXPECT_EQ(window->overlay()->routeCount(), 2) << "the picker stays open under the form";
@@ -211,9 +222,11 @@ TEST_F(ChooseAssetTypeSheetTest, TheInstallmentEntryOpensTheFormAboveThePicker) 
 }
 
 TEST_F(ChooseAssetTypeSheetTest, TheAssetListsAddActionLeadsIntoTheFormOfTheChosenKind) {
-    auto* list = new AssetListPage();
+    QPointer<AssetListPage> list = new AssetListPage();
+    const QPointer<QWidget> built = list->content();
     window->navigator()->push(list);
-    pumpEvents(50);
+    // The list asks the server for the accounts: let that be done first.
+    waitUntil([&] { return list->content() != built && !list->isRefreshing(); });
     clickIn(list, "assetAddAction");
     settleSheets();
     ASSERT_NE(typeSheet(), nullptr);
@@ -225,10 +238,13 @@ TEST_F(ChooseAssetTypeSheetTest, TheAssetListsAddActionLeadsIntoTheFormOfTheChos
     clickIn(list, "assetAddAction");
     settleSheets();
     tapKind(QStringLiteral("信用卡"));
-    clickCentre(bankSheet()->findChildren<QWidget*>(QStringLiteral("chooseBankRow")).at(1));
-    pumpEvents(50);
+    ASSERT_NE(bankSheet(), nullptr);
+    const auto bankRows = bankSheet()->findChildren<QWidget*>(QStringLiteral("chooseBankRow"));
+    ASSERT_GT(bankRows.size(), 1);
+    clickCentre(bankRows.at(1));
+    waitUntil([this] { return window->overlay()->routeCount() == 0 && form() != nullptr; });
     EXPECT_EQ(window->overlay()->routeCount(), 0);
-    SubmitAssetCommonWidget* f = form();
+    QPointer<SubmitAssetCommonWidget> f = form();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->isEditing());
     EXPECT_EQ(f->selectedType().stype, 21);
@@ -249,13 +265,15 @@ TEST_F(ChooseAssetTypeSheetTest, TheAccountPickersAddActionOpensTheFormAboveIt) 
     settleSheets();
     auto* picker = onTop<ChooseAssetSheetWidget>("chooseAssetSheet");
     ASSERT_NE(picker, nullptr);
-    auto* add = picker->findChild<QWidget*>(QStringLiteral("listSheetTitle"))->findChild<QAbstractButton*>();
+    auto* titleBar = picker->findChild<QWidget*>(QStringLiteral("listSheetTitle"));
+    ASSERT_NE(titleBar, nullptr);
+    auto* add = titleBar->findChild<QAbstractButton*>();
     ASSERT_NE(add, nullptr);
     add->click();
     settleSheets();
     tapKind(QStringLiteral("现金"));
-    pumpEvents(50);
-    SubmitAssetCommonWidget* f = onTop<SubmitAssetCommonWidget>("submitAssetPage");
+    waitUntil([this] { return onTop<SubmitAssetCommonWidget>("submitAssetPage") != nullptr; });
+    QPointer<SubmitAssetCommonWidget> f = onTop<SubmitAssetCommonWidget>("submitAssetPage");
     ASSERT_NE(f, nullptr) << "the form lies above the account picker";
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(window->overlay()->routeCount(), 2);

@@ -67,10 +67,14 @@ TEST_F(ChooseDateSheetTest, ATapReportsTheDayAndLeavesClosingToTheCaller) {
     KitWindow window(QSize(800, 900));
     QList<int> days;
     ChooseDateSheet::show(window.home(), QStringLiteral("账单起始日"), [&days](int d) { days << d; }, 1, 28);
-    pumpEvents(50);
-    OverlayRoute* top = window.overlay()->topRoute();
-    ASSERT_NE(top, nullptr);
-    auto* cell = top->findChild<QWidget*>(QStringLiteral("dayCell15"));
+    const auto dayCell = [&window]() -> QWidget* {
+        OverlayRoute* top = window.overlay()->topRoute();
+        return top ? top->findChild<QWidget*>(QStringLiteral("dayCell15")) : nullptr;
+    };
+    // Laid out once the sheet's layout has run.
+    waitUntil([&] { return dayCell() && dayCell()->height() > 20; });
+    ASSERT_NE(window.overlay()->topRoute(), nullptr);
+    QPointer<QWidget> cell = dayCell();
     ASSERT_NE(cell, nullptr);
     EXPECT_GT(cell->height(), 20);
     QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());

@@ -27,16 +27,21 @@ Asset hiddenAccount(qint64 id, qint64 type, double money, const char* name = "�
 
 class HideAssetListPageTest : public AssetServerTest {
 protected:
+    // Opens the page and waits for its first drawing from the database and,
+    // when it asks the server, for the answer.
     HideAssetListPage* open() {
         page = new HideAssetListPage();
+        const QPointer<QWidget> built = page->content();
         window->navigator()->push(page);
+        EXPECT_TRUE(waitUntil([&] { return !page || page->content() != built; })) << "the page was not drawn";
         settle();
         return page;
     }
+    // Waits until the page asks the server nothing more and what it drew
+    // shows.
     void settle() {
-        pumpEvents(50);
-        for (int i = 0; i < 100 && page && page->isRefreshing(); ++i) pumpEvents(20);
-        pumpEvents(30);
+        EXPECT_TRUE(waitUntil([this] { return !page || !page->isRefreshing(); })) << "the page is still asking";
+        runDeferred();
     }
     QStringList rowIds() const { return rowIdsIn(page->content()); }
     AssetSwipeRow* rowOf(qint64 id) const { return rowIn(page->content(), id); }
@@ -72,6 +77,7 @@ TEST_F(HideAssetListPageTest, TheEmptyBlockAsksTheServerEveryTimeUntilAccountsCo
     server->replyJson(kHiddenListPath, assetAnswer({hiddenAccount(5, Asset::TYPE_FUNDS, 10)}));
     EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_local"));
     settle();
+    waitUntil([this] { return rowIds() == QStringList{"5"}; });
     EXPECT_EQ(server->requestsTo(kHiddenListPath).size(), 2u);
     EXPECT_FALSE(shown("hideAssetEmpty"));
     EXPECT_EQ(rowIds(), QStringList{"5"});
@@ -88,6 +94,8 @@ TEST_F(HideAssetListPageTest, AStoredListAsksOnlyWhenTwelveHoursOldOrForced) {
         qint64 ageMs;
         size_t requests;
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : {Case{"fresh", 43'200'000 - 1000, 0}, Case{"12 h + 1 ms", 43'200'001, 1}}) {
         SCOPED_TRACE(c.name);
         server->clearRequests();
@@ -97,7 +105,7 @@ TEST_F(HideAssetListPageTest, AStoredListAsksOnlyWhenTwelveHoursOldOrForced) {
         // Credit cards first; the shown account is not listed.
         EXPECT_EQ(rowIds(), (QStringList{"2", "1"}));
         window->navigator()->pop();
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
     }
     // The refresh button asks at once; a failure keeps the rows and the stamp.
     stampAged(0);
@@ -106,6 +114,7 @@ TEST_F(HideAssetListPageTest, AStoredListAsksOnlyWhenTwelveHoursOldOrForced) {
     server->clearRequests();
     clickCentre(page->findChild<QWidget*>(QStringLiteral("hideAssetRefresh")));
     settle();
+    waitUntil([this] { return toasts.texts().contains(QStringLiteral("忙")); });
     EXPECT_EQ(server->requestsTo(kHiddenListPath).size(), 1u);
     EXPECT_EQ(rowIds(), (QStringList{"2", "1"}));
     EXPECT_EQ(KV::getUserInt(HideAssetListPage::refreshKey()), stamp);
@@ -119,17 +128,22 @@ TEST_F(HideAssetListPageTest, ShowingAnAccountAgainMovesItToTheAssetScreen) {
     server->replyJson(QStringLiteral("/asset/visible"), Json{{"ec", 500}, {"em", "忙"}});
     open();
     EXPECT_EQ(rowIds(), (QStringList{"1", "2"}));
-    QPushButton* unhide = rowAction(1, "assetActionHide");
+    QPointer<QPushButton> unhide = rowAction(1, "assetActionHide");
     ASSERT_NE(unhide, nullptr);
     EXPECT_EQ(unhide->text(), QStringLiteral("取消隐藏"));
     QTest::mouseClick(unhide, Qt::LeftButton);
-    settle();
+    EXPECT_TRUE(waitUntil([this] {
+        return toasts.texts().contains(QStringLiteral("忙")) && window->overlay()->routeCount() == 0;
+    }));
     EXPECT_EQ(AssetDao().findById(Json(1))->status, Asset::STATUS_HIDDEN) << "refused by the server";
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(window->overlay()->routeCount(), 0) << "the loading dialog closes";
 
     server->replyJson(QStringLiteral("/asset/visible"), ok());
-    QTest::mouseClick(rowAction(1, "assetActionHide"), Qt::LeftButton);
+    unhide = rowAction(1, "assetActionHide");
+    ASSERT_NE(unhide, nullptr);
+    QTest::mouseClick(unhide, Qt::LeftButton);
+    waitUntil([this] { return !events.isEmpty() && window->overlay()->routeCount() == 0; });
     settle();
     const auto reqs = server->requestsTo(QStringLiteral("/asset/visible"));
     ASSERT_EQ(reqs.size(), 2u);
@@ -139,9 +153,11 @@ TEST_F(HideAssetListPageTest, ShowingAnAccountAgainMovesItToTheAssetScreen) {
     EXPECT_EQ(rowIds(), QStringList{"2"});
 
     // The sort action orders the hidden accounts of that kind.
-    QTest::mouseClick(rowAction(2, "assetActionSort"), Qt::LeftButton);
-    pumpEvents(30);
-    auto* sort = qobject_cast<AssetSortPage*>(window->navigator()->currentPage());
+    QPointer<QPushButton> sortAction = rowAction(2, "assetActionSort");
+    ASSERT_NE(sortAction, nullptr);
+    QTest::mouseClick(sortAction, Qt::LeftButton);
+    waitUntil([this] { return currentPageAs<AssetSortPage>() && currentPageAs<AssetSortPage>()->assets().size() == 1; });
+    QPointer<AssetSortPage> sort = currentPageAs<AssetSortPage>();
     ASSERT_NE(sort, nullptr);
     ASSERT_EQ(sort->assets().size(), 1);
     EXPECT_EQ(sort->assets().at(0).assetId, 2);
@@ -152,14 +168,15 @@ TEST_F(HideAssetListPageTest, TheAssetScreenOpensItFromItsBar) {
     stampAged(0);
     KV::saveUserInt(QString::fromLatin1(AssetListPage::kRefreshKey), Clock::nowMs());
     store({asset_fixture::account(1, Asset::TYPE_FUNDS, 1), hiddenAccount(2, Asset::TYPE_FUNDS, 2)});
-    auto* assets = new AssetListPage();
+    QPointer<AssetListPage> assets = new AssetListPage();
     window->navigator()->push(assets);
-    pumpEvents(50);
     clickCentre(assets->findChild<QWidget*>(QStringLiteral("assetHiddenAction")));
-    pumpEvents(50);
-    page = qobject_cast<HideAssetListPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<HideAssetListPage>() != nullptr; });
+    page = currentPageAs<HideAssetListPage>();
     ASSERT_NE(page, nullptr);
+    waitUntil([this] { return !page || rowIds() == QStringList{"2"}; });
     settle();
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(rowIds(), QStringList{"2"});
     HomeRoutes::instance() = HomeRoutes::defaults();
 }

@@ -40,37 +40,44 @@ protected:
         });
     }
 
+    // Open the form; an edited account's kind and installments are read
+    // after the first frame.
     SubmitAssetCommonWidget* openNew(const AssetType& kind, const std::optional<Bank>& bank) {
         window->navigator()->push(new SubmitAssetCommonWidget(kind, std::nullopt, bank));
-        pumpEvents(50);
+        runDeferred();
         return form();
     }
     SubmitAssetCommonWidget* openEdit(const Asset& a) {
         window->navigator()->push(new SubmitAssetCommonWidget(std::nullopt, a, std::nullopt));
-        pumpEvents(50);
+        runDeferred();
         return form();
     }
-    void save() {
-        clickIn(form(), "assetSaveButton");
-        pumpEvents(200);
-    }
+    // Presses Save. A refusal or the adjustment page shows at once; a
+    // request to the server takes its time: callers wait for its outcome
+    // (savedAndClosed() for a stored account).
+    void save() { clickIn(form(), "assetSaveButton"); }
+    // The server stored the account and the form closed.
+    bool savedAndClosed() const { return sent.contains(QStringLiteral("asset.submit")) && !form(); }
     AssetDiffPage* diffPage() const { return qobject_cast<AssetDiffPage*>(window->navigator()->currentPage()); }
     QString diffText(const char* name) const {
         auto* l = diffPage()->findChild<QLabel*>(QString::fromLatin1(name));
         return l ? l->text() : QStringLiteral("<none>");
     }
-    void pressOnDiff(const char* name) {
+    // Presses the adjustment page's button and waits until the condition
+    // holds.
+    void pressOnDiff(const char* name, const std::function<bool()>& until) {
+        ASSERT_NE(diffPage(), nullptr);
         auto* b = diffPage()->findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr) << name;
         b->click();
-        pumpEvents(300);
+        EXPECT_TRUE(waitUntil(until)) << "after pressing " << name;
     }
     void chooseDay(const char* row, int day) {
         clickIn(form(), row);
         OverlayRoute* top = window->overlay()->topRoute();
         ASSERT_NE(top, nullptr);
+        // The form's rows are built again after the tap.
         clickIn(top, QStringLiteral("dayCell%1").arg(day).toLatin1().constData());
-        pumpEvents(20);
     }
     static Json asObject(const Json& v) { return v.is_string() ? Json::parse(v.get<std::string>()) : v; }
     static int logCount() { return int(UserLogDao().listAll(std::nullopt, {}).value_or(QList<UserLog>()).size()); }
@@ -90,6 +97,7 @@ TEST_F(SubmitAssetFormTest, ANewCreditCardSendsItsKindLimitDebtAndDays) {
     EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("assetStateDayText"))->text(), QStringLiteral("每月10日"));
     EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("assetPayDayText"))->text(), QStringLiteral("每月05日"));
     save();
+    EXPECT_TRUE(waitUntil([this] { return savedAndClosed(); }));
 
     const auto reqs = server->requestsTo(kSubmit);
     ASSERT_EQ(reqs.size(), 1u);
@@ -129,6 +137,7 @@ TEST_F(SubmitAssetFormTest, TheNameIsRequiredAndAtMostSixteenCharacters) {
     typeInto("assetBalanceField", QStringLiteral("12.345"));
     EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("12.34"));
     save();
+    EXPECT_TRUE(waitUntil([this] { return savedAndClosed(); }));
     ASSERT_EQ(server->requestsTo(kSubmit).size(), 1u);
     EXPECT_DOUBLE_EQ(lastSubmitted()["money"].get<double>(), 12.34);
     EXPECT_TRUE(lastSubmitted()["credit"].is_null()) << "only cards carry credit information";
@@ -150,6 +159,7 @@ TEST_F(SubmitAssetFormTest, OutstandingInstallmentsBoundACardsDebt) {
         store({card});
         server->clearRequests();
         toasts.clear();
+        sent.clear();
         ASSERT_NE(openEdit(card), nullptr);
         EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("-1500"));
         EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("assetInstallmentDebt"))->text(),
@@ -160,13 +170,14 @@ TEST_F(SubmitAssetFormTest, OutstandingInstallmentsBoundACardsDebt) {
         if (!c.stored) {
             EXPECT_EQ(toasts.texts(), QStringList{"总欠款不能小于已有分期欠款"});
             EXPECT_TRUE(server->requestsTo(kSubmit).empty());
+            QPointer<QWidget> refused = form();
             window->navigator()->pop();
-            pumpEvents(20);
+            EXPECT_TRUE(waitUntil([&] { return refused.isNull(); }));
             continue;
         }
         // The shown balance changed: the adjustment page asks first.
         ASSERT_NE(diffPage(), nullptr);
-        pressOnDiff("assetDiffNo");
+        pressOnDiff("assetDiffNo", [this] { return savedAndClosed(); });
         ASSERT_EQ(server->requestsTo(kSubmit).size(), 1u);
         EXPECT_DOUBLE_EQ(lastSubmitted()["money"].get<double>(), *c.stored);
         EXPECT_EQ(window->navigator()->depth(), 1);
@@ -181,12 +192,13 @@ TEST_F(SubmitAssetFormTest, ACardEditedBeforeItsInstallmentsAreReadAppliesNone) 
     // Before the first frame: nothing known yet.
     EXPECT_FALSE(form()->installmentDebt());
     EXPECT_EQ(field("assetBalanceField")->text(), QString());
-    pumpEvents(50);
+    runDeferred();
     EXPECT_EQ(form()->installmentDebt(), 0.0);
     EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("-1000"));
     EXPECT_EQ(form()->findChild<QWidget*>(QStringLiteral("assetInstallmentRow")), nullptr);
     // Unchanged balance: saved at once, without the adjustment page.
     save();
+    EXPECT_TRUE(waitUntil([this] { return savedAndClosed(); }));
     EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
     EXPECT_FALSE(server->requestsTo(kSubmit)[0].hasField(QStringLiteral("diffparams")));
 }
@@ -228,7 +240,7 @@ TEST_F(SubmitAssetFormTest, AGrownBalanceBooksTheDifferenceThroughTheServer) {
     EXPECT_EQ(diffText("assetDiffCategory"), QStringLiteral("工资"));
     EXPECT_EQ(diffText("assetDiffBillFlag"), QStringLiteral("不计预算"));
     EXPECT_EQ(diffPage()->remarkField()->text(), QStringLiteral("平账(100.00 ~ 150.00)"));
-    pressOnDiff("assetDiffYes");
+    pressOnDiff("assetDiffYes", [this] { return savedAndClosed(); });
 
     const auto reqs = server->requestsTo(kSubmit);
     ASSERT_EQ(reqs.size(), 1u);
@@ -255,7 +267,7 @@ TEST_F(SubmitAssetFormTest, NotGeneratingSendsNoAdjustmentAndKeepsTheLastChoices
               getBillColor(0));
     EXPECT_EQ(diffText("assetDiffType"), QStringLiteral("支出"));
     EXPECT_EQ(diffText("assetDiffCategory"), QStringLiteral("未选择"));
-    pressOnDiff("assetDiffNo");
+    pressOnDiff("assetDiffNo", [this] { return savedAndClosed(); });
     const auto reqs = server->requestsTo(kSubmit);
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_FALSE(reqs[0].hasField(QStringLiteral("diffparams")));
@@ -273,8 +285,9 @@ TEST_F(SubmitAssetFormTest, LeavingTheAdjustmentPageOrARefusedSaveChangesNothing
     typeInto("assetBalanceField", QStringLiteral("150"));
     save();
     ASSERT_NE(diffPage(), nullptr);
+    QPointer<AssetDiffPage> left = diffPage();
     window->navigator()->pop();  // back, without an answer
-    pumpEvents(50);
+    EXPECT_TRUE(waitUntil([&] { return left.isNull(); }));
     EXPECT_TRUE(server->requestsTo(kSubmit).empty());
     ASSERT_NE(form(), nullptr) << "the form stays open";
 
@@ -284,7 +297,9 @@ TEST_F(SubmitAssetFormTest, LeavingTheAdjustmentPageOrARefusedSaveChangesNothing
         return r;
     });
     save();
-    pressOnDiff("assetDiffYes");
+    pressOnDiff("assetDiffYes", [this] {
+        return toasts.texts().contains(QStringLiteral("保存失败")) && form() && !form()->isSaving();
+    });
     EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
     ASSERT_NE(form(), nullptr) << "the form stays open";
     EXPECT_FALSE(form()->isSaving());
@@ -306,7 +321,7 @@ TEST_F(SubmitAssetFormTest, TheAdjustmentPagesGuideRemarkAndBook) {
         answer = p;
         answered = true;
     }));
-    pumpEvents(50);
+    runDeferred();
     ASSERT_NE(diffPage(), nullptr);
     EXPECT_EQ(diffPage()->book().bookId, -1);
     auto* guide = diffPage()->findChild<QWidget*>(QStringLiteral("assetDiffHint"));
@@ -317,36 +332,43 @@ TEST_F(SubmitAssetFormTest, TheAdjustmentPagesGuideRemarkAndBook) {
     EXPECT_FALSE(KV::getUserBool(QString::fromLatin1(AssetDiffPage::kGuideKey), true));
     clickIn(diffPage(), "optionClear");
     EXPECT_EQ(diffPage()->remarkField()->text(), QString());
-    pressOnDiff("assetDiffYes");
+    pressOnDiff("assetDiffYes", [&] { return answered; });
     ASSERT_TRUE(answered);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->toJson(), (Json{{"cateid", -1}, {"billflag", 0}}));
     EXPECT_EQ(window->navigator()->depth(), 1) << "the page closed before answering";
     // Closed once, the guide stays away.
     window->navigator()->push(new AssetDiffPage(1, 2, {}));
-    pumpEvents(50);
+    runDeferred();
+    ASSERT_NE(diffPage(), nullptr);
     EXPECT_EQ(diffPage()->findChild<QWidget*>(QStringLiteral("assetDiffHint")), nullptr);
 }
 
 TEST_F(SubmitAssetFormTest, TheListsEditActionOpensTheFormAndASaveUpdatesTheRow) {
     store({asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡")});
     ASSERT_TRUE(functions::recordExpire(QStringLiteral("time_last_refresh_asset")));
-    auto* list = new AssetListPage();
+    QPointer<AssetListPage> list = new AssetListPage();
     window->navigator()->push(list);
-    pumpEvents(100);
-    AssetSwipeRow* row = rowIn(list->content(), 3);
+    waitUntil([&] { return list && rowIn(list->content(), 3) != nullptr; });
+    ASSERT_NE(list, nullptr);
+    QPointer<AssetSwipeRow> row = rowIn(list->content(), 3);
     ASSERT_NE(row, nullptr);
     row->setOpen(true);
     auto* edit = row->pane()->findChild<QPushButton*>(QStringLiteral("assetActionEdit"));
     ASSERT_NE(edit, nullptr);
     QTest::mouseClick(edit, Qt::LeftButton);
-    pumpEvents(50);
+    runDeferred();
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(field("assetNameField")->text(), QStringLiteral("工资卡"));
     typeInto("assetNameField", QStringLiteral("日常卡"));
     save();
+    EXPECT_TRUE(waitUntil([this] { return savedAndClosed(); }));
     EXPECT_EQ(window->navigator()->currentPage(), list);
-    pumpEvents(100);
+    const auto rowName = [&] {
+        AssetSwipeRow* r = rowIn(list->content(), 3);
+        return r ? static_cast<AbsAssetWidget*>(r->row())->asset().name : std::optional<QString>();
+    };
+    waitUntil([&] { return rowName() == QStringLiteral("日常卡"); });
     row = rowIn(list->content(), 3);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(static_cast<AbsAssetWidget*>(row->row())->asset().name, QStringLiteral("日常卡"));
@@ -368,7 +390,7 @@ TEST_F(SubmitAssetFormTest, TheCurrencyRowExplainsWhileMultiCurrencyIsOffAndAsks
     ASSERT_NE(onTop<QWidget>("assetCurrencyTips"), nullptr);
     EXPECT_TRUE(shows(QStringLiteral("请谨慎更换资产的币种，会影响之前的账单统计")));
     window->overlay()->topRoute()->close();
-    pumpEvents(20);
+    runDeferred();
 
     // The row follows the switch while the form is open.
     UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
@@ -376,12 +398,14 @@ TEST_F(SubmitAssetFormTest, TheCurrencyRowExplainsWhileMultiCurrencyIsOffAndAsks
     code = form()->findChild<QLabel*>(QStringLiteral("assetCurrencyText"));
     EXPECT_EQ(code->palette().color(QPalette::WindowText), theme().scheme.secondary);
     clickIn(form(), "assetCurrencyRow");
+    ASSERT_NE(window->overlay()->topRoute(), nullptr);
     EXPECT_NE(window->overlay()->topRoute()->findChild<SelectedCurrencyListSheet*>(), nullptr)
         << "a new account picks at once";
+    settleSheets();
     window->overlay()->topRoute()->close();
-    pumpEvents(20);
+    QPointer<QWidget> newForm = form();
     window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return newForm.isNull(); }));
 
     ASSERT_NE(openEdit(withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 1))), nullptr);
     clickIn(form(), "assetCurrencyRow");
@@ -441,7 +465,7 @@ TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {
                      [this] { openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt); });
     lookInBothThemes(QStringLiteral("assetform"), QStringLiteral("diff"), [this] {
         window->navigator()->push(new AssetDiffPage(100, 150, {}));
-        pumpEvents(50);
+        runDeferred();
     });
 }
 

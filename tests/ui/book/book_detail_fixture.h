@@ -4,6 +4,7 @@
 #include "bean/Bill.h"
 #include "bean/BookMember.h"
 #include "database/BillDao.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
 
 #include <QLineEdit>
@@ -60,23 +61,23 @@ protected:
     P* current() const {
         return qobject_cast<P*>(nav()->currentPage());
     }
-    template <typename Pred>
-    static bool waitUntil(Pred pred, int rounds = 150) {
-        for (int i = 0; i < rounds && !pred(); ++i) pumpEvents(20);
-        return pred();
-    }
     // Types the code the confirmation dialog asks for and confirms.
     void passConfirmCode() {
         OverlayRoute* top = topRoute();
         ASSERT_NE(top, nullptr);
-        const QString message = top->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text();
-        QTest::keyClicks(top->findChild<QLineEdit*>(QStringLiteral("dialogField")), message.right(4));
-        QTest::mouseClick(top->findChild<QPushButton*>(QStringLiteral("dialogConfirm")), Qt::LeftButton);
+        auto* message = top->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+        auto* field = top->findChild<QLineEdit*>(QStringLiteral("dialogField"));
+        auto* confirm = top->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
+        ASSERT_TRUE(message && field && confirm);
+        QTest::keyClicks(field, message->text().right(4));
+        QTest::mouseClick(confirm, Qt::LeftButton);
     }
     void confirmDialog() {
         OverlayRoute* top = topRoute();
         ASSERT_NE(top, nullptr);
-        QTest::mouseClick(top->findChild<QPushButton*>(QStringLiteral("dialogConfirm")), Qt::LeftButton);
+        auto* confirm = top->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
+        ASSERT_NE(confirm, nullptr);
+        QTest::mouseClick(confirm, Qt::LeftButton);
     }
     static Bill bill(qint64 id, const char* user, qint64 book, qint64 time, qint64 status = 1) {
         return *Bill::fromJson(Json{{"id", id}, {"userid", user}, {"bookid", book}, {"type", 0}, {"money", 10},

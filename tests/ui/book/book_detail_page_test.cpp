@@ -24,10 +24,10 @@ protected:
     BookDetailPage* open(const ServerBook& b) {
         store({b});
         gotoPage(window->home(), new BookDetailPage(book_fixture::toBook(b)));
-        auto* page = current<BookDetailPage>();
+        QPointer<BookDetailPage> page = current<BookDetailPage>();
         // Every test here answers with at least one member.
-        waitUntil([&] { return page && !page->members().isEmpty(); });
-        pumpEvents(30);
+        EXPECT_TRUE(waitUntil([&] { return page && !page->members().isEmpty(); })) << "no members came";
+        runDeferred();
         return page;
     }
     static QList<BookMemberItemWidget*> rows(QWidget* page) {
@@ -48,7 +48,7 @@ protected:
         auto* row = page->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(row, nullptr) << name;
         clickCentre(row);
-        pumpEvents(30);
+        runDeferred();
     }
 };
 
@@ -99,8 +99,9 @@ TEST_F(BookDetailPageTest, TheOwnerRemovesExactlyThatMemberAfterConfirming) {
     ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("bookHideRow")), nullptr);
 
     QTest::mouseClick(shown[1]->quitButton(), Qt::LeftButton);
-    pumpEvents(20);
-    EXPECT_EQ(topRoute()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), QStringLiteral("确定要将此人移除吗？"));
+    runDeferred();
+    ASSERT_NE(inOverlay<QLabel>(QStringLiteral("dialogMessage")), nullptr);
+    EXPECT_EQ(inOverlay<QLabel>(QStringLiteral("dialogMessage"))->text(), QStringLiteral("确定要将此人移除吗？"));
     confirmDialog();
     ASSERT_TRUE(waitUntil([&] { return rows(page).size() == 2; }));
     const auto sent = server->requestsTo(QStringLiteral("/book/quit"));
@@ -135,10 +136,10 @@ TEST_F(BookDetailPageTest, AMemberIsRefusedTheOwnersRowsAndQuittingTheCurrentBoo
     EXPECT_EQ(buttonOf(shown[1]), QStringLiteral("退出"));
     events.clear();
     QTest::mouseClick(shown[1]->quitButton(), Qt::LeftButton);
-    pumpEvents(20);
+    runDeferred();
     confirmDialog();
     ASSERT_TRUE(waitUntil([&] { return events.contains("bill.main_refresh_local"); }));
-    pumpEvents(30);
+    waitUntil([&] { return current<BookDetailPage>() == nullptr; });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/book/quit"))[0].field("v"), "A");
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
     EXPECT_EQ(deletedIds, QList<qint64>({6}));
@@ -154,7 +155,7 @@ TEST_F(BookDetailPageTest, TheDefaultBookRefusesHidingDeletingAndInvitingButMayB
     auto* hide = page->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"));
     ASSERT_NE(hide, nullptr);
     QTest::mouseClick(hide, Qt::LeftButton);
-    pumpEvents(20);
+    runDeferred();
     EXPECT_FALSE(hide->value());
     tapRow(page, "bookDeleteRow");
     tapRow(page, "bookInviteRow");
@@ -177,12 +178,16 @@ TEST_F(BookDetailPageTest, HidingFollowsOnlyWhatTheServerAccepted) {
                           {{.body = R"({"ec":500,"em":"busy"})"}, {.body = R"({"ec":200,"data":{}})"}});
     BookDetailPage* page = open(travel);
     ASSERT_NE(page, nullptr);
-    auto* hide = page->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"));
+    QPointer<VLSwitchWidget> hide = page->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"));
+    ASSERT_NE(hide, nullptr);
     events.clear();
 
     QTest::mouseClick(hide, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return server->requestsTo(QStringLiteral("/book/visible")).size() == 1; }));
-    pumpEvents(50);
+    // The refusal is told once its answer was read.
+    ASSERT_TRUE(waitUntil([&] { return toasts.texts().contains(QStringLiteral("busy")); }));
+    runDeferred();
+    ASSERT_NE(hide, nullptr);
     EXPECT_FALSE(hide->value());
     EXPECT_EQ(page->book().visible, 1);
     EXPECT_EQ(BookDao().findById(Json(9))->visible, 1);
@@ -206,7 +211,7 @@ TEST_F(BookDetailPageTest, TheInviteSheetFetchesAFreshCodeEachTimeAndCopiesIt) {
     QGuiApplication::clipboard()->clear();
 
     tapRow(page, "bookInviteRow");
-    auto* sheet = inOverlay<BookInviteCodeSheet>();
+    QPointer<BookInviteCodeSheet> sheet = inOverlay<BookInviteCodeSheet>();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !sheet->isWaiting(); }));
     EXPECT_EQ(server->requestsTo(QStringLiteral("/book/invitecode"))[0].field("bookid"), "5");
@@ -215,7 +220,7 @@ TEST_F(BookDetailPageTest, TheInviteSheetFetchesAFreshCodeEachTimeAndCopiesIt) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "80421736");
 
     window->overlay()->closeTop();
-    pumpEvents(30);
+    runDeferred();
     QGuiApplication::clipboard()->clear();
     tapRow(page, "bookInviteRow");
     sheet = inOverlay<BookInviteCodeSheet>();
@@ -228,7 +233,7 @@ TEST_F(BookDetailPageTest, TheInviteSheetFetchesAFreshCodeEachTimeAndCopiesIt) {
 
     // The guide opens in the system browser.
     QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("inviteGuideButton")), Qt::LeftButton);
-    pumpEvents(20);
+    waitUntil([this] { return !urlLauncher->launched.empty(); });
     ASSERT_EQ(urlLauncher->launched.size(), 1u);
     EXPECT_TRUE(urlLauncher->launched[0].toString().startsWith(QStringLiteral("https://docs.velmora.app/guide/share-book.html")));
 }

@@ -11,6 +11,7 @@
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/book/delete/DeleteBookPage.h"
 #include "ui/book/detail/BookDetailPage.h"
+#include "ui/book/invite/BookInviteCodeSheet.h"
 #include "ui/book/join/JoinBookPage.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/theme/AppTheme.h"
@@ -33,7 +34,7 @@ protected:
         auto* w = page->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         clickCentre(w);
-        pumpEvents(20);
+        runDeferred();
     }
 };
 
@@ -68,7 +69,7 @@ TEST_F(BookJoinClearDeleteTest, JoiningTrimsTheCodePreviewsThenJoinsWithThePrevi
     events.clear();
     click(page, "joinBookButton");
     ASSERT_TRUE(waitUntil([&] { return events.contains("book_refresh_local"); }));
-    pumpEvents(30);
+    waitUntil([&] { return current<JoinBookPage>() == nullptr; });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/book/addbycode"))[0].field("v"), "12345678");
     EXPECT_TRUE(BookDao().exist(Json(31)));
     EXPECT_EQ(current<JoinBookPage>(), nullptr);
@@ -110,7 +111,7 @@ TEST_F(BookJoinClearDeleteTest, ClearingOneDayClearsOnlyTheUsersBillsOfThatBookA
     const auto logs = UserLogDao().listAll(std::nullopt, {}).value_or(QList<UserLog>());
     ASSERT_EQ(logs.size(), 1);
     EXPECT_EQ(logs[0].message, QStringLiteral("CLEAR-BOOK\r\nbook=旅行;id=4;start=2024-03-05 00:00:00;end=2024-03-05 23:59:59"));
-    pumpEvents(30);
+    waitUntil([&] { return current<ClearBookPage>() == nullptr; });
     EXPECT_EQ(current<ClearBookPage>(), nullptr);
 }
 
@@ -182,7 +183,7 @@ TEST_F(BookJoinClearDeleteTest, DeletingRemovesTheBookWithItsBillsMembersAndCate
     click(page, "deleteBookButton");
     passConfirmCode();
     ASSERT_TRUE(waitUntil([&] { return events.contains("book.delete"); }));
-    pumpEvents(30);
+    waitUntil([&] { return current<DeleteBookPage>() == nullptr; });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/book/delete"))[1].field("bookid"), "12");
     EXPECT_FALSE(BookDao().exist(Json(12)));
     EXPECT_TRUE(BookDao().exist(Json(13)));
@@ -288,24 +289,34 @@ TEST_F(BookJoinClearDeleteTest, TheScreensReadWellInBothLooksAndEverySize) {
                 QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
             makeWindow(size);
             for (const Screen& s : screens) {
-                BasePage* page = s.make();
+                QPointer<BasePage> page = s.make();
                 gotoPage(window->home(), page);
-                pumpEvents(300);
+                runDeferred();
+                // The settings screen lists the members the server sends.
+                if (auto* detail = qobject_cast<BookDetailPage*>(page.data())) {
+                    EXPECT_TRUE(waitUntil([&] { return page && !detail->members().isEmpty(); }));
+                }
+                runDeferred();
+                ASSERT_NE(page, nullptr);
                 const QImage shot = screen_check::shot(window->window());
                 EXPECT_TRUE(screen_check::lowContrastTexts(page, shot).isEmpty())
                     << s.name << " " << tag.toStdString() << ": "
                     << screen_check::lowContrastTexts(page, shot).join(", ").toStdString();
                 screen_check::keep(shot, QStringLiteral("book_detail"), QString::fromLatin1(s.name) + "_" + tag);
-                if (auto* detail = qobject_cast<BookDetailPage*>(page)) {
+                if (auto* detail = qobject_cast<BookDetailPage*>(page.data())) {
                     detail->_startInvite();
-                    pumpEvents(300);
+                    EXPECT_TRUE(waitUntil([&] {
+                        auto* sheet = inOverlay<BookInviteCodeSheet>();
+                        return sheet && !sheet->isWaiting();
+                    }));
+                    runDeferred();
                     screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_detail"),
                                        QStringLiteral("invite_") + tag);
                     window->overlay()->closeTop();
-                    pumpEvents(50);
+                    runDeferred();
                 }
                 nav()->pop();
-                pumpEvents(30);
+                EXPECT_TRUE(waitUntil([&] { return page.isNull(); }));
             }
             window.reset();
         }

@@ -6,6 +6,7 @@
 #include "bean/MonthBillList.h"
 #include "generated/l10n.h"
 #include "support/ScreenCheck.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
 #include "ui/book/detail/BookDetailPage.h"
 #include "ui/book/join/JoinBookPage.h"
@@ -39,12 +40,18 @@ protected:
         return settle();
     }
     BookListPage* page() const { return qobject_cast<BookListPage*>(nav()->currentPage()); }
+    // Waits until the list on top shows its first list (it starts a moment
+    // after it shows) and is laid out.
     BookListPage* settle() {
-        for (int i = 0; i < 100 && !(page() && page()->hasFirstList()); ++i) pumpEvents(20);
-        pumpEvents(50);
+        EXPECT_TRUE(waitUntil([this] { return page() && page()->hasFirstList(); })) << "no book list";
+        runDeferred();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
         return page();
+    }
+    bool chooserLoaded() const {
+        auto* chooser = inOverlay<ChooseBookSheet>();
+        return chooser && !chooser->isLoading();
     }
     static QList<BookItemWidget*> tilesOf(QWidget* root) {
         QList<BookItemWidget*> out;
@@ -65,7 +72,7 @@ protected:
     static void tapTile(BookItemWidget* tile) {
         ASSERT_NE(tile, nullptr);
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 3, tile->height() / 2));
-        pumpEvents(50);
+        runDeferred();
     }
 };
 
@@ -130,16 +137,20 @@ TEST_F(BookListPageTest, TappingTheCurrentAnotherOrAHiddenBook) {
     EXPECT_TRUE(events.isEmpty());
 
     // The dots at the top right open that book's settings, not a switch.
-    server->replyJson(QStringLiteral("/book/members"), Json{{"ec", 200}, {"data", {{"list", Json::array()}}}});
+    server->replyJson(QStringLiteral("/book/members"),
+                      Json{{"ec", 200}, {"data", {{"list", Json::array({{{"id", "A"}, {"bookid", 2}}})}}}});
     BookItemWidget* other = tileOf(p, 2);
+    ASSERT_NE(other, nullptr);
     QTest::mouseClick(other, Qt::LeftButton, {}, other->moreArea().center());
-    pumpEvents(50);
-    auto* detail = qobject_cast<BookDetailPage*>(nav()->currentPage());
+    waitUntil([this] { return qobject_cast<BookDetailPage*>(nav()->currentPage()) != nullptr; });
+    QPointer<BookDetailPage> detail = qobject_cast<BookDetailPage*>(nav()->currentPage());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->book().bookId, 2);
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 1);
+    // The settings ask the server for the members: the answer is in before it goes.
+    EXPECT_TRUE(waitUntil([&] { return detail && !detail->members().isEmpty(); }));
     nav()->pop();
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return detail.isNull(); }));
 
     // The hidden books' screen: a tap only toasts.
     gotoPage(window->home(), new BookListPage(0));
@@ -172,6 +183,7 @@ TEST_F(BookListPageTest, TheHiddenModeHasNoActionsAndExplainsAnEmptyList) {
     EXPECT_NE(normal->findChild<QAbstractButton*>(QStringLiteral("bookListRefresh")), nullptr);
     EXPECT_NE(normal->findChild<QAbstractButton*>(QStringLiteral("bookListHelp")), nullptr);
     normal->findChild<QAbstractButton*>(QStringLiteral("bookListHidden"))->click();
+    waitUntil([&] { return page() != normal; });
     BookListPage* hidden = settle();
     ASSERT_NE(hidden, normal);
     EXPECT_EQ(hidden->visibleMode(), 0);
@@ -194,12 +206,12 @@ TEST_F(BookListPageTest, ReloadsOnBookRefreshLocalForItsVisibility) {
     store({{.id = 3}, {.id = 4, .visible = 0}});
 
     EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"), QVariantList{0});
-    pumpEvents(50);
+    waitUntil([&] { return ids(hidden->shownBooks()) == QList<qint64>{2, 4}; });
     EXPECT_EQ(ids(hidden->shownBooks()), (QList<qint64>{2, 4}));
     EXPECT_EQ(ids(normal->shownBooks()), (QList<qint64>{1}));
 
     EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"));
-    pumpEvents(50);
+    waitUntil([&] { return ids(normal->shownBooks()) == QList<qint64>{1, 3}; });
     EXPECT_EQ(ids(normal->shownBooks()), (QList<qint64>{1, 3}));
     EXPECT_EQ(server->requestsTo(QStringLiteral("/book/list")).size(), 0u);
 }
@@ -229,7 +241,7 @@ TEST_F(BookListPageTest, TheHomesBookEntriesOpenTheBookList) {
         QWidget* holder = e.make(window->home());
         holder->resize(600, 260);
         holder->show();
-        pumpEvents(20);
+        runDeferred();
         auto* tap = holder->findChild<QWidget*>(QString::fromLatin1(e.tapName));
         ASSERT_NE(tap, nullptr);
         clickCentre(tap);
@@ -251,8 +263,8 @@ TEST_F(BookListPageTest, TheDesktopPaneStaysAfterASwitch) {
     pane->show();
     auto* p = qobject_cast<BookListPage*>(pane->section());
     ASSERT_NE(p, nullptr);
-    for (int i = 0; i < 100 && !p->hasFirstList(); ++i) pumpEvents(20);
-    pumpEvents(50);
+    EXPECT_TRUE(waitUntil([&] { return p->hasFirstList(); }));
+    runDeferred();
     tapTile(tileOf(p, 2));
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 2);
     EXPECT_EQ(toasts.texts(), QStringList{"账本切换完毕"});
@@ -268,11 +280,11 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     BookListPage* p = open();
     auto openCard = [&](int index) {
         p->findChild<QAbstractButton*>(QStringLiteral("bookListAdd"))->click();
-        pumpEvents(50);
+        runDeferred();
         auto* card = inOverlay<QWidget>(QStringLiteral("bookAddOption%1").arg(index));
         ASSERT_NE(card, nullptr);
         clickCentre(card);
-        pumpEvents(50);
+        runDeferred();
     };
     openCard(0);
     EXPECT_NE(qobject_cast<BookSubmitPage*>(nav()->currentPage()), nullptr);
@@ -289,8 +301,7 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     server->replyJson(QStringLiteral("/book/copy"),
                       Json{{"ec", 200}, {"data", Json{{"v", book_fixture::toServer({.id = 9, .sort = 0})}}}});
     openCard(1);
-    for (int i = 0; i < 50 && inOverlay<ChooseBookSheet>() && inOverlay<ChooseBookSheet>()->isLoading(); ++i)
-        pumpEvents(20);
+    waitUntil([this] { return chooserLoaded(); });
     auto* chooser = inOverlay<ChooseBookSheet>();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->visibleFilter(), -1);
@@ -301,23 +312,27 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     for (auto* r : rows) EXPECT_FALSE(r->isChosen());
     for (auto* r : rows)
         if (r->bookId() == 2) clickCentre(r);
-    for (int i = 0; i < 100 && p->shownBooks().size() < 2; ++i) pumpEvents(20);
+    // The copy's answer adds it to the list and closes the loading dialog.
+    waitUntil([&] { return p->shownBooks().size() >= 2 && window->overlay()->routeCount() == 0; });
     const auto reqs = server->requestsTo(QStringLiteral("/book/copy"));
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].field("v"), "2");
     EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{1, 9}));
     EXPECT_TRUE(BookDao().findById(Json(9)).has_value());
-    pumpEvents(50);
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 
     // A refused copy changes nothing and still closes the loading dialog.
     server->replyJson(QStringLiteral("/book/copy"), Json{{"ec", 500}, {"em", "busy"}});
     openCard(1);
-    for (int i = 0; i < 50 && inOverlay<ChooseBookSheet>() && inOverlay<ChooseBookSheet>()->isLoading(); ++i)
-        pumpEvents(20);
+    waitUntil([this] { return chooserLoaded(); });
+    toasts.clear();
     clickCentre(inOverlay<BookItemForChooseWidget>());
-    for (int i = 0; i < 100 && server->requestsTo(QStringLiteral("/book/copy")).size() < 2; ++i) pumpEvents(20);
-    for (int i = 0; i < 50 && window->overlay()->routeCount() > 0; ++i) pumpEvents(20);
+    // The refusal is told once its answer was read.
+    waitUntil([this] {
+        return server->requestsTo(QStringLiteral("/book/copy")).size() == 2 &&
+               toasts.texts().contains(QStringLiteral("busy")) && window->overlay()->routeCount() == 0;
+    });
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/book/copy")).size(), 2u);
     EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{1, 9}));
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }
@@ -359,13 +374,16 @@ TEST_F(BookScreensLookTest, ListChooserAndCoverSheetInBothThemesAndEverySize) {
             makeWindow(size);
             BookListPage* p = open();
             ASSERT_NE(p, nullptr);
-            pumpEvents(300);
+            // The covers come from the server.
+            EXPECT_TRUE(waitUntil([&] { return ImageCache::instance().contains(cover); }));
+            runDeferred();
             const QImage shot = screen_check::shot(window->window());
             EXPECT_TRUE(screen_check::lowContrastTexts(p, shot).isEmpty())
                 << screen_check::lowContrastTexts(p, shot).join(", ").toStdString();
             screen_check::keep(shot, QStringLiteral("book_list"), QStringLiteral("list_") + tag);
             ChooseBookSheet::show(p, -1, 3, [](const Book&) {});
-            pumpEvents(400);
+            EXPECT_TRUE(waitUntil([this] { return chooserLoaded(); }));
+            runDeferred();
             screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_list"),
                                QStringLiteral("chooser_") + tag);
             window.reset();

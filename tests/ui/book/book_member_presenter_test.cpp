@@ -58,7 +58,7 @@ TEST_F(BookMemberPresenterTest, AnAnswerAfterTheScreenWentIsStillStored) {
     answer({"C"});
     server->holdReplies(QStringLiteral("/book/members"));
     auto task = presenter->getMembers(QStringLiteral("A"), 5);
-    for (int i = 0; i < 50 && server->heldCount() == 0; ++i) pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return server->heldCount() > 0; }));
     owner.reset();
     server->releaseHeld();
     ASSERT_TRUE(runTask(std::move(task)));

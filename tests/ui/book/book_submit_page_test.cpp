@@ -9,6 +9,7 @@
 #include "database/KVDao.h"
 #include "generated/l10n.h"
 #include "support/ScreenCheck.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/asset/submit/ChooseDateSheet.h"
 #include "ui/base/Navigator.h"
 #include "ui/book/submit/BookSubmitPage.h"
@@ -60,7 +61,7 @@ protected:
     }
     BookSubmitPage* open(std::shared_ptr<Book> book = nullptr) {
         BookSubmitPage::open(window->home(), std::move(book));
-        pumpEvents(50);
+        runDeferred();
         return form();
     }
     BookSubmitPage* form() const { return qobject_cast<BookSubmitPage*>(window->navigator()->currentPage()); }
@@ -74,20 +75,31 @@ protected:
     void replySaved(const ServerBook& b) {
         server->replyJson(kSubmit, Json{{"ec", 200}, {"data", Json{{"v", book_fixture::toServer(b)}}}});
     }
+    // Presses save and waits until the server's answer was handled (the form
+    // closes on success); a refused name ends at once.
     void save() {
-        auto* button = form()->findChild<ProcessButton*>(QStringLiteral("bookSaveButton"));
+        QPointer<BookSubmitPage> shown = form();
+        ASSERT_NE(shown, nullptr);
+        auto* button = shown->findChild<ProcessButton*>(QStringLiteral("bookSaveButton"));
         ASSERT_NE(button, nullptr);
         button->click();
-        for (int i = 0; i < 100 && form() && form()->isSaving(); ++i) pumpEvents(20);
-        pumpEvents(50);
+        EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isSaving(); })) << "no answer to the save";
+        runDeferred();
     }
     void pickDay(int day) {
         clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookStartDayRow")));
-        pumpEvents(50);
+        runDeferred();
         auto* cell = inOverlay<QWidget>(QStringLiteral("dayCell%1").arg(day));
         ASSERT_NE(cell, nullptr);
         clickCentre(cell);
-        pumpEvents(50);
+        runDeferred();
+    }
+    // Waits until the sheet on top has what it asked the server for.
+    template <typename Sheet>
+    Sheet* loadedSheet() {
+        EXPECT_TRUE(waitUntil([this] { return inOverlay<Sheet>() && !inOverlay<Sheet>()->isLoading(); }));
+        runDeferred();
+        return inOverlay<Sheet>();
     }
     Json sentBody() const {
         const auto reqs = server->requestsTo(kSubmit);
@@ -130,14 +142,14 @@ TEST_F(BookSubmitPageTest, ANewBookSendsItsFieldsAndTheMonthStart) {
                                    {"data", {{"list", Json::array({{{"type", 3}, {"name", "旅行"}, {"desc", "出行"}},
                                                                   {{"type", 4}}})}}}});
             clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookTypeRow")));
-            for (int i = 0; i < 50 && (!inOverlay<ChooseBookTypeSheet>() || inOverlay<ChooseBookTypeSheet>()->isLoading()); ++i)
-                pumpEvents(20);
-            auto rows = inOverlay<ChooseBookTypeSheet>()->findChildren<QWidget*>(QStringLiteral("bookTypeRow"));
+            auto* typeSheet = loadedSheet<ChooseBookTypeSheet>();
+            ASSERT_NE(typeSheet, nullptr);
+            auto rows = typeSheet->findChildren<QWidget*>(QStringLiteral("bookTypeRow"));
             ASSERT_EQ(rows.size(), 2);
             EXPECT_EQ(rows[0]->findChildren<QWidget*>(QStringLiteral("bookTypeIcon")).size(), 0);
             EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("bookTypeDesc"))->text(), "");
             clickCentre(rows[0]);
-            pumpEvents(50);
+            runDeferred();
             EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("bookTypeText"))->text(), "旅行");
         }
         typeName(QStringLiteral("  旅行账本  "));
@@ -239,8 +251,9 @@ TEST_F(BookSubmitPageTest, TheNameIsCheckedBeforeAnythingIsSent) {
             EXPECT_TRUE(server->requestsTo(kSubmit).empty());
             ASSERT_NE(form(), nullptr);
             EXPECT_TRUE(form()->nameField()->hasFocus());
+            QPointer<BookSubmitPage> refused = form();
             window->navigator()->pop();
-            pumpEvents(20);
+            EXPECT_TRUE(waitUntil([&] { return refused.isNull(); }));
         }
     }
 }
@@ -261,9 +274,7 @@ TEST_F(BookSubmitPageTest, CoverSheetOffersUploadPlainAndTheServersCovers) {
                       Json{{"ec", 200}, {"data", {{"list", {"https://img.example/a.png", "b.png", "javascript:x"}}}}});
     open();
     clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookCoverRow")));
-    for (int i = 0; i < 50 && (!inOverlay<ChooseBookCoverSheet>() || inOverlay<ChooseBookCoverSheet>()->isLoading()); ++i)
-        pumpEvents(20);
-    auto* sheet = inOverlay<ChooseBookCoverSheet>();
+    auto* sheet = loadedSheet<ChooseBookCoverSheet>();
     ASSERT_NE(sheet, nullptr);
     const auto& cells = sheet->coverGrid()->tiles();
     ASSERT_EQ(cells.size(), 4);  // upload, plain, two usable covers
@@ -276,7 +287,7 @@ TEST_F(BookSubmitPageTest, CoverSheetOffersUploadPlainAndTheServersCovers) {
     ASSERT_TRUE(row && row->value);
     EXPECT_TRUE(row->value->contains("b.png"));
     clickCentre(cells[1]);
-    pumpEvents(50);
+    runDeferred();
     EXPECT_EQ(form()->cover(), "-");
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }
@@ -299,24 +310,30 @@ TEST_F(BookSubmitPageTest, AnOwnCoverIsCroppedUploadedAndPreviewed) {
 
     open();
     clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookCoverPreview")));
-    for (int i = 0; i < 50 && (!inOverlay<ChooseBookCoverSheet>() || inOverlay<ChooseBookCoverSheet>()->isLoading()); ++i)
-        pumpEvents(20);
+    ASSERT_NE(loadedSheet<ChooseBookCoverSheet>(), nullptr);
     clickCentre(inOverlay<QWidget>(QStringLiteral("coverUploadCell")));
-    pumpEvents(50);
+    runDeferred();
     // The upload rules first; "I see" closes both sheets and opens the picker.
+    ASSERT_NE(topRoute(), nullptr);
     QAbstractButton* ok = nullptr;
     for (auto* b : topRoute()->findChildren<QAbstractButton*>())
         if (b->text() == S::of().common_i_see()) ok = b;
     ASSERT_NE(ok, nullptr);
     ok->click();
-    pumpEvents(50);
+    waitUntil([this] { return qobject_cast<ImageCropPage*>(window->navigator()->currentPage()) != nullptr; });
     EXPECT_FALSE(picker->asked.isEmpty());
-    auto* crop = qobject_cast<ImageCropPage*>(window->navigator()->currentPage());
+    QPointer<ImageCropPage> crop = qobject_cast<ImageCropPage*>(window->navigator()->currentPage());
     ASSERT_NE(crop, nullptr);
     EXPECT_EQ(window->overlay()->routeCount(), 0);
     crop->_onSaveImage();
-    for (int i = 0; i < 200 && server->requestsTo(QStringLiteral("/")).empty(); ++i) pumpEvents(20);
-    for (int i = 0; i < 100 && window->overlay()->routeCount() > 0; ++i) pumpEvents(20);
+    // The picture goes up, then the form shows it as its cover.
+    ASSERT_TRUE(waitUntil([this] { return !server->requestsTo(QStringLiteral("/")).empty(); }));
+    waitUntil([this] {
+        const auto sent = server->requestsTo(QStringLiteral("/"));
+        return window->overlay()->routeCount() == 0 && form() &&
+               form()->cover().value_or(QString()).startsWith(ApiConfigs::getCoverImageHost() +
+                                                              sent[0].field(QStringLiteral("key")));
+    });
 
     const auto tokens = server->requestsTo(QStringLiteral("/common/uploadtoken"));
     ASSERT_EQ(tokens.size(), 1u);
@@ -367,14 +384,18 @@ TEST_F(BookSubmitPageTest, LooksRightInBothThemesAndEverySize) {
             screen_check::keep(shot, QStringLiteral("book_form"),
                                QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
             clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookCoverRow")));
-            pumpEvents(500);
+            loadedSheet<ChooseBookCoverSheet>();
+            // The covers' pictures come from the server.
+            waitUntil([] { return ImageCache::instance().contains(ApiConfigs::getCoverImageHost() + "cover.png"); });
+            runDeferred();
             screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_form"),
                                QStringLiteral("covers_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
+            ASSERT_NE(topRoute(), nullptr);
             topRoute()->close();
-            pumpEvents(50);
+            runDeferred();
             pickDay(1);
             clickCentre(form()->findChild<QWidget*>(QStringLiteral("bookStartDayRow")));
-            pumpEvents(100);
+            runDeferred();
             screen_check::keep(screen_check::shot(window->window()), QStringLiteral("book_form"),
                                QStringLiteral("day_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
             window.reset();

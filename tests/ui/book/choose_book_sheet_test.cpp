@@ -3,6 +3,7 @@
 // and its road to the book list.
 #include "book_fixture.h"
 #include "core/Clock.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
 #include "ui/book/list/BookListPage.h"
 #include "ui/book/list/ChooseBookSheet.h"
@@ -27,8 +28,9 @@ protected:
     ChooseBookSheet* open(int visible, qint64 chosen) {
         choices.clear();
         ChooseBookSheet::show(window->home(), visible, chosen, [this](const Book& b) { choices << b.bookId; });
-        for (int i = 0; i < 100 && (!sheet() || sheet()->isLoading()); ++i) pumpEvents(20);
-        pumpEvents(20);
+        // Its rows come from the table, and from the server when it asks.
+        EXPECT_TRUE(waitUntil([this] { return sheet() && !sheet()->isLoading(); })) << "the chooser did not load";
+        runDeferred();
         return sheet();
     }
     ChooseBookSheet* sheet() const { return inOverlay<ChooseBookSheet>(); }
@@ -155,8 +157,11 @@ TEST_F(ChooseBookSheetTest, ManageOpensTheBookList) {
     auto* manage = sheet()->findChild<QWidget*>(QStringLiteral("sheetAction"));
     ASSERT_NE(manage, nullptr);
     clickCentre(manage);
-    pumpEvents(300);
-    auto* list = qobject_cast<BookListPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return qobject_cast<BookListPage*>(window->navigator()->currentPage()) != nullptr; });
+    QPointer<BookListPage> list = qobject_cast<BookListPage*>(window->navigator()->currentPage());
+    ASSERT_NE(list, nullptr);
+    // The list reads the books a moment after it shows.
+    EXPECT_TRUE(waitUntil([&] { return !list || list->hasFirstList(); }));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->visibleMode(), 1);
     EXPECT_EQ(window->overlay()->routeCount(), 0);

@@ -13,6 +13,7 @@
 #include "ui/home/month/BudgetCards.h"
 #include "ui/statistics/drilldown/StatBillListSheets.h"
 #include "support/ScreenCheck.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/buttons.h"
 
@@ -72,21 +73,20 @@ protected:
     BudgetManagePage* open(int year, int month) {
         auto* page = new BudgetManagePage(year, month);
         gotoPage(window->home(), page);
-        for (int i = 0; i < 200 && !page->isLoaded(); ++i) pumpEvents(10);
+        // The stored budgets are read after the first frame.
+        EXPECT_TRUE(waitUntil([&] { return page->isLoaded(); })) << "the budgets were not read";
         return page;
     }
-    void waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) pumpEvents(10);
-    }
-    QString titleOf(BudgetManagePage* page) const {
-        // A new bar shows on a later turn of the loop.
-        for (int i = 0; i < 50; ++i) {
-            for (auto* t : page->findChildren<QLabel*>(QStringLiteral("monthChooserTitle"))) {
-                if (t->isVisibleTo(page)) return t->text();
-            }
-            pumpEvents(10);
+    static void waitFor(const std::function<bool()>& done) { EXPECT_TRUE(waitUntil(done)); }
+    static QString titleOf(BudgetManagePage* page) {
+        for (auto* t : page->findChildren<QLabel*>(QStringLiteral("monthChooserTitle"))) {
+            if (t->isVisibleTo(page)) return t->text();
         }
         return {};
+    }
+    // A new bar shows on a later turn of the loop.
+    static void waitForTitle(BudgetManagePage* page, const QString& title) {
+        waitUntil([&] { return titleOf(page) == title; });
     }
     // Types the value into the open limit dialog and confirms it.
     void enterLimit(const QString& text) {
@@ -95,7 +95,7 @@ protected:
         field->setFocus();
         if (!text.isEmpty()) QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
-        pumpEvents(20);
+        runDeferred();
     }
     static Json oneTotal(double money = 1000, double used = 250) {
         return Json::array({budgetJson(7, 1, std::nullopt, money, used)});
@@ -160,6 +160,7 @@ TEST_F(BudgetManagePageTest, MonthOpensFromTheServerAndStoresBudgetsAndBills) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->gauge()->centreText(), QStringLiteral("剩余"));
     EXPECT_EQ(card->gauge()->amountText(), QStringLiteral("750"));
+    waitForTitle(page, QStringLiteral("05月预算"));
     EXPECT_EQ(titleOf(page), QStringLiteral("05月预算"));
 
     // A day later the stamp has expired and the server is asked again.
@@ -177,10 +178,12 @@ TEST_F(BudgetManagePageTest, YearAndOtherYearTitlesAndNoBillsForAYear) {
     const auto reqs = server->requestsTo(QStringLiteral("/budget/list"));
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].field(QStringLiteral("flts")), QStringLiteral("{\"year\":\"2024\"}"));
+    waitForTitle(page, QStringLiteral("2024年度预算"));
     EXPECT_EQ(titleOf(page), QStringLiteral("2024年度预算"));
     EXPECT_EQ(storedMayBills(), 0);
 
     page->_onChangeType(2023, 5);
+    waitForTitle(page, QStringLiteral("2023-05月预算"));
     EXPECT_EQ(titleOf(page), QStringLiteral("2023-05月预算"));
 }
 
@@ -195,7 +198,7 @@ TEST_F(BudgetManagePageTest, CategoryAboveTheTotalWarnsOnceAndTotalBelowTheSumIs
     auto* confirm = inOverlay<QAbstractButton>(QStringLiteral("dialogConfirm"));
     ASSERT_NE(confirm, nullptr) << "no warning dialog";
     confirm->click();
-    pumpEvents(20);
+    runDeferred();
     ASSERT_TRUE(page->isEditing());
     EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 1200);
 
@@ -279,12 +282,15 @@ TEST_F(BudgetManagePageTest, HomeBudgetCardOpensTheBudgetScreen) {
     auto* card = new BudgetEntryForMobile(month, window->home());
     card->resize(400, 120);
     card->show();
-    pumpEvents(10);
+    runDeferred();
     auto* tap = card->findChild<TapArea*>();
     ASSERT_NE(tap, nullptr);
     clickCentre(tap);
-    pumpEvents(50);
-    auto* page = window->window()->findChild<BudgetManagePage*>();
+    waitUntil([this] { return window->window()->findChild<BudgetManagePage*>() != nullptr; });
+    QPointer<BudgetManagePage> page = window->window()->findChild<BudgetManagePage*>();
+    ASSERT_NE(page, nullptr);
+    // It asks the server for the month: the answer is in before the end.
+    EXPECT_TRUE(waitUntil([&] { return page && page->budgetSet().getFullBudget() != nullptr; }));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->filter().year, 2024);
     EXPECT_EQ(page->filter().month, 5);
@@ -309,7 +315,7 @@ TEST_F(BudgetManagePageTest, DraggingARowRevealsEditAndDelete) {
     server->replyJson(QStringLiteral("/budget/list"), statAnswer(categoryAndTotal()));
     BudgetManagePage* page = open(2024, 5);
     waitFor([&] { return page->budgetSet().budgets.size() == 2; });
-    pumpEvents(50);
+    runDeferred();
     auto* row = page->findChild<BudgetCategoryWidget*>();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->summaryText(), QStringLiteral("总额:400.00"));
@@ -319,7 +325,7 @@ TEST_F(BudgetManagePageTest, DraggingARowRevealsEditAndDelete) {
     EXPECT_TRUE(row->deleteButton()->isVisible());
     EXPECT_EQ(row->editButton()->text(), QStringLiteral("修改"));
     row->deleteButton()->click();
-    pumpEvents(20);
+    runDeferred();
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(page->budgetSet().budgets.size(), 1);
 }
@@ -328,12 +334,15 @@ TEST_F(BudgetManagePageTest, TappingACategoryBudgetOpensItsBillsWithItsChildren)
     server->replyJson(QStringLiteral("/budget/list"), statAnswer(categoryAndTotal()));
     BudgetManagePage* page = open(2024, 5);
     waitFor([&] { return page->budgetSet().budgets.size() == 2; });
-    pumpEvents(50);
+    runDeferred();
     auto* row = page->findChild<BudgetCategoryWidget*>();
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
-    pumpEvents(50);
-    auto* sheet = inOverlay<BillListByCategorySheet>(QString());
+    runDeferred();
+    QPointer<BillListByCategorySheet> sheet = inOverlay<BillListByCategorySheet>(QString());
+    ASSERT_NE(sheet, nullptr);
+    // It reads the category's bills, from the server too: done before the end.
+    EXPECT_TRUE(waitUntil([&] { return !sheet || !sheet->isLoading(); }));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->config().title, QStringLiteral("餐饮"));
     EXPECT_TRUE(sheet->includeSub()) << "a top-level category lists its children's bills too";
@@ -352,13 +361,13 @@ TEST_F(BudgetManagePageTest, ScreensInBothThemesAndThreeSizes) {
             clock.advance(86'400'001);
             BudgetManagePage* page = open(2024, 5);
             waitFor([&] { return page->budgetSet().budgets.size() == 2; });
-            pumpEvents(200);
+            runDeferred();
             const QImage shot = screen_check::shot(window->window());
             EXPECT_TRUE(screen_check::lowContrastTexts(page, shot).isEmpty())
                 << tag.toStdString() << ": " << screen_check::lowContrastTexts(page, shot).join(", ").toStdString();
             screen_check::keep(shot, QStringLiteral("budgets"), QStringLiteral("page_") + tag);
             page->_onFullLimit(1500);
-            pumpEvents(100);
+            runDeferred();
             screen_check::keep(screen_check::shot(window->window()), QStringLiteral("budgets"),
                                QStringLiteral("editing_") + tag);
             window.reset();
@@ -380,7 +389,7 @@ TEST_F(BudgetManagePageTest, DesktopPaneOpensTheScreenAndHelpGoesToTheBrowser) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->toolTip(), QStringLiteral("帮助"));
     help->click();
-    pumpEvents(20);
+    waitUntil([this] { return !urlLauncher->launched.empty(); });
     ASSERT_EQ(urlLauncher->launched.size(), 1u);
     EXPECT_TRUE(urlLauncher->launched[0].toString().startsWith(QStringLiteral("https://")));
 }

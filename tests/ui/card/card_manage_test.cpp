@@ -11,6 +11,7 @@
 #include "ui/card/list/CardManage.h"
 #include "ui/card/submit/CardSubmit.h"
 #include "ui/widget/TapArea.h"
+#include "ui/widget/VLRefreshButton.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,16 +45,7 @@ protected:
         presenter = std::make_unique<CardManagePresenterImpl>(&view);
         view.presenter = presenter.get();
     }
-    void run(QCoro::Task<> task) {
-        bool done = false;
-        auto wrap = [](QCoro::Task<> t, bool& flag) -> QCoro::Task<> {
-            co_await std::move(t);
-            flag = true;
-        };
-        auto running = wrap(std::move(task), done);
-        for (int i = 0; i < 200 && !done; ++i) pumpEvents(10);
-        ASSERT_TRUE(done);
-    }
+    void run(QCoro::Task<> task) { ASSERT_TRUE(runTask(std::move(task), 15000)) << "the presenter did not finish"; }
     RecordingCardView view;
     std::unique_ptr<CardManagePresenterImpl> presenter;
 };
@@ -66,6 +58,8 @@ TEST_F(CardPresenterTest, StoredCardsFirstAndTheServerWhenStaleOrEmpty) {
         std::optional<qint64> stampAgeMs;
         bool asks;
     };
+    // The clock stands still: a second's margin must not melt on a slow run.
+    FakeClock clock(Clock::nowMs());
     for (const Case& c : {Case{"fresh", 7'200'000 - 1000, false}, Case{"2 h + 1 ms", 7'200'001, true}}) {
         SCOPED_TRACE(c.name);
         server->clearRequests();
@@ -202,16 +196,24 @@ protected:
         card_clipboard::setClearDelayMs(-1);
         CardServerTest::TearDown();
     }
+    // Opens the notebook and waits until it showed the stored cards (it
+    // starts a moment after it shows). When it asks the server, callers
+    // wait for what the answer brings.
     CardManage* open() {
         page = new CardManage();
         window->navigator()->push(page);
-        settle();
+        EXPECT_TRUE(waitUntil([this] { return !page || page->presenter(); })) << "the cards were not read";
+        runDeferred();
         return page;
     }
+    bool refreshing() const {
+        auto* refresh = page ? page->findChild<VLRefreshAppBarButton*>(QStringLiteral("cardRefresh")) : nullptr;
+        return refresh && refresh->isRefreshing();
+    }
+    // Waits until the refresh the user asked for has its answer.
     void settle() {
-        pumpEvents(300);
-        for (int i = 0; i < 50 && (!page || !page->presenter()); ++i) pumpEvents(20);
-        pumpEvents(100);
+        EXPECT_TRUE(waitUntil([this] { return !refreshing(); })) << "the refresh has no answer";
+        runDeferred();
     }
     QStringList chips() const {
         QStringList out;
@@ -229,9 +231,12 @@ protected:
         const QRect r = list->visualRect(list->model()->index(row, 0));
         const QPoint at = onRevealLink ? QPoint(r.right() - 40, r.top() + 24) : QPoint(r.left() + 60, r.bottom() - 30);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        pumpEvents(50);
+        // The tap is handled after the click.
+        runDeferred();
     }
-    void chooseOption(const QString& text) {
+    // Taps the option of the dialog on top; what it starts runs before this
+    // returns unless told otherwise (the clipboard's clearing is on a timer).
+    void chooseOption(const QString& text, bool letItRun = true) {
         OverlayRoute* top = window->overlay()->topRoute();
         ASSERT_NE(top, nullptr);
         for (QWidget* row : top->findChildren<QWidget*>(QStringLiteral("simpleDialogOption"))) {
@@ -239,7 +244,7 @@ protected:
                 if (l->text() != text) continue;
                 auto* tap = qobject_cast<TapArea*>(row);
                 clickCentre(tap ? tap : row->findChild<TapArea*>());
-                pumpEvents(100);
+                if (letItRun) runDeferred();
                 return;
             }
         }
@@ -253,6 +258,7 @@ TEST_F(CardManageTest, ChipsAndMaskedNumbersUntilRevealed) {
     ASSERT_TRUE(KV::saveUserBool(QString::fromLatin1(CardManage::kSortGuideKey), true));
     server->replyJson(kCardsPath, cardList({card(1, 0, "6222020200112233", "B"), card(2, 2, "1234567890", "C")}));
     open();
+    waitUntil([this] { return numbers().size() == 2; });
     EXPECT_EQ(server->requestsTo(kCardsPath).size(), 1u) << "nothing stored yet";
     EXPECT_EQ(chips(), (QStringList{"全部(2)", "储蓄卡(1)", "银行存折(1)"}));
     EXPECT_EQ(numbers(), (QStringList{"•••• •••• •••• 2233", "•••• ••78 90"}));
@@ -262,8 +268,10 @@ TEST_F(CardManageTest, ChipsAndMaskedNumbersUntilRevealed) {
     tapCard(0, true);
     EXPECT_EQ(numbers().at(0), QStringLiteral("•••• •••• •••• 2233"));
 
-    clickCentre(page->findChildren<QPushButton*>(QStringLiteral("cardTypeChip")).at(2));
-    pumpEvents(50);
+    const auto chipButtons = page->findChildren<QPushButton*>(QStringLiteral("cardTypeChip"));
+    ASSERT_GT(chipButtons.size(), 2);
+    clickCentre(chipButtons.at(2));
+    runDeferred();
     EXPECT_EQ(numbers(), QStringList{"•••• ••78 90"});
     // One type only: no chips.
     storeCards({});
@@ -284,17 +292,19 @@ TEST_F(CardManageTest, CopyingPutsTheTextOnTheClipboardForAWhile) {
     EXPECT_TRUE(server->requestsTo(kCardsPath).empty());
 
     tapCard(0);
-    chooseOption(QStringLiteral("复制全部"));
+    // Read before any event is handled: the clipboard empties after the delay.
+    chooseOption(QStringLiteral("复制全部"), false);
     EXPECT_EQ(cb->text(), QStringLiteral("卡号: 6222020200112233\r\n银行: B"));
     EXPECT_EQ(toasts.texts(), QStringList{"复制成功"});
-    pumpEvents(300);
+    waitUntil([cb] { return cb->text().isEmpty(); });
     EXPECT_TRUE(cb->text().isEmpty()) << "cleared after the delay";
 
     // A copy of the user's own in the meantime stays.
     tapCard(0);
-    chooseOption(QStringLiteral("复制卡号"));
+    chooseOption(QStringLiteral("复制卡号"), false);
     EXPECT_EQ(cb->text(), QStringLiteral("6222020200112233"));
     cb->setText(QStringLiteral("自己的文字"));
+    // Past the clearing delay.
     pumpEvents(300);
     EXPECT_EQ(cb->text(), QStringLiteral("自己的文字"));
     EXPECT_EQ(card_clipboard::clearDelayMs(), 150);
@@ -310,57 +320,59 @@ TEST_F(CardManageTest, DeletingAfterConfirmingAndEditingFromTheOptions) {
     open();
     tapCard(1);
     chooseOption(QStringLiteral("删除"));
-    EXPECT_EQ(inOverlay<QLabel>("dialogMessage")->text(), QStringLiteral("确定要删除此卡号吗？"));
+    EXPECT_EQ(overlayText("dialogMessage"), QStringLiteral("确定要删除此卡号吗？"));
     press("dialogCancel");
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/usercard/delete")).empty());
     tapCard(1);
     chooseOption(QStringLiteral("删除"));
-    press("dialogConfirm");
-    pumpEvents(200);
+    press("dialogConfirm", [this] { return numbers() == QStringList{"••••"}; });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/usercard/delete")).size(), 1u);
     EXPECT_EQ(numbers(), QStringList{"••••"}) << "four digits or fewer are fully masked";
     EXPECT_FALSE(CardDao().findById(Json(2)));
 
     tapCard(0);
     chooseOption(QStringLiteral("修改"));
-    pumpEvents(50);
-    EXPECT_NE(qobject_cast<CardSubmit*>(window->navigator()->currentPage()), nullptr);
+    waitUntil([this] { return currentPageAs<CardSubmit>() != nullptr; });
+    EXPECT_NE(currentPageAs<CardSubmit>(), nullptr);
 }
 
 TEST_F(CardManageTest, SortModeMovesCardsAndSavesTheOrder) {
     storeCards({card(1, 0, "1", "A", "", "", 0), card(2, 0, "2", "B", "", "", 1), card(3, 0, "3", "C", "", "", 2)});
     ASSERT_TRUE(KV::saveUserInt(kCardStamp, Clock::nowMs()));
     open();
-    pumpEvents(400);
-    // The guide shows once, for more than one card.
+    // The guide shows once, for more than one card, a moment after the list.
+    waitUntil([this] { return inOverlay<QWidget>("cardSortGuide") != nullptr; });
     auto* guide = inOverlay<QWidget>("cardSortGuide");
     ASSERT_NE(guide, nullptr);
     auto* iSee = guide->findChild<QPushButton*>();
     ASSERT_NE(iSee, nullptr);
     iSee->click();
-    pumpEvents(100);
+    runDeferred();
     EXPECT_TRUE(KV::getUserBool(QString::fromLatin1(CardManage::kSortGuideKey)));
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 
     EXPECT_EQ(page->list()->dragDropMode(), QAbstractItemView::NoDragDrop);
     clickCentre(page->findChild<QWidget*>(QStringLiteral("cardSortAction")));
-    pumpEvents(50);
+    runDeferred();
     ASSERT_TRUE(page->isSortMode());
     EXPECT_EQ(page->list()->dragDropMode(), QAbstractItemView::InternalMove);
-    auto* bar = page->findChild<QWidget*>(QStringLiteral("cardSaveBar"));
+    QPointer<QWidget> bar = page->findChild<QWidget*>(QStringLiteral("cardSaveBar"));
+    ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisibleTo(page));
     ASSERT_TRUE(page->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
-    pumpEvents(20);
+    waitUntil([&] { return bar->isVisibleTo(page); });
     EXPECT_TRUE(bar->isVisibleTo(page));
     EXPECT_EQ(idsOf(page->presenter()->shownCards()), (QList<qint64>{2, 3, 1}));
 
     server->replyJson(QStringLiteral("/usercard/reorder"), refused());
     clickCentre(page->findChild<QWidget*>(QStringLiteral("cardSaveOrders")));
-    pumpEvents(200);
+    EXPECT_TRUE(waitUntil([this] { return toasts.texts().contains(QStringLiteral("忙")); }));
+    runDeferred();
     EXPECT_TRUE(bar->isVisibleTo(page)) << "kept for another try";
     server->replyJson(QStringLiteral("/usercard/reorder"), ok());
     clickCentre(page->findChild<QWidget*>(QStringLiteral("cardSaveOrders")));
-    pumpEvents(200);
+    waitUntil([this] { return !page->isSortMode(); });
+    runDeferred();
     EXPECT_FALSE(bar->isVisibleTo(page));
     EXPECT_FALSE(page->isSortMode());
     EXPECT_EQ(CardDao().findById(Json(1))->sort, 2);
@@ -368,6 +380,7 @@ TEST_F(CardManageTest, SortModeMovesCardsAndSavesTheOrder) {
     // A second screen does not show the guide again.
     window->navigator()->pop();
     open();
+    // Past the guide's delay after the list.
     pumpEvents(400);
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }
@@ -381,7 +394,7 @@ TEST_F(CardManageTest, SignedOutShowsTheEmptyStateAndAsksNothing) {
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("cardEmptyText"))->text(), QStringLiteral("暂无备份记录"));
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("cardHelp")), nullptr);
     clickCentre(page->findChild<QWidget*>(QStringLiteral("cardAddAction")));
-    pumpEvents(20);
+    waitUntil([this] { return !toasts.texts().isEmpty(); });
     EXPECT_EQ(toasts.texts(), QStringList{"请先登录"});
     EXPECT_EQ(window->navigator()->currentPage(), page);
 }

@@ -19,7 +19,8 @@ protected:
     CardSubmit* open(std::optional<Card> c = std::nullopt) {
         form = new CardSubmit(std::move(c));
         window->navigator()->push(form);
-        pumpEvents(50);
+        // A changed card fills the fields after the first frame.
+        runDeferred();
         return form;
     }
     QLineEdit* field(const char* name) const { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -39,9 +40,12 @@ protected:
         auto* l = form->findChild<QLabel*>(QString::fromLatin1(name));
         return l && l->isVisibleTo(form) ? l->text() : QString();
     }
+    // Presses save and waits until the server's answer was handled (the
+    // form closes on success); a refused input ends at once.
     void save() {
+        ASSERT_NE(form, nullptr);
         clickCentre(form->findChild<QWidget*>(QStringLiteral("cardSave")));
-        pumpEvents(300);
+        EXPECT_TRUE(waitUntil([this] { return !form || !form->isBusy(); })) << "no answer to the save";
     }
     static Json sentCard(const FakeServer::Request& r) { return Json::parse(r.field(QStringLiteral("v")).toStdString()); }
 
@@ -113,7 +117,7 @@ TEST_F(CardSubmitTest, ASecuritiesAccountChangesTheBankWordingAtOnce) {
     open();
     type("cardBankField", QStringLiteral("招商"));
     clickCentre(form->findChild<QWidget*>(QStringLiteral("cardTypeRow")));
-    pumpEvents(100);
+    runDeferred();
     auto* sheet = inOverlay<QWidget>("cardTypeSheet");
     ASSERT_NE(sheet, nullptr);
     QWidget* securities = nullptr;
@@ -121,7 +125,7 @@ TEST_F(CardSubmitTest, ASecuritiesAccountChangesTheBankWordingAtOnce) {
         if (l->text() == QStringLiteral("证券账户")) securities = l;
     ASSERT_NE(securities, nullptr);
     clickCentre(securities);
-    pumpEvents(100);
+    runDeferred();
     EXPECT_EQ(window->overlay()->routeCount(), 0);
     EXPECT_EQ(form->chosenType(), 3);
     bool labelled = false;

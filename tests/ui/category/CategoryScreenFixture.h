@@ -20,6 +20,7 @@
 #include "support/KitWindow.h"
 #include "support/ListClicks.h"
 #include "support/TestSupport.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -146,17 +147,16 @@ protected:
         if (!window) window = std::make_unique<KitWindow>(size);
         return window->home();
     }
-    // Pushes the page and lets its delayed start run.
+    // Pushes the page. The screens read their data a moment after they
+    // show: callers wait for what they need.
     template <typename P>
-    P* push(P* page, int settleMs = 400) {
+    P* push(P* page) {
         gotoPage(stage(), page);
-        pumpEvents(settleMs);
+        runDeferred();
         return page;
     }
     QWidget* currentPage() const { return window->navigator()->currentPage(); }
     OverlayRoute* topRoute() const { return window->overlay()->topRoute(); }
-
-    static bool waitUntil(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
 
     // The option rows of the dialog on top, by their text.
     QStringList dialogOptions() const {
@@ -172,7 +172,7 @@ protected:
             for (auto* l : row->findChildren<QLabel*>())
                 if (l->text() == text) {
                     QTest::mouseClick(row, Qt::LeftButton);
-                    pumpEvents(10);
+                    runDeferred();
                     return true;
                 }
         return false;
@@ -182,7 +182,7 @@ protected:
         auto* confirm = topRoute() ? topRoute()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")) : nullptr;
         if (!confirm) return false;
         QTest::mouseClick(confirm, Qt::LeftButton);
-        pumpEvents(10);
+        runDeferred();
         return true;
     }
     // Types the text into the widget key by key (QTest::keyClicks takes

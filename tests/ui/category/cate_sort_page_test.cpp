@@ -67,7 +67,9 @@ TEST_F(CateSortPageTest, OrderingChildrenWritesOnlyTheChildren) {
     auto* save = page->findChild<QWidget*>(QStringLiteral("categorySortSave"));
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/reorder2") == 1; }));
-    pumpEvents(50);
+    // The refusal is told once its answer was read.
+    ASSERT_TRUE(waitUntil([this] { return !toasts.texts().isEmpty(); }));
+    runDeferred();
     EXPECT_EQ(currentPage(), page) << "a refused save keeps the screen and its order";
     EXPECT_TRUE(save->isVisibleTo(page));
     EXPECT_EQ(namesOf(stored().first().subList.value_or(QList<Category>())), (QStringList{"早餐", "午餐", "晚餐"}));

@@ -99,9 +99,10 @@ TEST_F(CategoryDeleteTest, BillsMoveToAReplacementInAnotherBookAfterTheTypedCode
         << "the deleted category is never offered";
     QTest::mouseClick(static_cast<QWidget*>(chooser->bookEntry()), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([chooser] { return !chooser->isLoading() && chooser->bookIdInUse() == kOtherBook; }));
-    pumpEvents(20);
+    runDeferred();
     list_clicks::clickRow(chooser->listView(), 0);
-    pumpEvents(20);
+    waitUntil([check] { return check->replacement().has_value(); });
+    ASSERT_TRUE(check->replacement().has_value());
     EXPECT_EQ(check->replacement()->id, 80);
     EXPECT_TRUE(check->isMoveToNewBook());
     EXPECT_EQ(check->findChild<QLabel*>(QStringLiteral("categoryDeleteBook"))->text(), QStringLiteral("账本: 公司账本"));

@@ -23,11 +23,23 @@ QList<Category> manageSpending() {
 
 class CategoryManagePageTest : public ScreenTest {
 protected:
+    // Opens management on the tab and waits until the tab read its list (a
+    // moment after it shows) and, when it asked the server, has the answer.
     CategoryManagePage* openManage(int tab = 0, qint64 members = 1) {
         auto* page = push(new CategoryManagePage(tab, book(kBook, "家庭账本", members)));
-        waitUntil([page, tab] { return page->tab(tab) && page->tab(tab)->isLoaded(); });
-        pumpEvents(50);
+        EXPECT_TRUE(waitUntil([page, tab] {
+            return page->tab(tab) && page->tab(tab)->isLoaded() && !page->refreshButton()->isRefreshing();
+        })) << "the tab did not load";
+        runDeferred();
         return page;
+    }
+    // Waits until the top page is a category sort page with its list.
+    CateSortPage* sortPage() {
+        waitUntil([this] {
+            auto* sort = qobject_cast<CateSortPage*>(currentPage());
+            return sort && sort->isLoaded();
+        });
+        return qobject_cast<CateSortPage*>(currentPage());
     }
     static QStringList rowNames(CateManageSinglePage* tab) {
         QStringList out;
@@ -45,8 +57,9 @@ protected:
         QTest::mouseClick(r->findChild<QWidget*>(QStringLiteral("categoryMore")), Qt::LeftButton);
     }
     void openChildMenu(CateManageSinglePage* tab, const char* parent, const char* child) {
+        ASSERT_NE(row(tab, parent), nullptr) << parent;
         QTest::mouseClick(row(tab, parent)->findChild<QWidget*>(QStringLiteral("categoryManageLine")), Qt::LeftButton);
-        pumpEvents(10);
+        runDeferred();
         for (auto* cell : row(tab, parent)->findChildren<CategoryItemCell*>())
             if (cell->category().name == QString::fromUtf8(child)) {
                 QTest::mouseClick(cell, Qt::LeftButton);
@@ -77,7 +90,6 @@ TEST_F(CategoryManagePageTest, TheServerIsAskedByTheRefreshRule) {
         server->clearRequests();
         window.reset();
         openManage(0, c.members);
-        pumpEvents(100);
         EXPECT_EQ(requestsTo("/category/listv2"), c.requests) << c.what;
     }
 }
@@ -94,8 +106,8 @@ TEST_F(CategoryManagePageTest, OpensOnIncomeAFrameLaterAndAnEmptyAnswerKeepsTheL
 
     // A forced refresh answered with nothing of this type leaves the rows.
     QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
-    waitUntil([this] { return requestsTo("/category/listv2") == 1; });
-    pumpEvents(50);
+    waitUntil([this, page] { return requestsTo("/category/listv2") == 1 && !page->refreshButton()->isRefreshing(); });
+    runDeferred();
     EXPECT_EQ(rowNames(page->tab(1)), QStringList{"工资"});
     EXPECT_FALSE(page->refreshButton()->isRefreshing());
 }
@@ -106,10 +118,16 @@ TEST_F(CategoryManagePageTest, TheStatisticsOptionOpensTheCategoryStatisticsPage
     CateManageSinglePage* tab = openManage()->tab(0);
     openMenu(tab, "交通");
     ASSERT_TRUE(clickDialogOption(QStringLiteral("查看统计数据")));
-    pumpEvents(400);
-    auto* stat = qobject_cast<CategoryStatPage*>(currentPage());
+    waitUntil([this] { return qobject_cast<CategoryStatPage*>(currentPage()) != nullptr; });
+    QPointer<CategoryStatPage> stat = qobject_cast<CategoryStatPage*>(currentPage());
     ASSERT_NE(stat, nullptr);
     EXPECT_EQ(stat->category().id, 20);
+    // It asks the server for the category's bills: the answer is in before
+    // the end, so no failure of it reaches a later test.
+    EXPECT_TRUE(waitUntil([&] {
+        auto* refresh = stat ? stat->findChild<VLRefreshAppBarButton*>() : nullptr;
+        return stat && stat->isLoaded() && !(refresh && refresh->isRefreshing());
+    }));
 }
 
 TEST_F(CategoryManagePageTest, AParentWithChildrenCannotBecomeAChildAndAChildMenuShowsSortOnlyWithSiblings) {
@@ -130,8 +148,7 @@ TEST_F(CategoryManagePageTest, AParentWithChildrenCannotBecomeAChildAndAChildMen
     openChildMenu(tab, "餐饮", "早餐");
     EXPECT_EQ(dialogOptions().first(), QStringLiteral("排序"));
     ASSERT_TRUE(clickDialogOption(QStringLiteral("排序")));
-    pumpEvents(400);
-    auto* sort = qobject_cast<CateSortPage*>(currentPage());
+    auto* sort = sortPage();
     ASSERT_NE(sort, nullptr);
     EXPECT_EQ(namesOf(sort->list()), (QStringList{"早餐", "午餐"}));
 }
@@ -158,6 +175,7 @@ TEST_F(CategoryManagePageTest, ChildToTopLevelSendsNoParentAndAMoveSendsTheNewPa
     server->replyJson(QStringLiteral("/category/movesubcate"), okAnswer(moved.toJson()));
     openChildMenu(tab, "购物", "衣服");
     ASSERT_TRUE(clickDialogOption(QStringLiteral("移动到其它一级分类")));
+    ASSERT_NE(topRoute(), nullptr);
     auto* chooser = topRoute()->findChild<ChooseCategorySheetWidget*>();
     ASSERT_NE(chooser, nullptr);
     waitUntil([chooser] { return !chooser->isLoading(); });
@@ -177,6 +195,7 @@ TEST_F(CategoryManagePageTest, TheLevelChangeChooserNeverOffersTheCategoryItself
     CateManageSinglePage* tab = openManage()->tab(0);
     openMenu(tab, "交通");
     ASSERT_TRUE(clickDialogOption(QStringLiteral("改为二级分类")));
+    ASSERT_NE(topRoute(), nullptr);
     auto* chooser = topRoute()->findChild<ChooseCategorySheetWidget*>();
     ASSERT_NE(chooser, nullptr);
     waitUntil([chooser] { return !chooser->isLoading(); });
@@ -197,7 +216,7 @@ TEST_F(CategoryManagePageTest, EventsReloadTheTabsOfTheirType) {
     pumpEvents(10);
     EXPECT_EQ(rowNames(tab).size(), 3) << "another type's update is not ours";
     EventBus::eventBus().sendEvent(QStringLiteral("category.delete"), QList<qint64>{99, 1});
-    pumpEvents(10);
+    waitUntil([tab] { return rowNames(tab) == QStringList{"交通"}; });
     EXPECT_EQ(rowNames(tab), QStringList{"交通"}) << "a deletion reloads every tab";
 }
 
@@ -208,19 +227,23 @@ TEST_F(CategoryManagePageTest, BillEntryAndTheAddButtonOpenTheRealScreens) {
     auto* action = new SubmitBillAddCateAction(1, [] { return ScreenTest::book(kBook, "家庭账本"); }, stage());
     action->show();
     QTest::mouseClick(action, Qt::LeftButton);
-    pumpEvents(400);
+    waitUntil([this] {
+        auto* shown = qobject_cast<CategoryManagePage*>(currentPage());
+        return shown && shown->tab(shown->currentTab()) && shown->tab(shown->currentTab())->isLoaded() &&
+               shown->currentTab() == 1;
+    });
     auto* page = qobject_cast<CategoryManagePage*>(currentPage());
     ASSERT_NE(page, nullptr) << "the bill entry's add-category action opens management";
     EXPECT_EQ(page->book().bookId, kBook);
     EXPECT_EQ(page->currentTab(), 1) << "an income bill opens the income tab";
 
+    server->replyJson(QStringLiteral("/category/iconlist"), okAnswer(Json{{"list", Json::array()}}));
     QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("categoryManageAdd")), Qt::LeftButton);
-    pumpEvents(10);
+    runDeferred();
     auto* form = qobject_cast<CategorySubmitPage*>(currentPage());
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->isEditing());
     EXPECT_FALSE(form->isChildMode());
-    server->replyJson(QStringLiteral("/category/iconlist"), okAnswer(Json{{"list", Json::array()}}));
     server->replyJson(QStringLiteral("/category/submitv2"), okAnswer(cat(61, "奖金", 1, 2).toJson()));
     typeText(form->nameField(), QStringLiteral("奖金"));
     QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("categorySubmitSave")), Qt::LeftButton);

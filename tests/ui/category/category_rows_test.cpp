@@ -3,6 +3,7 @@
 // the grid cell's colours, each clicked as a user would.
 #include "support/FakeServer.h"
 #include "support/KitWindow.h"
+#include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
 #include "ui/category/CategoryRoutes.h"
@@ -287,11 +288,10 @@ TEST_F(CategoryRowsTest, CellTextColoursAndTheSubCategoryCell) {
     EXPECT_EQ(icon->letter(), QStringLiteral("餐")) << "the parent's own circle";
 }
 
-// Pictures of the rows in both themes; runs only when VELMORA_SHOTS_DIR
-// names the folder.
+// Pictures of the rows in both themes; runs only when VELMORA_TEST_SHOTS
+// asks for pictures.
 TEST_F(CategoryRowsTest, Shots) {
-    const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
+    if (screen_check::shotsDir(QStringLiteral("category")).isEmpty()) GTEST_SKIP() << "no pictures asked for";
     for (const bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
         for (QSize size : {QSize(1200, 700), QSize(450, 800)}) {
@@ -318,8 +318,8 @@ TEST_F(CategoryRowsTest, Shots) {
             column->addWidget(view, 1);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
-            window->window()->grab().save(QDir(dir).filePath(
-                QStringLiteral("rows_%1_%2.png").arg(dark ? "dark" : "light").arg(size.width())));
+            EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("category"),
+                                           QStringLiteral("rows_%1_%2").arg(dark ? "dark" : "light").arg(size.width())));
         }
     }
     ThemeManager::instance().setValue(std::nullopt);

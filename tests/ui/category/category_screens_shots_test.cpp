@@ -1,6 +1,7 @@
 // Pictures of the category screens in both looks and three window sizes,
-// written only when VELMORA_SHOTS_DIR names a folder (looked at by eye).
+// taken only when VELMORA_TEST_SHOTS asks for pictures (looked at by eye).
 #include "CategoryScreenFixture.h"
+#include "support/ScreenCheck.h"
 #include "ui/category/CateSortPage.h"
 #include "ui/category/CategoryDeleteCheckPage.h"
 #include "ui/category/CategoryManagePage.h"
@@ -10,23 +11,21 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 
-#include <QDir>
 
 namespace category_screens {
 namespace {
 
 class CategoryScreensShots : public ScreenTest {
 protected:
-    void shoot(const QString& dir, const QString& name, bool dark, QSize size) {
+    void shoot(const QString& name, bool dark, QSize size) {
         pumpEvents(60);
-        window->window()->grab().save(
-            QDir(dir).filePath(QStringLiteral("%1_%2_%3.png").arg(name, dark ? "dark" : "light").arg(size.width())));
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("category"),
+                                       QStringLiteral("%1_%2_%3").arg(name, dark ? "dark" : "light").arg(size.width())));
     }
 };
 
 TEST_F(CategoryScreensShots, Shots) {
-    const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
+    if (screen_check::shotsDir(QStringLiteral("category")).isEmpty()) GTEST_SKIP() << "no pictures asked for";
     seed({withChildren(cat(10, "餐饮", 0, 1), {{11, "早餐"}, {12, "午餐"}, {13, "晚餐"}, {14, "零食"}}),
           cat(20, "交通", 0, 2), withChildren(cat(30, "购物", 0, 3), {{31, "衣服"}}), cat(40, "娱乐", 0, 4)},
          0);
@@ -55,28 +54,28 @@ TEST_F(CategoryScreensShots, Shots) {
             QTest::mouseClick(manage->tab(0)->findChild<CategoryManageRow*>()->findChild<QWidget*>(
                                   QStringLiteral("categoryManageLine")),
                               Qt::LeftButton);
-            shoot(dir, QStringLiteral("manage"), dark, size);
+            shoot(QStringLiteral("manage"), dark, size);
 
             ChooseCategorySheetWidget::show(manage, QStringLiteral("选择新分类"), kBook, 2, 0, {},
                                             {.excludeIds = {20}, .withBookEntry = true});
-            shoot(dir, QStringLiteral("chooser"), dark, size);
+            shoot(QStringLiteral("chooser"), dark, size);
             topRoute()->close();
 
             CategorySubmitPage::Args args;
             args.parent = manage->tab(0)->cateList().first();
             auto* form = push(new CategorySubmitPage(args));
             waitUntil([form] { return !form->groups().isEmpty(); });
-            shoot(dir, QStringLiteral("form"), dark, size);
+            shoot(QStringLiteral("form"), dark, size);
             window->navigator()->pop();
 
             push(new CategoryDeleteCheckPage(cat(20, "交通", 0, 2), {3, 2}));
-            shoot(dir, QStringLiteral("delete"), dark, size);
+            shoot(QStringLiteral("delete"), dark, size);
             window->navigator()->pop();
 
             auto* sort = push(new CateSortPage(kBook, 0, std::nullopt));
             waitUntil([sort] { return sort->isLoaded(); });
             sort->onSortChanged(0, 2);
-            shoot(dir, QStringLiteral("sort"), dark, size);
+            shoot(QStringLiteral("sort"), dark, size);
         }
     }
     ThemeManager::instance().setValue(std::nullopt);

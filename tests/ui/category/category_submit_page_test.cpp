@@ -29,7 +29,9 @@ protected:
     }
     CategorySubmitPage* openForm(CategorySubmitPage::Args args) {
         auto* form = push(new CategorySubmitPage(std::move(args)));
-        waitUntil([form] { return !form->groups().isEmpty(); }, 1500);
+        // The icons are read a moment after the form shows.
+        EXPECT_TRUE(waitUntil([form] { return !form->groups().isEmpty(); })) << "no icons";
+        runDeferred();
         return form;
     }
     static void tapIcon(CategorySubmitPage* form, const QString& name) {
@@ -38,18 +40,22 @@ protected:
         for (auto* cell : grid->findChildren<CategoryBaseCell*>())
             if (cell->text() == name) {
                 QTest::mouseClick(cell, Qt::LeftButton);
-                pumpEvents(5);
+                runDeferred();
                 return;
             }
         FAIL() << "no icon " << name.toStdString();
     }
     static void showGroup(CategorySubmitPage* form, int index) {
-        QTest::mouseClick(form->findChildren<QWidget*>(QStringLiteral("categoryIconGroup")).at(index), Qt::LeftButton);
-        pumpEvents(5);
+        const auto groups = form->findChildren<QWidget*>(QStringLiteral("categoryIconGroup"));
+        ASSERT_GT(groups.size(), index);
+        QTest::mouseClick(groups.at(index), Qt::LeftButton);
+        runDeferred();
     }
+    // Presses save: a refusal or a confirmation shows at once, the server's
+    // answer is the caller's to wait for.
     static void save(CategorySubmitPage* form) {
         QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("categorySubmitSave")), Qt::LeftButton);
-        pumpEvents(5);
+        runDeferred();
     }
 };
 
@@ -144,7 +150,7 @@ TEST_F(CategorySubmitPageTest, SevenPickedIconsGoAtOnceAndEightAskFirst) {
     EXPECT_TRUE(form->picked().isEmpty());
     EXPECT_TRUE(events.contains(QStringLiteral("category.reorder 0")));
     topRoute()->close();
-    pumpEvents(5);
+    runDeferred();
 
     for (int i = 1; i <= 8; ++i) tapIcon(form, QStringLiteral("餐饮%1").arg(i));
     save(form);
@@ -173,7 +179,8 @@ TEST_F(CategorySubmitPageTest, TheIconStampIsWrittenOnlyAfterAnAcceptedAnswer) {
     server->reply(QStringLiteral("/category/iconlist"), FakeServer::Reply{500, "oops"});
     CategorySubmitPage* form = push(new CategorySubmitPage({.bookId = kBook}));
     ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/iconlist") == 1; }));
-    pumpEvents(50);
+    // The failure is told once its answer was read.
+    ASSERT_TRUE(waitUntil([this] { return !toasts.texts().isEmpty(); }));
     EXPECT_TRUE(functions::isExpired(CategorySubmitPage::kIconRefreshKey, CategorySubmitPage::kIconRefreshIntervalMs));
     EXPECT_TRUE(form->groups().isEmpty());
 

@@ -30,9 +30,12 @@ protected:
                 chosen.push_back({c.id.value_or(0), b ? std::optional<qint64>(b->bookId) : std::nullopt});
             },
             options);
-        auto* sheet = topRoute()->findChild<ChooseCategorySheetWidget*>();
-        waitUntil([sheet] { return !sheet->isLoading(); });
-        pumpEvents(20);
+        auto* sheet = topRoute() ? topRoute()->findChild<ChooseCategorySheetWidget*>() : nullptr;
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet) return nullptr;
+        EXPECT_TRUE(waitUntil([sheet] { return !sheet->isLoading(); })) << "the chooser did not load";
+        // The book entry is filled after the first frame.
+        runDeferred();
         return sheet;
     }
     static QStringList shownNames(ChooseCategorySheetWidget* sheet) { return namesOf(QList<Category>(

@@ -9,6 +9,7 @@
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "ui/asset/preview/AssetStat.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -88,7 +89,7 @@ protected:
         if (!window->home()->layout()) new QVBoxLayout(window->home());
         window->home()->layout()->addWidget(w);
         w->show();
-        pumpEvents(20);
+        runDeferred();
         return w;
     }
     // Opens the choice sheet from the row and waits for its list.
@@ -97,16 +98,20 @@ protected:
         return waitForSheet<ChooseCurrencyListSheet>();
     }
     template <typename Sheet>
+    Sheet* sheetOnTop() const {
+        OverlayRoute* top = overlay()->topRoute();
+        return top ? top->findChild<Sheet*>() : nullptr;
+    }
+    // Waits until the sheet on top has its rows (from the server too when it
+    // asked).
+    template <typename Sheet>
     Sheet* waitForSheet() {
-        Sheet* sheet = nullptr;
-        for (int i = 0; i < 300; ++i) {
-            pumpEvents(10);
-            OverlayRoute* top = overlay()->topRoute();
-            sheet = top ? top->findChild<Sheet*>() : nullptr;
-            if (sheet && !sheet->isLoading()) break;
-        }
-        pumpEvents(20);
-        return sheet;
+        EXPECT_TRUE(waitUntil([this] {
+            Sheet* sheet = sheetOnTop<Sheet>();
+            return sheet && !sheet->isLoading();
+        })) << "no sheet with its rows";
+        runDeferred();
+        return sheetOnTop<Sheet>();
     }
     static QStringList rowCodes(QWidget* sheet) {
         QStringList out;
@@ -115,10 +120,11 @@ protected:
         return out;
     }
     static void tapRow(QWidget* sheet, const QString& code) {
+        ASSERT_NE(sheet, nullptr);
         for (auto* item : sheet->findChildren<CurrencySimpleItemWidget*>()) {
             if (item->findChild<QLabel*>(QStringLiteral("currencyCode"))->text().startsWith(code + '(')) {
                 QTest::mouseClick(item, Qt::LeftButton);
-                pumpEvents(20);
+                runDeferred();
                 return;
             }
         }
@@ -134,8 +140,9 @@ protected:
         QPushButton* confirm = dialogButton("dialogConfirm");
         ASSERT_NE(confirm, nullptr) << "the warning dialog";
         QTest::mouseClick(confirm, Qt::LeftButton);
-        for (int i = 0; i < 300 && overlay()->routeCount() > 0; ++i) pumpEvents(10);
-        pumpEvents(20);
+        // The loading dialog stays until the server's answer was handled.
+        EXPECT_TRUE(waitUntil([this] { return overlay()->routeCount() == 0; })) << "no answer to the change";
+        runDeferred();
     }
     QString storedSwitch() const {
         return KV::getUserString(QStringLiteral("confu_basecur")).value_or(QStringLiteral("(none)"));
@@ -166,8 +173,9 @@ TEST_F(BaseCurrencyTest, PickingAnotherCurrencyChangesItOnlyAfterTheServerAccept
     for (auto* l : overlay()->topRoute()->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains(S::of().currency_base_change_tips())) << texts.join('|').toStdString();
     screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"), QStringLiteral("base_warning"));
+    ASSERT_NE(dialogButton("dialogCancel"), nullptr);
     QTest::mouseClick(dialogButton("dialogCancel"), Qt::LeftButton);
-    pumpEvents(20);
+    runDeferred();
     EXPECT_TRUE(server->requestsTo(kUpdateConfig).empty());
     EXPECT_EQ(w->shownCode(), QStringLiteral("CNY"));
 
@@ -229,7 +237,7 @@ TEST_F(BaseCurrencyTest, TotalsFollowTheNewBaseCurrency) {
     EXPECT_DOUBLE_EQ(set.getMoneyInBase(map), 762.34);
 
     unawaited(base_currency::changeBaseCurrency(QStringLiteral("USD")));
-    for (int i = 0; i < 300 && events.size() < 2; ++i) pumpEvents(10);
+    EXPECT_TRUE(waitUntil([this] { return events.size() >= 2; }));
     ASSERT_EQ(UserApiConfigs::getBaseCurrency(), QStringLiteral("USD"));
     // Dollars count as they are, yuan at 1 / 7.1234 (50 → 7.02).
     EXPECT_DOUBLE_EQ(set.getMoneyInBase(map), 107.02);
@@ -266,7 +274,7 @@ TEST_F(BaseCurrencyTest, TheChoiceSheetDownloadsByTheStampAlone) {
         EXPECT_EQ(server->requestsTo(kCurrencyList).size(), c.requests);
         EXPECT_EQ(rowCodes(sheet), c.shown);
         closeRoute(sheet);
-        pumpEvents(20);
+        runDeferred();
     }
 }
 
@@ -281,10 +289,22 @@ TEST_F(BaseCurrencyTest, SheetRowsShowLogoNameCodeSignAndRate) {
     ASSERT_TRUE(CurrencyDao().saveAll({usd, eur, offered("CNY", 1, 1)}));
     ASSERT_TRUE(functions::recordExpire(CurrencyManagePresenterImpl::stampKey()));
     SelectedCurrencyListSheet::show(window->home(), QStringLiteral("币种"), [](const Currency&) {});
-    auto* sheet = waitForSheet<SelectedCurrencyListSheet>();
+    QPointer<SelectedCurrencyListSheet> sheet = waitForSheet<SelectedCurrencyListSheet>();
     ASSERT_NE(sheet, nullptr);
-    for (int i = 0; i < 200 && server->requestsTo(QStringLiteral("/logo/missing.png")).empty(); ++i) pumpEvents(10);
+    // The logos come from the server: the dollar's is drawn, the broken one was asked for.
+    const auto logoOf = [&sheet](const QString& code) -> CurrencyLogoView* {
+        for (auto* item : sheet->findChildren<CurrencySimpleItemWidget*>())
+            if (item->findChild<QLabel*>(QStringLiteral("currencyCode"))->text().startsWith(code + '('))
+                return item->findChild<CurrencyLogoView*>();
+        return nullptr;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        CurrencyLogoView* usdLogo = sheet ? logoOf(QStringLiteral("USD")) : nullptr;
+        return usdLogo && usdLogo->hasPicture() && !server->requestsTo(QStringLiteral("/logo/missing.png")).empty();
+    }));
+    // The broken logo's answer is handled; a second request would follow it at once.
     pumpEvents(50);
+    ASSERT_NE(sheet, nullptr);
     const auto items = sheet->findChildren<CurrencySimpleItemWidget*>();
     ASSERT_EQ(items.size(), 3);
     std::map<QString, CurrencySimpleItemWidget*> byCode;
@@ -310,10 +330,14 @@ TEST_F(BaseCurrencyTest, TheCurrencyScreenHeadsItsListWithTheRowAndDrawsLogos) {
     ASSERT_TRUE(CurrencyDao().saveAll({usd, offered("CNY", 1, 1), offered("EUR", 7.8)}));
     ASSERT_TRUE(functions::recordExpire(CurrencyManagePresenterImpl::stampKey()));
     gotoPage(window->home(), new CurrencyManagePage());
-    auto* page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
+    QPointer<CurrencyManagePage> page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
     ASSERT_NE(page, nullptr);
-    for (int i = 0; i < 200 && server->requestsTo(QStringLiteral("/logo/usd.png")).empty(); ++i) pumpEvents(10);
-    pumpEvents(100);
+    // The USD row's logo comes from the server.
+    EXPECT_TRUE(waitUntil([&] {
+        return page && page->baseRow() && !CurrencyLogos::instance().logoFor(usd).isNull();
+    }));
+    runDeferred();
+    ASSERT_NE(page, nullptr);
     ASSERT_NE(page->baseRow(), nullptr);
     EXPECT_TRUE(page->baseRow()->inPage());
     EXPECT_EQ(page->baseRow()->shownCode(), QStringLiteral("CNY"));
@@ -323,7 +347,7 @@ TEST_F(BaseCurrencyTest, TheCurrencyScreenHeadsItsListWithTheRowAndDrawsLogos) {
 
     // The guide opens from the line under the row.
     QTest::mouseClick(page->baseRow()->findChild<QWidget*>(QStringLiteral("baseCurrencyGuide")), Qt::LeftButton);
-    pumpEvents(20);
+    waitUntil([this] { return overlay()->routeCount() == 1; });
     ASSERT_EQ(overlay()->routeCount(), 1);
     QStringList texts;
     for (auto* l : overlay()->topRoute()->findChildren<QLabel*>()) texts << l->text();
@@ -346,6 +370,9 @@ TEST_F(BaseCurrencyTest, Screenshots) {
         ThemeManager::instance().choose(QString::fromLatin1(look));
         while (window->navigator()->canPop()) window->navigator()->pop();
         gotoPage(window->home(), new CurrencyManagePage());
+        QPointer<CurrencyManagePage> page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
+        ASSERT_NE(page, nullptr);
+        waitUntil([&] { return page && page->baseRow(); });
         pumpEvents(200);
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             window->resize(size);
@@ -353,7 +380,8 @@ TEST_F(BaseCurrencyTest, Screenshots) {
             const QString suffix = QStringLiteral("%1_%2").arg(look).arg(size.width());
             EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
                                            QStringLiteral("base_page_") + suffix));
-            auto* page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
+            ASSERT_NE(page, nullptr);
+            ASSERT_NE(page->baseRow(), nullptr);
             QTest::mouseClick(page->baseRow()->findChild<QWidget*>(QStringLiteral("baseCurrencyTile")),
                               Qt::LeftButton);
             waitForSheet<ChooseCurrencyListSheet>();

@@ -6,6 +6,7 @@
 #include "database/CurrencyDao.h"
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/Navigator.h"
 #include "ui/currency/CurrencyChooseWidget.h"
@@ -14,6 +15,7 @@
 #include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 #include "ui/currency/moneysetsheet/CurrencySetDetailSheet.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/VLRefreshButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,14 +51,15 @@ protected:
     CurrencyConvertDialog* open(int billType, std::optional<Asset> account, const CurrencyValues& v) {
         CurrencyConvertDialog::show(window->home(), billType, std::move(account), v,
                                     [this](const CurrencyValues& out) { returned.push_back(out); });
-        pumpEvents(10);
-        CurrencyConvertDialog* d = nullptr;
+        // The rates load after the first frame, from the table or the server.
+        runDeferred();
+        QPointer<CurrencyConvertDialog> d;
         for (auto* shown : window->window()->findChildren<CurrencyConvertDialog*>()) {
             const OverlayRoute* route = OverlayRoute::of(shown);
             if (route && !route->isClosed()) d = shown;
         }
-        for (int i = 0; i < 100 && d && d->isLoading(); ++i) pumpEvents(10);
-        pumpEvents(10);
+        EXPECT_TRUE(waitUntil([&] { return !d || !d->isLoading(); })) << "the rates did not load";
+        runDeferred();
         return d;
     }
     static void retype(QLineEdit* field, const QString& text) {
@@ -65,10 +68,13 @@ protected:
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
     }
-    void clickConfirm(CurrencyConvertDialog* d) {
+    // Confirms; a confirm that first loads the rates is waited for.
+    void clickConfirm(CurrencyConvertDialog* dialog) {
+        QPointer<CurrencyConvertDialog> d(dialog);
+        ASSERT_NE(d, nullptr);
         QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("convertConfirm")), Qt::LeftButton);
-        for (int i = 0; i < 100 && isOpen() && d->isLoading(); ++i) pumpEvents(10);
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return !d || !isOpen() || !d->isLoading(); })) << "the rates did not load";
+        runDeferred();
     }
     bool isOpen() const {
         return window->window()->findChild<CurrencyConvertDialog*>(QStringLiteral("currencyConvertDialog")) != nullptr &&
@@ -225,7 +231,7 @@ TEST_F(ConvertDialogTest, TransfersKeepTheirTargetAndLockTheSource) {
 
     // Cancel hands nothing back.
     QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("convertCancel")), Qt::LeftButton);
-    pumpEvents(20);
+    waitUntil([this] { return !isOpen(); });
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(returned.empty());
 }
@@ -233,19 +239,26 @@ TEST_F(ConvertDialogTest, TransfersKeepTheirTargetAndLockTheSource) {
 TEST_F(ConvertDialogTest, AnotherSourceCurrencyComesFromTheChosenOnes) {
     ASSERT_TRUE(CurrencyDao().saveAll({rate("CNY", 1), rate("USD", 7.2, 1), rate("EUR", 7.8, 1), rate("JPY", 0.05)}));
     ASSERT_TRUE(functions::recordExpire(CurrencyManagePresenterImpl::stampKey()));
-    CurrencyConvertDialog* d = open(0, std::nullopt, usd(10));
+    QPointer<CurrencyConvertDialog> d = open(0, std::nullopt, usd(10));
     ASSERT_NE(d, nullptr);
     QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("convertSourceCurrency")), Qt::LeftButton);
-    pumpEvents(50);
-    auto* sheet = window->window()->findChild<SelectedCurrencyListSheet*>(QStringLiteral("selectedCurrencyListSheet"));
+    const auto chooser = [this] {
+        return window->window()->findChild<SelectedCurrencyListSheet*>(QStringLiteral("selectedCurrencyListSheet"));
+    };
+    waitUntil([&] { return chooser() && !chooser()->isLoading(); });
+    runDeferred();
+    QPointer<SelectedCurrencyListSheet> sheet = chooser();
     ASSERT_NE(sheet, nullptr);
     QStringList codes;
     for (auto* row : sheet->findChildren<CurrencySimpleItemWidget*>())
         codes << row->findChild<QLabel*>(QStringLiteral("currencyCode"))->text();
     EXPECT_EQ(codes, (QStringList{"EUR(EUR) ≈7.8", "USD(USD) ≈7.2"}));
+    ASSERT_FALSE(sheet->findChildren<CurrencySimpleItemWidget*>().isEmpty());
     QTest::mouseClick(sheet->findChildren<CurrencySimpleItemWidget*>().at(0), Qt::LeftButton);
-    for (int i = 0; i < 100 && d->isLoading(); ++i) pumpEvents(10);
-    pumpEvents(300);
+    // The dialog loads the chosen currency's rate.
+    runDeferred();
+    waitUntil([&] { return d && !d->isLoading() && d->rateField()->text() == QStringLiteral("7.80000000"); });
+    ASSERT_NE(d, nullptr);
     EXPECT_EQ(window->overlay()->routeCount(), 1) << "the sheet closed, the dialog stays";
     EXPECT_EQ(d->findChild<CurrencyChooseWidget*>(QStringLiteral("convertSourceCurrency"))->code(), QStringLiteral("EUR"));
     EXPECT_EQ(d->rateField()->text(), QStringLiteral("7.80000000"));
@@ -315,7 +328,7 @@ TEST_F(ConvertDialogTest, DetailSheetRowsConvertEachCurrencyIntoTheBase) {
     amounts.set(QStringLiteral("XYZ"), -3);
     CurrencySetDetailSheet::show(window->home(), QStringLiteral("换算详情"), QStringLiteral("汇率每半小时自动更新"),
                                  amounts, map);
-    pumpEvents(50);
+    runDeferred();
     auto* sheet = window->window()->findChild<CurrencySetDetailSheet*>(QStringLiteral("currencySetDetailSheet"));
     ASSERT_NE(sheet, nullptr);
     QStringList codes, details;
@@ -337,9 +350,13 @@ TEST_F(ConvertDialogTest, DetailSheetRowsConvertEachCurrencyIntoTheBase) {
     auto* ratesAction = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetAction"));
     ASSERT_NE(ratesAction, nullptr);
     QTest::mouseClick(ratesAction, Qt::LeftButton);
-    pumpEvents(50);
+    waitUntil([this] { return qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage()) != nullptr; });
     EXPECT_EQ(window->overlay()->routeCount(), 0);
-    EXPECT_NE(qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage()), nullptr);
+    QPointer<CurrencyManagePage> page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
+    ASSERT_NE(page, nullptr);
+    // The screen downloads the currencies: the answer is in before the end.
+    runDeferred();
+    EXPECT_TRUE(waitUntil([&] { return !page || !page->refreshButton() || !page->refreshButton()->isRefreshing(); }));
 }
 
 }  // namespace

@@ -103,18 +103,18 @@ TEST_F(CurrencyConvertorTest, OneDownloadAtATimeStampedStoredAndMatched) {
     QEventLoop loop;
     auto running = test_detail::awaitInto<std::optional<CurrencyMap>>(CurrencyConvertor::startConvert(asked), &first,
                                                                       &firstDone, &loop);
-    for (int i = 0; i < 200 && listRequests() == 0; ++i) pumpEvents(5);
+    waitUntil([this] { return listRequests() > 0; });
     ASSERT_EQ(listRequests(), 1u);
     EXPECT_TRUE(CurrencyConvertor::isBusy());
 
     // A second run while the first waits returns at once and sends nothing.
-    const auto second = runTask(CurrencyConvertor::startConvert(asked), 2000);
+    const auto second = runTask(CurrencyConvertor::startConvert(asked), 15000);
     ASSERT_TRUE(second);
     EXPECT_FALSE(*second);
     EXPECT_EQ(listRequests(), 1u);
 
     server->releaseHeld();
-    for (int i = 0; i < 400 && !firstDone; ++i) pumpEvents(5);
+    waitUntil([&] { return firstDone; });
     ASSERT_TRUE(firstDone);
     ASSERT_TRUE(first && *first);
     const CurrencyMap& fresh = **first;

@@ -7,6 +7,7 @@
 #include "support/KitWindow.h"
 #include "support/ListClicks.h"
 #include "support/ScreenCheck.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "ui/currency/CurrencyManageItem.h"
@@ -56,12 +57,14 @@ protected:
         waitForList();
         return page;
     }
+    // Waits until the screen's load (it starts after the first frame) or the
+    // refresh under way has its list.
     void waitForList() {
-        pumpEvents(20);
-        auto* page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
-        for (int i = 0; i < 200 && page && page->refreshButton() && page->refreshButton()->isRefreshing(); ++i)
-            pumpEvents(10);
-        pumpEvents(20);
+        runDeferred();
+        QPointer<CurrencyManagePage> page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
+        EXPECT_TRUE(waitUntil([&] { return !page || !page->refreshButton() || !page->refreshButton()->isRefreshing(); }))
+            << "the currencies did not come";
+        runDeferred();
     }
     static void type(QLineEdit* field, const QString& text) {
         field->setFocus();
@@ -75,7 +78,7 @@ protected:
             QTest::keyClicks(field, text);
         else
             field->insert(text);
-        pumpEvents(10);
+        runDeferred();
     }
     static QStringList shownCodes(CurrencyManagePage* page) { return codesOf(page->shownList()); }
 
@@ -88,8 +91,9 @@ TEST_F(CurrencyPageTest, AnEmptyTableDownloadsAFreshOneDoesNot) {
     EXPECT_EQ(server->requestsTo(kList).size(), 1u);
     EXPECT_EQ(shownCodes(page), (QStringList{"BTC", "CNY", "EUR", "USD"})) << "the whole download, every type";
     EXPECT_FALSE(page->refreshButton()->isRefreshing());
+    QPointer<CurrencyManagePage> first = page;
     window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
 
     // Within 30 minutes: the stored currencies of type 1, chosen first.
     ASSERT_TRUE(CurrencyDao().saveAll({typed("USD", 7.1234, 0, 1), typed("EUR", 7.8, 1, 1), typed("CNY", 1, 0, 1),
@@ -130,7 +134,7 @@ TEST_F(CurrencyPageTest, SearchIsLiteralAndTogglingAFoundCurrencyReachesTheFullL
     type(page->searchField(), QStringLiteral("usd"));
     ASSERT_EQ(shownCodes(page), QStringList{"USD"});
     list_clicks::clickRow(page->listView(), 0);
-    pumpEvents(10);
+    waitUntil([&] { return changes == 1; });
     EXPECT_EQ(page->shownList().at(0).iscommon, 1);
     EXPECT_EQ(changes, 1);
     type(page->searchField(), QString());

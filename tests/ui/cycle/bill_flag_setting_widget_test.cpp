@@ -51,7 +51,7 @@ TEST_F(BillFlagSettingTest, DialogAnswersReachTheOwner) {
     EXPECT_EQ(dialog->flag(), 3);
     // Unchanged flags: same tag, the owner still hears.
     click(QStringLiteral("billFlagConfirm"));
-    pumpEvents(20);
+    waitUntil([&] { return answers.size() == 1 && tag(row) == QStringLiteral("不计收支&预算"); });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], std::make_pair(true, 3));
     EXPECT_EQ(tag(row), QStringLiteral("不计收支&预算"));
@@ -60,7 +60,7 @@ TEST_F(BillFlagSettingTest, DialogAnswersReachTheOwner) {
     QCoreApplication::processEvents();
     click(QStringLiteral("billFlagNotCount"));
     click(QStringLiteral("billFlagConfirm"));
-    pumpEvents(20);
+    waitUntil([&] { return answers.size() == 2 && tag(row) == QStringLiteral("不计入预算"); });
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], std::make_pair(true, 2));
     EXPECT_EQ(tag(row), QStringLiteral("不计入预算"));

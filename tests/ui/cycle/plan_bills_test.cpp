@@ -20,7 +20,7 @@ protected:
     template <typename P>
     P* openPage(P* page) {
         gotoPage(window->home(), page);
-        waitFor([&] { return page->presenter()->firstRefreshDone() && !page->refreshIndicator()->isRefreshing(); });
+        settlePackBills(page);
         return page;
     }
     static QList<qint64> shownIds(const PackBillsPageBase* page) {
@@ -113,16 +113,16 @@ TEST_F(PlanBillsTest, BillEventsRereadOnlyTheStoredBills) {
     pumpEvents(10);
     EXPECT_EQ(shownIds(page), (QList<qint64>{31}));
     EventBus::eventBus().sendEvent(QStringLiteral("bill.edit"), packBill(31, 701, 10));
-    pumpEvents(10);
+    waitFor([&] { return shownIds(page) == QList<qint64>{32, 31}; });
     EXPECT_EQ(shownIds(page), (QList<qint64>{32, 31}));
     // Deleted here (status 0): gone at the next local read.
     ASSERT_TRUE(BillDao().saveAll({packBill(31, 701, 10, Bill::STATUS_DELETED)}));
     EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), packBill(31, 701, 10));
-    pumpEvents(10);
+    waitFor([&] { return shownIds(page) == QList<qint64>{32}; });
     EXPECT_EQ(shownIds(page), (QList<qint64>{32}));
     ASSERT_TRUE(BillDao().saveAll({packBill(33, 701, 30)}));
     EventBus::eventBus().sendEvent(QStringLiteral("bill.on_sync_success"));
-    pumpEvents(10);
+    waitFor([&] { return shownIds(page) == QList<qint64>{33, 32}; });
     EXPECT_EQ(shownIds(page), (QList<qint64>{33, 32}));
     EXPECT_TRUE(server->requestsTo(kListByPack).empty());
 
@@ -162,7 +162,7 @@ TEST_F(PlanBillsTest, InstallmentHeaderPlanRowAndGrid) {
     }
     // The plan row shows the plan's bill schedule.
     click(QStringLiteral("installmentPlanRow"));
-    pumpEvents(20);
+    waitFor([this] { return routes() == 1; });
     ASSERT_EQ(routes(), 1);
     EXPECT_NE(window->overlay()->topRoute()->findChild<InstallmentPlanBillsSheet*>(), nullptr);
 }
@@ -180,7 +180,8 @@ TEST_F(PlanBillsTest, DeletingAPlanNeedsTheTypedCodeAndKeepsItsBills) {
     EXPECT_EQ(find<QLabel>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("确定要删除此分期吗？此分期下已经记录的账单将会继续保留"));
     click(QStringLiteral("dialogConfirm"));
-    pumpEvents(10);
+    runDeferred();
+    ASSERT_NE(find<QLabel>(QStringLiteral("dialogMessage")), nullptr);
     const QString message = find<QLabel>(QStringLiteral("dialogMessage"))->text();
     const QString code = message.right(4);
     const QString wrong = code == QStringLiteral("1000") ? QStringLiteral("1001") : QStringLiteral("1000");
@@ -216,11 +217,13 @@ TEST_F(PlanBillsTest, CancelledOrFailedDeletionKeepsThePlan) {
     guard = page;
     click(QStringLiteral("installmentDelete"));
     click(QStringLiteral("dialogConfirm"));
-    pumpEvents(10);
+    runDeferred();
+    ASSERT_NE(find<QLabel>(QStringLiteral("dialogMessage")), nullptr);
     type(QStringLiteral("dialogField"), find<QLabel>(QStringLiteral("dialogMessage"))->text().right(4));
     click(QStringLiteral("dialogConfirm"));
-    waitFor([&] { return !server->requestsTo(kInstallDelete).empty() && routes() == 0; });
-    pumpEvents(50);
+    // The refusal is told once the answer was read.
+    waitFor([&] { return toasts.texts().contains(QStringLiteral("no")) && routes() == 0; });
+    EXPECT_EQ(server->requestsTo(kInstallDelete).size(), 1u);
     EXPECT_FALSE(guard.isNull());
     EXPECT_EQ(routes(), 0);
     EXPECT_TRUE(InstallmentDao().findById(Json(1)));

@@ -36,8 +36,8 @@ protected:
         ThemeManager::instance().setValue(ThemeHelper::kWhite);
     }
     RepeatTaskTabPage* shownTabs() const {
-        pumpEvents(20);
-        return qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage());
+        waitUntil([this] { return currentPageAs<RepeatTaskTabPage>() != nullptr; });
+        return currentPageAs<RepeatTaskTabPage>();
     }
 };
 
@@ -67,7 +67,7 @@ TEST_F(PlanEntriesTest, HomeAssetAndBillDetailOpenTheRealScreen) {
         Bill bill = packBill(51, 701, 12);
         bill.platform = platform;
         showSheet(window->home(), [bill](QWidget* parent) -> QWidget* { return new BillPreviewSheet(bill, parent); });
-        pumpEvents(20);
+        runDeferred();
         auto* sheet = find<BillPreviewSheet>(QStringLiteral("billPreviewSheet"));
         ASSERT_NE(sheet, nullptr);
         QWidget* source = nullptr;
@@ -76,8 +76,8 @@ TEST_F(PlanEntriesTest, HomeAssetAndBillDetailOpenTheRealScreen) {
                 if (l->text() == S::of().bill_source()) source = tile;
         ASSERT_NE(source, nullptr);
         clickCentre(source);
-        pumpEvents(20);
         // The screen opens above the sheet, in the window's overlay.
+        waitUntil([this] { return find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage")) != nullptr; });
         auto* fromBill = find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage"));
         ASSERT_NE(fromBill, nullptr);
         EXPECT_EQ(fromBill->currentTab(), tab);
@@ -99,12 +99,14 @@ TEST_F(PlanEntriesTest, ScreensInBothThemesAndThreeSizes) {
     });
     look(QStringLiteral("tasks"), [this] { settle(openTabs(1)->repeatTaskList()); });
     look(QStringLiteral("installment_detail"), [this] {
-        gotoPage(window->home(), new InstallmentDetailPage(plan(1)));
-        pumpEvents(500);
+        auto* page = new InstallmentDetailPage(plan(1));
+        gotoPage(window->home(), page);
+        settlePackBills(page);
     });
     look(QStringLiteral("task_detail"), [this] {
-        gotoPage(window->home(), new RepeatTaskDetailPage(task(1, 100)));
-        pumpEvents(500);
+        auto* page = new RepeatTaskDetailPage(task(1, 100));
+        gotoPage(window->home(), page);
+        settlePackBills(page);
     });
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/listbypack")).empty());
 }

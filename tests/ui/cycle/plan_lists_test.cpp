@@ -47,7 +47,7 @@ protected:
         auto* item = menu->findChild<QWidget*>(QStringLiteral("planSortItem_%1").arg(field));
         ASSERT_NE(item, nullptr);
         clickCentre(item);
-        pumpEvents(10);
+        runDeferred();
     }
 };
 
@@ -177,16 +177,19 @@ TEST_F(PlanListsTest, TaskCardTexts) {
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("repeatTaskNext")), nullptr);
 
     // The menu button opens the task's bills, the rest of the card the form.
+    QPointer<RepeatTaskItemWidget> shownCard = card;
     clickCentre(card->findChild<QWidget*>(QStringLiteral("repeatTaskBills")));
-    pumpEvents(10);
-    auto* detail = qobject_cast<RepeatTaskDetailPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<RepeatTaskDetailPage>() != nullptr; });
+    QPointer<RepeatTaskDetailPage> detail = currentPageAs<RepeatTaskDetailPage>();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->task().packId, 701);
+    settlePackBills(detail);
     window->navigator()->pop();
-    pumpEvents(10);
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 20));
-    pumpEvents(10);
-    EXPECT_NE(qobject_cast<RepeatTaskSubmitPage*>(window->navigator()->currentPage()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return detail.isNull(); }));
+    ASSERT_NE(shownCard, nullptr);
+    QTest::mouseClick(shownCard, Qt::LeftButton, {}, QPoint(shownCard->width() / 2, 20));
+    waitUntil([this] { return currentPageAs<RepeatTaskSubmitPage>() != nullptr; });
+    EXPECT_NE(currentPageAs<RepeatTaskSubmitPage>(), nullptr);
 }
 
 TEST_F(PlanListsTest, InstallmentListSortsByFiveFieldsAndShowsPlanCards) {
@@ -220,14 +223,19 @@ TEST_F(PlanListsTest, InstallmentListSortsByFiveFieldsAndShowsPlanCards) {
     EXPECT_EQ(KV::getUserString(QStringLiteral("installment_sort")), QStringLiteral("4,0"));
 
     // The add button opens the installment form; a card its detail.
+    QPointer<InstallmentListPage> shownList = list;
     clickCentre(list->addButton());
-    pumpEvents(10);
-    EXPECT_NE(qobject_cast<InstallmentSubmitPage*>(window->navigator()->currentPage()), nullptr);
+    waitUntil([this] { return currentPageAs<InstallmentSubmitPage>() != nullptr; });
+    QPointer<InstallmentSubmitPage> form = currentPageAs<InstallmentSubmitPage>();
+    EXPECT_NE(form, nullptr);
     window->navigator()->pop();
-    pumpEvents(10);
-    clickCentre(list->findChild<InstallmentItemWidget*>());
-    pumpEvents(10);
-    EXPECT_NE(qobject_cast<InstallmentDetailPage*>(window->navigator()->currentPage()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return form.isNull(); }));
+    ASSERT_NE(shownList, nullptr);
+    clickCentre(shownList->findChild<InstallmentItemWidget*>());
+    waitUntil([this] { return currentPageAs<InstallmentDetailPage>() != nullptr; });
+    QPointer<InstallmentDetailPage> detail = currentPageAs<InstallmentDetailPage>();
+    EXPECT_NE(detail, nullptr);
+    if (detail) settlePackBills(detail);
 }
 
 TEST_F(PlanListsTest, RefreshBeforeTheListIsReadyIsDroppedAndEndsTheBusyState) {
@@ -260,21 +268,21 @@ TEST_F(PlanListsTest, TabsBuildEachListOnceAndTheHelpOpensTheBrowser) {
     auto* segments = tabs->findChild<SwitchButton*>(QStringLiteral("planTabSegments"));
     ASSERT_NE(segments, nullptr);
     QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(1).center());
-    pumpEvents(10);
+    waitUntil([&] { return tabs->currentTab() == 1; });
     EXPECT_EQ(tabs->currentTab(), 1);
     RepeatTaskListPage* tasks = tabs->repeatTaskList();
     ASSERT_NE(tasks, nullptr);
     settle(tasks);
     QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(0).center());
-    pumpEvents(10);
+    waitUntil([&] { return tabs->currentTab() == 0; });
     EXPECT_EQ(tabs->installmentList(), installments);  // kept, not rebuilt
 
     clickCentre(tabs->findChild<QWidget*>(QStringLiteral("planTabHelp")));
-    pumpEvents(10);
+    waitUntil([this] { return urlLauncher->launched.size() == 1; });
     QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(1).center());
-    pumpEvents(10);
+    waitUntil([&] { return tabs->currentTab() == 1; });
     clickCentre(tabs->findChild<QWidget*>(QStringLiteral("planTabHelp")));
-    pumpEvents(10);
+    waitUntil([this] { return urlLauncher->launched.size() == 2; });
     ASSERT_EQ(urlLauncher->launched.size(), 2u);
     EXPECT_NE(urlLauncher->launched[0], urlLauncher->launched[1]);
 }

@@ -11,6 +11,7 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "ui/cycle/RepeatTaskTabPage.h"
+#include "ui/cycle/pack_bills_kit.h"
 #include "ui/cycle/installment/list/InstallmentListPage.h"
 #include "ui/cycle/repeattask/list/RepeatTaskListPage.h"
 #include "ui/widget/VLRefreshButton.h"
@@ -92,19 +93,33 @@ protected:
         return Json{{"ec", 200}, {"data", Json{{"list", list}}}};
     }
 
-    void waitFor(const std::function<bool()>& done) const {
-        for (int i = 0; i < 300 && !done(); ++i) pumpEvents(10);
-    }
+    static void waitFor(const std::function<bool()>& done) { EXPECT_TRUE(waitUntil(done)); }
+    // Opens the plans screen on the tab. Its lists start reading 250 ms
+    // after they show: callers settle them.
     RepeatTaskTabPage* openTabs(int tab) {
         auto* page = new RepeatTaskTabPage(tab);
         gotoPage(window->home(), page);
-        pumpEvents(10);
         return page;
     }
-    // Waits until the list's opening refresh has run to its end.
+    // Waits until the list's opening refresh (or the one under way) has run
+    // to its end.
     static void settle(PlanListPageBase* list) {
-        for (int i = 0; i < 300 && !(list->isReady() && !list->refreshIndicator()->isRefreshing()); ++i)
-            pumpEvents(10);
+        ASSERT_NE(list, nullptr);
+        QPointer<PlanListPageBase> guard(list);
+        EXPECT_TRUE(waitUntil([guard] {
+            return !guard || (guard->isReady() && !guard->refreshIndicator()->isRefreshing());
+        })) << "the list is still loading";
+        runDeferred();
+    }
+
+    // Waits until a plan's bills page has its first list: the stored bills
+    // and, when it asked, the server's page.
+    static void settlePackBills(PackBillsPageBase* page) {
+        ASSERT_NE(page, nullptr);
+        QPointer<PackBillsPageBase> guard(page);
+        EXPECT_TRUE(waitUntil([guard] {
+            return !guard || (guard->presenter()->firstRefreshDone() && !guard->refreshIndicator()->isRefreshing());
+        })) << "the bills page is still loading";
     }
 
     ScopedTimeZone zone{"Asia/Shanghai"};

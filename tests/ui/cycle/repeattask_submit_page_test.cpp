@@ -2,6 +2,7 @@
 // checks of Save, what is sent and stored, pausing and deleting.
 #include "core/UserApiConfigs.h"
 #include "repeattask_fixture.h"
+#include "support/CategoryAnswers.h"
 #include "database/BillDao.h"
 #include "database/InstallmentDao.h"
 #include "ui/asset/asset_fixtures.h"
@@ -119,6 +120,12 @@ protected:
         t.data = d;
         return t;
     }
+    // An edited task's book and accounts are read a moment after the page
+    // shows: the rows name the stored account once that happened.
+    void waitForStoredAccount() {
+        EXPECT_TRUE(waitUntil([this] { return valueOf("repeatFromRow") != QStringLiteral("请选择"); }))
+            << "the task's account was not read";
+    }
     QString lastSent() const {
         const auto sent = server->requestsTo(kRepeatSubmitPath);
         return sent.empty() ? QString() : sent.back().field(QStringLiteral("v"));
@@ -183,7 +190,7 @@ TEST_F(RepeatTaskFormTest, CouponShowsAndSavesTheRealSpending) {
     server->replyJson(kRepeatSubmitPath, answer);
     FakeClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 5)).toMSecsSinceEpoch());
     click(QStringLiteral("repeatTaskSave"));
-    for (int i = 0; i < 200 && pageShown(); ++i) pumpEvents(10);
+    EXPECT_TRUE(waitUntil([this] { return !pageShown(); })) << "the form did not close";
 
     const QString v = lastSent();
     EXPECT_TRUE(v.contains(QStringLiteral("\"money\":99.0,\"fee\":-1.0"))) << v.toStdString();
@@ -213,10 +220,12 @@ TEST_F(RepeatTaskFormTest, TransportFailureKeepsTheForm) {
     fillSpendWithCoupon();
     server->reply(kRepeatSubmitPath, {.status = 500, .body = "oops"});
     click(QStringLiteral("repeatTaskSave"));
-    for (int i = 0; i < 200 && server->requestsTo(kRepeatSubmitPath).empty(); ++i) pumpEvents(10);
-    pumpEvents(50);
+    // The failure is told once the answer was read.
+    EXPECT_TRUE(waitUntil([this] { return !toasts.texts().isEmpty(); }));
     ASSERT_TRUE(pageShown());
-    auto* save = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskSave"));
+    QPointer<ProcessButton> save = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskSave"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return save && !save->isLoading(); }));
     ASSERT_NE(save, nullptr);
     EXPECT_FALSE(save->isLoading());
     EXPECT_EQ(accountAmount("repeatFromRow"), QStringLiteral("(-¥99.00)"));
@@ -227,7 +236,7 @@ TEST_F(RepeatTaskFormTest, TransportFailureKeepsTheForm) {
 TEST_F(RepeatTaskFormTest, EditingShowsTheStoredTransfer) {
     store({cny(7, "工资卡"), cny(8, "信用卡")});
     open(storedTask(1));
-    for (int i = 0; i < 40 && valueOf("repeatFromRow") == QStringLiteral("请选择"); ++i) pumpEvents(20);
+    waitForStoredAccount();
     EXPECT_DOUBLE_EQ(page->money().total, 100.0);
     EXPECT_DOUBLE_EQ(page->money().value, 1.0);
     EXPECT_EQ(page->timeText(), QStringLiteral("09:05"));
@@ -241,13 +250,17 @@ TEST_F(RepeatTaskFormTest, EditingShowsTheStoredTransfer) {
 
 // Taps row i of the option sheet on top.
 void tapOption(KitWindow* window, int i) {
-    pumpEvents(20);
-    auto* sheet = window->overlay()->topRoute()->findChild<SimpleOptionListSheet*>();
+    const auto optionSheet = [window]() -> SimpleOptionListSheet* {
+        OverlayRoute* top = window->overlay()->topRoute();
+        return top ? top->findChild<SimpleOptionListSheet*>() : nullptr;
+    };
+    waitUntil([&] { return optionSheet() != nullptr; });
+    auto* sheet = optionSheet();
     ASSERT_NE(sheet, nullptr);
     auto rows = sheet->rowsBox()->findChildren<TapArea*>(QStringLiteral("optionRow"));
     ASSERT_GT(rows.size(), i);
     QTest::mouseClick(rows[i], Qt::LeftButton, {}, rows[i]->rect().center());
-    pumpEvents(20);
+    runDeferred();
 }
 
 TEST_F(RepeatTaskFormTest, EndByCountNeedsANumberAboveZero) {
@@ -275,6 +288,9 @@ TEST_F(RepeatTaskFormTest, EndByCountNeedsANumberAboveZero) {
 }
 
 TEST_F(RepeatTaskFormTest, TypeSheetSwitchesBetweenSpendingAndTransfer) {
+    // The category chooser at the end asks the server for the book's
+    // categories: answered here, so no failure of it reaches a later test.
+    server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({spendCategory(1)}));
     open();
     page->setBook(book(1));
     page->setType(0);
@@ -295,6 +311,8 @@ TEST_F(RepeatTaskFormTest, TypeSheetSwitchesBetweenSpendingAndTransfer) {
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("repeatTargetRow")), nullptr);
     EXPECT_DOUBLE_EQ(page->money().value, -4.0);
     EXPECT_EQ(routes(), 1);
+    settleSheets();
+    EXPECT_TRUE(toasts.texts().isEmpty()) << toasts.texts().join(QLatin1Char('|')).toStdString();
     // Income offers no coupon, so none stays hidden in the amount.
     page->setType(1);
     EXPECT_DOUBLE_EQ(page->money().value, 0.0);
@@ -314,7 +332,7 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     RepeatTaskDao().insertOrReplace(storedTask(1));
     server->replyJson(kRepeatTogglePath, Json{{"ec", 200}, {"data", Json::object()}});
     open(storedTask(1));
-    auto* toggle = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
+    QPointer<ProcessButton> toggle = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(buttonText(toggle), QStringLiteral("暂停"));
     clickCentre(toggle);
@@ -325,8 +343,11 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     EXPECT_TRUE(texts.contains(QStringLiteral("周期任务暂停后，将不会自动执行，除非再次手动开启，确定要暂停吗？")));
     EXPECT_TRUE(server->requestsTo(kRepeatTogglePath).empty());
     click(QStringLiteral("dialogConfirm"));
-    for (int i = 0; i < 200 && page->taskStatus() == 1; ++i) pumpEvents(10);
-    pumpEvents(20);
+    const auto toggleText = [this] {
+        auto* shown = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
+        return shown ? buttonText(shown) : QString();
+    };
+    waitUntil([&] { return page->taskStatus() == 0 && toggleText() == QStringLiteral("已暂停"); });
     EXPECT_EQ(page->taskStatus(), 0);
     toggle = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
     ASSERT_NE(toggle, nullptr);
@@ -335,7 +356,7 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     EXPECT_EQ(events, QStringList{QStringLiteral("repeattask_refresh_loc")});
     // Resuming does not ask.
     clickCentre(toggle);
-    for (int i = 0; i < 200 && page->taskStatus() == 0; ++i) pumpEvents(10);
+    waitUntil([this] { return page->taskStatus() == 1; });
     EXPECT_EQ(page->taskStatus(), 1);
 }
 
@@ -348,7 +369,7 @@ TEST_F(RepeatTaskFormTest, DeleteKeepsTheBills) {
     click(QStringLiteral("repeatTaskDelete"));
     ASSERT_EQ(routes(), 1);
     click(QStringLiteral("dialogConfirm"));
-    for (int i = 0; i < 200 && pageShown(); ++i) pumpEvents(10);
+    waitUntil([this] { return !pageShown(); });
     EXPECT_FALSE(pageShown());
     EXPECT_FALSE(RepeatTaskDao().findById(Json(500)));
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 1);
@@ -364,23 +385,23 @@ TEST_F(RepeatTaskFormTest, LooksRightInBothThemesAndSizes) {
             SCOPED_TRACE(tag.toStdString());
             window = std::make_unique<KitWindow>(size);
             open(storedTask(1));
-            for (int i = 0; i < 40 && valueOf("repeatFromRow") == QStringLiteral("请选择"); ++i) pumpEvents(20);
+            waitForStoredAccount();
             page->setRepeat(QStringLiteral("month"), QStringList{QStringLiteral("1"), QStringLiteral("32")});
             page->setEnd(RepeatEnd{QStringLiteral("2027-06-30"), -1});
-            pumpEvents(20);
+            runDeferred();
             QImage shot = screen_check::shot(window->window());
             // Captions in the theme's hint colour stand at about 2.2:1 by design.
             EXPECT_EQ(screen_check::lowContrastTexts(window->window(), shot, 2.0), QStringList());
             screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("form_") + tag);
 
             click(QStringLiteral("repeatMoneyRow"));
-            pumpEvents(20);
+            runDeferred();
             shot = screen_check::shot(window->window());
             screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("money_") + tag);
             window->overlay()->closeTop();
 
             click(QStringLiteral("repeatRuleRow"));
-            pumpEvents(20);
+            runDeferred();
             shot = screen_check::shot(window->window());
             screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("picker_") + tag);
             window->overlay()->closeTop();

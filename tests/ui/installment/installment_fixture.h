@@ -5,6 +5,7 @@
 #include "support/KitWindow.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
+#include "ui/asset/run_deferred.h"
 #include "ui/base/base.h"
 #include "ui/bill/bill_detail_fixture.h"
 #include "ui/installment/InstallmentSubmitPage.h"
@@ -42,7 +43,7 @@ protected:
     }
     InstallmentSubmitPage* openForm() {
         gotoPage(window->home(), new InstallmentSubmitPage());
-        pumpEvents(20);
+        runDeferred();
         return form();
     }
     template <typename T>
@@ -50,10 +51,19 @@ protected:
         OverlayRoute* r = window->overlay()->topRoute();
         return r ? r->findChild<T*>() : nullptr;
     }
+    // Clicks; what the click opens or puts off until after it has run when
+    // this returns. Answers from the server are the caller's to wait for.
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        pumpEvents(10);
+        runDeferred();
+    }
+    // Waits until the list sheet on top has its rows (from the server too
+    // when it asked).
+    template <typename T>
+    T* loadedSheet() const {
+        EXPECT_TRUE(waitUntil([this] { return top<T>() && !top<T>()->isLoading(); })) << "the sheet did not load";
+        return top<T>();
     }
     template <typename T = QWidget>
     T* child(const QString& name) const {

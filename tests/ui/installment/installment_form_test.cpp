@@ -47,13 +47,11 @@ protected:
         type(child<QLineEdit>(QStringLiteral("installmentName")), QStringLiteral("Phone"));
         form()->findChild<InstallmentSubmitPage0*>()->setAccount(creditCard(5));
         click(child(QStringLiteral("installmentNext")));
-        pumpEvents(20);
         auto* p1 = form()->findChild<InstallmentSubmitPage1*>();
         EXPECT_NE(p1, nullptr) << form()->step() << " " << toastTexts().join(QLatin1Char('|')).toStdString();
         if (!p1) return nullptr;
         p1->setCategory(food());
         click(p1->findChild<QWidget*>(QStringLiteral("installmentNext")));
-        pumpEvents(20);
         return form()->findChild<InstallmentSubmitPage2*>();
     }
     // Texts hard to read, apart from the steps not yet reached.
@@ -89,18 +87,16 @@ TEST_F(InstallmentFormTest, FirstStepsRefuseMissingEntries) {
 
     // The card picker offers credit cards only.
     click(child(QStringLiteral("installmentAccountRow")));
-    pumpEvents(100);
-    auto* picker = top<ChooseAssetSheetWidget>();
+    auto* picker = loadedSheet<ChooseAssetSheetWidget>();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->options().assetType, Asset::TYPE_CREDIT);
     const auto rows = picker->findChildren<QWidget*>(QStringLiteral("chooseAssetRow"));
     ASSERT_EQ(rows.size(), 1);
     click(rows.front());
-    pumpEvents(300);
+    waitUntil([this] { return child<QLabel>(QStringLiteral("installmentAccountText"))->text() == QStringLiteral("Card 5"); });
     EXPECT_EQ(child<QLabel>(QStringLiteral("installmentAccountText"))->text(), QStringLiteral("Card 5"));
 
     click(child(QStringLiteral("installmentNext")));
-    pumpEvents(20);
     EXPECT_EQ(form()->step(), 1);
     EXPECT_EQ(form()->installment().name, QStringLiteral("iPhone"));
     EXPECT_EQ(form()->installment().assetid, 5);
@@ -112,27 +108,25 @@ TEST_F(InstallmentFormTest, FirstStepsRefuseMissingEntries) {
     auto* flagRow = p1->findChild<BillFlagSettingWidget*>();
     ASSERT_NE(flagRow, nullptr);
     click(flagRow);
-    pumpEvents(50);
     EXPECT_NE(top<BillFlagDialog>(), nullptr);
+    ASSERT_NE(window->overlay()->topRoute(), nullptr);
     window->overlay()->topRoute()->close();
-    pumpEvents(50);
+    runDeferred();
     click(p1->findChild<QWidget*>(QStringLiteral("installmentNext")));
     EXPECT_EQ(toastTexts().last(), QStringLiteral("请选择账单分类"));
     EXPECT_EQ(form()->step(), 1);
 
     // The category road starts with the book chooser over every book.
     click(p1->findChild<QWidget*>(QStringLiteral("installmentCategoryRow")));
-    pumpEvents(50);
-    auto* books = top<ChooseBookSheet>();
+    auto* books = loadedSheet<ChooseBookSheet>();
     ASSERT_NE(books, nullptr);
     EXPECT_EQ(books->visibleFilter(), -1);
     window->overlay()->topRoute()->close();
-    pumpEvents(50);
+    runDeferred();
 
     p1->setCategory(food());
     p1->remarkField()->clear();
     click(p1->findChild<QWidget*>(QStringLiteral("installmentNext")));
-    pumpEvents(20);
     EXPECT_EQ(form()->step(), 2);
     const InstallmentData& d = *form()->installment().data;
     EXPECT_EQ(d.cateid, 41);
@@ -153,13 +147,11 @@ TEST_F(InstallmentFormTest, TipsFollowTheTyping) {
 
     // The remainder rule from its sheet.
     click(p->findChild<QWidget*>(QStringLiteral("installmentLeftTypeRow")));
-    pumpEvents(50);
     auto* left = top<SimpleOptionListSheet>();
     ASSERT_NE(left, nullptr);
     ASSERT_EQ(left->shownList().size(), 4u);
     QWidget* row = left->rowsBox()->layout()->itemAt(1)->widget();
     click(row);
-    pumpEvents(50);
     EXPECT_EQ(p->moneyTips()->text(), QStringLiteral("每期扣除本金 33.33 ，最后一期扣除本金 33.34"));
     EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("installmentLeftTypeText"))->text(), QStringLiteral("均分-尾期"));
 
@@ -170,11 +162,9 @@ TEST_F(InstallmentFormTest, TipsFollowTheTyping) {
     EXPECT_EQ(p->feeTips()->text(), QStringLiteral("每期扣除利息 3.00"));
 
     click(p->findChild<QWidget*>(QStringLiteral("installmentFeeTypeRow")));
-    pumpEvents(50);
     auto* fee = top<SimpleOptionListSheet>();
     ASSERT_NE(fee, nullptr);
     click(fee->rowsBox()->layout()->itemAt(1)->widget());
-    pumpEvents(50);
     EXPECT_EQ(p->feeTips()->text(), QStringLiteral("从第一期扣除利息 36.00 ，后续每期将再无利息"));
     EXPECT_EQ(form()->installment().data->feetype, QStringLiteral("first"));
 
@@ -192,10 +182,9 @@ TEST_F(InstallmentFormTest, PlanPageChecksAndPeriodsDone) {
     EXPECT_EQ(toastTexts().last(), QStringLiteral("请选择开始日期"));
 
     click(p->findChild<QWidget*>(QStringLiteral("installmentStartRow")));
-    pumpEvents(50);
     ASSERT_NE(top<DatePickerWidget>(), nullptr);
     window->overlay()->topRoute()->close();
-    pumpEvents(50);
+    runDeferred();
 
     p->setStartDate(QDateTime(QDate(2026, 9, 14), QTime(9, 30)));
     EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("installmentStartText"))->text(), QStringLiteral("2026-09-14"));
@@ -226,15 +215,18 @@ TEST_F(InstallmentFormTest, SaveAppearsAfterThePreviewAndSendsThePlan) {
     type(p->countField(), QStringLiteral("12"));
     type(p->feeField(), QStringLiteral("30"));
 
-    click(p->findChild<QWidget*>(QStringLiteral("installmentPlanButton")));
-    pumpEvents(100);
+    QWidget* planButton = p->findChild<QWidget*>(QStringLiteral("installmentPlanButton"));
+    ASSERT_NE(planButton, nullptr);
+    QTest::mouseClick(planButton, Qt::LeftButton, {}, planButton->rect().center());
+    // Read before any event is handled: the save button waits a second.
+    EXPECT_FALSE(p->saveButton()->isVisibleTo(p)) << "a second passes first";
+    runDeferred();
     auto* sheet = top<InstallmentPlanBillsSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->shownList().size(), 12u);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("planTotalPay"))->text(), QStringLiteral("1030.00"));
-    EXPECT_FALSE(p->saveButton()->isVisibleTo(p)) << "a second passes first";
     window->overlay()->topRoute()->close();
-    pumpEvents(InstallmentSubmitPage2::kSaveButtonDelayMs + 100);
+    waitUntil([&] { return p->saveButton()->isVisibleTo(p); });
     ASSERT_TRUE(p->saveButton()->isVisibleTo(p));
 
     Installment stored = Installment::newInstance();
@@ -248,7 +240,7 @@ TEST_F(InstallmentFormTest, SaveAppearsAfterThePreviewAndSendsThePlan) {
     ASSERT_FALSE(dialogs.empty());
     EXPECT_EQ(dialogs.back().message, QStringLiteral("确定要提交此分期信息吗？"));
     dialogs.back().options.confirmCallback();
-    for (int i = 0; i < 200 && form(); ++i) pumpEvents(10);
+    waitUntil([this] { return form() == nullptr; });
     EXPECT_EQ(form(), nullptr) << "the form closes";
 
     const auto reqs = server->requestsTo(QStringLiteral("/installment/submit"));
@@ -284,13 +276,15 @@ TEST_F(InstallmentFormTest, AFailedSaveKeepsTheEntries) {
     type(p->moneyField(), QStringLiteral("100"));
     type(p->countField(), QStringLiteral("3"));
     click(p->findChild<QWidget*>(QStringLiteral("installmentPlanButton")));
+    ASSERT_NE(window->overlay()->topRoute(), nullptr);
     window->overlay()->topRoute()->close();
-    pumpEvents(InstallmentSubmitPage2::kSaveButtonDelayMs + 100);
+    EXPECT_TRUE(waitUntil([&] { return p->saveButton()->isVisibleTo(p); }));
     server->replyJson(QStringLiteral("/installment/submit"), Json{{"ec", 500}, {"em", "busy"}});
     click(p->saveButton());
     ASSERT_FALSE(dialogs.empty());
     dialogs.back().options.confirmCallback();
-    for (int i = 0; i < 200 && p->isSaving(); ++i) pumpEvents(10);
+    // The refusal is told once its answer was read.
+    waitUntil([&] { return !p->isSaving() && toastTexts().contains(QStringLiteral("busy")); });
     EXPECT_FALSE(p->isSaving());
     EXPECT_EQ(form()->findChild<InstallmentSubmitPage2*>(), p);
     EXPECT_EQ(p->moneyField()->text(), QStringLiteral("100"));
@@ -305,7 +299,7 @@ TEST_F(InstallmentFormTest, PlanSheetHeaderAndLongPlans) {
     plan.totalCount = 150;
     plan.startInSec = QDateTime(QDate(2026, 1, 15), QTime(0, 0)).toSecsSinceEpoch();
     InstallmentPlanBillsSheet::show(window->home(), plan);
-    pumpEvents(100);
+    runDeferred();
     auto* sheet = top<InstallmentPlanBillsSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->shownList().size(), 120u);
@@ -331,7 +325,6 @@ TEST_F(InstallmentFormTest, LooksRightInBothThemes) {
             type(child<QLineEdit>(QStringLiteral("installmentName")), QStringLiteral("Phone"));
             form()->findChild<InstallmentSubmitPage0*>()->setAccount(creditCard(5));
             click(child(QStringLiteral("installmentNext")));
-            pumpEvents(20);
             shot = screen_check::shot(window->window());
             EXPECT_EQ(lowContrast(shot), "");
             screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("step2_") + tag);
@@ -345,13 +338,12 @@ TEST_F(InstallmentFormTest, LooksRightInBothThemes) {
             type(p->countField(), QStringLiteral("7"));
             type(p->feeField(), QStringLiteral("36"));
             p->setFocus();
-            pumpEvents(20);
+            runDeferred();
             shot = screen_check::shot(window->window());
             EXPECT_EQ(lowContrast(shot), "");
             screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("step3_") + tag);
 
             click(p->findChild<QWidget*>(QStringLiteral("installmentPlanButton")));
-            pumpEvents(100);
             // The page under the scrim is dimmed on purpose: read the sheet.
             auto* sheet = top<InstallmentPlanBillsSheet>();
             ASSERT_NE(sheet, nullptr);

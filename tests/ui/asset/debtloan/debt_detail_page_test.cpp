@@ -23,10 +23,19 @@ protected:
         DebtPageTest::SetUp();
         server->replyJson(kDebtBillsPath, Json{{"ec", 200}, {"data", {{"list", Json::array()}, {"hasmore", 0}}}});
     }
+    // Opens the record and waits until it has read its bills and the
+    // server's first page.
     DebtAssetDetailPage* open(const Asset& r) {
         page = push(new DebtAssetDetailPage(r));
-        pumpEvents(150);
+        settle();
         return page;
+    }
+    void settle() {
+        EXPECT_TRUE(waitUntil([this] {
+            if (!page) return true;
+            const bool refreshing = page->refreshButton() && page->refreshButton()->isRefreshing();
+            return !page->firstLocalPending() && !refreshing && !page->loadingMore();
+        })) << "the record's page is still loading";
     }
     QString text(const char* name) const { return child<QLabel>(page, name)->text(); }
     QStringList items() const {
@@ -81,39 +90,40 @@ TEST_F(DebtDetailTest, ASettledRecordIsNotRepaidTheButtonsOpenThePages) {
     EXPECT_EQ(label("debtDetailPay"), QStringLiteral("还款"));
     const int depth = window->navigator()->depth();
     clickCentre(button("debtDetailPay"));
-    pumpEvents(30);
+    waitUntil([this] { return !toasts.texts().isEmpty(); });
     EXPECT_EQ(toasts.texts(), QStringList{"债务已经结清"});
     EXPECT_EQ(window->navigator()->depth(), depth);
 
     clickCentre(button("debtDetailAppend"));
-    pumpEvents(30);
-    auto* append = qobject_cast<AppendDebtPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<AppendDebtPage>() != nullptr; });
+    QPointer<AppendDebtPage> append = currentPageAs<AppendDebtPage>();
     ASSERT_NE(append, nullptr);
     EXPECT_EQ(append->record()->assetId, 1);
     window->navigator()->pop();
-    pumpEvents(30);
+    EXPECT_TRUE(waitUntil([&] { return append.isNull(); }));
 
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailEdit")));
-    pumpEvents(30);
-    EXPECT_NE(qobject_cast<SubmitLoanPage*>(window->navigator()->currentPage()), nullptr);
+    waitUntil([this] { return currentPageAs<SubmitLoanPage>() != nullptr; });
+    QPointer<SubmitLoanPage> edit = currentPageAs<SubmitLoanPage>();
+    EXPECT_NE(edit, nullptr);
     window->navigator()->pop();
-    pumpEvents(30);
+    EXPECT_TRUE(waitUntil([&] { return edit.isNull(); }));
 
     // With something left, the pay page opens; its save comes back as new figures.
     store({record(2, Asset::STYPE_LENT, 200, 200, 0), funds(7, 0)});
     acceptUploads(true);
     window->navigator()->pop();
-    pumpEvents(30);
+    EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
     open(storedAsset(2));
     EXPECT_EQ(label("debtDetailPay"), QStringLiteral("收款"));
     clickCentre(button("debtDetailPay"));
-    pumpEvents(30);
-    QPointer<PayDebtPage> pay = qobject_cast<PayDebtPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<PayDebtPage>() != nullptr; });
+    QPointer<PayDebtPage> pay = currentPageAs<PayDebtPage>();
     ASSERT_TRUE(pay);
     type(pay, "payMoney", QStringLiteral("50"));
     save(pay, "paySave");
     EXPECT_FALSE(pay);
-    pumpEvents(100);
+    waitUntil([this] { return text("debtDetailAmount") == QStringLiteral("150.00"); });
     EXPECT_EQ(text("debtDetailAmount"), QStringLiteral("150.00"));
 }
 
@@ -121,18 +131,17 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
     store({record(1, Asset::STYPE_BORROWED, -300, -300)});
     server->replyJson(QStringLiteral("/asset/listloan"), Json{{"ec", 500}, {"em", "busy"}});
     // The open list of the kind is underneath and follows the finish.
-    auto* list = push(new DebtLoanHomePage(Asset::STYPE_BORROWED, 0));
-    pumpEvents(150);
+    QPointer<DebtLoanHomePage> list = openDebtList(Asset::STYPE_BORROWED, 0);
+    ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->stat().assetList.size(), 1);
     open(storedAsset(1));
     EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("✓✓ 结束债务"));
 
     // A refusal changes nothing.
     server->replyJson(kDebtFinishPath, Json{{"ec", 500}, {"em", "busy"}});
+    toasts.clear();
     clickCentre(button("debtDetailFinish"));
-    pumpEvents(30);
-    press("dialogConfirm");
-    pumpEvents(100);
+    press("dialogConfirm", [this] { return toasts.texts().contains(QStringLiteral("busy")); });
     EXPECT_EQ(server->requestsTo(kDebtFinishPath).size(), 1u);
     EXPECT_EQ(server->requestsTo(kDebtFinishPath).at(0).field("did"), "1");
     EXPECT_FALSE(page->isFinished());
@@ -141,9 +150,10 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
 
     server->replyJson(kDebtFinishPath, ok());
     clickCentre(button("debtDetailFinish"));
-    pumpEvents(30);
-    press("dialogConfirm");
-    pumpEvents(100);
+    press("dialogConfirm", [this] { return page->isFinished(); });
+    // The list underneath reloads, and asks the server again.
+    settleDebtList(list);
+    ASSERT_NE(list, nullptr);
     EXPECT_TRUE(page->isFinished());
     EXPECT_EQ(storedAsset(1).status, 1);
     EXPECT_TRUE(debtEvents.contains(QStringLiteral("asset.refresh_debt_local")));
@@ -155,9 +165,9 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
 
     // Reopening brings the buttons back at once.
     clickCentre(button("debtDetailFinish"));
-    pumpEvents(30);
-    press("dialogConfirm");
-    pumpEvents(100);
+    press("dialogConfirm", [this] { return !page->isFinished(); });
+    settleDebtList(list);
+    ASSERT_NE(list, nullptr);
     EXPECT_FALSE(page->isFinished());
     EXPECT_EQ(storedAsset(1).status, 0);
     EXPECT_TRUE(hasButton("debtDetailPay"));
@@ -168,13 +178,16 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
 TEST_F(DebtDetailTest, ARowOfTheDebtsListOpensTheRecord) {
     store({record(1, Asset::STYPE_BORROWED, -300, -300)});
     server->replyJson(QStringLiteral("/asset/listloan"), assetAnswer({record(1, Asset::STYPE_BORROWED, -300, -300)}));
-    auto* list = push(new DebtLoanHomePage(Asset::STYPE_BORROWED, 0));
-    pumpEvents(150);
+    QPointer<DebtLoanHomePage> list = openDebtList(Asset::STYPE_BORROWED, 0);
+    ASSERT_NE(list, nullptr);
     clickCentre(list->content()->findChild<DebtLoanItemWidget*>());
-    pumpEvents(100);
-    auto* detail = qobject_cast<DebtAssetDetailPage*>(window->navigator()->currentPage());
-    ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->account().assetId, 1);
+    waitUntil([this] { return currentPageAs<DebtAssetDetailPage>() != nullptr; });
+    page = currentPageAs<DebtAssetDetailPage>();
+    ASSERT_NE(page, nullptr);
+    // It asks the server for the record's bills: the answer is in before the end.
+    settle();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->account().assetId, 1);
 }
 
 TEST_F(DebtDetailTest, LooksRightInBothThemes) {

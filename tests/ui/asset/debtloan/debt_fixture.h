@@ -4,7 +4,9 @@
 #include "bean/Bill.h"
 #include "core/EventBus.h"
 #include "database/BillDao.h"
+#include "ui/asset/debtloan/home/DebtLoanHomePage.h"
 #include "ui/base/Navigator.h"
+#include "ui/widget/VLRefreshButton.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -102,11 +104,29 @@ protected:
     }
     size_t uploads() const { return server->requestsTo(kSync).size(); }
 
+    // Pushes the page and lets what it puts off until after the first frame
+    // run.
     template <typename P>
     P* push(P* page) {
         window->navigator()->push(page);
-        pumpEvents(30);
+        runDeferred();
         return page;
+    }
+    static bool debtListBusy(const DebtLoanHomePage* list) {
+        auto* refresh = list ? list->findChild<VLRefreshAppBarButton*>(QStringLiteral("debtLoanRefresh")) : nullptr;
+        return refresh && refresh->isRefreshing();
+    }
+    // Waits until the debts list has its rows and, when it asked the
+    // server, the answer. Its first load starts after the first frame.
+    static void settleDebtList(DebtLoanHomePage* list) {
+        runDeferred();
+        QPointer<DebtLoanHomePage> guard(list);
+        EXPECT_TRUE(waitUntil([guard] { return !debtListBusy(guard); })) << "the debts list is still asking";
+    }
+    DebtLoanHomePage* openDebtList(qint64 stype, int status = 0) {
+        auto* list = push(new DebtLoanHomePage(stype, status));
+        settleDebtList(list);
+        return list;
     }
     template <typename T = QWidget>
     static T* child(QWidget* page, const char* name) {
@@ -127,12 +147,13 @@ protected:
         else
             f->insert(text);
     }
-    // Presses save and waits until the page closed or its work ended.
+    // Presses save and waits until the page closed (and is gone) or its work
+    // ended with the page still open. A refused input ends it at once.
     template <typename P>
     void save(QPointer<P>& page, const char* button) {
+        ASSERT_NE(page, nullptr) << button;
         clickCentre(child(page, button));
-        for (int i = 0; i < 200 && page && page->isBusy(); ++i) pumpEvents(20);
-        pumpEvents(30);
+        EXPECT_TRUE(waitUntil([&page] { return !page || !page->isBusy(); })) << button;
     }
 
     static inline const QString kSync = QStringLiteral("/bill/syncall");

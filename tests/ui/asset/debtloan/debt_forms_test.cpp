@@ -117,12 +117,12 @@ TEST_F(DebtFormsTest, TheFormRefusesBadInputWithoutSending) {
         name->setText(QString::fromUtf8(c.name));
         type(page, "loanMoney", QString::fromLatin1(c.money));
         clickCentre(child(page, "loanSave"));
-        pumpEvents(30);
+        waitUntil([this] { return !toasts.texts().isEmpty(); });
         EXPECT_EQ(toasts.texts(), QStringList{QString::fromUtf8(c.toast)});
         EXPECT_EQ(page->focusWidget() ? page->focusWidget()->objectName() : QString(), QString::fromLatin1(c.focus));
         EXPECT_FALSE(page->isBusy());
         window->navigator()->pop();
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return page.isNull(); }));
     }
     EXPECT_TRUE(server->requestsTo(kLoanSubmitPath).empty());
 }
@@ -167,8 +167,8 @@ TEST_F(DebtFormsTest, AFailedSubmitStoresNothingAndLetsTheUserSaveAgain) {
 TEST_F(DebtFormsTest, TheEditEntryOfADebtRecordOpensTheForm) {
     const Asset r = record(33, Asset::STYPE_LENT, 10, 10);
     AssetHelper::gotoEdit(window->home(), r);
-    pumpEvents(30);
-    auto* form = qobject_cast<SubmitLoanPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<SubmitLoanPage>() != nullptr; });
+    QPointer<SubmitLoanPage> form = currentPageAs<SubmitLoanPage>();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isEditing());
     EXPECT_FALSE(form->isBorrowed());
@@ -251,8 +251,10 @@ TEST_F(DebtFormsTest, EditingABorrowingBillFromTheBillScreensMovesOnlyTheDiffere
     ASSERT_TRUE(BillDao().insert(b));
     acceptUploads(true);
     ASSERT_TRUE(bill_handler::onEditBill(window->home(), b));
-    pumpEvents(60);
-    QPointer<AppendDebtPage> page = qobject_cast<AppendDebtPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<AppendDebtPage>() != nullptr; });
+    // The record and the account are read after the first frame.
+    runDeferred();
+    QPointer<AppendDebtPage> page = currentPageAs<AppendDebtPage>();
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isEditing());
     EXPECT_EQ(child<QLineEdit>(page, "appendMoney")->text(), QStringLiteral("100.0"));
@@ -269,7 +271,7 @@ TEST_F(DebtFormsTest, EditingABorrowingBillFromTheBillScreensMovesOnlyTheDiffere
     // Another account: the old one gives back, the new one takes.
     Bill edited = *BillDao().findById(Json(500));
     page = push(AppendDebtPage::forBill(edited));
-    pumpEvents(60);
+    ASSERT_TRUE(page);
     page->rows()->setAccount(storedAsset(8));
     save(page, "appendSave");
     EXPECT_EQ(balanceOf(7), 0);
@@ -278,7 +280,7 @@ TEST_F(DebtFormsTest, EditingABorrowingBillFromTheBillScreensMovesOnlyTheDiffere
     // No account: the old one gives back and the bill names none.
     edited = *BillDao().findById(Json(500));
     page = push(AppendDebtPage::forBill(edited));
-    pumpEvents(60);
+    ASSERT_TRUE(page);
     const QString desc = edited.descinfo.value_or(QString());
     page->rows()->setAccount(std::nullopt);
     save(page, "appendSave");
@@ -343,7 +345,7 @@ TEST_F(DebtFormsTest, InterestAloneOnALoanLeavesTheRecordAndNoInputIsRefused) {
     acceptUploads(true);
     QPointer<PayDebtPage> page = push(new PayDebtPage(storedAsset(53)));
     clickCentre(child(page, "paySave"));
-    pumpEvents(30);
+    waitUntil([this] { return !toasts.texts().isEmpty(); });
     EXPECT_EQ(toasts.texts(), QStringList{"请输入金额"});
     EXPECT_TRUE(storedBills().isEmpty());
 

@@ -19,8 +19,7 @@ const QString kListLoanPath = QStringLiteral("/asset/listloan");
 class DebtLoanHomeTest : public DebtPageTest {
 protected:
     DebtLoanHomePage* open(qint64 stype, int status = 0) {
-        page = push(new DebtLoanHomePage(stype, status));
-        pumpEvents(150);
+        page = openDebtList(stype, status);
         return page;
     }
     QString text(const char* name) const { return child<QLabel>(page, name)->text(); }
@@ -98,8 +97,11 @@ TEST_F(DebtLoanHomeTest, EmptyOpenListKeepsTheButtonsTheFinishedListHasNoCardHel
     // The finished-list button opens the finished records of the same kind.
     server->replyJson(kListLoanPath, assetAnswer({record(4, Asset::STYPE_LENT, 0, 100, 100, 1, 1)}));
     clickCentre(child(page, "debtLoanFinished"));
-    pumpEvents(150);
-    auto* finished = qobject_cast<DebtLoanHomePage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<DebtLoanHomePage>() != page; });
+    QPointer<DebtLoanHomePage> finished = currentPageAs<DebtLoanHomePage>();
+    ASSERT_NE(finished, nullptr);
+    ASSERT_NE(finished, page);
+    settleDebtList(finished);
     ASSERT_NE(finished, nullptr);
     EXPECT_TRUE(finished->isFinishedList());
     EXPECT_EQ(finished->stype(), Asset::STYPE_LENT);
@@ -125,7 +127,7 @@ TEST_F(DebtLoanHomeTest, AFreshStampKeepsTheServerAwayUntilAPullOrAnEventOfItsKi
     pumpEvents(50);
     EXPECT_EQ(rowNames(), QStringList{"小王1"});
     EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_debt_local"), qint64(Asset::STYPE_BORROWED));
-    pumpEvents(50);
+    waitUntil([this] { return rowNames().size() == 2; });
     EXPECT_EQ(rowNames().size(), 2);
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), funds(7, 1));
     pumpEvents(50);
@@ -133,7 +135,7 @@ TEST_F(DebtLoanHomeTest, AFreshStampKeepsTheServerAwayUntilAPullOrAnEventOfItsKi
 
     // The refresh button always asks the server.
     clickCentre(child(page, "debtLoanRefresh"));
-    pumpEvents(150);
+    waitUntil([this] { return server->requestsTo(kListLoanPath).size() == 1 && !debtListBusy(page); });
     EXPECT_EQ(server->requestsTo(kListLoanPath).size(), 1u);
     EXPECT_EQ(rowNames(), (QStringList{"小王1", "小王2"}));
 
@@ -141,7 +143,7 @@ TEST_F(DebtLoanHomeTest, AFreshStampKeepsTheServerAwayUntilAPullOrAnEventOfItsKi
     KV::saveUserInt(DebtLoanHomePresenterImpl::refreshKey(Asset::STYPE_BORROWED, 0), 1);
     server->replyJson(kListLoanPath, Json{{"ec", 500}, {"em", "busy"}});
     EventBus::eventBus().sendEvent(QStringLiteral("asset.detail_change_single"), record(1, Asset::STYPE_BORROWED, 0, 0));
-    pumpEvents(150);
+    waitUntil([this] { return server->requestsTo(kListLoanPath).size() == 2 && !debtListBusy(page); });
     EXPECT_EQ(server->requestsTo(kListLoanPath).size(), 2u);
     EXPECT_EQ(rowNames(), (QStringList{"小王2", "小王1"}));
     EXPECT_EQ(KV::getUserInt(DebtLoanHomePresenterImpl::refreshKey(Asset::STYPE_BORROWED, 0)).value_or(-1), 1);
@@ -152,22 +154,23 @@ TEST_F(DebtLoanHomeTest, TheButtonsAndRowsOpenTheFormTheOrderingAndTheRecord) {
     stampFresh(Asset::STYPE_BORROWED, 0);
     open(Asset::STYPE_BORROWED);
     clickCentre(child(page, "debtLoanAdd"));
-    pumpEvents(30);
-    auto* form = qobject_cast<SubmitLoanPage*>(window->navigator()->currentPage());
+    waitUntil([this] { return currentPageAs<SubmitLoanPage>() != nullptr; });
+    QPointer<SubmitLoanPage> form = currentPageAs<SubmitLoanPage>();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->isEditing());
     EXPECT_TRUE(form->isBorrowed());
     window->navigator()->pop();
-    pumpEvents(30);
+    EXPECT_TRUE(waitUntil([&] { return form.isNull(); }));
 
     auto* swipe = page->content()->findChild<AssetSwipeRow*>();
     ASSERT_NE(swipe, nullptr);
     swipe->setOpen(true);
     clickCentre(swipe->pane()->findChild<QPushButton*>(QStringLiteral("assetActionSort")));
-    pumpEvents(30);
-    EXPECT_NE(qobject_cast<AssetSortPage*>(window->navigator()->currentPage()), nullptr);
+    waitUntil([this] { return currentPageAs<AssetSortPage>() != nullptr; });
+    QPointer<AssetSortPage> sort = currentPageAs<AssetSortPage>();
+    EXPECT_NE(sort, nullptr);
     window->navigator()->pop();
-    pumpEvents(30);
+    EXPECT_TRUE(waitUntil([&] { return sort.isNull(); }));
 
     int opened = 0;
     AssetRoutes::instance().assetDetail = [&opened](const Asset& a) -> BasePage* {
@@ -175,7 +178,7 @@ TEST_F(DebtLoanHomeTest, TheButtonsAndRowsOpenTheFormTheOrderingAndTheRecord) {
         return new BasePage();
     };
     clickCentre(page->content()->findChild<DebtLoanItemWidget*>());
-    pumpEvents(30);
+    waitUntil([&] { return opened != 0; });
     EXPECT_EQ(opened, 1);
 }
 
@@ -189,13 +192,16 @@ TEST_F(DebtLoanHomeTest, TheBorrowedAndLentCardsOfTheAssetScreenOpenTheLists) {
     for (const auto& [name, stype] : std::vector<std::pair<const char*, qint64>>{{"assetBorrowedTotal", 51},
                                                                                    {"assetLentTotal", 52}}) {
         clickCentre(header->findChild<QWidget*>(QString::fromLatin1(name)));
-        pumpEvents(100);
-        auto* list = qobject_cast<DebtLoanHomePage*>(window->navigator()->currentPage());
+        waitUntil([this] { return currentPageAs<DebtLoanHomePage>() != nullptr; });
+        QPointer<DebtLoanHomePage> list = currentPageAs<DebtLoanHomePage>();
+        ASSERT_NE(list, nullptr) << name;
+        // It asks the server for the records: the answer is in before it goes.
+        settleDebtList(list);
         ASSERT_NE(list, nullptr) << name;
         EXPECT_EQ(list->stype(), stype);
         EXPECT_FALSE(list->isFinishedList());
         window->navigator()->pop();
-        pumpEvents(30);
+        EXPECT_TRUE(waitUntil([&] { return list.isNull(); }));
     }
 }
 

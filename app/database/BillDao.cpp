@@ -727,6 +727,10 @@ bool BillDao::hasUnSync(const QString& userId) const {
     return rows && !rows->empty();
 }
 
+int BillDao::countUnSync(const QString& userId, qint64 bookId) const {
+    return int(_countRows(QStringList{kUnsentTerm, QStringLiteral("bookid=?")}, {userId, bookId}, false));
+}
+
 QList<Bill> BillDao::loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const {
     auto list = _query(QStringLiteral("(userid=? or userid='' ) AND bookid=? AND type=? AND status=?"),
                        {userId, bookId, Bill::TYPE_BAOXIAO, Bill::STATUS_SYNCED}, true);

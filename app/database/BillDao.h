@@ -80,6 +80,8 @@ public:
     QList<Bill> listUnSync(const QString& userId) const;
     // Whether listUnSync would list anything; reads one index entry at most.
     bool hasUnSync(const QString& userId) const;
+    // How many bills of the book listUnSync would list.
+    int countUnSync(const QString& userId, qint64 bookId) const;
     // The synchronised reimbursable bills of a book, reimbursed or not.
     QList<Bill> loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const;
 

@@ -211,6 +211,7 @@ QString S::book_member_permission_more() const { return Intl::message(QStringLit
 QString S::book_member_permission_owner() const { return Intl::message(QStringLiteral("book_member_permission_owner"), QStringLiteral("拥有该账本的所有权限，可对账本的分类、预算、成员进行增加、修改、删除等操作，可邀请他人加入账本")); }
 QString S::book_member_quit() const { return Intl::message(QStringLiteral("book_member_quit"), QStringLiteral("退出")); }
 QString S::book_member_quit_confirm() const { return Intl::message(QStringLiteral("book_member_quit_confirm"), QStringLiteral("请务必慎重，确定要退出此共享账本吗？退出后，你在此账本记录的账单，将无法再查看")); }
+QString S::book_member_quit_unsent() const { return Intl::message(QStringLiteral("book_member_quit_unsent"), QStringLiteral("%1 bills of this book are not synced yet and will be discarded when you leave")); }
 QString S::book_member_remove_confirm() const { return Intl::message(QStringLiteral("book_member_remove_confirm"), QStringLiteral("确定要将此人移除吗？")); }
 QString S::book_member_role_member() const { return Intl::message(QStringLiteral("book_member_role_member"), QStringLiteral("普通成员")); }
 QString S::book_member_role_owner() const { return Intl::message(QStringLiteral("book_member_role_owner"), QStringLiteral("创建者")); }
@@ -241,6 +242,8 @@ QString S::budget_month_left() const { return Intl::message(QStringLiteral("budg
 QString S::budget_month_overflow() const { return Intl::message(QStringLiteral("budget_month_overflow"), QStringLiteral("本月超支")); }
 QString S::budget_not_set() const { return Intl::message(QStringLiteral("budget_not_set"), QStringLiteral("未设置")); }
 QString S::budget_rules() const { return Intl::message(QStringLiteral("budget_rules"), QStringLiteral("预算规则：")); }
+QString S::budget_save_failed_restored() const { return Intl::message(QStringLiteral("budget_save_failed_restored"), QStringLiteral("The budgets were not saved; the previous budgets are shown again")); }
+QString S::budget_saving_no_edit() const { return Intl::message(QStringLiteral("budget_saving_no_edit"), QStringLiteral("The budgets are being saved; change them once that is done")); }
 QString S::budget_tip_1() const { return Intl::message(QStringLiteral("budget_tip_1"), QStringLiteral("左滑分类可以编辑")); }
 QString S::budget_tip_2() const { return Intl::message(QStringLiteral("budget_tip_2"), QStringLiteral("总预算 >= 分类预算之和，一级分类预算 >= 二级分类预算之和")); }
 QString S::budget_tip_5() const { return Intl::message(QStringLiteral("budget_tip_5"), QStringLiteral("如果 总预算=分类预算之和，则认为只设置了分类预算，支出只会计算分类下的支出")); }
@@ -378,6 +381,7 @@ QString S::common_refresh_too_quick() const { return Intl::message(QStringLitera
 QString S::common_remove() const { return Intl::message(QStringLiteral("common_remove"), QStringLiteral("Remove")); }
 QString S::common_save() const { return Intl::message(QStringLiteral("common_save"), QStringLiteral("Save")); }
 QString S::common_save_orders() const { return Intl::message(QStringLiteral("common_save_orders"), QStringLiteral("Save order")); }
+QString S::common_saved_refresh_later() const { return Intl::message(QStringLiteral("common_saved_refresh_later"), QStringLiteral("Saved. It will appear after the next refresh")); }
 QString S::common_search() const { return Intl::message(QStringLiteral("common_search"), QStringLiteral("Search")); }
 QString S::common_see_more() const { return Intl::message(QStringLiteral("common_see_more"), QStringLiteral("详细介绍")); }
 QString S::common_select_all() const { return Intl::message(QStringLiteral("common_select_all"), QStringLiteral("全选")); }

@@ -228,6 +228,7 @@ public:
     QString book_member_permission_owner() const;
     QString book_member_quit() const;
     QString book_member_quit_confirm() const;
+    QString book_member_quit_unsent() const;
     QString book_member_remove_confirm() const;
     QString book_member_role_member() const;
     QString book_member_role_owner() const;
@@ -258,6 +259,8 @@ public:
     QString budget_month_overflow() const;
     QString budget_not_set() const;
     QString budget_rules() const;
+    QString budget_save_failed_restored() const;
+    QString budget_saving_no_edit() const;
     QString budget_tip_1() const;
     QString budget_tip_2() const;
     QString budget_tip_5() const;
@@ -395,6 +398,7 @@ public:
     QString common_remove() const;
     QString common_save() const;
     QString common_save_orders() const;
+    QString common_saved_refresh_later() const;
     QString common_search() const;
     QString common_see_more() const;
     QString common_select_all() const;

@@ -114,8 +114,11 @@ QCoro::Task<> BudgetManagePage::_doRefresh() {
     return _presenter->refreshAuto(_filter, book);
 }
 
-void BudgetManagePage::onGetData(const std::optional<BudgetStat>& stat, bool isFinal) {
+void BudgetManagePage::onGetData(const DateFilter& filter, const std::optional<BudgetStat>& stat, bool isFinal) {
     if (isEnded()) return;
+    // A late answer for a period no longer shown has been stored; the
+    // period shown loads its own.
+    if (!budget_math::samePeriod(filter, _filter)) return;
     _loaded = true;
     // An answer that lands while the user edits would throw the edits away:
     // it is dropped, and the set is read again once editing ends.
@@ -127,16 +130,34 @@ void BudgetManagePage::onGetData(const std::optional<BudgetStat>& stat, bool isF
     if (isFinal && _refreshButton) _refreshButton->stopRefresh();
 }
 
-void BudgetManagePage::onSaveFinished(const std::optional<QList<UserBudget>>& list) {
+void BudgetManagePage::onSaveFinished(const DateFilter& filter, const std::optional<QList<UserBudget>>& list) {
     if (isEnded()) return;
     _saving = false;
-    if (list) {
-        _set.refresh(*list, &_filter);
-        _editing = false;
+    // The answer of a period no longer shown changes only what is stored.
+    const bool shown = budget_math::samePeriod(filter, _filter);
+    if (!list) {
+        // Nothing was saved: the screen goes back to the stored figures
+        // rather than show changes that reopening would not.
+        functions::toast(S::of().budget_save_failed_restored());
+        if (shown) {
+            _set.refresh(_presenter->_loadDBData(_filter).list, &_filter);
+            _editing = false;
+        }
+    } else {
+        if (shown) {
+            _set.refresh(*list, &_filter);
+            _editing = false;
+        }
         EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
         unawaited(WidgetKit::refreshWidgetKit());
     }
     _repaint();
+}
+
+bool BudgetManagePage::_refuseWhileSaving() const {
+    if (!_saving) return false;
+    functions::toast(S::of().budget_saving_no_edit());
+    return true;
 }
 
 void BudgetManagePage::_onChangeType(int year, int month) {
@@ -307,6 +328,7 @@ QWidget* BudgetManagePage::_buildCategoryTitle(QWidget* parent) {
 }
 
 void BudgetManagePage::_chooseCategory() {
+    if (_refuseWhileSaving()) return;
     auto sheet = std::make_shared<QPointer<OverlayRoute>>();
     *sheet = ChooseCategorySheetWidget::show(
         this, S::of().choose_category(), BookManager::bookManager().getCurrentBookId(), 2, 0,
@@ -318,6 +340,7 @@ void BudgetManagePage::_chooseCategory() {
 
 void BudgetManagePage::_inputCategoryLimit(const std::optional<UserBudget>& budget, const Category& category,
                                            double current) {
+    if (_refuseWhileSaving()) return;
     QPointer<BudgetManagePage> self(this);
     bmd::askLimit(this, S::of().budget_input_category_limit_title(), current,
                   [self, budget, category, current](double value) {
@@ -327,6 +350,7 @@ void BudgetManagePage::_inputCategoryLimit(const std::optional<UserBudget>& budg
 
 void BudgetManagePage::_onCategoryLimit(const std::optional<UserBudget>& budget, const Category& category,
                                         double current, double value) {
+    if (_refuseWhileSaving()) return;
     if (value <= 0) {
         if (budget) _onDeleteBudget(*budget);
         else functions::toast(S::of().budget_error_limit_must_0());
@@ -350,6 +374,7 @@ void BudgetManagePage::_onCategoryLimit(const std::optional<UserBudget>& budget,
 }
 
 void BudgetManagePage::_finalAddCategory(const Category& category, double value) {
+    if (_refuseWhileSaving()) return;
     const qint64 type = UserBudget::buildTypeByFilter(_filter);
     const QString typeInfo = UserBudget::buildTypeInfo(_filter).value_or(QString());
     UserBudget budget = UserBudget::newCategoryBudget(AccountManager::userId(),
@@ -361,6 +386,7 @@ void BudgetManagePage::_finalAddCategory(const Category& category, double value)
 }
 
 void BudgetManagePage::_onDeleteBudget(const UserBudget& budget) {
+    if (_refuseWhileSaving()) return;
     UserBudget copy = budget;
     if (copy.isTotal()) {
         _set.addFull(copy, 0);
@@ -372,6 +398,7 @@ void BudgetManagePage::_onDeleteBudget(const UserBudget& budget) {
 }
 
 void BudgetManagePage::_onTapFull() {
+    if (_refuseWhileSaving()) return;
     const UserBudget* total = _set.getFullBudget();
     QPointer<BudgetManagePage> self(this);
     bmd::askLimit(this, S::of().budget_input_full_limit_title(), total ? total->money : 0, [self](double value) {
@@ -380,6 +407,7 @@ void BudgetManagePage::_onTapFull() {
 }
 
 void BudgetManagePage::_onFullLimit(double value) {
+    if (_refuseWhileSaving()) return;
     if (value < _set.getTotalCateLimit()) {
         functions::toast(S::of().budget_error_full_must_over_category());
         return;

@@ -24,8 +24,8 @@ class BudgetManagePage : public BasePage, public BudgetManageView {
 public:
     BudgetManagePage(int year, int month, QWidget* parent = nullptr);
 
-    void onGetData(const std::optional<BudgetStat>& stat, bool isFinal) override;
-    void onSaveFinished(const std::optional<QList<UserBudget>>& list) override;
+    void onGetData(const DateFilter& filter, const std::optional<BudgetStat>& stat, bool isFinal) override;
+    void onSaveFinished(const DateFilter& filter, const std::optional<QList<UserBudget>>& list) override;
 
     const DateFilter& filter() const { return _filter; }
     const BudgetSetV2& budgetSet() const { return _set; }
@@ -54,6 +54,9 @@ protected:
 
 private:
     void _repaint();
+    // While a save runs the set is frozen: a change is refused with a message
+    // (the answer replaces the set). True when refused.
+    bool _refuseWhileSaving() const;
     QWidget* _buildBar();
     QWidget* _buildBudgetList();
     QWidget* _buildCategoryTitle(QWidget* parent);

@@ -11,6 +11,8 @@
 #include "utils/functions.h"
 #include "widgetkit/WidgetKit.h"
 
+#include <QDebug>
+
 BudgetManagePresenterImpl::BudgetManagePresenterImpl(BudgetManageView* view, QObject* owner)
     : QObject(owner), _view(view) {}
 
@@ -21,7 +23,7 @@ BudgetStat BudgetManagePresenterImpl::_loadDBData(const DateFilter& filter) cons
 }
 
 QCoro::Task<> BudgetManagePresenterImpl::refreshAuto(DateFilter filter, Book book) {
-    _view->onGetData(_loadDBData(filter), false);
+    _view->onGetData(filter, _loadDBData(filter), false);
     if (functions::isExpired(_refreshKey(filter), kRefreshIntervalMs))
         unawaited(_fetch(QPointer<BudgetManagePresenterImpl>(this), filter, std::move(book)));
     co_return;
@@ -37,18 +39,18 @@ QCoro::Task<> BudgetManagePresenterImpl::_fetch(QPointer<BudgetManagePresenterIm
     const std::optional<QString> range =
         book.config ? std::optional<QString>(book.config->rangeValue.value_or(QString())) : std::nullopt;
     const APIResult r = co_await BudgetAPI().list(AccountManager::userId(), book.bookId, filter, range);
-    if (!self) co_return;
     const BudgetStat* stat = r.isSuccess() ? r.dataAs<BudgetStat>() : nullptr;
     if (stat && stat->list) {
+        // Stored whatever became of the screen, or of the period it shows.
         functions::recordExpire(_refreshKey(filter));
         UserBudgetDao().saveBudgetList(book.bookId, filter, stat->list);
         if (filter.year > 0 && filter.month > 0 && stat->bills)
             BillDao().saveMonthBillList(*stat->bills, filter, book.config);
         EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
         unawaited(WidgetKit::refreshWidgetKit());
-        self->_view->onGetData(*stat, true);
-    } else {
-        self->_view->onGetData(std::nullopt, true);
+        if (self) self->_view->onGetData(filter, *stat, true);
+    } else if (self) {
+        self->_view->onGetData(filter, std::nullopt, true);
     }
 }
 
@@ -61,14 +63,14 @@ QCoro::Task<> BudgetManagePresenterImpl::_save(QPointer<BudgetManagePresenterImp
     const Book book = BookManager::bookManager().currentBook();
     const std::optional<QString> range = book.config ? book.config->rangeValue : std::nullopt;
     const APIResult r = co_await BudgetAPI().submit(AccountManager::userId(), book.bookId, filter, range, budgets);
-    if (!self) co_return;
     const BudgetStat* stat = r.isSuccess() ? r.dataAs<BudgetStat>() : nullptr;
     if (!stat) {
-        self->_view->onSaveFinished(std::nullopt);
+        if (self) self->_view->onSaveFinished(filter, std::nullopt);
         co_return;
     }
-    // A success without a list means the period now holds no budgets.
+    // A success without a list means the period now holds no budgets. The
+    // server holds the set: stored whatever became of the screen.
     const QList<UserBudget> saved = stat->list.value_or(QList<UserBudget>());
-    UserBudgetDao().saveBudgetList(book.bookId, filter, saved);
-    self->_view->onSaveFinished(saved);
+    if (!UserBudgetDao().saveBudgetList(book.bookId, filter, saved)) qWarning() << "budgets: the saved set was not stored";
+    if (self) self->_view->onSaveFinished(filter, saved);
 }

@@ -77,6 +77,11 @@ QString refreshKey(const DateFilter& filter) {
     return QStringLiteral("budget_refresh_time_") + value;
 }
 
+bool samePeriod(const DateFilter& a, const DateFilter& b) {
+    const bool aMonth = a.month >= 1, bMonth = b.month >= 1;
+    return a.year == b.year && aMonth == bMonth && (!aMonth || a.month == b.month);
+}
+
 double swipeFraction(bool desktop, bool phone) { return desktop ? 0.2 : (phone ? 0.5 : 0.3); }
 
 }  // namespace budget_math

@@ -45,6 +45,8 @@ double projectedCategorySum(double totalCateLimit, double value, double current)
 QString manageTitle(int year, int month, int currentYear);
 // The per-user freshness key of one period's server refresh.
 QString refreshKey(const DateFilter& filter);
+// Whether two filters name the same month or year.
+bool samePeriod(const DateFilter& a, const DateFilter& b);
 // Share of a category row's width taken by its revealed actions.
 double swipeFraction(bool desktop, bool phone);
 

@@ -2,9 +2,11 @@
 
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
+#include "core/KV.h"
 #include "core/network/api/CategoryAPI.h"
 #include "book/BookManager.h"
 #include "generated/l10n.h"
+#include "ui/common/accepted_answer.h"
 #include "utils/functions.h"
 
 #include <QDebug>
@@ -66,17 +68,25 @@ QCoro::Task<Pair<QList<Category>, QList<Category>>> ManagePresenter::refresh(qin
     co_return lists;
 }
 
-QCoro::Task<bool> ManagePresenter::submit(std::optional<qint64> bookId, qint64 parentId, qint64 categoryId,
-                                          const QString& name, const std::optional<QString>& icon,
-                                          qint64 type) const {
+QCoro::Task<ManagePresenter::Submitted> ManagePresenter::submit(std::optional<qint64> bookId, qint64 parentId,
+                                                                 qint64 categoryId, const QString& name,
+                                                                 const std::optional<QString>& icon,
+                                                                 qint64 type) const {
     const APIResult result = co_await CategoryAPI().submit(AccountManager::userId(), bookId, parentId, categoryId,
                                                            name, icon.value_or(QString()), int(type));
-    if (!result.isSuccess()) co_return false;
+    if (!result.isSuccess()) co_return Submitted::Refused;
     const auto* saved = result.dataAs<Category>();
-    if (!saved) co_return false;
-    const bool stored = categoryId < 1 ? _dao.insert(*saved) : _dao.update(*saved);
+    if (!saved || !(categoryId < 1 ? _dao.insert(*saved) : _dao.update(*saved))) {
+        // The server holds the category: the form must not send it again,
+        // and the lists of its book and type ask the server next time.
+        qWarning() << "category form: the accepted category was not stored here";
+        KV::removeUser(refreshKey(bookId.value_or(-1), type));
+        accepted_answer::announce({});
+        EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(type));
+        co_return Submitted::ServerOnly;
+    }
     EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(saved->type));
-    co_return stored;
+    co_return Submitted::Stored;
 }
 
 QCoro::Task<ManagePresenter::MultipleResult> ManagePresenter::submitMultiple(std::optional<qint64> bookId,

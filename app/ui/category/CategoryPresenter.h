@@ -47,10 +47,14 @@ public:
     // The stored children of the parent (the signed-in user's), by sort, id.
     QList<Category> loadSubList(qint64 parentId) const;
 
+    // What became of a submitted category: refused by the server, stored
+    // here too, or held by the server only (its answer named no category or
+    // it could not be stored here; the user has been told and the lists ask
+    // the server at their next load).
+    enum class Submitted { Refused, Stored, ServerOnly };
     // Saves a new (categoryId below 1) or edited category at the server,
-    // then stores the answered one and sends "category.update". False when
-    // either step failed.
-    QCoro::Task<bool> submit(std::optional<qint64> bookId, qint64 parentId, qint64 categoryId, const QString& name,
+    // then stores the answered one and sends "category.update".
+    QCoro::Task<Submitted> submit(std::optional<qint64> bookId, qint64 parentId, qint64 categoryId, const QString& name,
                              const std::optional<QString>& icon, qint64 type) const;
     struct MultipleResult {
         bool ok = false;

@@ -421,9 +421,11 @@ QCoro::Task<> CategorySubmitPage::_onSubmit() {
     QPointer<CategorySubmitPage> self(this);
     const bool adding = !isEditing();
     const ManagePresenter presenter;
-    const bool ok = co_await presenter.submit(bookId, parentId, categoryId, name, _chosenIcon, type);
-    if (!ok || !self) co_return;
-    functions::toast(adding ? QStringLiteral("添加成功") : QStringLiteral("修改成功"));
+    const auto submitted = co_await presenter.submit(bookId, parentId, categoryId, name, _chosenIcon, type);
+    if (submitted == ManagePresenter::Submitted::Refused || !self) co_return;
+    // A category the server holds without a copy here has been announced.
+    if (submitted == ManagePresenter::Submitted::Stored)
+        functions::toast(adding ? QStringLiteral("添加成功") : QStringLiteral("修改成功"));
     closeRoute(self);
 }
 

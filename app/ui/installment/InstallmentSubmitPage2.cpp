@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/Clock.h"
 #include "core/EventBus.h"
+#include "core/KV.h"
 #include "core/UserApiConfigs.h"
 #include "core/network/api/InstallmentAPI.h"
 #include "database/BillDao.h"
@@ -10,6 +11,8 @@
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/common/DatePickerWidget.h"
+#include "ui/common/accepted_answer.h"
+#include "ui/cycle/installment/list/InstallmentListPage.h"
 #include "ui/common/SimpleOptionListSheet.h"
 #include "ui/installment/InstallmentPlanBillsSheet.h"
 #include "ui/installment/InstallmentSubmitPage.h"
@@ -27,6 +30,7 @@
 #include "utils/platform_utils.h"
 #include "widgetkit/WidgetKit.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,21 +398,28 @@ void InstallmentSubmitPage2::onSave() {
 
 QCoro::Task<> InstallmentSubmitPage2::_doSave(QPointer<InstallmentSubmitPage2> self, QString uid, Json plan) {
     const APIResult result = co_await InstallmentAPI().submit(uid, plan);
-    const auto* answer = result.isSuccess() ? result.dataAs<InstallmentSubmitBean>() : nullptr;
-    if (!answer) {
+    if (!result.isSuccess()) {
         if (self) {
             self->_saving = false;
             self->_save->setLoading(false);
         }
         co_return;
     }
-    if (answer->installment) InstallmentDao().insertOrReplace(*answer->installment);
+    const auto* answer = result.dataAs<InstallmentSubmitBean>();
+    const bool stored = answer && answer->installment && InstallmentDao().insertOrReplace(*answer->installment);
     EventBus& bus = EventBus::eventBus();
-    const bool withBills = answer->bills && !answer->bills->empty();
+    const bool withBills = answer && answer->bills && !answer->bills->empty();
     if (withBills) {
         BillDao().saveAll(QList<Bill>(answer->bills->begin(), answer->bills->end()));
         bus.sendEvent(QStringLiteral("asset.refresh_force"));
         bus.sendEvent(QStringLiteral("bill.main_refresh_local"));
+    }
+    if (!stored) {
+        // The server holds the plan: the form closes (a second press would
+        // make a second one) and the plan list asks the server next time.
+        qWarning() << "installment form: the accepted plan was not stored here";
+        KV::removeUser(InstallmentListPresenterImpl::kRefreshKey);
+        accepted_answer::announce({});
     }
     bus.sendEvent(QStringLiteral("install_refresh_loc"));
     if (self) {

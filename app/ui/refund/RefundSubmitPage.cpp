@@ -12,6 +12,7 @@
 #include "ui/baoxiao/BxRoutes.h"
 #include "ui/base/base.h"
 #include "ui/bill/widget/bill_item.h"
+#include "ui/common/accepted_answer.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/refund/RefundRoutes.h"
@@ -259,35 +260,26 @@ QCoro::Task<> RefundSubmitPage::_submit(QPointer<RefundSubmitPage> self, QString
                                         std::optional<CurrencyExtra> curr, bool editing) {
     const APIResult result = co_await BillAPI().refund(uid, sourceId, value);
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Bill>>() : nullptr;
-    std::optional<QList<Asset>> changed;
-    QList<Bill> bills;
-    if (answer && answer->empty()) {
-        // Accepted without the refund bill: crediting the account now would
-        // leave a balance change without its bill.
-        qWarning() << "refund: accepted answer without bills";
-        functions::toast(QStringLiteral("保存失败"));
-    } else if (answer) {
-        bills = QList<Bill>(answer->begin(), answer->end());
-        // The server already holds the refund: the local copy follows it
-        // whether or not the form is still open.
-        changed = refund_local::applyRefund(bills, oldRefund, account, money, curr);
-        if (!changed) {
-            // The refund exists on the server: another press would refund
-            // twice. The form stays locked and closes; the lists are fetched
-            // again so the refund and the balance come back from there.
-            functions::toast(QStringLiteral("退款已保存到服务器，本地写入失败，刷新后显示"));
-            EventBus& bus = EventBus::eventBus();
-            bus.sendEvent(QStringLiteral("bill.main_refresh_force"));
-            bus.sendEvent(QStringLiteral("asset.refresh_force"));
-            if (self) closeRoute(self);
-            co_return;
-        }
-    }
-    if (!changed) {
+    if (!answer) {
         if (self) {
             self->_saving = false;
             self->_saveButton->setLoading(false);
         }
+        co_return;
+    }
+    const QList<Bill> bills(answer->begin(), answer->end());
+    // The server already holds the refund: the local copy follows it
+    // whether or not the form is still open. An answer without the refund
+    // bill gives nothing to store (crediting the account alone would leave a
+    // balance change without its bill).
+    const std::optional<QList<Asset>> changed =
+        bills.isEmpty() ? std::nullopt : refund_local::applyRefund(bills, oldRefund, account, money, curr);
+    if (!changed) {
+        // Another press would refund twice: the form stays locked and
+        // closes, and the refund and the balance come back from the server.
+        qWarning() << "refund: accepted but not stored here";
+        accepted_answer::announce({QStringLiteral("bill.main_refresh_force"), QStringLiteral("asset.refresh_force")});
+        if (self) closeRoute(self);
         co_return;
     }
     if (!changed->isEmpty()) AssetDataHelper::announceChanges(*changed);

@@ -10,6 +10,7 @@
 #include "database/CategoryDao.h"
 #include "database/InstallmentDao.h"
 #include "database/KVDao.h"
+#include "generated/l10n.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/diff/AssetDiffPage.h"
 #include "ui/asset/preview/AssetListPage.h"
@@ -126,6 +127,34 @@ TEST_F(SubmitAssetFormTest, ANewCreditCardSendsItsKindLimitDebtAndDays) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, QStringLiteral("招行卡"));
     EXPECT_EQ(logCount(), 1);
+}
+
+// The server made the account but named none in its answer: the form
+// cannot store it, so it closes still locked (a second press sends no second
+// account) and the account list asks the server.
+TEST_F(SubmitAssetFormTest, AnAcceptedAnswerWithoutTheAccountClosesTheFormLocked) {
+    QStringList forced;
+    auto h = EventBus::makeHandler([&forced](const EventPayload&) { forced << QStringLiteral("asset.refresh_force"); });
+    EventBus::eventBus().addListener(QStringLiteral("asset.refresh_force"), h);
+    server->replyWith(kSubmit, [](const FakeServer::Request&) {
+        return FakeServer::Reply{.body = R"({"ec":200,"data":{}})"};
+    });
+    QPointer<SubmitAssetCommonWidget> f(openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt));
+    ASSERT_NE(f, nullptr);
+    typeInto("assetNameField", QStringLiteral("钱包"));
+    auto* button = f->findChild<QWidget*>(QStringLiteral("assetSaveButton"));
+    ASSERT_NE(button, nullptr);
+    clickCentre(button);
+    ASSERT_TRUE(waitUntil([&] { return !forced.isEmpty(); }));
+    if (f) clickCentre(f->findChild<QWidget*>(QStringLiteral("assetSaveButton")));
+    ASSERT_TRUE(waitUntil([&] { return !f; }));
+    pumpEvents(50);
+    EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
+    EXPECT_EQ(forced, QStringList{"asset.refresh_force"});
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(window->navigator()->depth(), 1);
+    EventBus::eventBus().removeListener(QStringLiteral("asset.refresh_force"), h);
 }
 
 TEST_F(SubmitAssetFormTest, TheNameIsRequiredAndAtMostSixteenCharacters) {

@@ -20,6 +20,8 @@
 #include "ui/currency/convertdialog/CurrencyConvertDialog.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/theme/AppTheme.h"
+#include "utils/upload/FileUploadProcessor.h"
+#include "utils/upload/ObjectStorageClient.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -359,6 +361,59 @@ TEST_F(SubmitChipsTest, TheImagePanelTakesTheKeypadsPlaceAndItsImagesAreSaved) {
     ASSERT_TRUE(storedBill(30));
     EXPECT_EQ(storedBill(30)->status, Bill::STATUS_CHANGED);
     EXPECT_EQ(storedBill(30)->images.value_or(QStringList()), QStringList()) << "the removed pictures are gone";
+}
+
+// A picture still uploading holds the bill back: 保存 and 再记 refuse with
+// "图片还在上传中" and leave the screen, the amount and the panel as they
+// are; once the upload is done the bill is saved with every picture key.
+TEST_F(SubmitChipsTest, SavingWaitsUntilEveryPictureIsUploaded) {
+    const S s = S::of();
+    KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
+    imageUploadProcessor().resetForTests();
+    server->replyJson(QStringLiteral("/common/uploadtoken"), Json{{"ec", 200}, {"data", {{"v", "tok"}}}});
+    ObjectStorageClient::instance().setUploadHostForTests(server->baseUrl());
+    server->replyWith(QStringLiteral("/"), [](const FakeServer::Request& r) {
+        FakeServer::Reply reply;
+        reply.body = QByteArray::fromStdString(Json{{"key", r.field(QStringLiteral("key")).toStdString()}}.dump());
+        return reply;
+    });
+    server->holdReplies(QStringLiteral("/"));
+    openNew();
+    typeOnKeypad(QStringLiteral("25"));
+    pressChip("submitImageChip");
+    ASSERT_NE(page->imagePanel(), nullptr);
+    const QString local = QDir(dataDir()).filePath(QStringLiteral("receipt.png"));
+    ASSERT_TRUE(QImage(16, 16, QImage::Format_RGB32).save(local));
+    page->imagePanel()->_processImage({local});
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "the upload is under way";
+    auto* bottom = page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"));
+    ASSERT_NE(bottom, nullptr);
+
+    for (const int cell : {CalculatePanelState::kSaveCell, CalculatePanelState::kAgainCell}) {
+        SCOPED_TRACE(cell);
+        toasts.clear();
+        QTest::mouseClick(page->calculatePanel()->cell(cell), Qt::LeftButton);
+        settle();
+        ASSERT_NE(shown(), nullptr) << "the screen stays";
+        EXPECT_EQ(toasts.texts(), QStringList{s.bill_image_is_uploading()});
+        EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).isEmpty());
+        EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("25"));
+        EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("25"));
+        EXPECT_EQ(bottom->currentWidget(), page->imagePanel()) << "the panel stays open";
+        EXPECT_EQ(page->imagePanel()->count(), 1);
+    }
+
+    server->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return page->imagePanel()->isImagePrepared(); }));
+    const QString key = server->requestsTo(QStringLiteral("/")).at(0).field(QStringLiteral("key"));
+    pressSave();
+    ASSERT_TRUE(waitUntil([&] { return !BillDao().listUnSync(QStringLiteral("A")).isEmpty(); }));
+    const QList<Bill> saved = BillDao().listUnSync(QStringLiteral("A"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].money, 25);
+    EXPECT_EQ(saved[0].images.value_or(QStringList()), QStringList{key});
+    ObjectStorageClient::instance().setUploadHostForTests(std::nullopt);
+    imageUploadProcessor().resetForTests();
 }
 
 TEST_F(SubmitChipsTest, ATapElsewhereClosesTheImagePanelWithItsPictures) {

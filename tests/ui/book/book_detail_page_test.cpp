@@ -148,6 +148,50 @@ TEST_F(BookDetailPageTest, AMemberIsRefusedTheOwnersRowsAndQuittingTheCurrentBoo
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }
 
+// A member leaving a shared book: a sync is tried first; bills of the book
+// that are still unsent are counted in the confirmation as discarded; once
+// the server accepted, the book's bills leave with the book row.
+TEST_F(BookDetailPageTest, LeavingASharedBookSyncsFirstAndTakesTheBooksBillsAlong) {
+    struct Case {
+        const char* name;
+        Json syncAnswer;
+        QString message;
+    };
+    const S s = S::of();
+    const std::vector<Case> cases = {
+        {"the sync goes through", Json{{"ec", 200}, {"data", {{"sync_result", {{"bill", {{"new_ids", {2}}}}}}}}},
+         s.book_member_quit_confirm()},
+        {"offline", Json{{"ec", 500}, {"em", "busy"}},
+         s.book_member_quit_confirm() + QLatin1Char('\n') + s.book_member_quit_unsent().arg(1)},
+    };
+    answerMembers(6, {{"B", "乙"}, {"A", "我"}});
+    ownerOnly(QStringLiteral("/book/quit"), {{"6", "B"}});
+    const ServerBook shared{.id = 6, .owner = QStringLiteral("B")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRequests();
+        ASSERT_TRUE(BillDao().saveAll({bill(1, "A", 6, 100), bill(3, "B", 6, 100), bill(4, "A", 7, 100)}));
+        ASSERT_TRUE(BillDao().insertOrReplace(bill(2, "A", 6, 100, Bill::STATUS_CHANGED)));
+        server->replyJson(QStringLiteral("/bill/syncall"), c.syncAnswer);
+        BookDetailPage* page = open(shared);
+        ASSERT_NE(page, nullptr);
+        QPointer<BookDetailPage> guard(page);
+        const auto shown = rows(page);
+        ASSERT_EQ(shown.size(), 2);
+        QTest::mouseClick(shown[1]->quitButton(), Qt::LeftButton);
+        ASSERT_TRUE(::waitUntil([&] {
+            OverlayRoute* top = topRoute();
+            return top && top->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+        }));
+        EXPECT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u) << "a sync is tried first";
+        EXPECT_EQ(topRoute()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), c.message);
+        confirmDialog();
+        ASSERT_TRUE(::waitUntil([&] { return !guard; }));
+        EXPECT_FALSE(BookDao().exist(Json(6)));
+        EXPECT_EQ(billIds(), QList<qint64>{4}) << "only the other book's bill stays";
+    }
+}
+
 TEST_F(BookDetailPageTest, TheDefaultBookRefusesHidingDeletingAndInvitingButMayBeCleared) {
     answerMembers(-1, {{"A", "我"}});
     BookDetailPage* page = open({.id = -1, .owner = QStringLiteral("A")});

@@ -8,11 +8,13 @@
 #include "database/AssetDao.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/preview/AssetListPage.h"
+#include "generated/l10n.h"
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/book/delete/DeleteBookPage.h"
 #include "ui/book/detail/BookDetailPage.h"
 #include "ui/book/invite/BookInviteCodeSheet.h"
 #include "ui/book/join/JoinBookPage.h"
+#include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
@@ -73,6 +75,27 @@ TEST_F(BookJoinClearDeleteTest, JoiningTrimsTheCodePreviewsThenJoinsWithThePrevi
     EXPECT_EQ(server->requestsTo(QStringLiteral("/book/addbycode"))[0].field("v"), "12345678");
     EXPECT_TRUE(BookDao().exist(Json(31)));
     EXPECT_EQ(current<JoinBookPage>(), nullptr);
+}
+
+// Joined on the server, but the answer names no book: the screen closes and
+// says the book appears after the next refresh, which asks the server.
+TEST_F(BookJoinClearDeleteTest, AJoinAcceptedWithoutTheBookSaysSoAndTheListsAskTheServer) {
+    const Json shared = book_fixture::toServer({.id = 31, .name = QStringLiteral("家庭"), .owner = QStringLiteral("B")});
+    server->replyJson(QStringLiteral("/book/infobycode"), Json{{"ec", 200}, {"data", {{"v", shared}}}});
+    server->replyJson(QStringLiteral("/book/addbycode"), Json{{"ec", 200}, {"data", Json::object()}});
+    ASSERT_TRUE(functions::recordExpire(BookListPresenterImpl::refreshKey(1)));
+    ASSERT_TRUE(functions::recordExpire(BookListPresenterImpl::refreshKey(0)));
+    gotoPage(window->home(), new JoinBookPage());
+    QPointer<JoinBookPage> page(current<JoinBookPage>());
+    ASSERT_NE(page, nullptr);
+    QTest::keyClicks(page->codeField(), QStringLiteral("12345678"));
+    click(page, "joinPreviewButton");
+    ASSERT_TRUE(::waitUntil([&] { return page->previewed().has_value(); }));
+    click(page, "joinBookButton");
+    ASSERT_TRUE(::waitUntil([&] { return !page; }));
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/book/addbycode")).size(), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
+    EXPECT_TRUE(BookListPresenterImpl::isStale(-1, BookListPresenterImpl::kRefreshIntervalMs));
 }
 
 TEST_F(BookJoinClearDeleteTest, ClearingOneDayClearsOnlyTheUsersBillsOfThatBookAndDayAndLogsIt) {

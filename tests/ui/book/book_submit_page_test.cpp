@@ -12,6 +12,7 @@
 #include "ui/asset/run_deferred.h"
 #include "ui/asset/submit/ChooseDateSheet.h"
 #include "ui/base/Navigator.h"
+#include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/book/submit/BookSubmitPage.h"
 #include "ui/book/type/ChooseBookCoverSheet.h"
 #include "ui/book/type/ChooseBookTypeSheet.h"
@@ -267,6 +268,30 @@ TEST_F(BookSubmitPageTest, AFailedSaveKeepsTheFormAndItsInput) {
     EXPECT_EQ(form()->nameField()->text(), "新账本");
     EXPECT_FALSE(form()->isSaving());
     EXPECT_TRUE(events.isEmpty());
+}
+
+// The server made the book but named none in its answer: the form closes
+// still locked (a second press sends no second book) and the next book list
+// refresh asks the server.
+TEST_F(BookSubmitPageTest, AnAcceptedAnswerWithoutTheBookClosesTheFormLocked) {
+    ASSERT_TRUE(functions::recordExpire(BookListPresenterImpl::refreshKey(1)));
+    ASSERT_TRUE(functions::recordExpire(BookListPresenterImpl::refreshKey(0)));
+    QPointer<BookSubmitPage> f(open());
+    ASSERT_NE(f, nullptr);
+    typeName(QStringLiteral("新账本"));
+    server->replyJson(kSubmit, Json{{"ec", 200}, {"data", Json::object()}});
+    auto* button = f->findChild<ProcessButton*>(QStringLiteral("bookSaveButton"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("book_refresh_local")); }));
+    if (f) f->findChild<ProcessButton*>(QStringLiteral("bookSaveButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !f; }));
+    pumpEvents(50);
+    EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
+    EXPECT_EQ(events, QStringList{"book_refresh_local"});
+    EXPECT_TRUE(BookListPresenterImpl::isStale(-1, BookListPresenterImpl::kRefreshIntervalMs))
+        << "the book lists ask the server next";
 }
 
 TEST_F(BookSubmitPageTest, CoverSheetOffersUploadPlainAndTheServersCovers) {

@@ -2,7 +2,10 @@
 
 #include "bean/filter/DateFilter.h"
 #include "core/Clock.h"
+#include "core/HostConfig.h"
+#include "core/network/AbsRequest.h"
 #include "database/BillDao.h"
+#include "generated/l10n.h"
 #include "database/UserBudgetDao.h"
 #include "ui/base/Navigator.h"
 #include "ui/budget/BudgetManagePage.h"
@@ -241,27 +244,19 @@ TEST_F(BudgetManagePageTest, SaveSendsTheWholeSetAndEndsEditingAlsoOnAnEmptyAnsw
     page->_finalAddCategory(food, 200);
     ASSERT_TRUE(page->isEditing());
 
-    server->replyJson(QStringLiteral("/budget/submitv2"), Json{{"ec", 500}, {"em", "busy"}});
+    const int before = mainRefreshes;
+    server->replyJson(QStringLiteral("/budget/submitv2"), statAnswer(Json::array()));
     auto* save = page->findChild<ProcessButton*>(QStringLiteral("budgetSave"));
     ASSERT_NE(save, nullptr);
     save->click();
-    waitFor([&] { return !page->isSaving(); });
-    EXPECT_TRUE(page->isEditing()) << "a failed save keeps the edits";
-    EXPECT_EQ(page->budgetSet().budgets.size(), 2);
-
-    const int before = mainRefreshes;
-    server->replyJson(QStringLiteral("/budget/submitv2"), statAnswer(Json::array()));
-    save = page->findChild<ProcessButton*>(QStringLiteral("budgetSave"));
-    ASSERT_NE(save, nullptr);
-    save->click();
-    waitFor([&] { return !page->isSaving(); });
+    ASSERT_TRUE(waitUntil([&] { return !page->isSaving(); }));
     EXPECT_FALSE(page->isEditing());
     EXPECT_EQ(mainRefreshes, before + 1);
 
     const auto reqs = server->requestsTo(QStringLiteral("/budget/submitv2"));
-    ASSERT_EQ(reqs.size(), 2u);
-    EXPECT_TRUE(reqs[1].header("timezoneoffset").isEmpty());
-    const Json changes = Json::parse(reqs[1].field(QStringLiteral("changelist")).toStdString());
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_TRUE(reqs[0].header("timezoneoffset").isEmpty());
+    const Json changes = Json::parse(reqs[0].field(QStringLiteral("changelist")).toStdString());
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0]["budgetid"], 7);
     EXPECT_EQ(changes[0]["flag"], 1);
@@ -269,6 +264,131 @@ TEST_F(BudgetManagePageTest, SaveSendsTheWholeSetAndEndsEditingAlsoOnAnEmptyAnsw
     EXPECT_TRUE(changes[1]["createtime"].is_null());
     EXPECT_EQ(changes[1]["cateid"], 3);
     EXPECT_EQ(changes[1]["typeinfo"], "2024,5");
+}
+
+// A save that did not go through (refused, or no connection at all) puts the
+// stored figures back and says so: the screen never shows a set that
+// reopening it would not.
+TEST_F(BudgetManagePageTest, AFailedSaveRestoresTheStoredFiguresAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+    };
+    RawPeer peer;
+    const std::vector<Case> cases = {
+        {"refused", [this] { server->replyJson(QStringLiteral("/budget/submitv2"), Json{{"ec", 500}, {"em", "busy"}}); }},
+        {"offline", [&peer] {
+             peer.setRawAnswer("not http");
+             AbsRequest::dropCachedClient();
+             HostConfig::updateConfigHost(peer.baseUrl());
+         }},
+    };
+    BudgetManagePage* page = openWithTotal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.script();
+        page->_onFullLimit(1500);
+        ASSERT_TRUE(page->isEditing());
+        auto* save = page->findChild<ProcessButton*>(QStringLiteral("budgetSave"));
+        ASSERT_NE(save, nullptr);
+        toasts.clear();
+        save->click();
+        ASSERT_TRUE(waitUntil([&] { return !page->isSaving(); }));
+        EXPECT_FALSE(page->isEditing());
+        ASSERT_NE(page->budgetSet().getFullBudget(), nullptr);
+        EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 1000);
+        EXPECT_TRUE(toasts.texts().contains(S::of().budget_save_failed_restored()))
+            << toasts.texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// While a save runs the set is frozen: a change is refused with a message
+// instead of being dropped silently when the answer replaces the set.
+TEST_F(BudgetManagePageTest, ChangesDuringASaveAreRefusedWithAMessage) {
+    BudgetManagePage* page = openWithTotal();
+    page->_onFullLimit(2000);
+    server->replyJson(QStringLiteral("/budget/submitv2"), statAnswer(oneTotal(2000, 250)));
+    server->holdReplies(QStringLiteral("/budget/submitv2"));
+    auto* save = page->findChild<ProcessButton*>(QStringLiteral("budgetSave"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+    toasts.clear();
+    auto* card = page->findChild<FullBudgetWidget*>();
+    ASSERT_NE(card, nullptr);
+    clickCentre(card);
+    pumpEvents(20);
+    EXPECT_EQ(window->overlay()->routeCount(), 0) << "no limit dialog while saving";
+    page->_onFullLimit(1500);  // a dialog confirmed as the save started
+    Category food(QStringLiteral("餐饮"), 0);
+    food.id = 3;
+    food.bookId = kBook;
+    page->_finalAddCategory(food, 200);
+    EXPECT_EQ(toasts.texts(), QStringList(3, S::of().budget_saving_no_edit()));
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 2000);
+    EXPECT_EQ(page->budgetSet().budgets.size(), 1);
+    server->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !page->isSaving(); }));
+    EXPECT_FALSE(page->isEditing());
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 2000);
+    page->_onFullLimit(2500);
+    EXPECT_TRUE(page->isEditing()) << "editable again once the answer is in";
+}
+
+// Answers for a period the screen no longer shows are stored, not shown; the
+// period shown always comes from its own answers.
+TEST_F(BudgetManagePageTest, LateAnswersOfAnotherPeriodAreStoredButNotShown) {
+    server->replyWith(QStringLiteral("/budget/list"), [](const FakeServer::Request& r) {
+        const bool june = r.field(QStringLiteral("flts")).contains(QStringLiteral("2024,6"));
+        FakeServer::Reply reply;
+        reply.body = QByteArray::fromStdString(
+            statAnswer(Json::array({june ? budgetJson(9, 1, std::nullopt, 300, 0, "2024,6")
+                                         : budgetJson(7, 1, std::nullopt, 1000, 250)}))
+                .dump());
+        return reply;
+    });
+    BudgetManagePage* page = open(2024, 5);
+    ASSERT_TRUE(waitUntil([&] { return page->budgetSet().getFullBudget() != nullptr; }));
+
+    // May's save is under way when the user switches to June.
+    page->_onFullLimit(2000);
+    server->replyJson(QStringLiteral("/budget/submitv2"), statAnswer(oneTotal(2000, 250)));
+    server->holdReplies(QStringLiteral("/budget/submitv2"));
+    page->findChild<ProcessButton*>(QStringLiteral("budgetSave"))->click();
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+    page->_onChangeType(2024, 6);
+    ASSERT_TRUE(waitUntil([&] {
+        return page->budgetSet().getFullBudget() && page->budgetSet().getFullBudget()->money == 300;
+    }));
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/budget/list")).back().field(QStringLiteral("flts")),
+              QStringLiteral("{\"month\":\"2024,6\"}"));
+    server->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !page->isSaving(); }));
+    EXPECT_EQ(titleOf(page), QStringLiteral("06月预算"));
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 300);
+    EXPECT_FALSE(page->isEditing());
+    DateFilter may;
+    may.setMonthFilter(2024, 5, false);
+    const BudgetStat stored =
+        UserBudgetDao().listByDateFilter(QStringLiteral("A"), BookManager::bookManager().currentBook(), may);
+    ASSERT_TRUE(stored.list && stored.list->size() == 1);
+    EXPECT_DOUBLE_EQ(stored.list->at(0).money, 2000) << "May's answer is stored";
+
+    // A refresh of May that answers after the switch back to June.
+    server->holdReplies(QStringLiteral("/budget/list"));
+    clock.advance(86'400'001);
+    page->_onChangeType(2024, 5);
+    page->_onChangeType(2024, 6);
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 2; }));
+    server->releaseHeld();
+    // Both answers handled: each period's stamp is recorded.
+    ASSERT_TRUE(waitUntil([&] {
+        return !functions::isExpired(QStringLiteral("budget_refresh_time_2024,5"), 86'400'000) &&
+               !functions::isExpired(QStringLiteral("budget_refresh_time_2024,6"), 86'400'000);
+    }));
+    pumpEvents(50);
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 300);
+    EXPECT_EQ(titleOf(page), QStringLiteral("06月预算"));
 }
 
 TEST_F(BudgetManagePageTest, HomeBudgetCardOpensTheBudgetScreen) {

@@ -4,7 +4,9 @@
 // the form in both themes.
 #include "card_fixture.h"
 
+#include "generated/l10n.h"
 #include "ui/base/Navigator.h"
+#include "ui/card/list/CardManageContract.h"
 #include "ui/card/submit/CardSubmit.h"
 
 #include <QLineEdit>
@@ -111,6 +113,26 @@ TEST_F(CardSubmitTest, FieldChecksKeepTheFormAndSendNothing) {
     EXPECT_FALSE(form->isBusy());
     EXPECT_EQ(field("cardBankField")->text(), QStringLiteral("B"));
     EXPECT_EQ(cardSubmits, 0);
+}
+
+// The server made the card but its answer names none: the form closes (a
+// second press would make a second card), says the card appears after the
+// next refresh, and the notebook asks the server at its next load.
+TEST_F(CardSubmitTest, AnAcceptedAnswerWithoutTheCardClosesTheForm) {
+    ASSERT_TRUE(functions::recordExpire(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey)));
+    server->replyJson(kSubmitPath, Json{{"ec", 200}});
+    open();
+    type("cardBankField", QStringLiteral("B"));
+    type("cardNumberField", QStringLiteral("1234"));
+    clickCentre(form->findChild<QWidget*>(QStringLiteral("cardSave")));
+    ASSERT_TRUE(waitUntil([&] { return cardSubmits == 1; }));
+    if (form) clickCentre(form->findChild<QWidget*>(QStringLiteral("cardSave")));
+    ASSERT_TRUE(waitUntil([&] { return !form; }));
+    pumpEvents(50);
+    EXPECT_EQ(server->requestsTo(kSubmitPath).size(), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
+    EXPECT_TRUE(functions::isExpired(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey),
+                                     CardManagePresenterImpl::kRefreshInterval));
 }
 
 TEST_F(CardSubmitTest, ASecuritiesAccountChangesTheBankWordingAtOnce) {

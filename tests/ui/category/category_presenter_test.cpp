@@ -180,13 +180,14 @@ TEST_F(CategoryPresenterTest, SubmitStoresTheAnsweredCategoryOnlyWhenAccepted) {
     login();
     const ManagePresenter presenter;
     server->reply(QStringLiteral("/category/submitv2"), FakeServer::Reply{500, "oops"});
-    EXPECT_EQ(runTask(presenter.submit(kPresenterBook, -1, -1, QStringLiteral("宠物"), std::nullopt, 0)), false);
+    EXPECT_EQ(runTask(presenter.submit(kPresenterBook, -1, -1, QStringLiteral("宠物"), std::nullopt, 0)),
+              ManagePresenter::Submitted::Refused);
     EXPECT_TRUE(events.isEmpty());
 
     Category saved = presenterCat(77, "宠物", 0, 9);
     server->replyJson(QStringLiteral("/category/submitv2"), Json{{"ec", 200}, {"data", saved.toJson()}});
     EXPECT_EQ(runTask(presenter.submit(kPresenterBook, 10, -1, QStringLiteral("宠物"), QStringLiteral("ic"), 0)),
-              true);
+              ManagePresenter::Submitted::Stored);
     const auto request = server->requestsTo(QStringLiteral("/category/submitv2")).back();
     EXPECT_EQ(request.field(QStringLiteral("v")), QStringLiteral("宠物"));
     EXPECT_EQ(request.field(QStringLiteral("parentid")), QStringLiteral("10"));

@@ -2,8 +2,12 @@
 // the name, multi-add with its confirmation and repeats, and the icon
 // library's freshness stamp.
 #include "CategoryScreenFixture.h"
+#include "core/database/DBProvider.h"
+#include "generated/l10n.h"
 #include "ui/category/CategorySubmitPage.h"
 #include "ui/widget/switches.h"
+
+#include <QSqlQuery>
 
 namespace category_screens {
 namespace {
@@ -103,6 +107,29 @@ TEST_F(CategorySubmitPageTest, AddingAChildSendsTheParentsTypeBookAndId) {
     EXPECT_EQ(sent.field(QStringLiteral("parentid")), QStringLiteral("70"));
     EXPECT_FALSE(sent.hasField(QStringLiteral("did")));
     ASSERT_TRUE(waitUntil([] { return CategoryDao().findById(71).has_value(); }));
+}
+
+// The server made the category but it cannot be stored here: the form
+// closes (a second press would make a second one), says the category
+// appears after the next refresh, and the book's list asks the server.
+TEST_F(CategorySubmitPageTest, AnAcceptedCategoryThatCannotBeStoredClosesTheForm) {
+    seedIcons();
+    functions::recordExpire(ManagePresenter::refreshKey(kBook, 0));
+    QSqlQuery q(*DBProvider::db().database());
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse_category BEFORE INSERT ON category "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    server->replyJson(QStringLiteral("/category/submitv2"), okAnswer(cat(81, "宠物", 0, 5, kBook).toJson()));
+    QPointer<CategorySubmitPage> form(openForm({.bookId = kBook}));
+    ASSERT_NE(form, nullptr);
+    typeText(form->nameField(), QStringLiteral("宠物"));
+    save(form);
+    ASSERT_TRUE(::waitUntil([this] { return requestsTo("/category/submitv2") == 1 && !toasts.texts().isEmpty(); }));
+    if (form) save(form);
+    ASSERT_TRUE(::waitUntil([&] { return !form; })) << toasts.texts().join(QLatin1Char('|')).toStdString();
+    pumpEvents(50);
+    EXPECT_EQ(requestsTo("/category/submitv2"), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
+    EXPECT_TRUE(ManagePresenter().needRefresh(kBook, 0));
 }
 
 TEST_F(CategorySubmitPageTest, AnIconTapWhileAddingNamesTheCategory) {

@@ -3,7 +3,10 @@
 #include "core/UserApiConfigs.h"
 #include "repeattask_fixture.h"
 #include "support/CategoryAnswers.h"
+#include "core/database/DBProvider.h"
 #include "database/BillDao.h"
+#include "generated/l10n.h"
+#include "ui/cycle/repeattask/list/RepeatTaskListPage.h"
 #include "database/InstallmentDao.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/base/Navigator.h"
@@ -18,6 +21,7 @@
 #include "ui/widget/buttons.h"
 
 #include <QLabel>
+#include <QSqlQuery>
 
 namespace {
 
@@ -374,6 +378,101 @@ TEST_F(RepeatTaskFormTest, DeleteKeepsTheBills) {
     EXPECT_FALSE(RepeatTaskDao().findById(Json(500)));
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 1);
     EXPECT_EQ(events, QStringList{QStringLiteral("repeattask_refresh_loc")});
+}
+
+// The server runs a saved, paused or deleted task whatever became of the
+// form: leaving it while the request runs still stores the answer and tells
+// the lists, so the task never has to be made (and booked) twice.
+TEST_F(RepeatTaskFormTest, AnswersAreStoredAfterTheFormWasLeft) {
+    // A new task that the server ran at once: the task and both bills.
+    open();
+    fillSpendWithCoupon();
+    Json answer{{"ec", 200},
+                {"data", Json{{"task", storedTask(1).toJson()}, {"bills", Json::array({billJson(1), billJson(2)})}}}};
+    server->replyJson(kRepeatSubmitPath, answer);
+    server->holdReplies(kRepeatSubmitPath);
+    click(QStringLiteral("repeatTaskSave"));
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+    window->navigator()->pop();
+    ASSERT_TRUE(waitUntil([&] { return !page; }));
+    server->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("repeattask_refresh_loc")); }));
+    EXPECT_TRUE(RepeatTaskDao().findById(Json(500)));
+    EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 2);
+    EXPECT_EQ(events, QStringList({"asset.refresh_force", "repeattask_refresh_loc"}));
+    EXPECT_EQ(AssetServerTest::events, QStringList{QStringLiteral("bill.main_refresh_local")});
+
+    // Resuming a paused task, then deleting it, each left while it runs.
+    struct Step {
+        const char* name;
+        QString path;
+        const char* button;
+        bool confirm;
+        std::function<bool()> done;
+    };
+    const std::vector<Step> steps = {
+        {"resume", kRepeatTogglePath, "repeatTaskToggle", false,
+         [] { return RepeatTaskDao().findById(Json(500))->status == 1; }},
+        {"delete", kRepeatDeletePath, "repeatTaskDelete", true,
+         [] { return !RepeatTaskDao().findById(Json(500)).has_value(); }},
+    };
+    RepeatTaskDao().insertOrReplace(storedTask(0));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        events.clear();
+        server->replyJson(step.path, Json{{"ec", 200}, {"data", Json::object()}});
+        server->holdReplies(step.path);
+        open(*RepeatTaskDao().findById(Json(500)));
+        click(QString::fromLatin1(step.button));
+        if (step.confirm) click(QStringLiteral("dialogConfirm"));
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        while (OverlayRoute* r = window->overlay()->topRoute()) r->close();
+        window->navigator()->pop();
+        ASSERT_TRUE(waitUntil([&] { return !page; }));
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("repeattask_refresh_loc")); }));
+        EXPECT_TRUE(step.done());
+    }
+    EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 2) << "a deleted task keeps its bills";
+}
+
+// The task and its run's bills are one write: when any of it cannot be
+// written nothing is, the user is told it shows after the next refresh, the
+// task list asks the server next time and the run's bills are asked again.
+TEST_F(RepeatTaskFormTest, TaskAndRunBillsAreStoredTogetherOrAskedForAgain) {
+    QSqlQuery q(*DBProvider::db().database());
+    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse_task BEFORE INSERT ON user_repeattask "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(functions::recordExpire(RepeatTaskListPresenterImpl::kRefreshKey));
+    Json answer{{"ec", 200},
+                {"data", Json{{"task", storedTask(1).toJson()}, {"bills", Json::array({billJson(1), billJson(2)})}}}};
+    server->replyJson(kRepeatSubmitPath, answer);
+    server->replyJson(QStringLiteral("/bill/listbypack"),
+                      Json{{"ec", 200}, {"data", {{"list", Json::array({billJson(1), billJson(2)})}}}});
+    open();
+    fillSpendWithCoupon();
+    click(QStringLiteral("repeatTaskSave"));
+    ASSERT_TRUE(waitUntil([&] { return !page; }));
+    EXPECT_FALSE(RepeatTaskDao().findById(Json(500)));
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/listbypack")).empty(); }));
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/bill/listbypack"))[0].field(QStringLiteral("did")), "900");
+    ASSERT_TRUE(waitUntil([&] { return BillDao().listByPackId(QStringLiteral("A"), 900).size() == 2; }));
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
+    EXPECT_TRUE(functions::isExpired(RepeatTaskListPresenterImpl::kRefreshKey, RepeatTaskListPresenterImpl::kFreshMs));
+}
+
+TEST_F(RepeatTaskFormTest, AZeroAmountIsRefusedBeforeAnythingIsSent) {
+    open();
+    page->setStart(QDate(2027, 1, 1));
+    page->setRepeat(QStringLiteral("day"), std::nullopt);
+    page->setBook(book(1));
+    page->setType(0);
+    page->setCategory(spendCategory(1));
+    click(QStringLiteral("repeatTaskSave"));
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("请输入金额")});
+    pumpEvents(50);
+    EXPECT_TRUE(server->requestsTo(kRepeatSubmitPath).empty());
+    EXPECT_TRUE(pageShown());
 }
 
 TEST_F(RepeatTaskFormTest, LooksRightInBothThemesAndSizes) {

@@ -8,6 +8,7 @@
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/common/SimpleOptionListSheet.h"
+#include "ui/cycle/installment/list/InstallmentListPage.h"
 #include "ui/installment/InstallmentPlanBillsSheet.h"
 #include "ui/installment/installment_fixture.h"
 #include "support/ScreenCheck.h"
@@ -53,6 +54,21 @@ protected:
         p1->setCategory(food());
         click(p1->findChild<QWidget*>(QStringLiteral("installmentNext")));
         return form()->findChild<InstallmentSubmitPage2*>();
+    }
+    // The plan page of a plan of 100 in 3 periods, previewed so that its
+    // save button shows, with the answer the server will give.
+    InstallmentSubmitPage2* readyToSave(const Json& answer) {
+        InstallmentSubmitPage2* p = toPlanPage();
+        if (!p) return nullptr;
+        p->setStartDate(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+        type(p->moneyField(), QStringLiteral("100"));
+        type(p->countField(), QStringLiteral("3"));
+        click(p->findChild<QWidget*>(QStringLiteral("installmentPlanButton")));
+        if (!window->overlay()->topRoute()) return nullptr;
+        window->overlay()->topRoute()->close();
+        if (!waitUntil([&] { return p->saveButton()->isVisibleTo(p); })) return nullptr;
+        server->replyJson(QStringLiteral("/installment/submit"), answer);
+        return p;
     }
     // Texts hard to read, apart from the steps not yet reached.
     std::string lowContrast(const QImage& shot) const {
@@ -270,16 +286,8 @@ TEST_F(InstallmentFormTest, SaveAppearsAfterThePreviewAndSendsThePlan) {
 }
 
 TEST_F(InstallmentFormTest, AFailedSaveKeepsTheEntries) {
-    InstallmentSubmitPage2* p = toPlanPage();
+    InstallmentSubmitPage2* p = readyToSave(Json{{"ec", 500}, {"em", "busy"}});
     ASSERT_NE(p, nullptr);
-    p->setStartDate(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-    type(p->moneyField(), QStringLiteral("100"));
-    type(p->countField(), QStringLiteral("3"));
-    click(p->findChild<QWidget*>(QStringLiteral("installmentPlanButton")));
-    ASSERT_NE(window->overlay()->topRoute(), nullptr);
-    window->overlay()->topRoute()->close();
-    EXPECT_TRUE(waitUntil([&] { return p->saveButton()->isVisibleTo(p); }));
-    server->replyJson(QStringLiteral("/installment/submit"), Json{{"ec", 500}, {"em", "busy"}});
     click(p->saveButton());
     ASSERT_FALSE(dialogs.empty());
     dialogs.back().options.confirmCallback();
@@ -290,6 +298,26 @@ TEST_F(InstallmentFormTest, AFailedSaveKeepsTheEntries) {
     EXPECT_EQ(p->moneyField()->text(), QStringLiteral("100"));
     EXPECT_FALSE(p->saveButton()->isLoading());
     EXPECT_TRUE(events.isEmpty());
+}
+
+// The server made the plan but its answer names none: the form closes (a
+// second press would make a second plan), says the plan appears after the
+// next refresh, and the plan list asks the server next time.
+TEST_F(InstallmentFormTest, AnAcceptedAnswerWithoutThePlanClosesTheForm) {
+    ASSERT_TRUE(functions::recordExpire(InstallmentListPresenterImpl::kRefreshKey));
+    InstallmentSubmitPage2* p = readyToSave(Json{{"ec", 200}, {"data", Json::object()}});
+    ASSERT_NE(p, nullptr);
+    QPointer<InstallmentSubmitPage2> plan(p);
+    click(p->saveButton());
+    ASSERT_FALSE(dialogs.empty());
+    dialogs.back().options.confirmCallback();
+    if (plan) dialogs.back().options.confirmCallback();  // a second confirm sends nothing
+    ASSERT_TRUE(waitUntil([&] { return !plan; }));
+    pumpEvents(50);
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/installment/submit")).size(), 1u);
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
+    EXPECT_TRUE(functions::isExpired(InstallmentListPresenterImpl::kRefreshKey, InstallmentListPresenterImpl::kFreshMs));
+    EXPECT_EQ(events, QStringList{"install_refresh_loc"});
 }
 
 TEST_F(InstallmentFormTest, PlanSheetHeaderAndLongPlans) {

@@ -193,7 +193,6 @@ TEST_F(RefundSaveTest, FailedAnswersChangeNothingAndKeepTheForm) {
     const std::vector<Case> cases = {
         {"refused", [this] { server->replyJson(kRefundPath, Json{{"ec", 500}, {"em", "busy"}}); }},
         {"not a list", [this] { server->replyJson(kRefundPath, Json{{"ec", 200}, {"data", {{"list", 5}}}}); }},
-        {"no bills", [this] { server->replyJson(kRefundPath, answer({})); }},
         {"unreadable bill", [this] { server->replyJson(kRefundPath, Json{{"ec", 200}, {"data", {{"list", {Json{{"id", "x"}}}}}}}); }},
         {"broken body", [this] { server->reply(kRefundPath, {200, "{\"ec\":200,"}); }},
         {"connection dropped", [this, &peer] {
@@ -217,11 +216,22 @@ TEST_F(RefundSaveTest, FailedAnswersChangeNothingAndKeepTheForm) {
     }
 }
 
-// The server's copy of the source bill cannot replace a local edit not yet
-// sent: then neither the refund bill nor any balance is written. The server
-// holds the refund all the same, so the form closes (no second refund can be
-// sent from it) and the lists are fetched again.
-TEST_F(RefundSaveTest, ALocalWriteFailureAfterAnAcceptedRefundClosesTheForm) {
+// The server holds the refund, but nothing of it can be stored here: the
+// answer names no bill, or the server's copy of the source bill cannot
+// replace a local edit not yet sent. No balance changes, the form closes
+// locked (a second press sends nothing) and the lists are fetched again.
+TEST_F(RefundSaveTest, AnAcceptedRefundThatCannotBeStoredClosesTheFormLocked) {
+    struct Case {
+        const char* name;
+        bool editSourceHere;
+        QList<Bill> answered;
+    };
+    Bill updatedSource = source;
+    extraOf(updatedSource).refundv = 100;
+    const std::vector<Case> cases = {
+        {"no bills in the answer", false, {}},
+        {"source edited here", true, {updatedSource, refundBill(501, source, 70, 3)}},
+    };
     QStringList forced;
     std::vector<std::pair<QString, EventHandler>> handlers;
     for (const char* name : {"bill.main_refresh_force", "asset.refresh_force"}) {
@@ -230,27 +240,33 @@ TEST_F(RefundSaveTest, ALocalWriteFailureAfterAnAcceptedRefundClosesTheForm) {
         EventBus::eventBus().addListener(n, h);
         handlers.emplace_back(n, h);
     }
-    RefundSubmitPage* p = openNew(source);
-    ASSERT_NE(p, nullptr);
-    QPointer<RefundSubmitPage> form(p);
-    Bill edited = source;
-    edited.status = Bill::STATUS_CHANGED;
-    edited.remark = QStringLiteral("edited here");
-    store(edited);
-    Bill updatedSource = source;
-    extraOf(updatedSource).refundv = 100;
-    server->replyJson(kRefundPath, answer({updatedSource, refundBill(501, source, 70, 3)}));
-    QTest::mouseClick(p->saveButton(), Qt::LeftButton);
-    for (int i = 0; i < 200 && page() == p; ++i) pumpEvents(10);
-    if (form) form->onSave();  // a press racing the close sends nothing
-    pumpEvents(50);
-    EXPECT_NE(page(), p);
-    EXPECT_FALSE(form);
-    EXPECT_EQ(server->requestsTo(kRefundPath).size(), 1u);
-    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("退款已保存到服务器，本地写入失败，刷新后显示")});
-    EXPECT_EQ(forced, (QStringList{"bill.main_refresh_force", "asset.refresh_force"}));
-    expectNothingLocalChanged();
-    EXPECT_EQ(storedBill(11)->remark, QStringLiteral("edited here"));
+    for (const Case& c : cases) {
+        forced.clear();
+        toasts.clear();
+        server->clearRequests();
+        store(source);
+        if (c.editSourceHere) {
+            Bill edited = source;
+            edited.status = Bill::STATUS_CHANGED;
+            edited.remark = QStringLiteral("edited here");
+            store(edited);
+        }
+        QPointer<RefundSubmitPage> form(openNew(source));
+        ASSERT_NE(form, nullptr) << c.name;
+        server->replyJson(kRefundPath, answer(c.answered));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !forced.isEmpty(); })) << c.name;
+        if (form) form->onSave();  // a press racing the close sends nothing
+        ASSERT_TRUE(waitUntil([&] { return !form; })) << c.name;
+        pumpEvents(50);
+        EXPECT_EQ(server->requestsTo(kRefundPath).size(), 1u) << c.name;
+        EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()}) << c.name;
+        EXPECT_EQ(forced, (QStringList{"bill.main_refresh_force", "asset.refresh_force"})) << c.name;
+        expectNothingLocalChanged();
+        if (c.editSourceHere) {
+            EXPECT_EQ(storedBill(11)->remark, QStringLiteral("edited here"));
+        }
+    }
     for (const auto& [name, h] : handlers) EventBus::eventBus().removeListener(name, h);
 }
 

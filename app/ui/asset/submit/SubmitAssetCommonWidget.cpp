@@ -23,6 +23,7 @@
 #include "ui/base/drawing.h"
 #include "ui/base/page_above.h"
 #include "ui/common/TipsSheets.h"
+#include "ui/common/accepted_answer.h"
 #include "ui/currency/CurrencyListSheets.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/settings/settings_providers.h"
@@ -634,19 +635,28 @@ QCoro::Task<> SubmitAssetCommonWidget::_submitAsset(Asset asset, std::optional<A
     _saving = true;
     if (_save) _save->setLoading(true);
     const APIResult result = co_await AssetAPI().submit(AccountManager::userId(), asset, std::nullopt, diff);
-    const auto* answer = result.isSuccess() ? result.dataAs<SubmitAssetWrapper>() : nullptr;
-    if (!answer || !answer->asset) {
-        if (result.isSuccess()) qDebug() << "asset form: the server's answer names no account";
+    if (!result.isSuccess()) {
         if (self) {
             _saving = false;
             if (_save) _save->setLoading(false);
         }
         co_return;
     }
+    const auto* answer = result.dataAs<SubmitAssetWrapper>();
+    // Stored even when the form has gone meanwhile: the server has it.
+    if (!answer || !answer->asset || !asset_submit::saveAnswer(*answer->asset, answer->bindBill, oldMoney)) {
+        // The server holds the account: another press would make a second
+        // one. The form closes still locked and the lists ask the server.
+        qWarning() << "asset form: the accepted account was not stored here";
+        QStringList refreshes{QStringLiteral("asset.refresh_force")};
+        // The adjustment may have made a bill on the server too.
+        if (diff) refreshes << QStringLiteral("bill.main_refresh_force");
+        accepted_answer::announce(refreshes);
+        if (self) closeRoute(this);
+        co_return;
+    }
     const Asset stored = *answer->asset;
     const std::optional<Bill> bill = answer->bindBill;
-    // Stored even when the form has gone meanwhile: the server has it.
-    if (!asset_submit::saveAnswer(stored, bill, oldMoney)) qWarning() << "asset form: the saved account was not stored";
     auto& bus = EventBus::eventBus();
     if (bill) bus.sendEvent(QStringLiteral("bill.add"), *bill);
     bus.sendEvent(QStringLiteral("asset.submit"), stored);

@@ -2,8 +2,10 @@
 
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
+#include "core/sync/DataSyncer.h"
 #include "core/EventBus.h"
 #include "core/network/api/BookAPI.h"
+#include "database/BillDao.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/base/Navigator.h"
@@ -317,15 +319,32 @@ void BookDetailPage::_startInvite() {
 }
 
 void BookDetailPage::_startQuitBook(const QString& memberId) {
-    const S s = S::of();
-    QString message;
     if (BookMember::canRemoveMember(_book->userid, memberId)) {
-        message = s.book_member_remove_confirm();
+        _askQuit(memberId, S::of().book_member_remove_confirm());
     } else if (BookMember::canQuitBook(_book->userid, memberId)) {
-        message = s.book_member_quit_confirm();
-    } else {
-        return;
+        unawaited(_confirmQuit(memberId));
     }
+}
+
+QCoro::Task<> BookDetailPage::_confirmQuit(QString memberId) {
+    QPointer<BookDetailPage> self(this);
+    const QString uid = AccountManager::userId();
+    const qint64 bookId = _book->bookId;
+    int unsent = BillDao().countUnSync(uid, bookId);
+    if (unsent > 0) {
+        QPointer<OverlayRoute> loading = showLoadingDialog(this);
+        co_await DataSyncer::dataSyncer().startSync();
+        if (loading) loading->close();
+        if (!self) co_return;
+        unsent = BillDao().countUnSync(uid, bookId);
+    }
+    QString message = S::of().book_member_quit_confirm();
+    if (unsent > 0) message += QLatin1Char('\n') + S::of().book_member_quit_unsent().arg(unsent);
+    _askQuit(memberId, message);
+}
+
+void BookDetailPage::_askQuit(const QString& memberId, const QString& message) {
+    const S s = S::of();
     QPointer<BookDetailPage> self(this);
     platform_utils::DialogReactOptions options;
     options.themeColor = theme().scheme.error;
@@ -356,7 +375,13 @@ QCoro::Task<> BookDetailPage::_doQuitBook(QString memberId) {
             } else {
                 BookManager& manager = BookManager::bookManager();
                 const qint64 current = manager.getCurrentBookId();
-                if (!BookDao().deleteById(book->bookId)) qDebug() << "book settings: the left book was not removed";
+                // Its bills leave with it: unsent ones could only be refused
+                // by the server now, and none of them would show again.
+                const bool discarded = BillDao().countUnSync(AccountManager::userId(), book->bookId) > 0;
+                if (!BookDao().deleteWithData(book->bookId))
+                    qWarning() << "book settings: the left book was not removed";
+                // Discarded bills may have moved local balances.
+                if (discarded) EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_force"));
                 manager.deleteBook(book->bookId);
                 if (current == book->bookId) EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
             }

@@ -49,6 +49,10 @@ protected:
 private:
     QCoro::Task<> _refresh();
     QCoro::Task<> _toggleHide();
+    // A member leaving: a sync first when bills of the book wait to be
+    // sent, then the confirmation, which counts what would be discarded.
+    QCoro::Task<> _confirmQuit(QString memberId);
+    void _askQuit(const QString& memberId, const QString& message);
     QCoro::Task<> _doQuitBook(QString memberId);
     void _showMembers();
     void _showHidden();

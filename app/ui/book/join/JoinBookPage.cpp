@@ -6,9 +6,11 @@
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
+#include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/book/widget/BookGridWidget.h"
 #include "ui/book/widget/BookItemWidget.h"
 #include "ui/common/TipsSheets.h"
+#include "ui/common/accepted_answer.h"
 #include "ui/book/widget/book_page_parts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
@@ -131,10 +133,16 @@ QCoro::Task<> JoinBookPage::_join() {
     _joinButton->setLoading(true);
     const APIResult result = co_await BookAPI().joinBookByCode(AccountManager::userId(), _code);
     if (result.isSuccess()) {
-        if (const Book* joined = result.dataAs<Book>()) {
-            if (!BookDao().insertOrReplace(*joined)) qDebug() << "join book: the joined book was not stored";
+        const Book* joined = result.dataAs<Book>();
+        if (joined && BookDao().insertOrReplace(*joined)) {
+            EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"));
+        } else {
+            // Joined on the server, but not stored here: the book lists ask
+            // the server for it.
+            qWarning() << "join book: the joined book was not stored here";
+            BookListPresenterImpl::expireStamps();
+            accepted_answer::announce({QStringLiteral("book_refresh_local")});
         }
-        EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"));
         if (self) closeRoute(self);
         co_return;
     }

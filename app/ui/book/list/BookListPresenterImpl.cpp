@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
 #include "core/EventBus.h"
+#include "core/KV.h"
 #include "core/network/api/BookAPI.h"
 #include "database/BookDao.h"
 #include "utils/functions.h"
@@ -38,6 +39,11 @@ QString BookListPresenterImpl::refreshKey(int visible) { return QStringLiteral("
 bool BookListPresenterImpl::isStale(int visible, qint64 intervalMs) {
     if (visible == -1) return functions::isExpired(refreshKey(1), intervalMs) || functions::isExpired(refreshKey(0), intervalMs);
     return functions::isExpired(refreshKey(visible), intervalMs);
+}
+
+void BookListPresenterImpl::expireStamps() {
+    KV::removeUser(refreshKey(1));
+    KV::removeUser(refreshKey(0));
 }
 
 void BookListPresenterImpl::_recordStamps(int visible) {

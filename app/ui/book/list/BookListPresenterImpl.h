@@ -37,6 +37,8 @@ public:
     static QString refreshKey(int visible);
     // Whether the visibility's stamp (both stamps for -1) is older than the interval.
     static bool isStale(int visible, qint64 intervalMs);
+    // Drops both stamps, so every book list's next refresh asks the server.
+    static void expireStamps();
     // Visible books first, then by sort (books without one last), creation
     // time and id; stable.
     static void _sortBookList(QList<Book>& list);

@@ -14,8 +14,10 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
+#include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/book/type/ChooseBookCoverSheet.h"
 #include "ui/book/type/ChooseBookTypeSheet.h"
+#include "ui/common/accepted_answer.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/home/month/MainHeaderWidget.h"
 #include "ui/image/permission_helper.h"
@@ -280,15 +282,21 @@ QCoro::Task<> BookSubmitPage::_save() {
     // has gone meanwhile.
     const std::shared_ptr<Book> edited = _book;
     const APIResult result = co_await BookAPI().submit(AccountManager::userId(), body);
-    if (self) {
-        _saving = false;
-        _saveButton->setLoading(false);
+    if (!result.isSuccess()) {
+        if (self) {
+            _saving = false;
+            _saveButton->setLoading(false);
+        }
+        co_return;
     }
-    if (!result.isSuccess()) co_return;
     const Book* answer = result.dataAs<Book>();
-    if (!answer) {
-        // Nothing to store or announce; the form keeps its input.
-        qDebug() << "book form: the server's answer names no book";
+    if (!answer || !BookDao().insertOrReplace(*answer)) {
+        // The server holds the book: another press would make a second one.
+        // The form closes still locked and the book lists ask the server.
+        qWarning() << "book form: the accepted book was not stored here";
+        BookListPresenterImpl::expireStamps();
+        accepted_answer::announce({QStringLiteral("book_refresh_local")});
+        if (self) closeRoute(self);
         co_return;
     }
     const Book saved = *answer;
@@ -299,7 +307,6 @@ QCoro::Task<> BookSubmitPage::_save() {
         edited->cover = saved.cover;
         edited->config = BookConfig(rangeSent);
     }
-    if (!BookDao().insertOrReplace(saved)) qDebug() << "book form: the saved book was not stored";
     auto& bus = EventBus::eventBus();
     bus.sendEvent(QStringLiteral("book_refresh_local"), QVariantList{saved.visible});
     BookManager& manager = BookManager::bookManager();
@@ -308,7 +315,10 @@ QCoro::Task<> BookSubmitPage::_save() {
         bus.sendEvent(QStringLiteral("book.submit"), saved);
         if (rangeSent != previousRange) bus.sendEvent(QStringLiteral("book.rangechanged"));
     }
-    if (self) closeRoute(self);
+    if (self) {
+        _saving = false;
+        closeRoute(self);
+    }
 }
 
 void BookSubmitPage::_fitCoverSize(const QString& croppedFile) {

@@ -2,9 +2,13 @@
 
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
+#include "core/KV.h"
 #include "core/network/api/CardAPI.h"
 #include "database/AssetDao.h"
+#include "ui/card/list/CardManageContract.h"
+#include "ui/common/accepted_answer.h"
 
+#include <QDebug>
 #include <QPointer>
 
 SubmitCardPresenterImpl::SubmitCardPresenterImpl(SubmitCardView* view, QObject* parent)
@@ -15,10 +19,17 @@ QCoro::Task<> SubmitCardPresenterImpl::startSubmit(Card card) {
     const bool edited = card.id > 0;
     const APIResult result = co_await CardAPI().submit(AccountManager::userId(), card.toJson());
     const Card* saved = result.isSuccess() ? result.dataAs<Card>() : nullptr;
-    if (saved) {
-        const bool stored = edited ? CardDao().update(*saved) : CardDao().insert(*saved);
-        // An edited card that is not stored here changes nothing to show.
-        if (stored) EventBus::eventBus().sendEvent(QStringLiteral("card.submit"));
+    if (saved && edited) {
+        // An edited card that is no longer stored here changes nothing to show.
+        if (CardDao().update(*saved)) EventBus::eventBus().sendEvent(QStringLiteral("card.submit"));
+    } else if (saved && CardDao().insert(*saved)) {
+        EventBus::eventBus().sendEvent(QStringLiteral("card.submit"));
+    } else if (result.isSuccess()) {
+        // The server holds the card: another press would make a second one.
+        // The form closes and the notebook asks the server at its next load.
+        qWarning() << "card form: the accepted card was not stored here";
+        KV::removeUser(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey));
+        accepted_answer::announce({QStringLiteral("card.submit")});
     }
-    if (self && _view) _view->onSubmitFinished(saved != nullptr);
+    if (self && _view) _view->onSubmitFinished(result.isSuccess());
 }

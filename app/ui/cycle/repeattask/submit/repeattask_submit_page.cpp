@@ -22,6 +22,7 @@
 #include "ui/common/SimpleOptionListSheet.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/cycle/repeattask/repeat_task_utils.h"
+#include "ui/cycle/repeattask/submit/repeattask_answer.h"
 #include "ui/cycle/repeattask/widget/repeat_picker.h"
 #include "ui/cycle/widget/BillFlagSettingWidget.h"
 #include "ui/image/ImagePanelWidget.h"
@@ -625,6 +626,11 @@ std::optional<RepeatTask> RepeatTaskSubmitPage::buildTask() {
             return std::nullopt;
         }
     }
+    // The server would book a bill of 0.00 at every run.
+    if (_money.total <= 0) {
+        functions::toastError(s.alert_no_money());
+        return std::nullopt;
+    }
 
     RepeatTask task;
     if (_task) {
@@ -668,30 +674,30 @@ std::optional<RepeatTask> RepeatTaskSubmitPage::buildTask() {
 
 void RepeatTaskSubmitPage::_onSave() {
     if (_saving) return;
-    if (auto task = buildTask()) unawaited(_doSave(std::move(*task)));
-}
-
-QCoro::Task<> RepeatTaskSubmitPage::_doSave(RepeatTask task) {
-    QPointer<RepeatTaskSubmitPage> self(this);
+    auto task = buildTask();
+    if (!task) return;
     _saving = true;
     _saveButton->setLoading(true);
-    const APIResult result = co_await RepeatTaskAPI().submit(AccountManager::userId(), task.toJson());
-    if (!self) co_return;
-    _saving = false;
-    _saveButton->setLoading(false);
-    if (!result.isSuccess()) co_return;
-    auto& bus = EventBus::eventBus();
-    if (const auto* bean = result.dataAs<RepeatTaskSubmitBean>()) {
-        if (bean->task) RepeatTaskDao().insertOrReplace(*bean->task);
-        if (bean->bills && !bean->bills->empty()) {
-            BillDao().saveAll(QList<Bill>(bean->bills->begin(), bean->bills->end()));
-            bus.sendEvent(QStringLiteral("asset.refresh_force"));
-            bus.sendEvent(QStringLiteral("bill.main_refresh_local"));
-            unawaited(WidgetKit::refreshWidgetKit());
+    unawaited(_doSave(this, AccountManager::userId(), task->toJson()));
+}
+
+QCoro::Task<> RepeatTaskSubmitPage::_doSave(QPointer<RepeatTaskSubmitPage> self, QString uid, Json task) {
+    const APIResult result = co_await RepeatTaskAPI().submit(uid, task);
+    if (!result.isSuccess()) {
+        if (self) {
+            self->_saving = false;
+            self->_saveButton->setLoading(false);
         }
+        co_return;
     }
-    bus.sendEvent(QStringLiteral("repeattask_refresh_loc"));
-    if (self) closeRoute(self);
+    const auto* bean = result.dataAs<RepeatTaskSubmitBean>();
+    const QList<Bill> bills = bean && bean->bills ? QList<Bill>(bean->bills->begin(), bean->bills->end()) : QList<Bill>();
+    // Stored whatever became of the form: the server runs the task already.
+    repeattask_answer::apply(bean ? bean->task : std::nullopt, bills, true);
+    if (self) {
+        self->_saving = false;
+        closeRoute(self);
+    }
 }
 
 void RepeatTaskSubmitPage::_startToggle() {
@@ -700,36 +706,36 @@ void RepeatTaskSubmitPage::_startToggle() {
         QPointer<RepeatTaskSubmitPage> self(this);
         platform_utils::DialogReactOptions o;
         o.confirmCallback = [self] {
-            if (self) unawaited(self->_toggle());
+            if (self) self->_toggle();
         };
         o.confirmText = S::of().common_confirm();
         platform_utils::showDialogReact(this, S::of().common_tips(), S::of().repeattask_suspend_confirm(), o);
         return;
     }
-    unawaited(_toggle());
+    _toggle();
 }
 
-QCoro::Task<> RepeatTaskSubmitPage::_toggle() {
-    if (!_task || _toggling) co_return;
-    QPointer<RepeatTaskSubmitPage> self(this);
+void RepeatTaskSubmitPage::_toggle() {
+    if (!_task || _toggling) return;
     _toggling = true;
     if (_toggleButton) _toggleButton->setLoading(true);
-    const APIResult result = co_await RepeatTaskAPI().toggle(AccountManager::userId(), _task->taskId.value_or(-1));
-    if (!self) co_return;
-    _toggling = false;
+    unawaited(_doToggle(this, AccountManager::userId(), *_task));
+}
+
+QCoro::Task<> RepeatTaskSubmitPage::_doToggle(QPointer<RepeatTaskSubmitPage> self, QString uid, RepeatTask task) {
+    const APIResult result = co_await RepeatTaskAPI().toggle(uid, task.taskId.value_or(-1));
     if (result.isSuccess()) {
-        _task->status = _task->status == 0 ? 1 : 0;
-        RepeatTaskDao().insertOrReplace(*_task);
-        auto& bus = EventBus::eventBus();
+        task.status = task.status == 0 ? 1 : 0;
         const auto* bean = result.dataAs<RepeatTaskSubmitBean>();
-        if (bean && bean->bills && !bean->bills->empty()) {
-            BillDao().saveAll(QList<Bill>(bean->bills->begin(), bean->bills->end()));
-            bus.sendEvent(QStringLiteral("asset.refresh_force"));
-            bus.sendEvent(QStringLiteral("bill.main_refresh_local"));
-        }
-        bus.sendEvent(QStringLiteral("repeattask_refresh_loc"));
+        const QList<Bill> bills =
+            bean && bean->bills ? QList<Bill>(bean->bills->begin(), bean->bills->end()) : QList<Bill>();
+        // The answer's task is not used: the local one with its new status.
+        repeattask_answer::apply(task, bills, false);
+        if (self) self->_task = task;
     }
-    if (self) _refreshButtons();
+    if (!self) co_return;
+    self->_toggling = false;
+    self->_refreshButtons();
 }
 
 void RepeatTaskSubmitPage::_startDelete() {
@@ -739,19 +745,22 @@ void RepeatTaskSubmitPage::_startDelete() {
     o.themeColor = theme().errorColor;
     o.confirmText = S::of().common_confirm();
     o.confirmCallback = [self] {
-        if (self) unawaited(self->_doDelete());
+        if (self) self->_doDelete();
     };
     platform_utils::showDialogReact(this, S::of().common_tips(), S::of().repeattask_delete_confirm(), o);
 }
 
-QCoro::Task<> RepeatTaskSubmitPage::_doDelete() {
-    QPointer<RepeatTaskSubmitPage> self(this);
+void RepeatTaskSubmitPage::_doDelete() {
+    if (!_task) return;
     QPointer<OverlayRoute> loading = showLoadingDialog(this, false);
-    const qint64 id = _task->taskId.value_or(-1);
-    const APIResult result = co_await RepeatTaskAPI().delete_(AccountManager::userId(), id);
+    unawaited(_deleteTask(this, loading, AccountManager::userId(), _task->taskId.value_or(-1)));
+}
+
+QCoro::Task<> RepeatTaskSubmitPage::_deleteTask(QPointer<RepeatTaskSubmitPage> self, QPointer<OverlayRoute> loading,
+                                                QString uid, qint64 taskId) {
+    const APIResult result = co_await RepeatTaskAPI().delete_(uid, taskId);
     if (loading) loading->close();
-    if (!self || !result.isSuccess()) co_return;
-    RepeatTaskDao().deleteById(Json(id));
-    EventBus::eventBus().sendEvent(QStringLiteral("repeattask_refresh_loc"));
-    closeRoute(self);
+    if (!result.isSuccess()) co_return;
+    repeattask_answer::applyDelete(taskId);
+    if (self) closeRoute(self);
 }

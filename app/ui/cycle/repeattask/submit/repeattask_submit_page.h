@@ -12,6 +12,7 @@
 #include <optional>
 
 class BillFlagSettingWidget;
+class OverlayRoute;
 class ImagePanelWidget;
 class ProcessButton;
 class QLabel;
@@ -88,12 +89,17 @@ private:
     void _chooseTime();
     void _toggleImages();
 
+    // Each request answers into a coroutine of its own that outlives the
+    // form: what the server did is stored even after the user left.
     void _onSave();
-    QCoro::Task<> _doSave(RepeatTask task);
+    static QCoro::Task<> _doSave(QPointer<RepeatTaskSubmitPage> self, QString uid, Json task);
     void _startToggle();
-    QCoro::Task<> _toggle();
+    void _toggle();
+    static QCoro::Task<> _doToggle(QPointer<RepeatTaskSubmitPage> self, QString uid, RepeatTask task);
     void _startDelete();
-    QCoro::Task<> _doDelete();
+    void _doDelete();
+    static QCoro::Task<> _deleteTask(QPointer<RepeatTaskSubmitPage> self, QPointer<OverlayRoute> loading, QString uid,
+                                     qint64 taskId);
 
     std::optional<RepeatTask> _task;
     std::optional<QString> _start;

@@ -1,0 +1,94 @@
+#include "ui/cycle/repeattask/submit/repeattask_answer.h"
+
+#include "account/AccountManager.h"
+#include "core/EventBus.h"
+#include "core/KV.h"
+#include "core/database/DBProvider.h"
+#include "core/database/DbTransaction.h"
+#include "core/network/api/BillAPI.h"
+#include "database/BillDao.h"
+#include "database/InstallmentDao.h"
+#include "ui/common/accepted_answer.h"
+#include "ui/cycle/pack_bills_kit.h"
+#include "ui/cycle/repeattask/list/RepeatTaskListPage.h"
+#include "utils/crash/unawaited.h"
+#include "utils/functions.h"
+#include "widgetkit/WidgetKit.h"
+
+#include <QDebug>
+
+namespace repeattask_answer {
+
+namespace {
+
+// The pack the run's bills belong to: the task's, else the bills' own.
+std::optional<qint64> packOf(const std::optional<RepeatTask>& task, const QList<Bill>& bills) {
+    if (task && task->packId && *task->packId > 0) return task->packId;
+    for (const Bill& b : bills)
+        if (b.packId > 0) return b.packId;
+    return std::nullopt;
+}
+
+void announceBills() {
+    EventBus& bus = EventBus::eventBus();
+    bus.sendEvent(QStringLiteral("asset.refresh_force"));
+    bus.sendEvent(QStringLiteral("bill.main_refresh_local"));
+}
+
+}  // namespace
+
+bool store(const std::optional<RepeatTask>& task, const QList<Bill>& bills) {
+    QSqlDatabase* db = DBProvider::db().database();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    if (task && !RepeatTaskDao().insertOrReplace(*task)) return false;
+    if (!bills.isEmpty() && !BillDao().saveAll(bills)) return false;
+    return tx.commit();
+}
+
+void apply(const std::optional<RepeatTask>& task, const QList<Bill>& bills, bool refreshWidget) {
+    const bool stored = store(task, bills);
+    if (stored && !bills.isEmpty()) {
+        announceBills();
+        if (refreshWidget) unawaited(WidgetKit::refreshWidgetKit());
+    }
+    if (!stored || !task) {
+        // The task list has nothing (or old data) for this task: its next
+        // load asks the server.
+        KV::removeUser(RepeatTaskListPresenterImpl::kRefreshKey);
+        if (stored) {
+            accepted_answer::announce({});
+        } else {
+            qWarning() << "recurring task: the accepted answer was not stored here";
+            accepted_answer::announce({QStringLiteral("bill.main_refresh_force")});
+            if (const auto pack = packOf(task, bills)) unawaited(refetchRunBills(*pack));
+        }
+    }
+    EventBus::eventBus().sendEvent(QStringLiteral("repeattask_refresh_loc"));
+}
+
+void applyDelete(qint64 taskId) {
+    if (!RepeatTaskDao().deleteById(Json(taskId))) {
+        qWarning() << "recurring task: the deleted task's row was not removed here";
+        KV::removeUser(RepeatTaskListPresenterImpl::kRefreshKey);
+    }
+    EventBus::eventBus().sendEvent(QStringLiteral("repeattask_refresh_loc"));
+}
+
+QCoro::Task<> refetchRunBills(qint64 packId) {
+    // The pack's bill screen asks the server too, until a page is stored.
+    KV::removeUser(PackBillsPresenter::refreshKey(packId));
+    const APIResult r =
+        co_await BillAPI().listByPack(AccountManager::userId(), packId, 0, QStringLiteral("repeattask"));
+    const auto* page = r.isSuccess() ? r.dataAs<std::vector<Bill>>() : nullptr;
+    if (!page) co_return;
+    if (!BillDao().saveAll(QList<Bill>(page->begin(), page->end()))) {
+        qWarning() << "recurring task: the run's bills were not stored here";
+        co_return;
+    }
+    functions::recordExpire(PackBillsPresenter::refreshKey(packId));
+    announceBills();
+}
+
+}  // namespace repeattask_answer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "bean/Bill.h"
+#include "bean/RepeatTask.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <optional>
+
+// What the recurring task form does with an accepted save, pause/resume or
+// delete. The server has already run the change, so its answer is stored and
+// announced whatever became of the form that asked (left, closed).
+namespace repeattask_answer {
+
+// Stores the task (when there is one) and the bills of the run it made as
+// one write; false, with nothing stored, when that failed.
+bool store(const std::optional<RepeatTask>& task, const QList<Bill>& bills);
+
+// After an accepted save (the server's task, when it named one) or toggle
+// (the task with its new status): stores it with the run's bills and tells
+// the lists. When nothing could be stored here the user is told the change
+// shows after the next refresh, the task list asks the server next time and
+// the run's bills are asked for again. A save without a task in its answer
+// is told the same way.
+void apply(const std::optional<RepeatTask>& task, const QList<Bill>& bills, bool refreshWidget);
+
+// After an accepted delete: the task's row leaves (its bills stay).
+void applyDelete(qint64 taskId);
+
+// Asks the server for the first page of the run bills of a task's pack and
+// stores them; the lists reload when they came.
+QCoro::Task<> refetchRunBills(qint64 packId);
+
+}  // namespace repeattask_answer

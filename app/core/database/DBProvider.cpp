@@ -213,8 +213,11 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
         qWarning().noquote() << "database: write-ahead log not available, journal mode is"
                              << (mode.ok ? mode.column.value(0).toString() : errorText(mode.error));
     }
-    addReadIndexes(_conn);
-    if (stored > CURRENT_DB_VERSION) _newerVersion = stored;
+    // A newer build's file is used as it is: that build decides its layout.
+    if (stored > CURRENT_DB_VERSION)
+        _newerVersion = stored;
+    else
+        addReadIndexes(_conn);
     _open = true;
     return true;
 }

@@ -13,7 +13,8 @@
 // a new file gets every table, an older file runs its upgrade steps. A step
 // that fails for any reason other than a column that is already there undoes
 // the whole upgrade, keeps the old version stamp and fails the open, so the
-// next start tries again. A file from a newer schema is used as it is.
+// next start tries again. A file from a newer schema is used as it is
+// (not even the read indexes are added).
 //
 // A ledger that cannot be used (damaged, read-only, a full disk, a failed
 // upgrade) is never changed: nothing is written to it before it has proved

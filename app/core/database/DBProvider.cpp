@@ -114,6 +114,7 @@ void DBProvider::resetForTests() {
     db()._close();
     db()._trouble = Trouble::None;
     db()._newerVersion = 0;
+    db()._pagesVerified = false;
 }
 
 void DBProvider::_close() {
@@ -235,7 +236,8 @@ bool DBProvider::_checkPages(const QString& path) {
 
 bool DBProvider::verifyIntegrity() {
     if (!database()) return false;
-    return _checkPages(databasePath());
+    if (!_pagesVerified) _pagesVerified = _checkPages(databasePath());
+    return _pagesVerified;
 }
 
 bool DBProvider::_bringSchemaUp(int storedVersion) {

@@ -40,8 +40,9 @@ public:
     static QString databasePath();
 
     // Reads every page of the open ledger (tens of milliseconds for a large
-    // one, so the start-up does it once rather than every open); a damaged
-    // file makes the ledger unavailable. True when open and intact.
+    // one, so it runs once per run, not at every open); a damaged file makes
+    // the ledger unavailable. True when open and intact; once a check found
+    // it intact, later calls answer at once.
     bool verifyIntegrity();
 
     // After an open attempt: the ledger file is there but unusable this run.
@@ -68,4 +69,5 @@ private:
     QString _error;
     Trouble _trouble = Trouble::None;
     int _newerVersion = 0;
+    bool _pagesVerified = false;
 };

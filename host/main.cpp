@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "main_app.h"
 
+#include "core/QuitSignals.h"
 #include "utils/crash/GuardedApplication.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     AppEngine::applyLoggingDefaults();
     QApplication::setApplicationName(QStringLiteral("velmora"));
 
+    // A session logout (SIGTERM) or Ctrl+C quits in order, settings written.
+    quit_signals::install(&app);
     AppDelegate delegate(&app);
     MainWindow window;
     delegate.applicationDidFinishLaunching();

@@ -52,8 +52,11 @@ void AccountManager::abandonLogin() {
 
 QCoro::Task<> AccountManager::afterLogin() {
     _beforeLogin.reset();
-    _saveUserInfo(_user);
-    _saveToken(_token);
+    {
+        const KV::WriteThrough onDisk;
+        _saveUserInfo(_user);
+        _saveToken(_token);
+    }
     BookManager::init();
     notifyLogin();
     co_return;
@@ -80,6 +83,8 @@ bool AccountManager::checkLogin(const std::optional<QString>& toastMsg) {
 }
 
 bool AccountManager::onLogout() {
+    // The lock, the token and the user leave the disk together, at once.
+    const KV::WriteThrough onDisk;
     _beforeLogin.reset();
     // The lock and token keys are the departing user's: the user stays set
     // until these writes are done.
@@ -115,10 +120,12 @@ std::optional<QString> AccountManager::_readToken() {
 
 bool AccountManager::_saveToken(const std::optional<QString>& token) {
     if (!_user) return false;
+    const KV::WriteThrough onDisk;
     return KV::saveSysString(kTokenPrefix + _user->id, token);
 }
 
 bool AccountManager::_saveUserInfo(const std::optional<User>& user) {
+    const KV::WriteThrough onDisk;
     if (!user) return KV::removeSys(kUserKey);
     return KV::saveSysString(kUserKey, jsonutil::dumpQ(user->toJson()));
 }

@@ -149,6 +149,10 @@ bool KV::flush() {
     return store && store->flush();
 }
 
+KV::WriteThrough::~WriteThrough() {
+    if (--_depth == 0) flush();
+}
+
 bool KV::takeResetNotice() { return g_store && g_store->takeResetNotice(); }
 
 bool KV::containsKey(const QString& key) {

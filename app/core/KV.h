@@ -50,6 +50,21 @@ public:
 
     // Writes pending changes now; true when the disk holds every value.
     static bool flush();
+
+    // For the keys a program ended at once (killed, or stopped with the
+    // session) must not forget: the app lock, its PIN and failed tries, the
+    // login. Writes made while one lives change memory as usual; when the
+    // outermost one goes, every pending change is written.
+    class WriteThrough {
+    public:
+        WriteThrough() { ++_depth; }
+        ~WriteThrough();
+        WriteThrough(const WriteThrough&) = delete;
+        WriteThrough& operator=(const WriteThrough&) = delete;
+
+    private:
+        static inline int _depth = 0;
+    };
     // True once when this start found the settings unreadable and began
     // with empty settings (the damaged file is kept aside).
     static bool takeResetNotice();

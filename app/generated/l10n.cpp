@@ -113,8 +113,11 @@ QString S::asset_total_amount() const { return Intl::message(QStringLiteral("ass
 QString S::asset_total_debt() const { return Intl::message(QStringLiteral("asset_total_debt"), QStringLiteral("总负债")); }
 QString S::auth_bio_retry() const { return Intl::message(QStringLiteral("auth_bio_retry"), QStringLiteral("重新验证")); }
 QString S::auth_cancel_suffix() const { return Intl::message(QStringLiteral("auth_cancel_suffix"), QStringLiteral("授权失败，请稍后重试")); }
+QString S::auth_clear_local_data() const { return Intl::message(QStringLiteral("auth_clear_local_data"), QStringLiteral("Clear this device's data")); }
+QString S::auth_clear_local_data_confirm() const { return Intl::message(QStringLiteral("auth_clear_local_data_confirm"), QStringLiteral("Everything recorded on this device while signed out will be deleted for good. ")); }
 QString S::auth_failed() const { return Intl::message(QStringLiteral("auth_failed"), QStringLiteral("无法验证?")); }
 QString S::auth_failed_guide() const { return Intl::message(QStringLiteral("auth_failed_guide"), QStringLiteral("如果无法进行安全验证，将不能进入Velmora，可选择退出登录，然后重新登录，同时，安全验证将被重置")); }
+QString S::auth_failed_guide_local() const { return Intl::message(QStringLiteral("auth_failed_guide_local"), QStringLiteral("If you cannot pass the check, you can clear this device's data: the bills, accounts and everything else recorded here while signed out are deleted for good, and the app lock is reset")); }
 QString S::auth_failed_tips() const { return Intl::message(QStringLiteral("auth_failed_tips"), QStringLiteral("请验证你的指纹或面部来解锁")); }
 QString S::auth_weibo_cancel() const { return Intl::message(QStringLiteral("auth_weibo_cancel"), QStringLiteral("微博授权取消")); }
 QString S::average() const { return Intl::message(QStringLiteral("average"), QStringLiteral("平均")); }
@@ -659,6 +662,7 @@ QString S::installment_total_money() const { return Intl::message(QStringLiteral
 QString S::installment_total_pay() const { return Intl::message(QStringLiteral("installment_total_pay"), QStringLiteral("应还总额")); }
 QString S::labs_title() const { return Intl::message(QStringLiteral("labs_title"), QStringLiteral("实验室")); }
 QString S::last_date_of_month() const { return Intl::message(QStringLiteral("last_date_of_month"), QStringLiteral("月末")); }
+QString S::leave_form_confirm() const { return Intl::message(QStringLiteral("leave_form_confirm"), QStringLiteral("Your changes are not saved. Leave anyway?")); }
 QString S::location_hint() const { return Intl::message(QStringLiteral("location_hint"), QStringLiteral("如果你位于非中国大陆地区，建议选择 【海外地区】，这样图片等服务将会更加快速。")); }
 QString S::location_option_china() const { return Intl::message(QStringLiteral("location_option_china"), QStringLiteral("Chinese mainland")); }
 QString S::location_option_overseas() const { return Intl::message(QStringLiteral("location_option_overseas"), QStringLiteral("Not Chinese mainland")); }

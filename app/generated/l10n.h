@@ -130,8 +130,11 @@ public:
     QString asset_total_debt() const;
     QString auth_bio_retry() const;
     QString auth_cancel_suffix() const;
+    QString auth_clear_local_data() const;
+    QString auth_clear_local_data_confirm() const;
     QString auth_failed() const;
     QString auth_failed_guide() const;
+    QString auth_failed_guide_local() const;
     QString auth_failed_tips() const;
     QString auth_weibo_cancel() const;
     QString average() const;
@@ -676,6 +679,7 @@ public:
     QString installment_total_pay() const;
     QString labs_title() const;
     QString last_date_of_month() const;
+    QString leave_form_confirm() const;
     QString location_hint() const;
     QString location_option_china() const;
     QString location_option_overseas() const;

@@ -281,6 +281,27 @@ TEST_F(SchemaTest, CurrentAndNewerFilesAreLeftAlone) {
     EXPECT_EQ(side.scalar("SELECT count(*) FROM sqlite_master WHERE name='later_table'").toInt(), 1);
 }
 
+// A newer build owns the layout of its file: not even our read indexes go in.
+TEST_F(SchemaTest, ANewerFileGainsNothing) {
+    writeFixture(dbPath(), 737);
+    std::set<std::string> before;
+    {
+        SideDb side(dbPath());
+        side.exec("PRAGMA user_version=800");
+        before = objectNames(side.db(), "index");
+    }
+    ASSERT_TRUE(before.empty());
+    auto& db = openDb();
+    EXPECT_EQ(DBProvider::db().newerVersion(), 800);
+    EXPECT_EQ(objectNames(db, "index"), before);
+    EXPECT_EQ(objectNames(db, "table").size(), expectedTables().size());
+    // Still a working ledger.
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT money FROM user_bill WHERE id=7"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 12.5);
+}
+
 TEST_F(SchemaTest, CurrentFilesGainTheReadIndexesAndKeepTheirStamp) {
     writeFixture(dbPath(), 737);
     auto& db = openDb();

@@ -91,6 +91,7 @@ int getSecurityProtectType() {
 }
 
 void saveSecurityType(int type, const std::optional<QString>& code) {
+    const KV::WriteThrough onDisk;
     // Every key is the one of the user current now: a logout that runs
     // alongside must not move the later steps to the logged-out keys.
     const QString typeKey = KV::userKey(kTypeKey);
@@ -131,6 +132,7 @@ bool checkSecurityCode(const QString& code) {
         // Written by an older version: compared once, then kept only as a hash.
         const QByteArray expected = stored.toUtf8();
         const bool same = equalInConstantTime(code.toUtf8(), expected);
+        const KV::WriteThrough onDisk;
         KV::saveSysString(pinKey, hashPin(stored));
         return same;
     }
@@ -148,6 +150,8 @@ qint64 pinWaitMs() {
 
 PinAttempt attemptSecurityCode(const QString& code) {
     if (const qint64 wait = pinWaitMs(); wait > 0) return {false, wait};
+    // A miss must count even when the program is ended right after it.
+    const KV::WriteThrough onDisk;
     const QString failuresKey = KV::userKey(kFailuresKey);
     const QString untilKey = KV::userKey(kWaitUntilKey);
     if (checkSecurityCode(code)) {

@@ -114,6 +114,7 @@ void DBProvider::resetForTests() {
     db()._close();
     db()._trouble = Trouble::None;
     db()._newerVersion = 0;
+    db()._pagesVerified = false;
 }
 
 void DBProvider::_close() {
@@ -213,8 +214,11 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
         qWarning().noquote() << "database: write-ahead log not available, journal mode is"
                              << (mode.ok ? mode.column.value(0).toString() : errorText(mode.error));
     }
-    addReadIndexes(_conn);
-    if (stored > CURRENT_DB_VERSION) _newerVersion = stored;
+    // A newer build's file is used as it is: that build decides its layout.
+    if (stored > CURRENT_DB_VERSION)
+        _newerVersion = stored;
+    else
+        addReadIndexes(_conn);
     _open = true;
     return true;
 }
@@ -232,7 +236,8 @@ bool DBProvider::_checkPages(const QString& path) {
 
 bool DBProvider::verifyIntegrity() {
     if (!database()) return false;
-    return _checkPages(databasePath());
+    if (!_pagesVerified) _pagesVerified = _checkPages(databasePath());
+    return _pagesVerified;
 }
 
 bool DBProvider::_bringSchemaUp(int storedVersion) {

@@ -13,7 +13,8 @@
 // a new file gets every table, an older file runs its upgrade steps. A step
 // that fails for any reason other than a column that is already there undoes
 // the whole upgrade, keeps the old version stamp and fails the open, so the
-// next start tries again. A file from a newer schema is used as it is.
+// next start tries again. A file from a newer schema is used as it is
+// (not even the read indexes are added).
 //
 // A ledger that cannot be used (damaged, read-only, a full disk, a failed
 // upgrade) is never changed: nothing is written to it before it has proved
@@ -39,8 +40,9 @@ public:
     static QString databasePath();
 
     // Reads every page of the open ledger (tens of milliseconds for a large
-    // one, so the start-up does it once rather than every open); a damaged
-    // file makes the ledger unavailable. True when open and intact.
+    // one, so it runs once per run, not at every open); a damaged file makes
+    // the ledger unavailable. True when open and intact; once a check found
+    // it intact, later calls answer at once.
     bool verifyIntegrity();
 
     // After an open attempt: the ledger file is there but unusable this run.
@@ -67,4 +69,5 @@ private:
     QString _error;
     Trouble _trouble = Trouble::None;
     int _newerVersion = 0;
+    bool _pagesVerified = false;
 };

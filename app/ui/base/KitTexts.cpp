@@ -10,4 +10,5 @@ QString commonWarning() { return S::of().common_warning(); }
 QString clearBookConfirmMsg() { return S::of().clear_book_confirm_msg(); }
 QString errorConfirmCodeWrong() { return S::of().error_confirm_code_wrong(); }
 QString noData() { return S::of().common_no_data(); }
+QString leaveFormConfirm() { return S::of().leave_form_confirm(); }
 }  // namespace KitTexts

@@ -12,4 +12,6 @@ QString clearBookConfirmMsg();
 QString errorConfirmCodeWrong();
 // Placeholder of an empty list or chart.
 QString noData();
+// Asked before a form with changed fields is left.
+QString leaveFormConfirm();
 }  // namespace KitTexts

@@ -1,6 +1,8 @@
 #include "ui/base/Navigator.h"
 
 #include "ui/base/BasePage.h"
+#include "ui/base/FormLeaveGuard.h"
+#include "ui/base/base.h"
 #include "ui/base/OverlayHost.h"
 
 #include <QApplication>
@@ -14,9 +16,11 @@ namespace {
 // The back keys of a window (Escape, Backspace, Alt+Left): the top dialog or
 // sheet closes when it may be dismissed, or the page shown over a sheet; a
 // dialog that must be answered stays and swallows the key. Without any, the
-// navigator's top page is popped; on the home they do nothing. Keys that no
-// widget inside took reach the navigator; those pressed while nothing inside
-// has focus arrive at the window.
+// navigator's top page is popped; on the home they do nothing. A form asks
+// before its changed fields go, and Backspace (a slip of the finger outside
+// a text field) never leaves a form. Keys that no widget inside took reach
+// the navigator; those pressed while nothing inside has focus arrive at the
+// window.
 class NavigatorBackKeys : public QObject {
 public:
     explicit NavigatorBackKeys(Navigator* nav) : QObject(nav), _nav(nav) { nav->installEventFilter(this); }
@@ -28,12 +32,27 @@ public:
         return mods == Qt::AltModifier && e->key() == Qt::Key_Left;
     }
 
-    bool goBack() {
+    bool goBack(bool backspace = false) {
         if (OverlayRoute* top = _nav->overlayHost()->topRoute()) {
-            if (top->barrierDismissible() || qobject_cast<BasePage*>(top->frame())) top->close();
+            if (top->barrierDismissible()) {
+                top->close();
+            } else if (qobject_cast<BasePage*>(top->frame())) {
+                leave(top->frame(), backspace, [route = QPointer<OverlayRoute>(top)] {
+                    if (route) route->close();
+                });
+            }
             return true;
         }
-        return _nav->pop();
+        if (!_nav->canPop()) return false;
+        leave(_nav->currentPage(), backspace, [nav = QPointer<Navigator>(_nav)] {
+            if (nav) nav->pop();
+        });
+        return true;
+    }
+
+    static void leave(QWidget* page, bool backspace, std::function<void()> go) {
+        if (backspace && FormLeaveGuard::of(page)) return;
+        leavePage(page, std::move(go));
     }
 
 protected:
@@ -42,12 +61,13 @@ protected:
         if (watched == _nav && (type == QEvent::ParentChange || type == QEvent::Show)) _watchWindow();
         if (type != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(event))) return false;
         bool handled = false;
+        const bool backspace = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace;
         if (watched == _nav) {
-            handled = goBack();
+            handled = goBack(backspace);
         } else if (watched == _window && _nav->isVisible()) {
             // At the window: focus is outside the navigator, or nowhere.
             QWidget* focus = QApplication::focusWidget();
-            if (!focus || !_nav->isAncestorOf(focus)) handled = goBack();
+            if (!focus || !_nav->isAncestorOf(focus)) handled = goBack(backspace);
         }
         // A handled key goes no further up.
         if (handled) event->accept();

@@ -1,6 +1,7 @@
 #include "ui/base/base.h"
 
 #include "ui/base/BasePage.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/base/KitTexts.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 #include <QEasingCurve>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -84,6 +86,33 @@ void closeRoute(QWidget* context) {
         return;
     }
     if (auto* nav = Navigator::of(context)) nav->pop();
+}
+
+void leavePage(QWidget* page, std::function<void()> leave) {
+    const FormLeaveGuard* guard = FormLeaveGuard::of(page);
+    if (!guard || !guard->hasChanges()) {
+        if (leave) leave();
+        return;
+    }
+    DialogReactOptions o;
+    o.message = KitTexts::leaveFormConfirm();
+    o.onConfirm = std::move(leave);
+    showVLDialogReact(page, std::move(o));
+}
+
+void leaveRoute(QWidget* context) {
+    // The page a back action leaves: one shown over a sheet, else the top
+    // page of the stack (a dialog or sheet is no form).
+    QWidget* page = nullptr;
+    if (auto* route = OverlayRoute::of(context)) {
+        page = route->frame();
+    } else if (auto* nav = Navigator::of(context)) {
+        page = nav->currentPage();
+    }
+    QPointer<QWidget> target(context);
+    leavePage(page, [target] {
+        if (target) closeRoute(target);
+    });
 }
 
 void commonScrollToTop(QAbstractScrollArea* area) {

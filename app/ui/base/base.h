@@ -37,6 +37,13 @@ OverlayRoute* showSheet(QWidget* context, const SheetBuilder& builder, SheetOpti
 // Closes the dialog or sheet that shows the context, else pops the top page.
 void closeRoute(QWidget* context);
 
+// The user's own way back (a back button, a close button, a back key): as
+// closeRoute, but a form whose fields the user changed (guardLeaving) asks
+// first, through the kit's dialog, and goes only when the user confirms.
+void leaveRoute(QWidget* context);
+// The same for a page already known and the way it is left.
+void leavePage(QWidget* page, std::function<void()> leave);
+
 // Scrolls to the top over one second (ease-out), when there is a scroll area.
 void commonScrollToTop(QAbstractScrollArea* area);
 

@@ -1,12 +1,26 @@
 #include "ui/base/page_above.h"
 
 #include "ui/base/BasePage.h"
+#include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 
+namespace {
+
+// The layer the page must cover: the one showing the context, else the
+// navigator's own while anything is open in it.
+OverlayHost* layerAbove(QWidget* context) {
+    if (OverlayRoute::of(context)) return OverlayHost::of(context);
+    Navigator* nav = Navigator::of(context);
+    OverlayHost* host = nav ? nav->overlayHost() : nullptr;
+    return host && host->topRoute() ? host : nullptr;
+}
+
+}  // namespace
+
 void openPageAbove(QWidget* context, BasePage* page) {
     if (!page) return;
-    OverlayHost* host = OverlayRoute::of(context) ? OverlayHost::of(context) : nullptr;
+    OverlayHost* host = layerAbove(context);
     if (!host) {
         gotoPage(context, page);
         return;

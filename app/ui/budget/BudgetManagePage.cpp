@@ -37,6 +37,7 @@
 #include "utils/money/money_format.h"
 #include "utils/platform_utils.h"
 #include "widgetkit/WidgetKit.h"
+#include "ui/base/FormLeaveGuard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,8 @@ BudgetManagePage::BudgetManagePage(int year, int month, QWidget* parent) : BaseP
     _layout->setSpacing(0);
     _lazy = new LazyLoadEmptyPage(_getTitle(), true, std::nullopt, this);
     _layout->addWidget(_lazy, 1);
+    // Budgets edited here wait for one save: leaving before it asks first.
+    guardLeavingWhile(this, [this] { return _editing; });
 }
 
 void BudgetManagePage::onStart() {

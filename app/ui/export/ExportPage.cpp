@@ -394,7 +394,10 @@ void ExportPage::startExport() {
 
 QCoro::Task<> ExportPage::_run(QPointer<ExportPage> self, QString uid, qint64 bookId,
                                std::vector<export_fetch::FilterText> filters) {
-    const export_fetch::Outcome outcome = co_await export_fetch::fetchAllPages(uid, bookId, std::move(filters));
+    // A closed screen asks for no further pages.
+    auto wanted = [self] { return self && !self->isEnded(); };
+    const export_fetch::Outcome outcome =
+        co_await export_fetch::fetchAllPages(uid, bookId, std::move(filters), std::move(wanted));
     if (!self || self->isEnded()) co_return;
     self->_finishRun(outcome);
 }
@@ -420,18 +423,25 @@ void ExportPage::_finishRun(const export_fetch::Outcome& outcome) {
 }
 
 std::optional<QString> ExportPage::saveData(const QList<Bill>& bills) {
-    const std::optional<QString> path =
-        export_file::freshExportPath(DeviceUtils::getFileSaveDirectory(), Clock::nowSec());
-    if (!path) {
-        qDebug() << "export: no folder for the file";
-        return std::nullopt;
+    const std::optional<QString> folder = DeviceUtils::getFileSaveDirectory();
+    const qint64 now = Clock::nowSec();
+    // A name taken between choosing it and creating it (a file, a link) sends
+    // the export on to the next free one.
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::optional<QString> path = export_file::freshExportPath(folder, now);
+        if (!path) {
+            qDebug() << "export: no folder for the file";
+            return std::nullopt;
+        }
+        const std::unique_ptr<IExporter> exporter = ExportFactory::getExporter(*path);
+        if (exporter->startExport(bills) && QFileInfo::exists(*path)) {
+            _filePath = path;
+            return path;
+        }
+        if (!exporter->nameWasTaken()) break;
     }
-    if (!ExportFactory::getExporter(*path)->startExport(bills) || !QFileInfo::exists(*path)) {
-        qDebug() << "export: writing the file failed";
-        return std::nullopt;
-    }
-    _filePath = path;
-    return path;
+    qDebug() << "export: writing the file failed";
+    return std::nullopt;
 }
 
 void ExportPage::startShareFile() {

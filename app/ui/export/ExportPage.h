@@ -29,6 +29,8 @@ public:
     static constexpr int kSetupDelayMs = 250;
     // A run that fetched bills blocks the next one for this long.
     static constexpr qint64 kMinRunIntervalMs = 10'000;
+    // Names tried when the chosen one is taken before the file is made.
+    static constexpr int kNameAttempts = 20;
 
     explicit ExportPage(QWidget* parent = nullptr);
 
@@ -54,8 +56,8 @@ public:
     void startExport();
     // The result row: the written file in the desktop's default program.
     void startShareFile();
-    // Writes the bills into a new file; its path, or nothing when there is
-    // no downloads folder or the write failed.
+    // Writes the bills into a new file under a free name; its path, or
+    // nothing when there is no downloads folder or the write failed.
     std::optional<QString> saveData(const QList<Bill>& bills);
 
 protected:

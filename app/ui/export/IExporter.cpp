@@ -6,9 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace csv_export_detail {
 
@@ -297,21 +300,36 @@ bool BaseExporter::save2File(const QByteArray& bytes) const {
 }
 
 bool BaseExporter::save2File(const std::function<bool(const BlockWrite&)>& produce) const {
-    // QSaveFile would silently replace an existing file; an earlier export
-    // under this name stays untouched.
-    if (_filePath.isEmpty() || QFileInfo::exists(_filePath)) return false;
-    QSaveFile file(_filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    _nameTaken = false;
+    if (_filePath.isEmpty()) return false;
+    // The name is made here or not at all: never through a link planted under
+    // it, never over a file that is there, also one that appeared a moment
+    // ago. The file holds the ledger's bills: the owner's only, as the ledger.
+    const QByteArray native = QFile::encodeName(_filePath);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        _nameTaken = errno == EEXIST;
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(_filePath);
+        return false;
+    }
     bool written = true;
     const bool produced = produce([&file, &written](QByteArrayView block) {
         written = written && file.write(block.data(), block.size()) == block.size();
         return written;
     });
+    written = written && file.flush() && ::fsync(fd) == 0;
+    file.close();
     if (!produced || !written) {
-        file.cancelWriting();
+        // Nothing of a failed write stays.
+        QFile::remove(_filePath);
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 QStringList CsvExporter::getCsvTitle() {

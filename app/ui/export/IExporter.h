@@ -25,19 +25,25 @@ public:
     // holds all its bills, nor all its bytes, at once. A source that fails
     // leaves no file.
     virtual bool startExportFrom(const BillSource& source) = 0;
+    // Whether the last export failed only because its name was taken (a
+    // file or a link already there): another name may still work.
+    virtual bool nameWasTaken() const = 0;
 };
 
-// An exporter bound to its target file. The file is written once, as a
-// whole, and only under a name that is still free: an export never appends
-// to or replaces a file that is already there.
+// An exporter bound to its target file. The file is made by the export,
+// readable by its owner only, and written once as a whole: an export never
+// appends to or replaces a file that is already there, nor writes through a
+// symbolic link standing under the name.
 class BaseExporter : public IExporter {
 public:
     explicit BaseExporter(QString filePath) : _filePath(std::move(filePath)) {}
 
     const QString& filePath() const { return _filePath; }
+    bool nameWasTaken() const override { return _nameTaken; }
 
-    // Writes the bytes as the file's whole content and flushes them; false
-    // when the name is taken or the write failed (no partial file stays).
+    // Writes the bytes as the file's whole content and flushes them to the
+    // disk; false when the name is taken or the write failed (no partial
+    // file stays).
     bool save2File(const QByteArray& bytes) const;
     // The same for content made in blocks: produce hands each block, in
     // order, to the write it is given (false once a write failed) and answers
@@ -47,6 +53,7 @@ public:
 
 private:
     QString _filePath;
+    mutable bool _nameTaken = false;
 };
 
 // The CSV bill file that spreadsheet programs open directly: a UTF-8

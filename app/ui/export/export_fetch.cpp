@@ -4,6 +4,7 @@
 #include "core/network/api/BillAPI.h"
 
 #include <QCoroTimer>
+#include <QDebug>
 #include <chrono>
 
 namespace export_fetch {
@@ -29,23 +30,46 @@ std::vector<FilterText> snapshot(const std::vector<const BaseFilter*>& filters) 
     return out;
 }
 
-QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<FilterText> filters) {
+Pacing& pacing() {
+    static Pacing p;
+    return p;
+}
+
+QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<FilterText> filters,
+                                   std::function<bool()> wanted) {
     std::vector<FixedFilter> fixed(filters.begin(), filters.end());
     std::vector<const BaseFilter*> given;
     for (const FixedFilter& f : fixed) given.push_back(&f);
 
+    const Pacing pace = pacing();
     Outcome out;
     for (int page = 0;; ++page) {
+        if (wanted && !wanted()) {
+            out.abandoned = true;
+            co_return out;
+        }
+        if (page >= pace.maxPages) {
+            qWarning() << "export: still more pages after" << page << "- stopped";
+            out.failed = true;
+            co_return out;
+        }
         const APIResult result = co_await BillAPI().fetchList(uid, bookId, given, page);
         if (!result.isSuccess()) {
             out.failed = true;
             co_return out;
         }
-        if (const auto* bills = result.dataAs<std::vector<Bill>>())
+        const auto* bills = result.dataAs<std::vector<Bill>>();
+        const bool empty = !bills || bills->empty();
+        if (bills)
             for (const Bill& b : *bills) out.bills.push_back(b);
         if (!result.hasMore.value_or(false)) co_return out;
-        // A breath between pages so the window keeps drawing.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (empty) {
+            // "More" with nothing in it would go on for ever.
+            qWarning() << "export: page" << page << "is empty but says more follow - stopped";
+            out.failed = true;
+            co_return out;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pace.pauseMs));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,13 +20,29 @@ std::vector<FilterText> snapshot(const std::vector<const BaseFilter*>& filters);
 
 struct Outcome {
     QList<Bill> bills;
-    // A page was refused or never answered; the bills are then incomplete.
+    // A page was refused or never answered, an answer said more pages follow
+    // but brought no bills, or the run hit its page limit: the bills are
+    // then incomplete.
     bool failed = false;
+    // The one who asked no longer wanted the pages.
+    bool abandoned = false;
 };
+
+// How a run paces itself: a server that keeps saying "more" must not keep
+// it asking for ever, nor as fast as the answers come.
+struct Pacing {
+    int maxPages = 1000;
+    int pauseMs = 100;
+};
+// The pacing of every run; tests shorten it.
+Pacing& pacing();
 
 // Fetches every export page of the book, one request at a time from page
 // 0, until an answer says no more pages follow (an answer without the mark
-// counts as the last page) or a request fails.
-QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<FilterText> filters);
+// counts as the last page), a request fails, a page says "more" without a
+// bill, the page limit is reached, or `wanted` answers false (asked before
+// each request, with the pause in between).
+QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<FilterText> filters,
+                                   std::function<bool()> wanted);
 
 }  // namespace export_fetch

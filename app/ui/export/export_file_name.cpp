@@ -12,8 +12,13 @@ std::optional<QString> freshExportPath(const std::optional<QString>& folder, qin
     QDir dir(*folder);
     if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) return std::nullopt;
     const QString stem = QStringLiteral("Vel_Mora_") + date_utils::time2DateTimeNoSecond(nowSec, false);
+    // A link counts as taken too, also one that leads nowhere.
+    auto taken = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
     QString path = dir.filePath(stem + QStringLiteral(".csv"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = dir.filePath(stem + QStringLiteral(" (%1).csv").arg(n));
     return QDir::toNativeSeparators(path);
 }

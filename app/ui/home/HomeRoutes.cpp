@@ -1,6 +1,7 @@
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/home_routes_built.h"
 
+#include "core/database/DBProvider.h"
 #include "generated/l10n.h"
 #include "ui/account/AccountInfoPage.h"
 #include "ui/asset/preview/AssetListPage.h"
@@ -99,7 +100,9 @@ HomeRoutes HomeRoutes::defaults() {
 
     r.monthBillListForMobile = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForMobile"); };
     r.monthBillListForPC = [](QWidget* parent) { return home_standins::section(parent, "monthBillListForPC"); };
-    r.dashboard = [](QWidget* parent) -> QWidget* { return new MainDashBoardPage(parent); };
+    r.dashboard = [](QWidget* parent) {
+        return monthPartOfLedger(parent, [](QWidget* p) -> QWidget* { return new MainDashBoardPage(p); });
+    };
     r.loginTips = [](QWidget* parent) -> QWidget* { return new LoginTipsWidget(parent, 1); };
     r.bookEntryForPC = [](QWidget* parent) { return home_standins::bookEntry(parent); };
     r.monthChooser = [](QWidget* parent, int y, int m, bool, std::function<void(int, int)> onChosen) {
@@ -110,6 +113,13 @@ HomeRoutes HomeRoutes::defaults() {
     };
 
     return r;
+}
+
+QWidget* monthPartOfLedger(QWidget* parent, const std::function<QWidget*(QWidget* parent)>& make) {
+    if (!DBProvider::db().isUnavailable()) return make(parent);
+    auto* standIn = new QWidget(parent);
+    standIn->setObjectName(QStringLiteral("homeMonthUnavailable"));
+    return standIn;
 }
 
 std::pair<int, int> homeYearMonth() {

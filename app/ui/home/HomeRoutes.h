@@ -83,3 +83,8 @@ QWidget* homeStatsAction(QWidget* from);
 // The floating add button: a click tap, then the bill entry on a spending
 // bill, with the preset time when one is given.
 HomeFab* buildAddBillFab(QWidget* parent, std::function<std::optional<QDateTime>()> presetTime = {});
+
+// A home part that shows the month (its bills, its figures), or an empty
+// stand-in while the ledger cannot be used: an unusable ledger has no month
+// to show, and an empty one would pass for a month without bills.
+QWidget* monthPartOfLedger(QWidget* parent, const std::function<QWidget*(QWidget* parent)>& make);

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
 #include "core/Clock.h"
+#include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
 #include "database/BillDao.h"
@@ -54,6 +55,11 @@ QCoro::Task<> RangeBillListPresenterImpl::startRefresh(const DateFilter& filter,
 }
 
 QCoro::Task<> RangeBillListPresenterImpl::_refresh(QPointer<RangeBillListPresenterImpl> self, Job job) {
+    // An unusable ledger has no month: an empty one would pass for a month
+    // without bills, and the server's answer could not be kept. The first
+    // load is also where a damaged ledger is found (the start-up's check of
+    // every page may not have run yet); later loads ask at no cost.
+    if (!DBProvider::db().verifyIntegrity()) co_return;
     if (!job.loggedIn) {
         _loadFromDB(self, job);
         co_return;

@@ -15,7 +15,8 @@
 // Loads a month of the current book for its view: the local copy at once,
 // then the server's month list when the local copy may be stale or local
 // changes wait to be sent (the month request carries them). The server's
-// answer is saved, stamped and handed over as well.
+// answer is saved, stamped and handed over as well. While the ledger cannot
+// be used nothing is read, asked for or handed over.
 //
 // The presenter lives as a child of its view's object; once that is gone
 // results are no longer handed over, but what the server sent is still

@@ -16,6 +16,7 @@
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/buttons.h"
 #include "utils/functions.h"
+#include "ui/base/FormLeaveGuard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -333,6 +334,8 @@ InstallmentSubmitPage::InstallmentSubmitPage(QWidget* parent) : BasePage(parent)
     bar.withDivider = false;
     _body->addWidget(new VLAppBar(S::of().installment_submit_title(), bar, this));
     _showStep(0);
+    // Three steps of typing: leaving asks first once anything changed.
+    guardLeaving(this, [this] { return QString::number(_step); });
 }
 
 void InstallmentSubmitPage::mousePressEvent(QMouseEvent* e) {

@@ -29,6 +29,7 @@
 #include "utils/money/VLMoneyFormatter.h"
 #include "utils/money/money_format.h"
 #include "widgetkit/WidgetKit.h"
+#include "ui/base/page_above.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +61,7 @@ void RefundSubmitPage::newRefund(QWidget* context, const Bill& bill) {
         functions::toast(S::of().refund_not_support_type());
         return;
     }
-    gotoPage(context, new RefundSubmitPage(bill, std::nullopt));
+    openPageAbove(context, new RefundSubmitPage(bill, std::nullopt));
 }
 
 void RefundSubmitPage::editRefund(QWidget* context, const Bill& refund, const std::optional<Bill>& sourceBill) {
@@ -76,7 +77,7 @@ void RefundSubmitPage::editRefund(QWidget* context, const Bill& refund, const st
         functions::toast(S::of().refund_not_support_type());
         return;
     }
-    gotoPage(context, new RefundSubmitPage(sourceBill, refund));
+    openPageAbove(context, new RefundSubmitPage(sourceBill, refund));
 }
 
 RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional<Bill> editBill, QWidget* parent)

@@ -99,11 +99,18 @@ QString MainAppWidget::ledgerNoticeText() {
 void MainAppWidget::onStart() {
     _showLedgerNotice();
     // Checking every page of the ledger reads the whole file (about a second
-    // for a million bills), so it waits for the first frame. It is queued
-    // before the home's first read, which waits for the home's own frame, so
-    // no screen reads a damaged file before the notice says so.
+    // for a million bills), so it waits for the first frame. The home's first
+    // month load may come first: it runs the same check (once per run), so
+    // it shows no month of a damaged file either.
     first_paint::afterFirstPaint(this, [this] {
-        if (!DBProvider::db().verifyIntegrity()) _showLedgerNotice();
+        if (DBProvider::db().verifyIntegrity()) return;
+        _showLedgerNotice();
+        // The home was built while the ledger still looked usable; built
+        // again it shows nothing of it.
+        if (auto& factory = AppRoutes::instance().homePage; factory && _navigator) {
+            _homePage = factory(_navigator);
+            _navigator->setHome(_homePage);
+        }
     });
     _loadBioConfigs();
     if (_securityType == -1) _loadQuickOpen();

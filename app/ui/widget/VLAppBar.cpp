@@ -121,7 +121,7 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
         _o.leadingIcon->setParent(button);
         _o.leadingIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(_o.leadingIcon, 0, Qt::AlignCenter);
-        connect(button, &QToolButton::clicked, this, [this] { closeRoute(this); });
+        connect(button, &QToolButton::clicked, this, [this] { leaveRoute(this); });
         _leading = button;
     } else if (_o.leading) {
         _o.leading->setParent(_bar);
@@ -132,14 +132,9 @@ VLAppBar::VLAppBar(const QString& title, AppBarOptions o, QWidget* parent) : QWi
         back->setFixedSize(40, 40);
         back->setIconSize(QSize(24, 24));
         back->hide();
-        connect(back, &QToolButton::clicked, this, [this] {
-            // A page shown over a sheet lives on the overlay layer.
-            if (auto* route = OverlayRoute::of(this)) {
-                route->close();
-            } else if (auto* nav = Navigator::of(this)) {
-                nav->pop();
-            }
-        });
+        // A page shown over a sheet lives on the overlay layer; a form with
+        // changed fields asks first.
+        connect(back, &QToolButton::clicked, this, [this] { leaveRoute(this); });
         _backButton = back;
     }
     if (_leading) row->addWidget(_leading, 0, Qt::AlignVCenter);

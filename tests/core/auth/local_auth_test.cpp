@@ -2,10 +2,12 @@
 #include "core/KV.h"
 #include "core/auth/BiometricAuth.h"
 #include "core/auth/local_auth.h"
+#include "core/platform/PreferencesStore.h"
 #include "support/FakeBiometrics.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -151,6 +153,88 @@ TEST_F(LocalAuthTest, WrongPinsBackOffFromTheFifthAndTheCountSurvivesARestart) {
     // The right PIN passes and forgets the misses.
     EXPECT_TRUE(local_auth::attemptSecurityCode("1357").passed);
     EXPECT_EQ(local_auth::attemptSecurityCode("0000").waitMs, 0);
+}
+
+// What a program ended at once (kill -9, a session logout's SIGTERM) leaves
+// on the disk: the settings file as it is, read without any event processing
+// after each step, and a restart from exactly those bytes.
+TEST_F(LocalAuthTest, LockAndLoginKeysAreOnTheDiskTheMomentTheyChange) {
+    FakeClock clock(5'000'000);
+    auto onDisk = [this] {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::ReadOnly)) return Json::object();
+        return Json::parse(file.readAll().toStdString(), nullptr, false);
+    };
+    login("u3");
+    ASSERT_TRUE(runTask(AccountManager::afterLogin()));
+    EXPECT_TRUE(onDisk().contains("u_account_data"));
+    EXPECT_EQ(onDisk().value("u_actok_u3", ""), "token");
+
+    local_auth::saveSecurityType(2, QStringLiteral("2468"));
+    EXPECT_EQ(onDisk().value("u3_securityProtect", 0), 2);
+    EXPECT_TRUE(QString::fromStdString(onDisk().value("u3_securityPinCode", "")).startsWith("pbkdf2-sha256$"));
+
+    for (int i = 1; i <= local_auth::kFreeAttempts; ++i) {
+        EXPECT_FALSE(local_auth::attemptSecurityCode("1111").passed);
+        EXPECT_EQ(onDisk().value("u3_securityPinFailures", 0), i);
+    }
+    EXPECT_EQ(onDisk().value("u3_securityPinWaitUntil", qint64(0)), clock.now() + 30'000);
+
+    // A restart from the bytes the killed program left.
+    const QString left = dataDir() + "/left-by-kill.json";
+    ASSERT_TRUE(QFile::copy(settingsPath(), left));
+    KV::resetForTests();
+    Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(left));
+    ASSERT_TRUE(KV::init());
+    AccountManager::resetForTests();
+    ASSERT_TRUE(AccountManager::init());
+    EXPECT_EQ(AccountManager::userId(), "u3");
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+    EXPECT_EQ(local_auth::pinWaitMs(), 30'000);
+    EXPECT_FALSE(local_auth::attemptSecurityCode("2468").passed);
+    clock.advance(30'000);
+    EXPECT_TRUE(local_auth::attemptSecurityCode("2468").passed);
+
+    // Logging out forgets the login and the lock on the disk at once too.
+    AccountManager::onLogout();
+    QFile file(left);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json after = Json::parse(file.readAll().toStdString(), nullptr, false);
+    EXPECT_FALSE(after.contains("u_account_data"));
+    EXPECT_FALSE(after.contains("u_actok_u3"));
+    EXPECT_FALSE(after.contains("u3_securityPinCode"));
+    EXPECT_FALSE(after.contains("u3_securityPinFailures"));
+    EXPECT_EQ(after.value("u3_securityProtect", 0), -1);
+}
+
+// The clear PIN road exists for what older versions stored: four ASCII
+// digits as text. Nothing else is ever compared in clear or rewritten.
+TEST_F(LocalAuthTest, OnlyFourDigitTextCountsAsAnOlderClearPin) {
+    struct Case {
+        Json stored;
+        const char* typed;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"0000", "0000", true},   {"9071", "9071", true},  {"9071", "9070", false},
+        {"000", "000", false},    {"00000", "00000", false}, {" 000", " 000", false},
+        {"０１２３", "0123", false}, {"00a0", "00a0", false}, {1234, "1234", false},
+        {0, "0000", false},       {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        ASSERT_TRUE(Platform::preferences()->set("securityPinCode", c.stored));
+        EXPECT_EQ(local_auth::checkSecurityCode(QString::fromUtf8(c.typed)), c.passes);
+        const auto now = Platform::preferences()->get("securityPinCode");
+        const bool rehashed = now && now->is_string() && now->get<std::string>().starts_with("pbkdf2-sha256$");
+        // A clear PIN is kept only as a hash from its first check on; anything else stays as it was.
+        const bool legacy = c.stored.is_string() && c.stored.get<std::string>().size() == 4 &&
+                            c.stored.get<std::string>().find_first_not_of("0123456789") == std::string::npos;
+        EXPECT_EQ(rehashed, legacy);
+        if (!legacy) {
+            EXPECT_EQ(now, std::optional<Json>(c.stored));
+        }
+    }
 }
 
 TEST_F(LocalAuthTest, BiometricPromptAnswers) {

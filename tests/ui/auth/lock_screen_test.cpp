@@ -4,6 +4,8 @@
 #include "core/KV.h"
 #include "core/auth/BiometricAuth.h"
 #include "core/auth/local_auth.h"
+#include "core/database/DBProvider.h"
+#include "core/database/SqlExec.h"
 #include "support/FakeBiometrics.h"
 #include "support/TestSupport.h"
 #include "ui/auth/lock/LocalAuthCodeSetWidget.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
@@ -283,17 +286,55 @@ TEST_F(LockScreenTest, CannotVerifyLogsOutClearsTheLockAndRemovesIt) {
     EXPECT_FALSE(KV::containsKey("u5_securityPinCode"));
     EXPECT_FALSE(root->isLocked());
     EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
+}
 
-    // Logged out already: the lock of the device itself goes the same way.
+// Signed out there is no password behind the lock: the way out clears what
+// this device recorded signed out, behind a typed code, and only then the
+// lock. Another user's rows stay.
+TEST_F(LockScreenTest, SignedOutTheWayOutClearsTheDevicesOwnDataBehindATypedCode) {
+    QSqlDatabase* db = DBProvider::db().database();
+    ASSERT_NE(db, nullptr);
+    for (const auto& [id, user] : {std::pair{1, ""}, std::pair{2, "u8"}}) {
+        ASSERT_TRUE(sqlexec::exec(*db, "INSERT INTO user_bill (id, userid, money, status, time) VALUES (?, ?, 9, 2, 1)",
+                                  {id, QString::fromLatin1(user)}));
+    }
+    ASSERT_TRUE(sqlexec::exec(*db, "INSERT INTO user_card (id, userid, cardno) VALUES (5, '', '6222020200001234')"));
     local_auth::saveSecurityType(2, QStringLiteral("2222"));
-    root.reset();
     startRoot();
+    ASSERT_TRUE(root->isLocked());
     click("authKeyLeft");
     settle(300);
-    click("authErrorLogout");
+    auto* guide = find<QLabel>("authErrorGuide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->text().startsWith("如果无法进行安全验证，可以清除本机数据")) << guide->text().toStdString();
+    EXPECT_EQ(find("authErrorLogout"), nullptr);
+    auto billCount = [db] { return sqlexec::scalar(*db, "SELECT count(*) FROM user_bill")->toInt(); };
+
+    click("authErrorClearData");
+    settle(300);
+    QPointer<QLineEdit> field = find<QLineEdit>("dialogField");
+    auto* message = find<QLabel>("dialogMessage");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().startsWith("未登录时在本机记录的全部数据将被删除")) << message->text().toStdString();
+    const QString code = message->text().right(4);
+    // A wrong code changes nothing.
+    QTest::keyClicks(field, code == "1000" ? "1001" : "1000");
+    click("dialogConfirm");
+    EXPECT_TRUE(root->isLocked());
+    EXPECT_EQ(billCount(), 2);
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, code);
+    click("dialogConfirm");
     settle(300);
     EXPECT_FALSE(root->isLocked());
     EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    EXPECT_FALSE(local_auth::hasSecurityCode());
+    EXPECT_EQ(sqlexec::scalar(*db, "SELECT group_concat(userid) FROM user_bill")->toString(), "u8");
+    EXPECT_EQ(sqlexec::scalar(*db, "SELECT count(*) FROM user_card")->toInt(), 0);
+    EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
 }
 
 TEST_F(LockScreenTest, ALogoutWhileLockedShowsTheLockOfTheDevice) {
@@ -347,7 +388,14 @@ TEST_F(LockScreenTest, BiometricsOnlyLockFailsOnLinuxAndLeavesThroughCannotVerif
     EXPECT_EQ(toasts->texts().size(), 2);
     click("authFailedLink");
     settle(300);
-    click("authErrorLogout");
+    // Signed out: no way past the lock that leaves the ledger behind it.
+    EXPECT_EQ(find("authErrorLogout"), nullptr);
+    click("authErrorClearData");
+    settle(300);
+    auto* message = find<QLabel>("dialogMessage");
+    ASSERT_NE(message, nullptr);
+    QTest::keyClicks(find<QLineEdit>("dialogField"), message->text().right(4));
+    click("dialogConfirm");
     settle(300);
     EXPECT_FALSE(root->isLocked());
     EXPECT_FALSE(KV::containsKey("isBioAuthOpen"));

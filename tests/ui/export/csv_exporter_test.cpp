@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -238,6 +239,51 @@ TEST_F(CsvExporterTest, AnExistingFileIsNeverReplaced) {
     }
     EXPECT_FALSE(ExportFactory::getExporter(path)->startExport(goldenBills()));
     EXPECT_EQ(readAll(path), QByteArray("earlier export"));
+}
+
+// Downloads is a shared place: a link planted under the next export name
+// (also one leading nowhere) is never written through, a file that appears
+// under the name while the export writes is never replaced, and the file
+// the export makes is its owner's only.
+TEST_F(CsvExporterTest, TheFileIsMadeExclusivelyAndForItsOwnerOnly) {
+    ASSERT_TRUE(QDir().mkpath(downloads()));
+    const QString outside = dataDir() + QStringLiteral("/outside.csv");
+    const QString link = downloads() + QStringLiteral("/linked.csv");
+    ASSERT_TRUE(QFile::link(outside, link));
+    auto exporter = ExportFactory::getExporter(link);
+    EXPECT_FALSE(exporter->startExport(goldenBills()));
+    EXPECT_TRUE(exporter->nameWasTaken());
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    // The name after the link is the next one.
+    const auto next = export_file::freshExportPath(downloads(), kTime);
+    ASSERT_TRUE(QFile::link(outside, *next));
+    EXPECT_EQ(QFileInfo(*export_file::freshExportPath(downloads(), kTime)).fileName(),
+              QStringLiteral("Vel_Mora_2024-03-09-18-05 (2).csv"));
+
+    // Someone else's file appears under the name in the middle of the write.
+    const QString raced = downloads() + QStringLiteral("/raced.csv");
+    bool theirsMade = false;
+    auto writer = ExportFactory::getExporter(raced);
+    const bool ours = writer->startExportFrom([&](const std::function<void(const Bill&)>& sink) {
+        for (const Bill& b : manyBills(3000)) sink(b);
+        QFile theirs(raced);
+        theirsMade = theirs.open(QIODevice::WriteOnly | QIODevice::NewOnly) && theirs.write("theirs") == 6;
+        return true;
+    });
+    if (theirsMade) {
+        EXPECT_EQ(readAll(raced), QByteArray("theirs"));
+    } else {
+        EXPECT_TRUE(ours);
+        EXPECT_TRUE(readAll(raced).startsWith("\xEF\xBB\xBF"));
+    }
+    EXPECT_FALSE(theirsMade) << "the name was not the export's while it wrote";
+
+    const QString plain = downloads() + QStringLiteral("/plain.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(plain)->startExport(goldenBills()));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(plain).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(CsvExporterTest, AFailedWriteLeavesNoFile) {

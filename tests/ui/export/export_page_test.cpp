@@ -16,6 +16,7 @@
 #include "ui/export/ExportBillTypeSheet.h"
 #include "ui/export/ExportPage.h"
 #include "ui/export/ExportRoutes.h"
+#include "ui/export/export_fetch.h"
 #include "ui/search/DateFilterPanel.h"
 #include "ui/search/FilterPanelControls.h"
 #include "ui/theme/ThemeManager.h"
@@ -24,6 +25,7 @@
 #include "utils/functions.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -277,6 +279,58 @@ TEST_F(ExportPageTest, AFailedPageKeepsNoFileAndTheNextRunWaitsTenSeconds) {
     clickStart(p);
     EXPECT_EQ(pagesAsked(), (std::vector<QString>{"0"}));
     EXPECT_EQ(exportedFiles().size(), 1);
+}
+
+// A server that always says "more": the run pauses between pages, ends
+// at its page limit or at a page that says "more" without a bill, says it
+// failed and writes no file; a closed screen asks for no further page.
+TEST_F(ExportPageTest, AServerThatAlwaysSaysMoreCannotKeepTheRunGoing) {
+    login();
+    struct PacingScope {
+        export_fetch::Pacing saved = export_fetch::pacing();
+        ~PacingScope() { export_fetch::pacing() = saved; }
+    } restore;
+    export_fetch::pacing() = {6, 80};
+    std::vector<qint64> arrivals;
+    QElapsedTimer since;
+    since.start();
+    bool emptyPages = false;
+    server->replyWith(kFetch, [&](const FakeServer::Request& r) {
+        arrivals.push_back(since.elapsed());
+        if (emptyPages) return page({}, 1);
+        return page({bill(100 + r.field(QStringLiteral("page")).toInt(), 1)}, 1);
+    });
+    ToastRecorder toasts;
+    ExportPage* p = openPage();
+    ASSERT_TRUE(p);
+    clickStart(p);
+    EXPECT_FALSE(p->isExporting());
+    EXPECT_EQ(pagesAsked(), (std::vector<QString>{"0", "1", "2", "3", "4", "5"}));
+    for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_GE(arrivals[i] - arrivals[i - 1], 60) << i;
+    EXPECT_TRUE(toasts.texts().contains(QStringLiteral("导出失败！"))) << toasts.texts().join('|').toStdString();
+    EXPECT_TRUE(exportedFiles().isEmpty());
+    EXPECT_FALSE(p->filePath());
+
+    // "More" with an empty page ends the run at once.
+    emptyPages = true;
+    server->clearRequests();
+    toasts.clear();
+    clock->advance(ExportPage::kMinRunIntervalMs);
+    clickStart(p);
+    EXPECT_EQ(pagesAsked(), (std::vector<QString>{"0"}));
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("导出失败！")});
+
+    // Leaving the screen in the middle of a run.
+    export_fetch::pacing() = {1000, 200};
+    emptyPages = false;
+    server->clearRequests();
+    clock->advance(ExportPage::kMinRunIntervalMs);
+    QTest::mouseClick(child<ProcessButton>(p, "exportStartButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsTo(kFetch).size() >= 2; }));
+    ASSERT_TRUE(window->navigator()->pop());
+    const size_t atClose = server->requestsTo(kFetch).size();
+    pumpEvents(1000);
+    EXPECT_EQ(server->requestsTo(kFetch).size(), atClose);
 }
 
 TEST_F(ExportPageTest, NothingToWriteOrNowhereToWrite) {

@@ -10,6 +10,9 @@
 #include "support/FakeServer.h"
 #include "ui/home/RangeBillListPresenterImpl.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 
@@ -161,6 +164,25 @@ TEST_F(MonthPresenterTest, LoggedOutReadsOnlyTheDatabase) {
     EXPECT_EQ(server->requests().size(), 0u);
     EXPECT_EQ(view->calls, QStringList{"db 2026-3 1"});
     EXPECT_FALSE(KV::getUserInt(RangeBillListPresenterImpl::_getRefreshTimeKey(-1, 2026, 3, std::nullopt)));
+}
+
+// An unusable ledger: no empty month handed over, no request, forced or not.
+TEST_F(MonthPresenterTest, AnUnusableLedgerGivesNoMonthAndAsksForNone) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    DBProvider::resetForTests();
+    {
+        QFile file(DBProvider::databasePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(8192, 'z'));
+    }
+    ASSERT_EQ(DBProvider::db().database(), nullptr);
+    ASSERT_TRUE(DBProvider::db().isUnavailable());
+    for (const bool force : {false, true}) refresh(2026, 3, force, true);
+    EXPECT_TRUE(view->calls.isEmpty()) << view->calls.join(", ").toStdString();
+    EXPECT_EQ(listRequests(), 0u);
+    DBProvider::resetForTests();
 }
 
 TEST_F(MonthPresenterTest, SharedBookOpensWithTheServerOnIosOnly) {

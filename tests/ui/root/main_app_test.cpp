@@ -1,4 +1,8 @@
 #include "core/KV.h"
+#include "account/AccountManager.h"
+#include "core/HostConfig.h"
+#include "core/network/AbsRequest.h"
+#include "support/FakeServer.h"
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 #include "core/platform/PlatformServices.h"
@@ -448,6 +452,62 @@ TEST_F(DamagedLedgerTest, ANewerVersionOpensAsItIsAndIsTold) {
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(sqlexec::scalar(*db, QStringLiteral("PRAGMA user_version"))->toInt(), 9999);
     EXPECT_EQ(sqlexec::scalar(*db, QStringLiteral("SELECT count(*) FROM user_bill"))->toInt(), 300);
+}
+
+// An unusable ledger has no month to show: the home neither shows figures
+// of an empty month nor asks the server for one, whether the ledger failed
+// to open or its pages were found damaged after the first frame.
+TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
+    struct Case {
+        const char* name;
+        std::function<void(DamagedLedgerTest*)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"no database", [](DamagedLedgerTest* t) { t->write(QByteArray(8192, 'z')); }},
+        {"damaged pages",
+         [](DamagedLedgerTest* t) {
+             QByteArray data = t->bytes();
+             const qsizetype page = 4096 * qsizetype(t->billRoot - 1);
+             for (qsizetype i = page; i < page + 4096; ++i) data[i] = char(0xA5);
+             t->write(data);
+         }},
+    };
+    FakeServer server;
+    HostConfig::updateConfigHost(server.baseUrl());
+    AbsRequest::dropCachedClient();
+    for (const Case& c : cases) {
+        for (const QSize size : {QSize(1200, 700), QSize(450, 800)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.name)).arg(size.width()).toStdString());
+            makeLedger();
+            c.damage(this);
+            server.clearRequests();
+            AccountManager::init();
+            User u;
+            u.id = QStringLiteral("u1");
+            ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
+            DBProvider::resetForTests();
+            AppEngine::main();
+            QPointer<MainAppWidget> root = dynamic_cast<MainAppWidget*>(windowManager->content);
+            ASSERT_NE(root, nullptr);
+            root->resize(size);
+            root->show();
+            auto shown = [&](const char* name) {
+                auto* w = root->findChild<QWidget*>(QLatin1String(name));
+                return w && w->isVisibleTo(root);
+            };
+            EXPECT_TRUE(waitUntil([&] { return shown("ledgerNotice") && shown("homeMonthUnavailable"); }));
+            // The home's first load runs after the first frame: give it a moment.
+            pumpEvents(300);
+            for (const char* part : {"dashboard", "mainBillListForPC", "mainBillListForMobile", "mainRangeSummary"})
+                EXPECT_FALSE(shown(part)) << part;
+            EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/list")).empty());
+            delete root;
+            windowManager->content = nullptr;
+            AccountManager::resetForTests();
+            DBProvider::resetForTests();
+        }
+    }
+    AbsRequest::dropCachedClient();
 }
 
 TEST_F(DamagedLedgerTest, AHealthyLedgerShowsNoNotice) { EXPECT_EQ(startAndReadNotice(), QString()); }

@@ -8,6 +8,7 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/bill/subpage/BillPreviewSheet.h"
 #include "ui/common/BillListView.h"
 #include "ui/statistics/BillStatPage.h"
 #include "ui/statistics/category/CategoryStatPage.h"
@@ -22,6 +23,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -74,6 +76,13 @@ protected:
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         pumpEvents(10);
+    }
+    // The last row whose text starts so, or -1.
+    static int rowStartingWith(KitListView* list, const QString& start) {
+        int found = -1;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            if (list->model()->index(i, 0).data().toString().startsWith(start)) found = i;
+        return found;
     }
     static void tapRow(KitListView* list, int row) {
         list->window()->grab();
@@ -280,9 +289,7 @@ TEST_F(DrillDownFromScreenTest, DayAndCategoryRowsOpenTheRealSheets) {
     auto* subs = topSheet<SubCateStatListSheet>(w);
     ASSERT_NE(subs, nullptr);
     pumpEvents(50);
-    int lunchRow = -1;
-    for (int i = 0; i < subs->rows()->model()->rowCount(); ++i)
-        if (subs->rows()->model()->index(i, 0).data().toString().startsWith(QStringLiteral("午餐"))) lunchRow = i;
+    const int lunchRow = rowStartingWith(subs->rows(), QStringLiteral("午餐"));
     ASSERT_GE(lunchRow, 0);
     tapRow(subs->rows(), lunchRow);
     auto* cate = topSheet<BillListByCategorySheet>(w);
@@ -292,6 +299,89 @@ TEST_F(DrillDownFromScreenTest, DayAndCategoryRowsOpenTheRealSheets) {
     EXPECT_FALSE(cate->includeSub());
     EXPECT_EQ(ids(cate), QStringList{"1"});
     EXPECT_TRUE(server->requests().empty());
+}
+
+// The page the user sees: the top dialog or sheet's page when one is open,
+// else the navigator's top page.
+QWidget* topmostPage(KitWindow& w) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (OverlayRoute* top = w.overlay()->topRoute()) return top->frame();
+    return w.navigator()->currentPage();
+}
+
+// A bill's detail sheet standing on a sheet (statistics, category, its
+// sub-category sheet, a sub-category's bills), or on a page opened from a
+// sheet (the sub-category sheet's 统计 page): its editors open on top of
+// every layer, and closing them shows the layer beneath again.
+TEST_F(DrillDownFromScreenTest, EditorsOpenOnTopOfEveryLayerOfTheRoad) {
+    // Signed in (a refund needs it), the server knowing nothing: the screens
+    // show the local bills.
+    store({bill(1, 0, 25, at(2026, 3, 2), kLunch), bill(2, 0, 175, at(2026, 3, 5), kFood)});
+    KitWindow w;
+    BillStatPage* page = openStat(w);
+    tapRow(page->findChild<KitListView*>(QStringLiteral("statCategoryList")), 0);
+    auto* subs = topSheet<SubCateStatListSheet>(w);
+    ASSERT_NE(subs, nullptr);
+    pumpEvents(50);
+    const int lunchRow = rowStartingWith(subs->rows(), QStringLiteral("午餐"));
+    ASSERT_GE(lunchRow, 0);
+
+    // Opens the detail of the list's first bill (past its day's heading) and
+    // presses one of its actions.
+    auto press = [&](BillListView* list, const QString& action) {
+        int row = 0;
+        while (row < list->billModel()->rowCount() && !list->billModel()->billAt(row)) ++row;
+        ASSERT_LT(row, list->billModel()->rowCount());
+        tapRow(list, row);
+        auto* detail = topSheet<BillPreviewSheet>(w);
+        ASSERT_NE(detail, nullptr);
+        QWidget* button = nullptr;
+        for (QWidget* b : detail->findChildren<QWidget*>(QStringLiteral("previewAction")))
+            if (b->accessibleName() == action) button = b;
+        ASSERT_NE(button, nullptr) << action.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        pumpEvents(50);
+    };
+    struct Road {
+        const char* action;
+        const char* editor;
+    };
+    const Road roads[] = {{"修改", "submitBillPage"}, {"退款", "refundSubmitPage"}};
+
+    // The detail on a sheet: the sub-category's bills.
+    tapRow(subs->rows(), lunchRow);
+    auto* bills = topSheet<BillListByCategorySheet>(w);
+    ASSERT_NE(bills, nullptr);
+    settle(bills);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.action);
+        press(bills->rows(), QString::fromUtf8(road.action));
+        QWidget* top = topmostPage(w);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->objectName(), QLatin1String(road.editor));
+        EXPECT_TRUE(top->isVisible());
+        closeRoute(top);
+        pumpEvents(20);
+        EXPECT_EQ(topSheet<BillListByCategorySheet>(w), bills);
+    }
+    closeRoute(bills);
+
+    // The detail on a page opened from a sheet: the category's statistics.
+    pumpEvents(20);
+    ASSERT_EQ(topSheet<SubCateStatListSheet>(w), subs);
+    click(subs->findChild<QWidget*>(QStringLiteral("statSheetStatButton")));
+    pumpEvents(300);
+    QPointer<CategoryStatPage> stat = qobject_cast<CategoryStatPage*>(topmostPage(w));
+    ASSERT_NE(stat, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return stat && stat->billList()->billModel()->rowCount() > 0; }));
+    press(stat->billList(), QStringLiteral("修改"));
+    QWidget* top = topmostPage(w);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->objectName(), QLatin1String("submitBillPage"));
+    EXPECT_TRUE(top->isVisible());
+    closeRoute(top);
+    pumpEvents(20);
+    EXPECT_EQ(topmostPage(w), stat);
 }
 
 TEST_F(DrillDownFromScreenTest, AMemberRowOpensThatMembersBills) {

@@ -42,6 +42,7 @@
 #include "utils/money/VLMoneyFormatter.h"
 #include "utils/money/money_format.h"
 #include "utils/platform_utils.h"
+#include "ui/base/FormLeaveGuard.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -129,6 +130,13 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
                                                  std::optional<Bank> bank, QWidget* parent)
     : BasePage(parent), _assetType(std::move(assetType)), _asset(std::move(asset)) {
     setObjectName(QStringLiteral("submitAssetPage"));
+    // What the rows choose rather than type: leaving asks once any changed.
+    guardLeaving(this, [this] {
+        return QStringList{QString::number(_selectedType.stype.value_or(-1)), _bank ? _bank->name : QString(),
+                           QString::number(_counted), QString::number(_stateIn), QString::number(_stateDay),
+                           QString::number(_payDay), _currency}
+            .join(QLatin1Char(';'));
+    });
     _counted = _asset ? _asset->incount == 1 : true;
     _nameText = _asset ? _asset->name.value_or(QString()) : QString();
     _startMoney = _asset ? _asset->money : 0;

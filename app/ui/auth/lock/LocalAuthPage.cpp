@@ -1,6 +1,8 @@
 #include "ui/auth/lock/LocalAuthPage.h"
 
 #include "account/AccountManager.h"
+#include "account/SignedOutData.h"
+#include "book/BookManager.h"
 #include "core/auth/local_auth.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
@@ -340,15 +342,25 @@ LocalAuthErrorSheet::LocalAuthErrorSheet(QWidget* parent) : QWidget(parent) {
     column->addWidget(new lock_parts::GlyphWidget(lock_parts::Glyph::Warning, QSize(120, 120), this), 0,
                       Qt::AlignHCenter);
     column->addSpacing(24);
-    auto* guide = new QLabel(s.auth_failed_guide(), this);
+    // Signed in, logging out drops the lock and the password guards the
+    // ledger. Signed out there is no password: leaving the lock would open
+    // the ledger, so the way out takes this device's own data with it.
+    const bool signedIn = AccountManager::isLogin();
+    auto* guide = new QLabel(signedIn ? s.auth_failed_guide() : s.auth_failed_guide_local(), this);
     guide->setObjectName(QStringLiteral("authErrorGuide"));
     guide->setTextFormat(Qt::PlainText);
     guide->setWordWrap(true);
     column->addWidget(guide);
     column->addSpacing(24);
-    auto* logout = new ProcessButton(s.logout(), [this] { _clearAndLogOut(); }, {}, this);
-    logout->setObjectName(QStringLiteral("authErrorLogout"));
-    column->addWidget(logout);
+    ProcessButton* leave = nullptr;
+    if (signedIn) {
+        leave = new ProcessButton(s.logout(), [this] { _clearAndLogOut(); }, {}, this);
+        leave->setObjectName(QStringLiteral("authErrorLogout"));
+    } else {
+        leave = new ProcessButton(s.auth_clear_local_data(), [this] { _askToClearLocalData(); }, {}, this);
+        leave->setObjectName(QStringLiteral("authErrorClearData"));
+    }
+    column->addWidget(leave);
     column->addSpacing(8);
     auto* close = new VLSecondaryButton(s.common_close(), [this] { closeRoute(this); }, {}, this);
     close->setObjectName(QStringLiteral("authErrorClose"));
@@ -357,6 +369,31 @@ LocalAuthErrorSheet::LocalAuthErrorSheet(QWidget* parent) : QWidget(parent) {
 
 OverlayRoute* LocalAuthErrorSheet::show(QWidget* context) {
     return showSheet(context, [](QWidget* parent) -> QWidget* { return new LocalAuthErrorSheet(parent); });
+}
+
+void LocalAuthErrorSheet::_askToClearLocalData() {
+    QPointer<LocalAuthErrorSheet> self(this);
+    showConfirmCodeDialog(
+        this,
+        [self] {
+            if (self) self->_clearLocalData();
+        },
+        S::of().auth_clear_local_data_confirm());
+}
+
+void LocalAuthErrorSheet::_clearLocalData() {
+    // The lock goes only with the data it guarded.
+    if (!signed_out_data::removeAll()) {
+        functions::toast(S::of().common_error_failed());
+        return;
+    }
+    QPointer<LocalAuthErrorSheet> self(this);
+    local_auth::saveSecurityType(-1);
+    // Every screen reads the (now empty) signed-out ledger again, and the
+    // root reads the lock again and takes the lock screen away.
+    BookManager::init();
+    AccountManager::notifyLogin();
+    if (self) closeRoute(self);
 }
 
 void LocalAuthErrorSheet::_clearAndLogOut() {

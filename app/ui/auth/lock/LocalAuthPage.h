@@ -89,7 +89,9 @@ private:
     QWidget* _bottomGap = nullptr;
 };
 
-// Help for users who cannot pass: log out (which also drops the lock) or close.
+// Help for users who cannot pass, or close. Signed in: log out (which also
+// drops the lock). Signed out: clear this device's signed-out data behind a
+// typed code, and only then the lock.
 class LocalAuthErrorSheet : public QWidget {
     Q_OBJECT
 public:
@@ -98,4 +100,6 @@ public:
 
 private:
     void _clearAndLogOut();
+    void _askToClearLocalData();
+    void _clearLocalData();
 };

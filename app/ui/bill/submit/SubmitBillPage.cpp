@@ -11,7 +11,6 @@
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
-#include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/category/SubmitBillAddCateAction.h"
@@ -35,6 +34,8 @@
 #include "utils/vibrate.h"
 #include "utils/money/VLMoneyFormatter.h"
 #include "widgetkit/WidgetKit.h"
+#include "ui/base/FormLeaveGuard.h"
+#include "ui/base/page_above.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -147,6 +148,27 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
     }
     _setupTabsAndPages();
     _build();
+    // Leaving with a typed amount or changed choices asks first. The keypad's
+    // amount and the chosen category, accounts and date show no field text.
+    guardLeaving(this, [this] {
+        auto assetId = [](const std::optional<Asset>& a) { return QString::number(a ? a->assetId : 0); };
+        QStringList fields{QString::number(billTypeProvider.value()),
+                           QString::number(selectBookProvider.value().bookId),
+                           moneyProvider.value(),
+                           feeCheckProvider.value() ? feeValueProvider.value() : QString(),
+                           couponCheckProvider.value() ? couponValueProvider.value() : QString(),
+                           assetId(outAssetProvider.value()),
+                           assetId(inAssetProvider.value()),
+                           QString::number(dateNotifier.value().toSecsSinceEpoch()),
+                           QString::number(billFlagNotifier.value()),
+                           QString::number(_images.size())};
+        for (const int type : {0, 1}) {
+            const auto& chosen = chooseCategoryProvider(type).state();
+            for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+                fields << it.key() + QLatin1Char('=') + QString::number(it->id.value_or(0));
+        }
+        return fields.join(QLatin1Char(';'));
+    });
 }
 
 SubmitBillPage::~SubmitBillPage() {
@@ -158,7 +180,8 @@ SubmitBillPage::~SubmitBillPage() {
 }
 
 void SubmitBillPage::open(QWidget* from, SubmitBillParams params) {
-    gotoPage(from, new SubmitBillPage(std::move(params)));
+    // Above any sheet still open (a bill's detail opened from a list sheet).
+    openPageAbove(from, new SubmitBillPage(std::move(params)));
 }
 
 void SubmitBillPage::openForEdit(QWidget* from, const Bill& bill) {
@@ -235,9 +258,8 @@ QWidget* SubmitBillPage::_buildTopBar() {
     close->setAutoRaise(true);
     close->setFocusPolicy(Qt::NoFocus);
     close->setToolTip(QStringLiteral("关闭"));
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (auto* nav = Navigator::of(this)) nav->pop();
-    });
+    // The screen may lie above a sheet rather than on the page stack.
+    connect(close, &QToolButton::clicked, this, [this] { leaveRoute(this); });
 
     AppBarOptions options;
     options.leading = close;
@@ -581,8 +603,8 @@ void SubmitBillPage::_afterSaveBill(bool again, const Bill& bill) {
     if (again) {
         _resetAllState();
         functions::toast(QStringLiteral("记录成功"));
-    } else if (auto* nav = Navigator::of(this)) {
-        nav->pop();
+    } else {
+        closeRoute(this);
     }
 }
 

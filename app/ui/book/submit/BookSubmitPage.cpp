@@ -34,6 +34,7 @@
 #include "utils/functions.h"
 #include "utils/image/ImageCache.h"
 #include "utils/upload/FileUploader.h"
+#include "ui/base/FormLeaveGuard.h"
 
 #include <QDebug>
 #include <QFile>
@@ -78,6 +79,12 @@ QWidget* trailingText(QLabel** label, const char* name) {
 
 BookSubmitPage::BookSubmitPage(std::shared_ptr<Book> book, QWidget* parent) : BasePage(parent), _book(std::move(book)) {
     setObjectName(QStringLiteral("bookSubmitPage"));
+    // The cover, the book type and the month's first day show no field text.
+    guardLeaving(this, [this] {
+        return QStringList{_cover.value_or(QString()), QString::number(_type ? _type->type.value_or(-1) : -1),
+                           QString::number(_startDay)}
+            .join(QLatin1Char(';'));
+    });
     const S s = S::of();
     const auto& t = theme();
     if (_book) {

@@ -37,14 +37,18 @@ QCoro::Task<> refreshDesktopMonth() {
 }  // namespace
 
 void installRoutes(HomeRoutes& r) {
-    r.monthBillListForMobile = [](QWidget* parent) -> QWidget* {
-        auto* list = new MainBillListForMobile(parent, [](IMonthListView* view) -> std::unique_ptr<MonthListSource> {
-            return std::make_unique<PresenterSource>(view);
+    r.monthBillListForMobile = [](QWidget* parent) {
+        return monthPartOfLedger(parent, [](QWidget* p) -> QWidget* {
+            auto* list = new MainBillListForMobile(p, [](IMonthListView* view) -> std::unique_ptr<MonthListSource> {
+                return std::make_unique<PresenterSource>(view);
+            });
+            list->start();
+            return list;
         });
-        list->start();
-        return list;
     };
-    r.monthBillListForPC = [](QWidget* parent) -> QWidget* { return new MainBillListForPC(refreshDesktopMonth, parent); };
+    r.monthBillListForPC = [](QWidget* parent) {
+        return monthPartOfLedger(parent, [](QWidget* p) -> QWidget* { return new MainBillListForPC(refreshDesktopMonth, p); });
+    };
     r.bookEntryForPC = [](QWidget* parent) -> QWidget* {
         auto* entry = new BookEntryForPC(parent);
         entry->start();

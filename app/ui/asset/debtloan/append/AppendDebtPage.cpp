@@ -11,6 +11,7 @@
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 #include "ui/asset/debtloan/debt_store.h"
+#include "ui/base/page_above.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -21,7 +22,7 @@ AppendDebtPage* AppendDebtPage::forRecord(const Asset& record) { return new Appe
 
 AppendDebtPage* AppendDebtPage::forBill(const Bill& bill) { return new AppendDebtPage(std::nullopt, bill); }
 
-void AppendDebtPage::editBill(QWidget* from, const Bill& bill) { gotoPage(from, forBill(bill)); }
+void AppendDebtPage::editBill(QWidget* from, const Bill& bill) { openPageAbove(from, forBill(bill)); }
 
 AppendDebtPage::AppendDebtPage(std::optional<Asset> record, std::optional<Bill> bill)
     : _editBill(std::move(bill)), _record(std::move(record)),

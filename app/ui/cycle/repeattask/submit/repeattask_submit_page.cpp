@@ -38,6 +38,7 @@
 #include "utils/money/Decimal.h"
 #include "utils/platform_utils.h"
 #include "widgetkit/WidgetKit.h"
+#include "ui/base/FormLeaveGuard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +87,8 @@ RepeatTaskSubmitPage::RepeatTaskSubmitPage(std::optional<RepeatTask> task, QWidg
     : BasePage(parent), _task(std::move(task)) {
     using namespace repeattask_submit_detail;
     setObjectName(QStringLiteral("repeatTaskSubmitPage"));
+    // Every choice shows as the text of its row: leaving asks once any changed.
+    guardLeaving(this);
     _showTime = UserApiConfigs::isBillTimeOpen();
     std::vector<FileItemPtr> images;
     if (_task) {

@@ -99,11 +99,14 @@ QString MainAppWidget::ledgerNoticeText() {
 void MainAppWidget::onStart() {
     _showLedgerNotice();
     // Checking every page of the ledger reads the whole file (about a second
-    // for a million bills), so it waits for the first frame. It is queued
-    // before the home's first read, which waits for the home's own frame, so
-    // no screen reads a damaged file before the notice says so.
-    first_paint::afterFirstPaint(this, [this] {
-        if (!DBProvider::db().verifyIntegrity()) _showLedgerNotice();
+    // for a million bills), so it waits until the home has read and drawn
+    // its first month. Reads go on meanwhile; the first write checks the
+    // pages before it writes (DBProvider::readyToWrite), so a damaged file
+    // is never changed, and the notice tells once the check has run.
+    first_paint::afterFirstPaint(this, [self = QPointer<MainAppWidget>(this)] {
+        QTimer::singleShot(kPageCheckDelayMs, self, [self] {
+            if (self && !DBProvider::db().verifyIntegrity()) self->_showLedgerNotice();
+        });
     });
     _loadBioConfigs();
     if (_securityType == -1) _loadQuickOpen();

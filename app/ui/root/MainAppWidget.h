@@ -20,6 +20,9 @@ class MainAppWidget : public BasePage {
     Q_OBJECT
 public:
     static constexpr qint64 kLockAfterMs = 60000;
+    // From the first frame to the check of the ledger's pages: time for the
+    // home to read and draw its month first.
+    static constexpr int kPageCheckDelayMs = 500;
 
     explicit MainAppWidget(QWidget* parent = nullptr);
     ~MainAppWidget() override;

@@ -2,8 +2,8 @@
 // through the data-access classes with the credit cards' installment plans,
 // their currency map, and the grouped list with its totals, against reading
 // the same rows through the SQLite C API alone (the account statement, then
-// the user's plans in one statement, as the data-access class reads them):
-// within 3 times.
+// the user's plans in one statement, as the data-access class reads them,
+// typed into storage kept across runs): within 1.5 times.
 #include "bench_ledger.h"
 
 #include "bean/Asset.h"
@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -75,18 +76,78 @@ bool fillAccounts() {
     return AssetDao().saveAll(accounts) && InstallmentDao().saveAll(plans);
 }
 
-// The C API side: every shown account row copied out, then every plan row
-// of the user.
-size_t readAccountsBare() {
-    auto readAll = [](const char* sql, bool withStatus) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(g_assetBare, sql, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, kAssetUser, -1, SQLITE_STATIC);
-        if (withStatus) sqlite3_bind_int(st, 2, 0);
-        return bench_ledger::copyAllRows(st);
-    };
-    return readAll("SELECT * FROM user_asset WHERE userid=? AND status=? ORDER BY type", true) +
-           readAll("SELECT * FROM user_installment WHERE userid=?", false);
+// The C API side: every shown account row, then every plan row of the
+// user, typed into storage kept across runs.
+struct AccountRow {
+    qint64 id = 0, incount = 0, type = 0, stype = 0, createtime = 0, status = 0, sort = 0, lastpaytime = 0;
+    double money = 0;
+    std::string userid, name, icon, color, credit, extra, loan, currency;
+};
+struct PlanRow {
+    qint64 id = 0, assetid = 0, type = 0, starttime = 0, updatetime = 0, createtime = 0, totalcount = 0, count = 0,
+           status = 0, packid = 0;
+    double totalmoney = 0, totalfee = 0, money = 0, fee = 0;
+    std::string name, userid, data;
+};
+
+template <typename Row>
+struct Field {
+    const char* name;
+    qint64 Row::*integer = nullptr;
+    double Row::*real = nullptr;
+    std::string Row::*text = nullptr;
+};
+
+// The rows of a bound statement, each column read as its field's kind; the
+// positions found once.
+template <typename Row, size_t N>
+void readTyped(sqlite3_stmt* st, const Field<Row> (&fields)[N], std::vector<Row>& out) {
+    int at[N];
+    for (size_t k = 0; k < N; ++k) {
+        at[k] = -1;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (!std::strcmp(sqlite3_column_name(st, c), fields[k].name)) at[k] = c;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Row& r = out.emplace_back();
+        for (size_t k = 0; k < N; ++k) {
+            if (at[k] < 0) continue;
+            if (fields[k].integer) r.*fields[k].integer = sqlite3_column_int64(st, at[k]);
+            else if (fields[k].real) r.*fields[k].real = sqlite3_column_double(st, at[k]);
+            else bench_ledger::readText(st, at[k], r.*fields[k].text);
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+using A = AccountRow;
+using P = PlanRow;
+const Field<A> kAccountFields[] = {
+    {"id", &A::id}, {"userid", {}, {}, &A::userid}, {"name", {}, {}, &A::name}, {"icon", {}, {}, &A::icon},
+    {"color", {}, {}, &A::color}, {"money", {}, &A::money}, {"incount", &A::incount}, {"type", &A::type},
+    {"stype", &A::stype}, {"credit", {}, {}, &A::credit}, {"createtime", &A::createtime}, {"status", &A::status},
+    {"extra", {}, {}, &A::extra}, {"loan", {}, {}, &A::loan}, {"sort", &A::sort}, {"lastpaytime", &A::lastpaytime},
+    {"currency", {}, {}, &A::currency}};
+const Field<P> kPlanFields[] = {
+    {"id", &P::id}, {"name", {}, {}, &P::name}, {"userid", {}, {}, &P::userid}, {"assetid", &P::assetid},
+    {"type", &P::type}, {"starttime", &P::starttime}, {"updatetime", &P::updatetime}, {"createtime", &P::createtime},
+    {"totalcount", &P::totalcount}, {"count", &P::count}, {"totalmoney", {}, &P::totalmoney},
+    {"totalfee", {}, &P::totalfee}, {"money", {}, &P::money}, {"fee", {}, &P::fee}, {"status", &P::status},
+    {"packid", &P::packid}, {"data", {}, {}, &P::data}};
+
+size_t readAccountsBare(std::vector<AccountRow>& accounts, std::vector<PlanRow>& plans) {
+    accounts.clear();
+    plans.clear();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(g_assetBare, "SELECT * FROM user_asset WHERE userid=? AND status=? ORDER BY type", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, kAssetUser, -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, 0);
+    readTyped(st, kAccountFields, accounts);
+    sqlite3_prepare_v2(g_assetBare, "SELECT * FROM user_installment WHERE userid=?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, kAssetUser, -1, SQLITE_STATIC);
+    readTyped(st, kPlanFields, plans);
+    return accounts.size() + plans.size();
 }
 
 void BM_AssetListThroughApp(benchmark::State& state) {
@@ -104,7 +165,11 @@ void BM_AssetListThroughApp(benchmark::State& state) {
 
 void BM_AssetRowsCApi(benchmark::State& state) {
     size_t rows = 0;
-    for (auto _ : state) rows = readAccountsBare();
+    std::vector<AccountRow> accounts;
+    std::vector<PlanRow> plans;
+    accounts.reserve(kAccounts);
+    plans.reserve(kAccounts);
+    for (auto _ : state) rows = readAccountsBare(accounts, plans);
     state.counters["rows"] = double(rows);
 }
 
@@ -129,7 +194,7 @@ int main(int argc, char** argv) {
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);
     const bool ok = bench_ledger::gate("Asset list, 1,000 accounts: data-access classes and grouped totals vs C API rows",
-                                       collector("BM_AssetListThroughApp"), collector("BM_AssetRowsCApi"), "ms", 3.0);
+                                       collector, "BM_AssetListThroughApp", "BM_AssetRowsCApi", "ms", 1.5);
     benchmark::Shutdown();
     sqlite3_close(g_assetBare);
     DBProvider::resetForTests();

@@ -1,11 +1,17 @@
 #pragma once
 
-// Shared by the benchmark programs: generated ledgers (cached between runs
-// in the temporary folder), the C API helpers of the reference sides, and
-// the gate that compares the medians of the two sides of each pair.
+// Shared by the benchmark programs: generated ledgers shaped like a user's
+// (made once into the build tree and reused by every program and run), the
+// C API readers of the reference sides, and the gates, which compare the two
+// sides of each pair repetition by repetition.
+#include "bean/Asset.h"
 #include "core/database/DBProvider.h"
+#include "core/json.h"
 #include "core/platform/PlatformServices.h"
+#include "database/AssetDao.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,38 +19,62 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
-#include <variant>
+#include <unordered_map>
 #include <vector>
 
 namespace bench_ledger {
 
-// The private default book (logged out, its rows carry the empty user id)
-// and two shared books; each gets a third of the bills.
+// The ledger: bills recorded signed out (the private default book under the
+// empty user id), bills of a signed-in user in that user's default book, and
+// a book shared by that user and a second member; each holds a third of the
+// bills, spread evenly over five years.
 constexpr qint64 kBookId = -1;
-constexpr qint64 kBooks[3] = {-1, 42, 43};
-constexpr const char* kUserId = "";
+constexpr qint64 kSharedBook = 42;
+constexpr const char* kUserId = "";         // signed out
+constexpr const char* kSignedInUser = "u1";  // signed in
+constexpr const char* kOtherMember = "u2";
 constexpr qint64 kFirstDay = 1577836800;  // 2020-01-01 00:00 UTC
 constexpr qint64 kSpan = 5LL * 365 * 86400;
-constexpr int kCategories = 20;  // per book
-// The shown month, June 2022: every ledger holds the same bills in it, so
-// its cost can be compared across sizes. Its bills lie from the 2nd to the
-// 28th; no other bill lies anywhere near June in any time zone.
+constexpr int kCategories = 20;  // per scope: 14 parents (2 of them income), 6 children
+constexpr int kAccounts = 8;     // per user, in four currencies
+constexpr int kLedgerBills = 1000000;
+// The shown month, June 2022, holds its natural share of the bills.
 constexpr int kShownYear = 2022;
 constexpr int kShownMonth = 6;
-constexpr qint64 kMonthStart = 1654128000;  // 2022-06-02 00:00 UTC
-constexpr qint64 kMonthEnd = 1656460800;    // 2022-06-29 00:00 UTC
-constexpr qint64 kKeptClearStart = 1653955200;  // 2022-05-31 00:00 UTC
-constexpr qint64 kKeptClearEnd = 1656720000;    // 2022-07-02 00:00 UTC
-constexpr int kMonthBillsPerBook = 1000;
-// The statement that lists one month (or any range) of one book, as the
-// data-access class writes it for the default book.
-constexpr const char* kRangeSql =
-    "SELECT * FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=? AND status!=? ORDER BY time DESC";
+constexpr qint64 kMonthStart = 1654041600;  // 2022-06-01 00:00 UTC
+// A month after the five years with a handful of the signed-in user's bills.
+constexpr int kSmallYear = 2025;
+constexpr int kSmallMonth = 3;
+constexpr int kSmallMonthBills = 10;
+// The extra record the entry screen gives every bill it saves.
+constexpr const char* kEntryExtra = R"({"baoxiaoed":null,"baoxiaotime":0,"baoxiaov":-1.0,"transfee":0.0})";
+
+// Where each third of the bills goes: user id, book, member name.
+struct Scope {
+    const char* user;
+    qint64 book;
+};
+inline Scope scopeOf(int i) {
+    switch (i % 3) {
+    case 0: return {kUserId, kBookId};
+    case 1: return {kSignedInUser, kBookId};
+    default: return {(i / 3) % 2 ? kOtherMember : kSignedInUser, kSharedBook};
+    }
+}
+// The category scopes: signed out, signed in, the shared book.
+inline int categoryScopeOf(int i) { return i % 3; }
+inline qint64 categoryId(int scope, int c) { return 100 + scope * kCategories + c; }
+inline bool isIncomeCategory(int c) { return c == 12 || c == 13; }
+inline int parentOf(int c) { return c >= 14 ? c - 14 : -1; }
 
 class BenchPaths : public IAppPaths {
 public:
@@ -63,12 +93,76 @@ inline void useFolder(const QString& folder) {
     Platform::registerPaths(std::make_shared<BenchPaths>(folder));
 }
 
-inline int categoryOf(int book, int i) { return 100 + book * kCategories + i % kCategories; }
+// The goals of every gate, multiplied by VELMORA_BENCH_GOAL_SCALE when set
+// (a scale far below 1 makes every goal impossible: scripts/bench.sh must
+// then fail).
+inline double goalScale() {
+    const QByteArray scale = qgetenv("VELMORA_BENCH_GOAL_SCALE");
+    if (scale.isEmpty()) return 1.0;
+    const double v = std::strtod(scale.constData(), nullptr);
+    return v > 0 ? v : 1.0;
+}
 
-// Fills an empty file that has the application's schema: `bills` bills,
-// kMonthBillsPerBook of each book in the shown month and the rest spread
-// over five years, every book's categories. One transaction, one prepared
-// statement per table.
+// The i-th bill's fields.
+struct LedgerBill {
+    qint64 id, type, status, cateid, time, assetid, fromid, targetid;
+    bool hasCategory;
+    double money;
+    Scope scope;
+    std::string remark, extra, images, userName;
+};
+
+inline std::string currencyExtra(double usd, double cny) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  R"({"baoxiaoed":null,"baoxiaotime":0,"baoxiaov":-1.0,"transfee":0.0,"curr":{"ss":"USD","sv":%.2f,)"
+                  R"("ts":"USD","tv":%.2f,"bs":"CNY","bv":%.2f}})",
+                  usd, usd, cny);
+    return text;
+}
+
+inline LedgerBill ledgerBill(int i, int bills) {
+    LedgerBill b{};
+    b.id = 1000000 + i;
+    b.scope = scopeOf(i);
+    b.time = kFirstDay + kSpan * qint64(i) / bills;
+    b.money = (i % 5000) / 100.0 + 1;
+    b.status = i % 101 == 0 ? 0 : i % 53 == 0 ? 2 : 1;
+    const int scope = categoryScopeOf(i);
+    b.assetid = 1 + (i / 3) % 6;
+    b.fromid = b.targetid = -1;
+    b.hasCategory = true;
+    if (i % 41 == 1) {
+        b.type = 2;  // a transfer between two of the user's accounts
+        b.hasCategory = false;
+        b.fromid = 1 + i % 6;
+        b.targetid = 1 + (i + 1) % 6;
+    } else if (i % 7 == 0) {
+        b.type = 1;
+        b.cateid = categoryId(scope, 12 + (i / 7) % 2);
+    } else {
+        b.type = 0;
+        static constexpr int kSpend[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19};
+        b.cateid = categoryId(scope, kSpend[(i / 3) % 18]);
+    }
+    b.remark = i % 3 == 0 ? "lunch" : "lunch with friends " + std::to_string(i % 97);
+    if (i % 31 == 2) {
+        // Paid from the dollar account: the amount in dollars, the base
+        // amount in the record.
+        b.assetid = 7;
+        b.extra = currencyExtra(b.money, std::round(b.money * 725) / 100);
+    } else if (i % 5 < 3) {
+        b.extra = kEntryExtra;
+    }
+    if (i % 20 == 7) b.images = R"(["bill/)" + std::to_string(i) + R"(.jpg"])";
+    if (b.scope.book == kSharedBook) b.userName = std::string(b.scope.user) == kSignedInUser ? "Alice" : "Bob";
+    return b;
+}
+
+// Fills an empty file that has the application's schema: `bills` bills as
+// ledgerBill describes them, plus kSmallMonthBills of the signed-in user in
+// the small month, and the categories of the three scopes. One transaction,
+// one prepared statement per table.
 inline bool fillLedger(const QString& path, int bills) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) return false;
@@ -76,49 +170,65 @@ inline bool fillLedger(const QString& path, int bills) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO user_bill (id, userid, type, remark, money, status, cateid, time, createtime, "
-                       "updatetime, assetid, bookid) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?)",
+                       "updatetime, assetid, fromid, targetid, bookid, extra, images, username, descinfo) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        -1, &st, nullptr);
-    const int monthBills = 3 * kMonthBillsPerBook;
-    const int spread = std::max(0, bills - monthBills);
+    const auto bindText = [&st](int at, const std::string& text) {
+        if (text.empty()) return sqlite3_bind_null(st, at);
+        return sqlite3_bind_text(st, at, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+    };
     bool ok = true;
-    for (int i = 0; i < bills && ok; ++i) {
-        const int book = i % 3;
-        qint64 t = 0;
-        if (i < monthBills) {
-            t = kMonthStart + (kMonthEnd - kMonthStart) * (i / 3) / kMonthBillsPerBook;
-        } else {
-            t = kFirstDay + kSpan * qint64(i - monthBills) / spread;
-            // The shown month holds its own bills only.
-            if (t >= kKeptClearStart && t < kKeptClearEnd) t -= kKeptClearEnd - kKeptClearStart;
-        }
-        const std::string remark = i % 3 == 0 ? "lunch" : "lunch with friends " + std::to_string(i % 97);
-        sqlite3_bind_int64(st, 1, 1000000 + i);
-        sqlite3_bind_text(st, 2, kUserId, -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 3, i % 7 == 0 ? 1 : 0);
-        sqlite3_bind_text(st, 4, remark.c_str(), int(remark.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 5, (i % 5000) / 100.0 + 1);
-        sqlite3_bind_int(st, 6, categoryOf(book, i / 3));
-        sqlite3_bind_int64(st, 7, t);
-        sqlite3_bind_int64(st, 8, t);
-        sqlite3_bind_int64(st, 9, t);
-        sqlite3_bind_int(st, 10, 1 + i % 4);
-        sqlite3_bind_int64(st, 11, kBooks[book]);
-        ok = sqlite3_step(st) == SQLITE_DONE;
+    const auto insert = [&](const LedgerBill& b) {
+        sqlite3_bind_int64(st, 1, b.id);
+        sqlite3_bind_text(st, 2, b.scope.user, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 3, b.type);
+        bindText(4, b.remark);
+        sqlite3_bind_double(st, 5, b.money);
+        sqlite3_bind_int64(st, 6, b.status);
+        if (b.hasCategory) sqlite3_bind_int64(st, 7, b.cateid);
+        else sqlite3_bind_null(st, 7);
+        sqlite3_bind_int64(st, 8, b.time);
+        sqlite3_bind_int64(st, 9, b.time);
+        sqlite3_bind_int64(st, 10, b.time);
+        sqlite3_bind_int64(st, 11, b.assetid);
+        sqlite3_bind_int64(st, 12, b.fromid);
+        sqlite3_bind_int64(st, 13, b.targetid);
+        sqlite3_bind_int64(st, 14, b.scope.book);
+        bindText(15, b.extra);
+        bindText(16, b.images);
+        bindText(17, b.userName);
+        bindText(18, b.type == 2 ? "cash->card" : "cash");
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    };
+    for (int i = 0; i < bills && ok; ++i) insert(ledgerBill(i, bills));
+    const qint64 smallStart = QDateTime(QDate(kSmallYear, kSmallMonth, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    for (int k = 0; k < kSmallMonthBills && ok; ++k) {
+        LedgerBill b = ledgerBill(3 * k + 1, bills);  // a signed-in user's bill
+        b.id = 900000000 + k;
+        b.status = 1;
+        b.time = smallStart + k * 86400;
+        insert(b);
     }
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db,
                        "INSERT INTO category (id, name, type, sort, icon, userid, parentid, level, editable, bookid) "
-                       "VALUES (?, ?, 0, ?, 'icon', ?, -1, 1, 1, ?)",
+                       "VALUES (?, ?, ?, ?, 'icon', ?, ?, ?, 1, ?)",
                        -1, &st, nullptr);
-    for (int book = 0; book < 3 && ok; ++book) {
+    const Scope scopes[3] = {{kUserId, kBookId}, {kSignedInUser, kBookId}, {kSignedInUser, kSharedBook}};
+    for (int scope = 0; scope < 3 && ok; ++scope) {
         for (int c = 0; c < kCategories && ok; ++c) {
             const std::string name = "category " + std::to_string(c);
-            sqlite3_bind_int(st, 1, categoryOf(book, c));
+            const int parent = parentOf(c);
+            sqlite3_bind_int64(st, 1, categoryId(scope, c));
             sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 3, c);
-            sqlite3_bind_text(st, 4, kUserId, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(st, 5, kBooks[book]);
+            sqlite3_bind_int(st, 3, isIncomeCategory(c) ? 1 : 0);
+            sqlite3_bind_int(st, 4, c);
+            sqlite3_bind_text(st, 5, scopes[scope].user, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(st, 6, parent < 0 ? -1 : categoryId(scope, parent));
+            sqlite3_bind_int(st, 7, parent < 0 ? 1 : 2);
+            sqlite3_bind_int64(st, 8, scopes[scope].book);
             ok = sqlite3_step(st) == SQLITE_DONE;
             sqlite3_reset(st);
         }
@@ -129,19 +239,45 @@ inline bool fillLedger(const QString& path, int bills) {
     return ok;
 }
 
-// The cached ledger of that size: made once (schema by the application,
-// rows through the C API) and kept in the temporary folder for later runs.
-// Empty on failure.
+// The users' accounts: funds in yuan, dollars, euros and Hong Kong dollars.
+inline bool saveAccounts() {
+    QList<Asset> accounts;
+    static const char* const kCurrencies[] = {"CNY", "CNY", "CNY", "EUR", "HKD", "CNY", "USD", "USD"};
+    for (const char* user : {kUserId, kSignedInUser, kOtherMember}) {
+        for (int a = 1; a <= kAccounts; ++a) {
+            Asset asset;
+            asset.assetId = a + (user == kUserId ? 0 : user == kSignedInUser ? 100 : 200);
+            asset.userid = QString::fromLatin1(user);
+            asset.name = QStringLiteral("account %1").arg(a);
+            asset.type = Asset::TYPE_FUNDS;
+            asset.money = 1000 + a;
+            asset.incount = 1;
+            asset.sort = a;
+            asset.currency = QString::fromLatin1(kCurrencies[a - 1]);
+            accounts.append(asset);
+        }
+    }
+    return AssetDao().saveAll(accounts);
+}
+
+// Where the generated ledgers are kept: beside the benchmark programs in
+// the build tree, so every program and run reuses them.
+inline QString ledgerFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ledgers")); }
+
+// The generated ledger of that size: made once (schema and accounts by the
+// application, bills and categories through the C API) and kept. Empty on
+// failure.
 inline QString cachedLedger(int bills) {
-    const QString folder = QDir::temp().filePath(QStringLiteral("velmora-bench"));
-    const QString file = QDir(folder).filePath(QStringLiteral("ledger-%1-v1.db").arg(bills));
+    const QString folder = ledgerFolder();
+    const QString file = QDir(folder).filePath(QStringLiteral("ledger-%1-v2.db").arg(bills));
     if (QFileInfo::exists(file)) return file;
     QTemporaryDir scratch;
     useFolder(scratch.path());
-    if (!DBProvider::db().database()) return {};
+    if (!DBProvider::db().database() || !saveAccounts()) return {};
     const QString made = DBProvider::databasePath();
     DBProvider::resetForTests();
     QDir().mkpath(folder);
+    std::fprintf(stderr, "making the %d-bill ledger (once)\n", bills);
     if (!fillLedger(made, bills)) return {};
     const QString part = file + QStringLiteral(".part");
     QFile::remove(part);
@@ -173,164 +309,297 @@ inline sqlite3* openBare() {
     return db;
 }
 
-// One cell of a row read through the C API.
-using Cell = std::variant<std::monostate, qint64, double, std::string>;
+// ---- The reference sides: plain C API code doing the same work --------
 
-// Appends every cell of the statement's current row, each read as what it
-// holds, texts copied out: the C API side of a fair comparison with records
-// read through the data-access classes.
-inline void copyRowCells(sqlite3_stmt* st, int columns, std::vector<Cell>& cells) {
-    for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_INTEGER: cells.emplace_back(qint64(sqlite3_column_int64(st, c))); break;
-        case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(st, c)); break;
-        case SQLITE_TEXT:
-            cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                           size_t(sqlite3_column_bytes(st, c))));
-            break;
-        default: cells.emplace_back(std::monostate()); break;
+// One bill row read through the C API, every column typed as the table
+// holds it; the category it carries as an index into the categories read.
+struct BillRow {
+    qint64 id = 0, bookid = -1, type = 0, status = 0, cateid = 0, time = 0, createtime = 0, updatetime = 0,
+           assetid = -1, fromid = -1, targetid = -1, packid = -1, platform = 0;
+    double money = 0;
+    std::string userid, remark, descinfo, extra, fromact, targetact, images, username, bookname;
+    bool hasCategoryId = false;
+    int category = -1;
+};
+
+// One category row, typed.
+struct CategoryRow {
+    qint64 id = 0, type = 0, sort = 0, parentid = -1, level = 1, editable = 0, bookid = -1;
+    std::string name, icon, userid;
+};
+
+// Column positions of a statement's result, looked up once.
+struct BillColumns {
+    int id, userid, bookid, type, remark, money, status, cateid, time, createtime, updatetime, assetid, fromid,
+        targetid, descinfo, extra, fromact, targetact, packid, images, platform, username, bookname;
+    explicit BillColumns(sqlite3_stmt* st) {
+        const auto at = [st](const char* name) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                if (std::strcmp(sqlite3_column_name(st, c), name) == 0) return c;
+            return -1;
+        };
+        id = at("id"), userid = at("userid"), bookid = at("bookid"), type = at("type"), remark = at("remark");
+        money = at("money"), status = at("status"), cateid = at("cateid"), time = at("time");
+        createtime = at("createtime"), updatetime = at("updatetime"), assetid = at("assetid"), fromid = at("fromid");
+        targetid = at("targetid"), descinfo = at("descinfo"), extra = at("extra"), fromact = at("fromact");
+        targetact = at("targetact"), packid = at("packid"), images = at("images"), platform = at("platform");
+        username = at("username"), bookname = at("bookname");
+    }
+};
+
+inline void readText(sqlite3_stmt* st, int c, std::string& out) {
+    if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c)))
+        out.assign(text, size_t(sqlite3_column_bytes(st, c)));
+}
+
+inline void readBillRow(sqlite3_stmt* st, const BillColumns& c, BillRow& r) {
+    r.id = sqlite3_column_int64(st, c.id);
+    r.bookid = sqlite3_column_int64(st, c.bookid);
+    r.type = sqlite3_column_int64(st, c.type);
+    r.money = sqlite3_column_double(st, c.money);
+    r.status = sqlite3_column_int64(st, c.status);
+    r.hasCategoryId = sqlite3_column_type(st, c.cateid) != SQLITE_NULL;
+    r.cateid = sqlite3_column_int64(st, c.cateid);
+    r.time = sqlite3_column_int64(st, c.time);
+    r.createtime = sqlite3_column_int64(st, c.createtime);
+    r.updatetime = sqlite3_column_int64(st, c.updatetime);
+    r.assetid = sqlite3_column_int64(st, c.assetid);
+    r.fromid = sqlite3_column_int64(st, c.fromid);
+    r.targetid = sqlite3_column_int64(st, c.targetid);
+    r.packid = sqlite3_column_int64(st, c.packid);
+    r.platform = sqlite3_column_int64(st, c.platform);
+    readText(st, c.userid, r.userid);
+    readText(st, c.remark, r.remark);
+    readText(st, c.descinfo, r.descinfo);
+    readText(st, c.extra, r.extra);
+    readText(st, c.fromact, r.fromact);
+    readText(st, c.targetact, r.targetact);
+    readText(st, c.images, r.images);
+    readText(st, c.username, r.username);
+    readText(st, c.bookname, r.bookname);
+}
+
+// The bills of a prepared, bound statement with their categories, as the
+// data-access class lists them: the rows into storage reserved for
+// `expected` rows (0: it grows), then every category met read in one
+// statement, each row pointing at its category.
+struct BillRows {
+    std::vector<BillRow> rows;
+    std::vector<CategoryRow> categories;
+
+    void read(sqlite3* db, sqlite3_stmt* st, size_t expected = 0) {
+        rows.clear();
+        categories.clear();
+        rows.reserve(expected);
+        const BillColumns columns(st);
+        std::unordered_map<qint64, int> categoryAt;
+        std::vector<qint64> ids;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            BillRow& r = rows.emplace_back();
+            readBillRow(st, columns, r);
+            if (r.hasCategoryId && categoryAt.emplace(r.cateid, -1).second) ids.push_back(r.cateid);
         }
-    }
-}
-
-// Steps the statement to its end, copying every row's cells, and finalizes
-// it; gives the number of rows. The distinct values of column `keyColumn`
-// (when >= 0) are collected into `keys`.
-inline size_t copyAllRows(sqlite3_stmt* st, int keyColumn = -1, std::vector<qint64>* keys = nullptr) {
-    std::vector<Cell> cells;
-    const int columns = sqlite3_column_count(st);
-    size_t rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        copyRowCells(st, columns, cells);
-        if (keys && keyColumn >= 0 && sqlite3_column_type(st, keyColumn) == SQLITE_INTEGER) {
-            const qint64 k = sqlite3_column_int64(st, keyColumn);
-            if (std::find(keys->begin(), keys->end(), k) == keys->end()) keys->push_back(k);
+        sqlite3_finalize(st);
+        if (ids.empty()) return;
+        std::string sql = "SELECT * FROM category WHERE id IN (?";
+        for (size_t i = 1; i < ids.size(); ++i) sql += ", ?";
+        sql += ")";
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        for (size_t i = 0; i < ids.size(); ++i) sqlite3_bind_int64(st, int(i) + 1, ids[i]);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            CategoryRow& c = categories.emplace_back();
+            c.id = sqlite3_column_int64(st, 0);
+            for (int k = 1; k < sqlite3_column_count(st); ++k) {
+                const char* name = sqlite3_column_name(st, k);
+                if (!std::strcmp(name, "name")) readText(st, k, c.name);
+                else if (!std::strcmp(name, "icon")) readText(st, k, c.icon);
+                else if (!std::strcmp(name, "userid")) readText(st, k, c.userid);
+                else if (!std::strcmp(name, "type")) c.type = sqlite3_column_int64(st, k);
+                else if (!std::strcmp(name, "sort")) c.sort = sqlite3_column_int64(st, k);
+                else if (!std::strcmp(name, "parentid")) c.parentid = sqlite3_column_int64(st, k);
+                else if (!std::strcmp(name, "level")) c.level = sqlite3_column_int64(st, k);
+                else if (!std::strcmp(name, "editable")) c.editable = sqlite3_column_int64(st, k);
+                else if (!std::strcmp(name, "bookid")) c.bookid = sqlite3_column_int64(st, k);
+            }
+            categoryAt[c.id] = int(categories.size()) - 1;
         }
+        sqlite3_finalize(st);
+        for (BillRow& r : rows)
+            if (r.hasCategoryId) r.category = categoryAt[r.cateid];
     }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(cells.data());
-    return rows;
-}
+};
 
-// The column's position in the statement's result, or -1.
-inline int columnIndex(sqlite3_stmt* st, const char* name) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (std::string(sqlite3_column_name(st, c)) == name) return c;
-    }
-    return -1;
-}
-
-// The bills of one book in [start, end] with their categories, as the
-// data-access class lists them: the range statement, every row copied out,
-// then each category met read once.
-inline size_t listRangeBare(sqlite3* db, qint64 bookId, qint64 start, qint64 end) {
+// How many rows the index counts for the terms (the same cheap count the
+// data-access class makes before a list).
+inline size_t countRows(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kRangeSql, -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, kUserId, -1, SQLITE_STATIC);
-    sqlite3_bind_int64(st, 2, bookId);
-    sqlite3_bind_int64(st, 3, start);
-    sqlite3_bind_int64(st, 4, end);
-    sqlite3_bind_int(st, 5, 0);
-    std::vector<qint64> categories;
-    const size_t n = copyAllRows(st, columnIndex(st, "cateid"), &categories);
-    for (const qint64 id : categories) {
-        sqlite3_prepare_v2(db, "SELECT * FROM category WHERE id = ? LIMIT 1", -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, id);
-        copyAllRows(st);
-    }
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    bind(st);
+    size_t n = sqlite3_step(st) == SQLITE_ROW ? size_t(sqlite3_column_int64(st, 0)) : 0;
+    sqlite3_finalize(st);
     return n;
 }
 
-// Prints the usual table and keeps each benchmark's real time per iteration
-// in its own unit: the median when repetitions ran, else the one run.
+// The bills of one book in [start, end] with their categories, newest
+// first, as the data-access class lists a month: the index's count, then
+// the rows into storage of that size. A shared book is matched by its id
+// alone, the private default book by user as well.
+inline void listRangeBare(sqlite3* db, const char* user, qint64 bookId, qint64 start, qint64 end, BillRows& out) {
+    const bool own = bookId == kBookId;
+    const auto bind = [&](sqlite3_stmt* st) {
+        int at = 1;
+        if (own) sqlite3_bind_text(st, at++, user, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, at++, bookId);
+        sqlite3_bind_int64(st, at++, start);
+        sqlite3_bind_int64(st, at++, end);
+        sqlite3_bind_int(st, at++, 0);
+    };
+    const size_t n = countRows(db,
+                               own ? "SELECT count(*) FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND "
+                                     "time<=? AND status!=?"
+                                   : "SELECT count(*) FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND "
+                                     "status!=?",
+                               bind);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       own ? "SELECT * FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=? AND "
+                             "status!=? ORDER BY time DESC"
+                           : "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=? ORDER BY "
+                             "time DESC",
+                       -1, &st, nullptr);
+    bind(st);
+    out.read(db, st, n);
+}
+
+// Whether a list of bills read by the application holds the reference's
+// rows: the same bills in the same order, field for field, each with the
+// same category. Prints the first difference.
+template <typename BillList>
+bool sameBills(const BillList& bills, const BillRows& ref, const char* what) {
+    const auto fail = [what](const char* why, qint64 id) {
+        std::fprintf(stderr, "%s: the two sides differ (%s, bill %lld)\n", what, why, static_cast<long long>(id));
+        return false;
+    };
+    if (size_t(bills.size()) != ref.rows.size()) return fail("number of bills", -1);
+    for (size_t i = 0; i < ref.rows.size(); ++i) {
+        const auto& b = bills[qsizetype(i)];
+        const BillRow& r = ref.rows[i];
+        if (b.id != r.id) return fail("order", r.id);
+        if (b.money != r.money || b.type != r.type || b.time != r.time || b.status != r.status ||
+            b.bookId != r.bookid || b.assetid != r.assetid || b.userid.toStdString() != r.userid)
+            return fail("fields", r.id);
+        if (b.remark.value_or(QString()).toStdString() != r.remark) return fail("remark", r.id);
+        if (b.extra.has_value() != (!r.extra.empty() && r.extra != "null")) return fail("extra", r.id);
+        if (b.images.value_or(QStringList()).isEmpty() != r.images.empty()) return fail("images", r.id);
+        const bool hasCategory = r.category >= 0;
+        if (b.category.has_value() != hasCategory) return fail("category", r.id);
+        if (hasCategory && (*b.category->id != ref.categories[size_t(r.category)].id ||
+                            b.category->name.value_or(QString()).toStdString() !=
+                                ref.categories[size_t(r.category)].name))
+            return fail("category", r.id);
+    }
+    return true;
+}
+
+// ---- Gates ------------------------------------------------------------
+
+// Prints the usual table of aggregates and keeps every repetition's real
+// and processor time per iteration, by benchmark name (with its
+// arguments), in the order the repetitions ran.
 class Collector : public benchmark::ConsoleReporter {
 public:
     Collector() : ConsoleReporter(OO_None) {}
-    std::map<std::string, double> times;
-    // The same for the processor time of the benchmark's thread, which a
-    // busy machine disturbs less where no input or output is involved.
-    std::map<std::string, double> cpuTimes;
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> cpuTimes;
+
+    // The median processor time of a benchmark's repetitions (0: none ran).
+    double cpu(const std::string& name) const;
+
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
         for (const auto& r : runs) {
+            if (r.run_type == Run::RT_Aggregate) {
+                shown.push_back(r);
+                continue;
+            }
             if (r.error_occurred) continue;
             // The name and arguments only: a minimum time or repetition
             // count set on a benchmark would otherwise be part of it.
             std::string name = r.run_name.function_name;
             if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") {
-                    times[name] = r.GetAdjustedRealTime();
-                    cpuTimes[name] = r.GetAdjustedCPUTime();
-                    _fromMedian[name] = true;
-                }
-            } else if (!_fromMedian[name]) {
-                times[name] = r.GetAdjustedRealTime();
-                cpuTimes[name] = r.GetAdjustedCPUTime();
-            }
+            times[name].push_back(r.GetAdjustedRealTime());
+            cpuTimes[name].push_back(r.GetAdjustedCPUTime());
+            if (r.repetitions <= 1) shown.push_back(r);
         }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
-    // The benchmark's time, or 0 when it did not run or failed.
-    double operator()(const std::string& name) const {
-        const auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-    }
-    double cpu(const std::string& name) const {
-        const auto it = cpuTimes.find(name);
-        return it == cpuTimes.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, bool> _fromMedian;
 };
 
-// One comparison: our side against its reference, a ratio that must not
-// exceed the goal. A side that did not run misses the goal. Also prints a
-// line "GATE|what|ours|reference|unit|ratio|goal|verdict" for scripts.
-inline bool gate(const char* what, double ours, double reference, const char* unit, double goal) {
-    const bool ran = ours > 0 && reference > 0;
-    const double ratio = ran ? ours / reference : 0.0;
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline double Collector::cpu(const std::string& name) const {
+    const auto it = cpuTimes.find(name);
+    return it == cpuTimes.end() ? 0.0 : median(it->second);
+}
+
+// One comparison: our side against its reference, the k-th repetition of
+// each side making the k-th pair (the repetitions of all benchmarks ran
+// interleaved, so a pair's sides ran close together). The gate is the
+// median of the pairs' ratios, which must not exceed the goal; the spread
+// is the lowest and highest pair ratio. A side that did not run misses the
+// goal. Prints "GATE|what|ours|reference|unit|ratio|spread|goal|verdict"
+// for scripts/bench.sh (ours and reference: the medians of each side).
+inline bool gateOf(const char* what, const std::vector<double>& ours, const std::vector<double>& reference,
+                   const char* unit, double goal) {
+    goal *= goalScale();
+    std::vector<double> ratios;
+    for (size_t k = 0; k < std::min(ours.size(), reference.size()); ++k)
+        if (ours[k] > 0 && reference[k] > 0) ratios.push_back(ours[k] / reference[k]);
+    const bool ran = !ratios.empty();
+    const double ratio = ran ? median(ratios) : 0.0;
+    const double low = ran ? *std::min_element(ratios.begin(), ratios.end()) : 0.0;
+    const double high = ran ? *std::max_element(ratios.begin(), ratios.end()) : 0.0;
     const bool ok = ran && ratio <= goal;
-    std::printf("%s: %.3f %s | reference %.3f %s | ratio %.2f (goal <= %.2f) %s\n", what, ours, unit, reference,
-                unit, ratio, goal, ok ? "OK" : "MISSED");
-    std::printf("GATE|%s|%.3f|%.3f|%s|%.2f|%.2f|%s\n", what, ours, reference, unit, ratio, goal,
+    std::printf("%s: %.3f %s | reference %.3f %s | median ratio of %zu pairs %.2f (%.2f-%.2f) (goal <= %.2f) %s\n",
+                what, median(ours), unit, median(reference), unit, ratios.size(), ratio, low, high, goal,
                 ok ? "OK" : "MISSED");
+    std::printf("GATE|%s|%.3f|%.3f|%s|%.2f|%.2f-%.2f|%.2f|%s\n", what, median(ours), median(reference), unit, ratio,
+                low, high, goal, ok ? "OK" : "MISSED");
     return ok;
 }
 
-// The C API reference of the statistics benchmarks: one statement that sums
-// [start, end] of the default book per local month, type and category in
-// integer cents; gives the number of groups.
-inline size_t sumByMonthTypeCategory(sqlite3* db, qint64 start, qint64 end) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT strftime('%m', time, 'unixepoch', 'localtime') AS m, type, cateid, COUNT(*), "
-                       "SUM(CAST(round(money * 100) AS INTEGER)) FROM user_bill WHERE userid=? AND bookid=? AND "
-                       "time>=? AND time<=? AND status!=? GROUP BY m, type, cateid",
-                       -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, kUserId, -1, SQLITE_STATIC);
-    sqlite3_bind_int64(st, 2, kBookId);
-    sqlite3_bind_int64(st, 3, start);
-    sqlite3_bind_int64(st, 4, end);
-    sqlite3_bind_int(st, 5, 0);
-    return copyAllRows(st);
+inline bool gate(const char* what, const std::vector<double>& ours, const std::vector<double>& reference,
+                 const char* unit, double goal) {
+    return gateOf(what, ours, reference, unit, goal);
 }
 
-// Runs the benchmarks; repetitions default to 5 with only the aggregates
-// reported, unless the command line says otherwise.
+inline bool gate(const char* what, const Collector& c, const std::string& ours, const std::string& reference,
+                 const char* unit, double goal) {
+    const auto get = [&c](const std::string& name) {
+        const auto it = c.times.find(name);
+        return it == c.times.end() ? std::vector<double>() : it->second;
+    };
+    return gateOf(what, get(ours), get(reference), unit, goal);
+}
+
+// Runs the benchmarks: 7 repetitions of every benchmark in a random
+// interleaved order unless the command line says otherwise.
 inline void runBenchmarks(int argc, char** argv, Collector& collector) {
     std::vector<char*> args(argv, argv + argc);
-    bool hasRepetitions = false;
+    bool hasRepetitions = false, hasInterleaving = false;
     for (int i = 1; i < argc; ++i) {
         hasRepetitions = hasRepetitions || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+        hasInterleaving = hasInterleaving || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
     }
-    static char repetitions[] = "--benchmark_repetitions=5";
-    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    if (!hasRepetitions) {
-        args.push_back(repetitions);
-        args.push_back(aggregatesOnly);
-    }
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!hasRepetitions) args.push_back(repetitions);
+    if (!hasInterleaving) args.push_back(interleaving);
     int count = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

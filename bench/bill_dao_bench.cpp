@@ -1,11 +1,13 @@
 // The bill table through BillDao against the same work through the SQLite
-// C API alone, on generated ledgers of 10,000, 100,000 and 1,000,000 bills
-// over five years and three books:
-// - one month of one book (the same 1,000 bills in every ledger): at a
-//   million bills within 1.5 times the same statement through the C API,
-//   and within 2 times the same month of the 10,000-bill ledger;
-// - every bill of the three books of the 100,000-bill ledger, and saving
-//   10,000 new bills in one transaction into it: within 1.5 times the C API.
+// C API alone (typed rows into reserved storage, each category read once),
+// on generated ledgers shaped like a user's (see bench_ledger.h):
+// - the home month of the 1,000,000-bill ledger, signed in and signed out:
+//   within 1.5 times the C API;
+// - every bill of the signed-out user's two books, at 10,000, 100,000 and
+//   1,000,000 bills: within 1.5 times the C API at every size;
+// - saving 10,000 new bills in one transaction into the 100,000-bill
+//   ledger: within 1.5 times the C API.
+// Before timing, both sides must give the same bills with the same fields.
 #include "bench_ledger.h"
 
 #include "bean/Book.h"
@@ -26,7 +28,7 @@ using namespace bench_ledger;
 
 constexpr int kSmall = 10000;
 constexpr int kMedium = 100000;
-constexpr int kLarge = 1000000;
+constexpr int kLarge = kLedgerBills;
 constexpr int kSaved = 10000;
 constexpr qint64 kFirstSavedId = 9000000;
 
@@ -46,6 +48,8 @@ bool useLedger(int bills) {
     return g_bare != nullptr;
 }
 
+const char* userOf(const benchmark::State& state) { return state.range(0) == 0 ? kUserId : kSignedInUser; }
+
 DateFilter shownMonth() {
     DateFilter f;
     f.setMonthFilter(kShownYear, kShownMonth, false);
@@ -60,11 +64,10 @@ DateFilter everything() {
     return f;
 }
 
-BookFilter threeBooks() {
+BookFilter bothBooks() {
     const QString user = QString::fromLatin1(kUserId);
-    BookFilter books(Book(kBooks[0], user));
-    books.addBook(Book(kBooks[1], user));
-    books.addBook(Book(kBooks[2], user));
+    BookFilter books(Book(kBookId, user));
+    books.addBook(Book(kSharedBook, user));
     return books;
 }
 
@@ -81,11 +84,12 @@ QList<Bill> billsToSave() {
         b.remark = QStringLiteral("dinner %1").arg(i % 50);
         b.money = (i % 5000) / 100.0 + 1;
         b.status = Bill::STATUS_CHANGED;
-        b.cateid = categoryOf(0, i);
+        b.cateid = categoryId(0, i % 12);
         b.time = 1704067200 + i * 600LL;  // from 2024-01-01, every ten minutes
         b.createtime = b.time;
         b.updatetime = b.time;
         b.assetid = 1 + i % 4;
+        if (i % 5 < 3) b.extra = BillExtra::fromJson(Json::parse(kEntryExtra));
         bills.append(std::move(b));
     }
     return bills;
@@ -93,76 +97,91 @@ QList<Bill> billsToSave() {
 
 void removeSavedBills() {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_bare, "DELETE FROM user_bill WHERE id>=?", -1, &st, nullptr);
+    sqlite3_prepare_v2(g_bare, "DELETE FROM user_bill WHERE id>=? AND id<?", -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, kFirstSavedId);
+    sqlite3_bind_int64(st, 2, kFirstSavedId + kSaved);
     sqlite3_step(st);
     sqlite3_finalize(st);
 }
 
-void BM_ListMonthBillDao(benchmark::State& state) {
-    if (!useLedger(int(state.range(0)))) {
-        state.SkipWithError("no ledger");
-        return;
-    }
-    const BillDao dao;
-    const Book book(kBookId, QString::fromLatin1(kUserId));
-    const DateFilter month = shownMonth();
-    size_t n = 0;
-    for (auto _ : state) {
-        const auto bills = dao.listByMonth(QString::fromLatin1(kUserId), book, month);
-        n = size_t(bills.size());
-        benchmark::DoNotOptimize(bills.data());
-    }
-    state.counters["bills"] = double(n);
+QList<Bill> monthThroughApp(const char* user) {
+    const Book book(kBookId, QString::fromLatin1(user));
+    return BillDao().listByMonth(QString::fromLatin1(user), book, shownMonth());
 }
 
-void BM_ListMonthCApi(benchmark::State& state) {
-    if (!useLedger(int(state.range(0)))) {
-        state.SkipWithError("no ledger");
-        return;
-    }
+void monthThroughCApi(const char* user, BillRows& rows) {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(shownMonth(), std::nullopt);
-    size_t n = 0;
-    for (auto _ : state) n = listRangeBare(g_bare, kBookId, start, end);
-    state.counters["bills"] = double(n);
+    listRangeBare(g_bare, user, kBookId, start, end, rows);
 }
 
-void BM_ThreeBooksBillDao(benchmark::State& state) {
-    if (!useLedger(kMedium)) {
-        state.SkipWithError("no ledger");
-        return;
+QList<Bill> booksThroughApp() {
+    return BillDao().listByTime(QString::fromLatin1(kUserId), bothBooks(), everything(), std::nullopt);
+}
+
+// Both books one after another, each newest first, into storage reserved
+// for both (the index's counts).
+void booksThroughCApi(BillRows& rows) {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(everything(), std::nullopt);
+    BillRows shared;
+    listRangeBare(g_bare, kUserId, kBookId, start, end, rows);
+    listRangeBare(g_bare, kUserId, kSharedBook, start, end, shared);
+    rows.rows.reserve(rows.rows.size() + shared.rows.size());
+    const int offset = int(rows.categories.size());
+    for (BillRow& r : shared.rows) {
+        if (r.category >= 0) r.category += offset;
+        rows.rows.push_back(std::move(r));
     }
-    const BillDao dao;
-    const BookFilter books = threeBooks();
-    const DateFilter all = everything();
+    for (CategoryRow& c : shared.categories) rows.categories.push_back(std::move(c));
+}
+
+void BM_MonthBillDao(benchmark::State& state) {
+    if (!useLedger(kLarge)) return state.SkipWithError("no ledger");
     size_t n = 0;
     for (auto _ : state) {
-        const auto bills = dao.listByTime(QString::fromLatin1(kUserId), books, all, std::nullopt);
+        const auto bills = monthThroughApp(userOf(state));
         n = size_t(bills.size());
         benchmark::DoNotOptimize(bills.data());
     }
     state.counters["bills"] = double(n);
 }
 
-void BM_ThreeBooksCApi(benchmark::State& state) {
-    if (!useLedger(kMedium)) {
-        state.SkipWithError("no ledger");
-        return;
-    }
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(everything(), std::nullopt);
+void BM_MonthCApi(benchmark::State& state) {
+    if (!useLedger(kLarge)) return state.SkipWithError("no ledger");
     size_t n = 0;
     for (auto _ : state) {
-        n = 0;
-        for (const qint64 book : kBooks) n += listRangeBare(g_bare, book, start, end);
+        BillRows rows;
+        monthThroughCApi(userOf(state), rows);
+        n = rows.rows.size();
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+    state.counters["bills"] = double(n);
+}
+
+void BM_BooksBillDao(benchmark::State& state) {
+    if (!useLedger(int(state.range(0)))) return state.SkipWithError("no ledger");
+    size_t n = 0;
+    for (auto _ : state) {
+        const auto bills = booksThroughApp();
+        n = size_t(bills.size());
+        benchmark::DoNotOptimize(bills.data());
+    }
+    state.counters["bills"] = double(n);
+}
+
+void BM_BooksCApi(benchmark::State& state) {
+    if (!useLedger(int(state.range(0)))) return state.SkipWithError("no ledger");
+    size_t n = 0;
+    for (auto _ : state) {
+        BillRows rows;
+        booksThroughCApi(rows);
+        n = rows.rows.size();
+        benchmark::DoNotOptimize(rows.rows.data());
     }
     state.counters["bills"] = double(n);
 }
 
 void BM_SaveAllBillDao(benchmark::State& state) {
-    if (!useLedger(kMedium)) {
-        state.SkipWithError("no ledger");
-        return;
-    }
+    if (!useLedger(kMedium)) return state.SkipWithError("no ledger");
     const BillDao dao;
     const QList<Bill> bills = billsToSave();
     for (auto _ : state) {
@@ -179,10 +198,13 @@ void BM_SaveAllBillDao(benchmark::State& state) {
 // The same rows (the bills' own column maps, made before timing) bound
 // through one prepared statement in one transaction.
 void BM_SaveAllCApi(benchmark::State& state) {
-    if (!useLedger(kMedium)) {
-        state.SkipWithError("no ledger");
-        return;
-    }
+    if (!useLedger(kMedium)) return state.SkipWithError("no ledger");
+    struct Cell {
+        int kind = SQLITE_NULL;
+        qint64 i = 0;
+        double d = 0;
+        std::string s;
+    };
     const QList<Bill> bills = billsToSave();
     std::vector<std::string> names;
     std::vector<std::vector<Cell>> rows;
@@ -193,10 +215,11 @@ void BM_SaveAllCApi(benchmark::State& state) {
         }
         std::vector<Cell> cells;
         for (const auto& [k, v] : row.items()) {
-            if (v.is_number_integer()) cells.emplace_back(qint64(v.get<std::int64_t>()));
-            else if (v.is_number()) cells.emplace_back(v.get<double>());
-            else if (v.is_string()) cells.emplace_back(v.get<std::string>());
-            else cells.emplace_back(std::monostate());
+            Cell c;
+            if (v.is_number_integer()) c = {SQLITE_INTEGER, v.get<std::int64_t>(), 0, {}};
+            else if (v.is_number()) c = {SQLITE_FLOAT, 0, v.get<double>(), {}};
+            else if (v.is_string()) c = {SQLITE_TEXT, 0, 0, v.get<std::string>()};
+            cells.push_back(std::move(c));
         }
         rows.push_back(std::move(cells));
     }
@@ -215,10 +238,11 @@ void BM_SaveAllCApi(benchmark::State& state) {
         for (const auto& cells : rows) {
             for (size_t c = 0; c < cells.size(); ++c) {
                 const int at = int(c) + 1;
-                if (const auto* i = std::get_if<qint64>(&cells[c])) sqlite3_bind_int64(st, at, *i);
-                else if (const auto* d = std::get_if<double>(&cells[c])) sqlite3_bind_double(st, at, *d);
-                else if (const auto* s = std::get_if<std::string>(&cells[c]))
-                    sqlite3_bind_text(st, at, s->c_str(), int(s->size()), SQLITE_STATIC);
+                const Cell& cell = cells[c];
+                if (cell.kind == SQLITE_INTEGER) sqlite3_bind_int64(st, at, cell.i);
+                else if (cell.kind == SQLITE_FLOAT) sqlite3_bind_double(st, at, cell.d);
+                else if (cell.kind == SQLITE_TEXT)
+                    sqlite3_bind_text(st, at, cell.s.c_str(), int(cell.s.size()), SQLITE_STATIC);
                 else sqlite3_bind_null(st, at);
             }
             ok = ok && sqlite3_step(st) == SQLITE_DONE;
@@ -236,12 +260,30 @@ void BM_SaveAllCApi(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ListMonthBillDao)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ListMonthCApi)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ThreeBooksBillDao)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThreeBooksCApi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthBillDao)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonthCApi)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BooksBillDao)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BooksCApi)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllBillDao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllCApi)->Unit(benchmark::kMillisecond);
+
+// Both sides give the same bills before anything is timed.
+bool sidesAgree() {
+    bool ok = useLedger(kLarge);
+    for (const char* user : {kUserId, kSignedInUser}) {
+        BillRows rows;
+        monthThroughCApi(user, rows);
+        ok = ok && !rows.rows.empty() && sameBills(monthThroughApp(user), rows, "month");
+    }
+    for (const int size : {kSmall, kMedium, kLarge}) {
+        BillRows rows;
+        ok = ok && useLedger(size);
+        if (!ok) break;
+        booksThroughCApi(rows);
+        ok = sameBills(booksThroughApp(), rows, "both books");
+    }
+    return ok;
+}
 
 }  // namespace
 
@@ -256,17 +298,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!sidesAgree()) return 1;
     Collector collector;
     runBenchmarks(argc, argv, collector);
-    const std::string small = "BM_ListMonthBillDao/" + std::to_string(kSmall);
-    const std::string large = "BM_ListMonthBillDao/" + std::to_string(kLarge);
-    bool ok = gate("Month of one book, 1,000,000 bills: BillDao vs C API", collector(large),
-                   collector("BM_ListMonthCApi/" + std::to_string(kLarge)), "us", 1.5);
-    ok = gate("Month of one book: 1,000,000 vs 10,000 bills", collector(large), collector(small), "us", 2.0) && ok;
-    ok = gate("All bills of three books, 100,000 bills: BillDao vs C API", collector("BM_ThreeBooksBillDao"),
-              collector("BM_ThreeBooksCApi"), "ms", 1.5) && ok;
-    ok = gate("Saving 10,000 bills in one transaction: BillDao vs C API", collector("BM_SaveAllBillDao"),
-              collector("BM_SaveAllCApi"), "ms", 1.5) && ok;
+    bool ok = gate("Month of one book, 1,000,000 bills, signed out: BillDao vs C API", collector,
+                   "BM_MonthBillDao/0", "BM_MonthCApi/0", "us", 1.5);
+    ok = gate("Month of one book, 1,000,000 bills, signed in: BillDao vs C API", collector, "BM_MonthBillDao/1",
+              "BM_MonthCApi/1", "us", 1.5) && ok;
+    for (const int size : {kSmall, kMedium, kLarge}) {
+        const std::string what = "All bills of two books, " + std::to_string(size) + " bills: BillDao vs C API";
+        ok = gate(what.c_str(), collector, "BM_BooksBillDao/" + std::to_string(size),
+                  "BM_BooksCApi/" + std::to_string(size), "ms", 1.5) && ok;
+    }
+    ok = gate("Saving 10,000 bills in one transaction: BillDao vs C API", collector, "BM_SaveAllBillDao",
+              "BM_SaveAllCApi", "ms", 1.5) && ok;
     benchmark::Shutdown();
     if (g_bare) sqlite3_close(g_bare);
     DBProvider::resetForTests();

@@ -423,14 +423,10 @@ int main(int argc, char** argv) {
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);
     using bench_ledger::gate;
-    bool ok = gate("Month of 3,000 bills into days vs plain loop", collector("BM_MonthIntoDays"),
-                   collector("BM_MonthPlainLoop"), "us", 2.0);
-    ok = gate("  the same with a new list each time", collector("BM_MonthIntoDaysFresh"),
-              collector("BM_MonthPlainLoop"), "us", 2.0) && ok;
-    ok = gate("Year of 36,000 bills into months vs plain loop", collector("BM_YearIntoMonths"),
-              collector("BM_YearPlainLoop"), "ms", 2.0) && ok;
-    ok = gate("  the same with a new list each time", collector("BM_YearIntoMonthsFresh"),
-              collector("BM_YearPlainLoop"), "ms", 2.0) && ok;
+    bool ok = gate("Month of 3,000 bills into days vs plain loop", collector, "BM_MonthIntoDays", "BM_MonthPlainLoop", "us", 2.0);
+    ok = gate("  the same with a new list each time", collector, "BM_MonthIntoDaysFresh", "BM_MonthPlainLoop", "us", 2.0) && ok;
+    ok = gate("Year of 36,000 bills into months vs plain loop", collector, "BM_YearIntoMonths", "BM_YearPlainLoop", "ms", 2.0) && ok;
+    ok = gate("  the same with a new list each time", collector, "BM_YearIntoMonthsFresh", "BM_YearPlainLoop", "ms", 2.0) && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -62,28 +62,43 @@ void BM_TreeBasePresenter(benchmark::State& state) {
     state.counters["parents"] = double(n);
 }
 
-// The cells go into one buffer kept across runs: a fresh vector grown cell
-// by cell spends most of its time in page faults of its own reallocations,
-// which would flatter the presenter instead of measuring it.
+// The rows typed into storage kept across runs, as the fastest plain
+// reading would keep them.
 void BM_TreeCApi(benchmark::State& state) {
     size_t n = 0;
-    std::vector<bench_ledger::Cell> cells;
-    cells.reserve(8000);
+    std::vector<bench_ledger::CategoryRow> rows;
+    rows.reserve(kTreeParents * (kTreeChildren + 1));
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(g_treeDb, "SELECT * FROM category WHERE bookid =? AND type=? ORDER BY level, sort, id", -1,
                            &st, nullptr);
         sqlite3_bind_int64(st, 1, kTreeBook);
         sqlite3_bind_int(st, 2, 0);
-        cells.clear();
-        const int columns = sqlite3_column_count(st);
-        n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++n;
-            bench_ledger::copyRowCells(st, columns, cells);
+        rows.clear();
+        int at[10];
+        const char* const names[] = {"id", "name", "type", "sort", "icon", "userid", "parentid", "level", "editable",
+                                     "bookid"};
+        for (int k = 0; k < 10; ++k) {
+            at[k] = -1;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                if (!std::strcmp(sqlite3_column_name(st, c), names[k])) at[k] = c;
         }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            bench_ledger::CategoryRow& r = rows.emplace_back();
+            r.id = sqlite3_column_int64(st, at[0]);
+            bench_ledger::readText(st, at[1], r.name);
+            r.type = sqlite3_column_int64(st, at[2]);
+            r.sort = sqlite3_column_int64(st, at[3]);
+            bench_ledger::readText(st, at[4], r.icon);
+            bench_ledger::readText(st, at[5], r.userid);
+            r.parentid = sqlite3_column_int64(st, at[6]);
+            r.level = sqlite3_column_int64(st, at[7]);
+            r.editable = sqlite3_column_int64(st, at[8]);
+            r.bookid = sqlite3_column_int64(st, at[9]);
+        }
+        n = rows.size();
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(rows.data());
     }
     state.counters["rows"] = double(n);
 }

@@ -1,4 +1,5 @@
-// The CSV export of a 100,000-bill ledger (three books over five years):
+// The CSV export of a 100,000-bill ledger (both books of the signed-out
+// user over five years):
 // the bills read through BillDao and written by CsvExporter, against the
 // sqlite3 shell writing the same rows, with the same columns worked out in
 // SQL, in its CSV mode. Goal: within 2 times the shell, measured side by
@@ -35,13 +36,14 @@ constexpr const char* kShellSql =
     "'', ifnull(json_extract(b.extra, '$.transfee'), ''), '', '', "
     "CASE ifnull(json_extract(b.extra, '$.flag'), 0) WHEN 3 THEN '不计收支&预算' WHEN 1 THEN '不计收支' "
     "WHEN 2 THEN '不计预算' ELSE '' END, '' "
-    "FROM user_bill b LEFT JOIN category c ON c.id = b.cateid WHERE b.status != 0 ORDER BY b.time DESC";
+    "FROM user_bill b LEFT JOIN category c ON c.id = b.cateid WHERE b.status != 0 AND (b.bookid = 42 OR b.userid = '') "
+    "ORDER BY b.time DESC";
 
+// The signed-out user's books: the private default book and the shared one.
 BookFilter threeBooks() {
     const QString user = QString::fromLatin1(bench_ledger::kUserId);
-    BookFilter books(Book(bench_ledger::kBooks[0], user));
-    books.addBook(Book(bench_ledger::kBooks[1], user));
-    books.addBook(Book(bench_ledger::kBooks[2], user));
+    BookFilter books(Book(bench_ledger::kBookId, user));
+    books.addBook(Book(bench_ledger::kSharedBook, user));
     return books;
 }
 
@@ -136,8 +138,7 @@ int main(int argc, char** argv) {
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);
     const bool ok = bench_ledger::gate("CSV export of 100,000 bills: BillDao + CsvExporter vs sqlite3 shell",
-                                       collector("BM_ExportCsvExporter"), collector("BM_ExportSqliteShell"), "ms",
-                                       2.0);
+                                       collector, "BM_ExportCsvExporter", "BM_ExportSqliteShell", "ms", 2.0);
     benchmark::Shutdown();
     DBProvider::resetForTests();
     return ok ? 0 : 1;

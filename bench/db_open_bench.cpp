@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);
     const bool ok = bench_ledger::gate("Open of a 1,000,000-bill file: DBProvider vs C API with the same pragmas",
-                                       collector("BM_OpenWithSchemaCheck"), collector("BM_OpenWithCApi"), "us", 3.0);
+                                       collector, "BM_OpenWithSchemaCheck", "BM_OpenWithCApi", "us", 3.0);
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

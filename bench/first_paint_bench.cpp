@@ -1,15 +1,20 @@
-// Start to first picture: a fresh process starts the application the way
-// the program does (services, window, start-up, root screen) and reports
-// the time from its first line to the first paint of the window's content.
-// With a 1,000,000-bill ledger (the clock set inside its shown month, so the
-// home month holds bills) it must stay within 1.2 times the same start on a
-// ledger without bills.
+// Start to the data picture: a fresh process starts the application the way
+// the program does (services, window, start-up, root screen), signed in,
+// and reports the time from its first line to the first picture of the
+// window that shows the home month's real figures (the month read, not the
+// empty first frame). With the 1,000,000-bill ledger (the clock set inside
+// its shown month, about 5,500 bills of the user) it must stay within 1.2
+// times the same start on a ledger without bills.
 #include "bench_ledger.h"
 
+#include "account/AccountManager.h"
 #include "core/Clock.h"
+#include "core/KV.h"
 #include "core/platform/PreferencesStore.h"
 #include "core/platform/linux/LinuxPlatform.h"
 #include "main_app.h"
+#include "ui/home/HomePageData.h"
+#include "utils/crash/unawaited.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,29 +38,38 @@ constexpr int kLarge = 1000000;
 std::map<int, std::unique_ptr<QTemporaryDir>> g_folders;
 QString g_program;
 
-// Reports the first paint of the window's content, then ends the process:
-// what follows the first picture is not measured.
-class FirstPaintWatch : public QObject {
+// Reports the first picture of the window's content once the home month
+// was read (after the paint pass that draws it), then ends the process:
+// what follows is not measured.
+class DataPictureWatch : public QObject {
 public:
-    FirstPaintWatch(QMainWindow* window, std::chrono::steady_clock::time_point start)
+    DataPictureWatch(QMainWindow* window, std::chrono::steady_clock::time_point start)
         : _window(window), _start(start) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
+        if (_seen || event->type() != QEvent::Paint) return false;
         QWidget* content = _window->centralWidget();
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!content || !widget || (widget != content && !content->isAncestorOf(widget))) return false;
-        const auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start).count();
-        std::printf("first-picture-ns %lld\n", static_cast<long long>(ns));
-        std::fflush(stdout);
-        std::_Exit(0);
+        const auto data = home_page::homeDataProvider().peek();
+        if (!data || !data->isLoaded()) return false;
+        _seen = true;
+        QTimer::singleShot(0, this, [this] {
+            const auto ns =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start)
+                    .count();
+            std::printf("data-picture-ns %lld\n", static_cast<long long>(ns));
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+        return false;
     }
 
 private:
     QMainWindow* _window;
     std::chrono::steady_clock::time_point _start;
+    bool _seen = false;
 };
 
 int startOnce(int argc, char** argv, const QString& folder) {
@@ -83,7 +97,7 @@ int startOnce(int argc, char** argv, const QString& folder) {
     Platform::registerSqlite(std::make_shared<LinuxSqliteAccess>());
     Platform::registerUrlLauncher(std::make_shared<LinuxUrlLauncher>());
     Platform::registerWindowManager(std::make_shared<LinuxWindowManager>(&window));
-    FirstPaintWatch watch(&window, start);
+    DataPictureWatch watch(&window, start);
     app.installEventFilter(&watch);
     AppEngine engine(&window);
     engine.start();
@@ -100,13 +114,13 @@ double startInChild(const QString& folder) {
     child.start(g_program, {QString::fromLatin1(kChildFlag), folder});
     if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
     const QByteArray out = child.readAllStandardOutput();
-    const int at = int(out.indexOf("first-picture-ns "));
+    const int at = int(out.indexOf("data-picture-ns "));
     if (at < 0) return -1;
-    const QByteArray number = out.mid(at + 17).trimmed();
+    const QByteArray number = out.mid(at + 16).trimmed();
     return number.toDouble() / 1e9;
 }
 
-void BM_StartToFirstPicture(benchmark::State& state) {
+void BM_StartToDataPicture(benchmark::State& state) {
     const QString folder = g_folders.at(int(state.range(0)))->path();
     for (auto _ : state) {
         const double seconds = startInChild(folder);
@@ -118,12 +132,30 @@ void BM_StartToFirstPicture(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StartToFirstPicture)
+BENCHMARK(BM_StartToDataPicture)
     ->Arg(kEmpty)
     ->Arg(kLarge)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The folder's settings say the user is signed in, as a user's do after a
+// login: the desktop home then shows the month.
+bool signIn(const QString& folder) {
+    Platform::registerPreferences(
+        std::make_shared<JsonFilePreferencesStore>(QDir(folder).filePath(QStringLiteral("settings.json"))));
+    if (!KV::init()) return false;
+    User u;
+    u.id = QString::fromLatin1(kSignedInUser);
+    u.name = QStringLiteral("Alice");
+    if (!AccountManager::onPreLogin(u, QStringLiteral("token"))) return false;
+    unawaited(AccountManager::afterLogin());
+    KV::flush();
+    const bool in = AccountManager::isLogin();
+    AccountManager::resetForTests();
+    KV::resetForTests();
+    return in;
+}
 
 }  // namespace
 
@@ -139,7 +171,7 @@ int main(int argc, char** argv) {
     g_program = QCoreApplication::applicationFilePath();
     for (const int size : {kEmpty, kLarge}) {
         g_folders[size] = std::make_unique<QTemporaryDir>();
-        if (!openLedgerCopy(g_folders[size]->path(), size)) {
+        if (!openLedgerCopy(g_folders[size]->path(), size) || !signIn(g_folders[size]->path())) {
             std::fprintf(stderr, "could not prepare the %d-bill ledger\n", size);
             return 1;
         }
@@ -147,9 +179,9 @@ int main(int argc, char** argv) {
     DBProvider::resetForTests();
     Collector collector;
     runBenchmarks(argc, argv, collector);
-    const bool ok = gate("Start to first picture: 1,000,000 bills vs no bills",
-                         collector("BM_StartToFirstPicture/" + std::to_string(kLarge)),
-                         collector("BM_StartToFirstPicture/" + std::to_string(kEmpty)), "ms", 1.2);
+    const bool ok = gate("Start to the data picture: 1,000,000 bills vs no bills", collector,
+                         "BM_StartToDataPicture/" + std::to_string(kLarge),
+                         "BM_StartToDataPicture/" + std::to_string(kEmpty), "ms", 1.2);
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -1,12 +1,15 @@
 // Switching the desktop home (list, calendar card and dashboards side by
-// side at 1200 x 700, offscreen) to a month of 3,000 bills and drawing it,
-// against a month of 10 bills, in one run; the same for the search results
-// of 3,000 and of 10 matches. Each switch starts from an empty month (an
-// empty result) and ends when the event loop is idle and the window has
-// drawn. Resident memory is read after each kind of month. The program
-// exits with 1 when a goal is missed:
-//   - a 3,000-bill switch costs at most 3x a 10-bill switch (median),
-//   - resident memory with 3,000 bills stays within 40 MB of 10 bills.
+// side at 1200 x 700, offscreen) to a month and drawing it, the month read
+// from the 1,000,000-bill ledger by the application's month source: the
+// ledger's shown month of the signed-in user (about 5,500 bills) against a
+// month of 10 bills, in one run. The same for the search results of 3,000
+// and of 10 matches handed to the search page. Each switch starts from an
+// empty month (an empty result) and ends when the event loop is idle and
+// the window has drawn. Resident memory is read after each kind of month.
+// The program exits with 1 when a goal is missed:
+//   - a switch to the large month costs at most 3x one to the small month
+//     (median of the pairs' ratios), the same for 3,000 vs 10 results,
+//   - resident memory with the large month stays within 40 MB of the small.
 #include "account/AccountManager.h"
 #include "bean/MonthBillList.h"
 #include "bench_ledger.h"
@@ -25,6 +28,7 @@
 #include "ui/home/home_routes_built.h"
 #include "ui/home/LoginTokenRefresher.h"
 #include "ui/home/home_state.h"
+#include "ui/home/month/MonthListSource.h"
 #include "ui/search/SearchPage.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/image/ImageCache.h"
@@ -49,6 +53,10 @@ constexpr double kMemoryLimitMb = 40.0;
 // A signed-in user: the shared ledgers' empty id is the logged-out owner,
 // whose home shows the welcome card instead of the month.
 constexpr const char* kHomeBenchUserId = "bench-user";
+// The home's months in the ledger: one without bills to start each switch
+// from, the small and the large one.
+constexpr int kEmptyYear = 2019;
+constexpr int kEmptyMonth = 6;
 
 qint64 marchSec(int day, int second) {
     return QDateTime(QDate(2026, 3, day), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch() + second;
@@ -106,12 +114,14 @@ void settle(QWidget* window) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
-QCoro::Task<> noLoad(bool, bool) { co_return; }
+// The desktop home's month road: the home month read by the application's
+// month source and handed to the home (no server: the benchmark is offline).
+QCoro::Task<> readMonth(bool, bool) {
+    const DateFilter month = home_page::homeTimeProvider();
+    if (auto data = home_page::homeDataProvider().peek()) data->updateBillList(LocalMonthListSource::loadMonth(month));
+    co_return;
+}
 QCoro::Task<> nothing() { co_return; }
 QCoro::Task<std::optional<UpgradeVersionInfo>> noUpgrade() { co_return std::nullopt; }
 QCoro::Task<std::optional<QString>> noToken(QString) { co_return std::nullopt; }
@@ -119,22 +129,21 @@ QCoro::Task<std::optional<QString>> noToken(QString) { co_return std::nullopt; }
 // The application's services on a fresh temporary folder, a signed-in user
 // and the benchmark's book; nothing leaves the machine.
 void prepareApplication(const QTemporaryDir& dir) {
-    bench_ledger::useFolder(dir.path());
     Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(dir.filePath(QStringLiteral("prefs.json"))));
     ImageCache::instance().setLoopbackOnlyForTests(true);
     KV::init();
     LocalizationScope::setUp({QStringLiteral("zh-CN")});
     AccountManager::init();
     User u;
-    u.id = QString::fromLatin1(kHomeBenchUserId);
+    u.id = QString::fromLatin1(bench_ledger::kSignedInUser);
     AccountManager::onPreLogin(u, QStringLiteral("token"));
     Book book(bench_ledger::kBookId, u.id);
     BookManager::bookManager().switchBook(book, false);
-    home_page::homeTimeProvider().setMonthFilter(2026, 3, false);
+    home_page::homeTimeProvider().setMonthFilter(kEmptyYear, kEmptyMonth, false);
     // The screens the program starts with, not the stand-ins of the defaults.
     HomeRoutes::instance() = builtHomeRoutes();
     // The benchmark hands the months over itself.
-    HomeRoutes::instance().refreshDesktopMonth = noLoad;
+    HomeRoutes::instance().refreshDesktopMonth = readMonth;
     auto& hooks = HomeStartupHooks::instance();
     hooks = HomeStartupHooks{};
     hooks.showChangeLog = [](QWidget*) {};
@@ -145,54 +154,48 @@ void prepareApplication(const QTemporaryDir& dir) {
 }
 
 struct Figures {
-    double small = 0, large = 0;  // median ms
+    std::vector<double> small, large;  // ms per round
     double smallMb = 0, largeMb = 0;
 };
 
-// Times switching to each list from an empty one, alternating small and
-// large, kRounds times after one warm-up round that reads the memory.
+// Times switching to each month (or list) from an empty one, alternating
+// small and large, kRounds times after one warm-up round that reads the
+// memory. show(0) shows the empty one, show(1) the small, show(2) the large.
 template <typename Show>
-Figures measure(QWidget* window, const QList<Bill>& small, const QList<Bill>& large, Show show) {
-    std::vector<double> smallMs, largeMs;
+Figures measure(QWidget* window, Show show) {
     Figures f;
     for (int round = 0; round <= kRounds; ++round) {
-        for (const QList<Bill>* bills : {&small, &large}) {
-            show(QList<Bill>());
+        for (const int which : {1, 2}) {
+            show(0);
             settle(window);
             QElapsedTimer t;
             t.start();
-            show(*bills);
+            show(which);
             settle(window);
             const double ms = double(t.nsecsElapsed()) / 1e6;
             if (round == 0) {
-                // Memory is read in the first round, the small list first:
+                // Memory is read in the first round, the small one first:
                 // later rounds would only show the allocator's high-water mark.
-                (bills == &small ? f.smallMb : f.largeMb) = residentMb();
+                (which == 1 ? f.smallMb : f.largeMb) = residentMb();
                 continue;
             }
-            (bills == &small ? smallMs : largeMs).push_back(ms);
+            (which == 1 ? f.small : f.large).push_back(ms);
         }
     }
-    f.small = median(smallMs);
-    f.large = median(largeMs);
     return f;
 }
 
-bool report(const char* what, const Figures& f) {
-    const double ratio = f.small > 0 ? f.large / f.small : 0;
+bool report(const std::string& what, const Figures& f) {
+    const bool timeOk = bench_ledger::gateOf((what + ": large vs small").c_str(), f.large, f.small, "ms", kTimeLimit);
     const double extraMb = f.largeMb - f.smallMb;
-    const bool timeOk = ratio <= kTimeLimit;
-    const bool memoryOk = extraMb <= kMemoryLimitMb;
-    std::printf("%s: 10 bills %.1f ms | 3,000 bills %.1f ms | ratio %.2f (limit %.2f) %s\n", what, f.small, f.large,
-                ratio, kTimeLimit, timeOk ? "OK" : "OVER");
-    std::printf("%s: resident %.1f MB with 10 bills | %.1f MB with 3,000 | +%.1f MB (limit %.0f) %s\n", what,
-                f.smallMb, f.largeMb, extraMb, kMemoryLimitMb, memoryOk ? "OK" : "OVER");
-    // The lines scripts/bench.sh gathers into its table; the memory gate's
-    // ratio column holds the extra megabytes, checked against their limit.
-    std::printf("GATE|%s: 3,000 vs 10 bills|%.3f|%.3f|ms|%.2f|%.2f|%s\n", what, f.large, f.small, ratio, kTimeLimit,
-                timeOk ? "OK" : "MISSED");
-    std::printf("GATE|%s: extra resident memory, 3,000 vs 10 bills|%.1f|%.1f|MB|+%.1f|%.0f|%s\n", what, f.largeMb,
-                f.smallMb, extraMb, kMemoryLimitMb, memoryOk ? "OK" : "MISSED");
+    const double limit = kMemoryLimitMb * bench_ledger::goalScale();
+    const bool memoryOk = extraMb <= limit;
+    std::printf("%s: resident %.1f MB small | %.1f MB large | +%.1f MB (limit %.0f) %s\n", what.c_str(), f.smallMb,
+                f.largeMb, extraMb, limit, memoryOk ? "OK" : "OVER");
+    // The memory gate's ratio column holds the extra megabytes, checked
+    // against their limit.
+    std::printf("GATE|%s: extra resident memory, large vs small|%.1f|%.1f|MB|+%.1f|-|%.0f|%s\n", what.c_str(),
+                f.largeMb, f.smallMb, extraMb, limit, memoryOk ? "OK" : "MISSED");
     return timeOk && memoryOk;
 }
 
@@ -205,10 +208,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;
-    if (!dir.isValid()) return 2;
+    if (!dir.isValid() || !bench_ledger::openLedgerCopy(dir.path(), bench_ledger::kLedgerBills)) {
+        std::fprintf(stderr, "could not prepare the ledger\n");
+        return 2;
+    }
     prepareApplication(dir);
-    const QList<Bill> small = makeMonth(10);
-    const QList<Bill> large = makeMonth(3000);
     bool ok = true;
 
     {
@@ -223,20 +227,24 @@ int main(int argc, char** argv) {
         window.show();
         settle(&window);
         auto data = home_page::homeDataProvider().watch();
-        const Figures home = measure(&window, small, large, [&data](const QList<Bill>& bills) {
-            data->updateBillList(MonthBillList(3, 2026, bills));
+        const Figures home = measure(&window, [](int which) {
+            static constexpr int kMonths[3][2] = {{kEmptyYear, kEmptyMonth},
+                                                  {bench_ledger::kSmallYear, bench_ledger::kSmallMonth},
+                                                  {bench_ledger::kShownYear, bench_ledger::kShownMonth}};
+            home_page::homeTimeProvider().setMonthFilter(kMonths[which][0], kMonths[which][1]);
         });
-        ok = report("Desktop home, month switch", home) && ok;
-        // The figures mean nothing unless the last month shown (the large
-        // one) reached the month list.
+        ok = report("Desktop home, month switch read from 1,000,000 bills", home) && ok;
+        // The figures mean nothing unless the months were read: the last
+        // one shown (the large one) must have reached the month list.
         const auto* list = window.findChild<BillListView*>(QStringLiteral("billList"));
         const int rows = list && list->isVisible() ? list->model()->rowCount() : 0;
-        if (rows < large.size()) {
-            std::printf("Desktop home: the month list shows %d rows for %lld bills\n", rows, qlonglong(large.size()));
-            ok = false;
-        }
+        const qsizetype bills = data->monthList().size();
+        std::printf("Desktop home: the large month holds %lld bills, its list %d rows\n", qlonglong(bills), rows);
+        if (bills < 1000 || rows < bills) ok = false;
     }
     {
+        const QList<Bill> small = makeMonth(10);
+        const QList<Bill> large = makeMonth(3000);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -247,9 +255,10 @@ int main(int argc, char** argv) {
         window.show();
         search->start();
         settle(&window);
-        const Figures found = measure(&window, small, large,
-                                      [search](const QList<Bill>& bills) { search->onGetListFromLocal(bills); });
-        ok = report("Search results", found) && ok;
+        const Figures found = measure(&window, [&](int which) {
+            search->onGetListFromLocal(which == 0 ? QList<Bill>() : which == 1 ? small : large);
+        });
+        ok = report("Search results, 3,000 vs 10", found) && ok;
     }
     DBProvider::resetForTests();
     return ok ? 0 : 1;

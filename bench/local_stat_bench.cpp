@@ -1,9 +1,13 @@
-// The statistics of one year of one book of a 100,000-bill ledger, computed
-// by LocalStatHelper from the database, against one SQL GROUP BY over the
-// same rows through the SQLite C API (sums per month, type and category in
-// integer cents): within 2 times. The computation alone (bills already in
-// memory) is also timed against a plain loop that keeps the same kind of
-// figures in integer cents: within 3 times.
+// The statistics of one year of the signed-out user's default book in the
+// 1,000,000-bill ledger (about 66,000 bills), computed by LocalStatHelper
+// from the database, against the fastest plain C API code doing the same
+// sums: one statement over the same rows, typed cells, the twelve local
+// month starts computed once, the extra records read (the entry screen's
+// record recognised as such, any other parsed) and sums in integer cents
+// per month, kind, category (rolled up to the parents) and member. Within
+// 1.5 times; both sides must give the same figures to the cent. The
+// computation over bills already in memory (the home's dashboards) is also
+// timed against a plain loop in cents: within 3 times.
 #include "bench_ledger.h"
 
 #include "bean/Book.h"
@@ -35,41 +39,149 @@ DateFilter statYear() {
 
 BookFilter statBooks() { return BookFilter(Book(kBookId, QString::fromLatin1(kUserId))); }
 
-// The figures of the in-memory reference, in cents: what a hand-written
-// loop would keep.
-struct PlainSums {
-    qint64 spend = 0;
-    qint64 income = 0;
-    std::array<qint64, 13> monthSpend{};
-    std::array<qint64, 13> monthIncome{};
-    std::array<qint64, kCategories> category{};
-    qint64 member = 0;
-    qint64 count = 0;
+qint64 cents(double v) { return std::llround(v * 100); }
+
+// The figures both sides must agree on, in cents.
+struct Figures {
+    qint64 spend = 0, income = 0, transfer = 0, fee = 0, spendCount = 0, incomeCount = 0;
+    std::array<qint64, 12> monthSpend{}, monthIncome{};
+    std::map<qint64, qint64> parentSpend, parentIncome;
+    std::map<std::string, qint64> memberSpend;
+
+    bool operator==(const Figures& o) const {
+        return spend == o.spend && income == o.income && transfer == o.transfer && fee == o.fee &&
+               spendCount == o.spendCount && incomeCount == o.incomeCount && monthSpend == o.monthSpend &&
+               monthIncome == o.monthIncome && parentSpend == o.parentSpend && parentIncome == o.parentIncome &&
+               memberSpend == o.memberSpend;
+    }
 };
 
-PlainSums plainSums(const QList<Bill>& bills) {
-    PlainSums s;
-    for (const Bill& b : bills) {
-        const int month = QDateTime::fromSecsSinceEpoch(b.time, Qt::LocalTime).date().month();
-        const qint64 cents = std::llround(b.money * 100);
-        if (b.type == 0) {
-            s.spend += cents;
-            s.monthSpend[month] += cents;
-        } else {
-            s.income += cents;
-            s.monthIncome[month] += cents;
-        }
-        s.category[(b.cateid.value_or(100) - 100) % kCategories] += cents;
-        s.member += cents;
-        ++s.count;
+Figures figuresOf(const TimeRangeStatistics& s) {
+    Figures f;
+    f.spend = cents(s.totalspend.value_or(0));
+    f.income = cents(s.totalincome.value_or(0));
+    f.transfer = cents(s.totaltransfer);
+    f.fee = cents(s.totaltransfee);
+    f.spendCount = s.spendcount.value_or(0);
+    f.incomeCount = s.incomecount.value_or(0);
+    for (const MonthStat& m : s.monthbills.value_or(QList<MonthStat>())) {
+        if (m.isaverage || !m.monthint) continue;
+        f.monthSpend[size_t(*m.monthint - 1)] = cents(m.spend);
+        f.monthIncome[size_t(*m.monthint - 1)] = cents(m.income);
     }
-    return s;
+    for (const CategoryStat& c : s.catebills) f.parentSpend[*c.category->id] = cents(c.spend);
+    for (const CategoryStat& c : s.incatebills.value_or(QList<CategoryStat>())) f.parentIncome[*c.category->id] = cents(c.income);
+    for (const MemberStat& m : s.memberdata.value_or(QList<MemberStat>())) f.memberSpend[m.userid.toStdString()] = cents(m.spend);
+    return f;
 }
 
-// One statement that sums the year per local month, type and category.
-size_t groupByBare() {
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(statYear(), std::nullopt);
-    return sumByMonthTypeCategory(g_bare, start, end);
+// What the plain side reads of an extra record: the kinds the ledger holds
+// (a flag, a fee, a base amount in another currency).
+struct ExtraFigures {
+    bool notCounted = false;
+    double fee = 0;
+    double base = 0;  // 0: none
+};
+
+ExtraFigures readExtra(const char* text, int size) {
+    ExtraFigures e;
+    if (!text || size == 0) return e;
+    static const size_t entryLength = std::strlen(kEntryExtra);
+    if (size_t(size) == entryLength && std::memcmp(text, kEntryExtra, entryLength) == 0) return e;
+    if (size == 4 && std::memcmp(text, "null", 4) == 0) return e;
+    const Json j = Json::parse(text, text + size, nullptr, false);
+    if (!j.is_object()) return e;
+    if (const auto f = j.find("flag"); f != j.end() && f->is_number_integer()) e.notCounted = (f->get<qint64>() & 1) != 0;
+    if (const auto f = j.find("transfee"); f != j.end() && f->is_number()) e.fee = f->get<double>();
+    if (const auto c = j.find("curr"); c != j.end() && c->is_object()) {
+        const auto bs = c->find("bs");
+        const auto bv = c->find("bv");
+        if (bs != c->end() && bs->is_string() && bs->get<std::string>() == "CNY" && bv != c->end() && bv->is_number())
+            e.base = bv->get<double>();
+    }
+    return e;
+}
+
+// The local starts of the year's months and of the next year, computed once.
+std::array<qint64, 13> monthStarts() {
+    std::array<qint64, 13> starts{};
+    for (int m = 0; m < 13; ++m)
+        starts[size_t(m)] = QDateTime(QDate(kYear + m / 12, m % 12 + 1, 1), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
+    return starts;
+}
+
+// The plain side: one pass over the year's rows, newest first.
+Figures sumsThroughCApi() {
+    static const std::array<qint64, 13> starts = monthStarts();
+    Figures f;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(g_bare,
+                       "SELECT type, money, cateid, time, extra, userid FROM user_bill WHERE userid=? AND bookid=? "
+                       "AND time>=? AND time<=? AND status!=? ORDER BY time DESC",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, kUserId, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, kBookId);
+    sqlite3_bind_int64(st, 3, starts[0]);
+    sqlite3_bind_int64(st, 4, starts[12] - 1);
+    sqlite3_bind_int(st, 5, 0);
+    std::unordered_map<qint64, std::pair<qint64, qint64>> byCategory;  // spend, income
+    std::string lastUser;
+    qint64* memberSpend = nullptr;
+    int month = 11;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const qint64 type = sqlite3_column_int64(st, 0);
+        const double money = sqlite3_column_double(st, 1);
+        const qint64 time = sqlite3_column_int64(st, 3);
+        while (month > 0 && time < starts[size_t(month)]) --month;
+        const auto* extraText = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+        const ExtraFigures e = readExtra(extraText, sqlite3_column_bytes(st, 4));
+        const auto* user = reinterpret_cast<const char*>(sqlite3_column_text(st, 5));
+        if (!memberSpend || lastUser != user) {
+            lastUser = user;
+            memberSpend = &f.memberSpend[lastUser];
+        }
+        const qint64 m = cents(e.base > 0 ? e.base : money);
+        if (e.fee > 0 && !e.notCounted) f.fee += cents(e.fee);
+        if (e.notCounted) continue;
+        if (type == 0) {
+            f.spend += m;
+            ++f.spendCount;
+            f.monthSpend[size_t(month)] += m;
+            *memberSpend += m;
+            if (sqlite3_column_type(st, 2) != SQLITE_NULL) byCategory[sqlite3_column_int64(st, 2)].first += m;
+        } else if (type == 1) {
+            f.income += m;
+            ++f.incomeCount;
+            f.monthIncome[size_t(month)] += m;
+            if (sqlite3_column_type(st, 2) != SQLITE_NULL) byCategory[sqlite3_column_int64(st, 2)].second += m;
+        } else if (type == 2) {
+            f.transfer += m;
+        }
+    }
+    sqlite3_finalize(st);
+    // Each category met rolled up to its parent, read in one statement.
+    std::string sql = "SELECT id, parentid, level FROM category WHERE id IN (-1";
+    for (size_t i = 0; i < byCategory.size(); ++i) sql += ", ?";
+    sql += ")";
+    sqlite3_prepare_v2(g_bare, sql.c_str(), -1, &st, nullptr);
+    int at = 1;
+    for (const auto& entry : byCategory) sqlite3_bind_int64(st, at++, entry.first);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(st, 0);
+        const qint64 parent = sqlite3_column_int64(st, 1);
+        const qint64 top = sqlite3_column_int64(st, 2) == 2 && parent > 0 ? parent : id;
+        const auto& sums = byCategory[id];
+        if (sums.first) f.parentSpend[top] += sums.first;
+        if (sums.second) f.parentIncome[top] += sums.second;
+    }
+    sqlite3_finalize(st);
+    return f;
+}
+
+TimeRangeStatistics statThroughApp() {
+    const DateFilter date = statYear();
+    const BookFilter books = statBooks();
+    return LocalStatHelper().stat({&date, &books});
 }
 
 const QList<Bill>& yearBills() {
@@ -78,22 +190,42 @@ const QList<Bill>& yearBills() {
     return bills;
 }
 
-void BM_StatYearFromDatabase(benchmark::State& state) {
-    const DateFilter date = statYear();
-    const BookFilter books = statBooks();
+// The plain in-memory loop: what a hand-written loop over bills would keep.
+qint64 plainSums(const QList<Bill>& bills) {
+    static const std::array<qint64, 13> starts = monthStarts();
+    std::array<qint64, 12> monthSpend{};
+    std::array<qint64, kCategories * 3> byCategory{};
+    qint64 spend = 0, income = 0;
+    int month = 11;
+    for (const Bill& b : bills) {
+        while (month > 0 && b.time < starts[size_t(month)]) --month;
+        const qint64 m = cents(b.getMoneyInBase());
+        if (b.type == 0) {
+            spend += m;
+            monthSpend[size_t(month)] += m;
+        } else if (b.type == 1) {
+            income += m;
+        }
+        if (b.cateid) byCategory[size_t(*b.cateid - 100) % byCategory.size()] += m;
+    }
+    return spend + income + monthSpend[0] + byCategory[0];
+}
+
+void BM_StatYearLocalStatHelper(benchmark::State& state) {
     qint64 n = 0;
     for (auto _ : state) {
-        const TimeRangeStatistics s = LocalStatHelper().stat({&date, &books});
-        n = s.billlist.size();
+        const TimeRangeStatistics s = statThroughApp();
+        n = s.billDigest ? s.billDigest->count : 0;
         benchmark::DoNotOptimize(s.totalspend);
     }
     state.counters["bills"] = double(n);
 }
 
-void BM_StatYearCApiGroupBy(benchmark::State& state) {
-    size_t n = 0;
-    for (auto _ : state) n = groupByBare();
-    state.counters["groups"] = double(n);
+void BM_StatYearCApi(benchmark::State& state) {
+    for (auto _ : state) {
+        const Figures f = sumsThroughCApi();
+        benchmark::DoNotOptimize(f.spend);
+    }
 }
 
 void BM_ProcessYearInMemory(benchmark::State& state) {
@@ -106,14 +238,11 @@ void BM_ProcessYearInMemory(benchmark::State& state) {
 }
 
 void BM_PlainLoopInMemory(benchmark::State& state) {
-    for (auto _ : state) {
-        const PlainSums s = plainSums(yearBills());
-        benchmark::DoNotOptimize(s.spend);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(plainSums(yearBills()));
 }
 
-BENCHMARK(BM_StatYearFromDatabase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatYearCApiGroupBy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatYearLocalStatHelper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatYearCApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessYearInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopInMemory)->Unit(benchmark::kMillisecond);
 
@@ -124,17 +253,24 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;
-    if (!openLedgerCopy(dir.path(), 100000) || !(g_bare = openBare())) {
+    if (!openLedgerCopy(dir.path(), kLedgerBills) || !(g_bare = openBare())) {
         std::fprintf(stderr, "could not prepare the ledger\n");
         return 1;
     }
-    yearBills();
+    // Both sides give the same figures to the cent before anything is timed.
+    const Figures plain = sumsThroughCApi();
+    const TimeRangeStatistics ours = statThroughApp();
+    if (!(figuresOf(ours) == plain) || plain.spendCount == 0 || !(figuresOf(LocalStatHelper().processStat(
+                                                                      statYear(), statBooks(), yearBills())) == plain)) {
+        std::fprintf(stderr, "the statistics and the plain sums differ\n");
+        return 1;
+    }
     Collector collector;
     runBenchmarks(argc, argv, collector);
-    bool ok = gate("Year statistics, 100,000 bills: LocalStatHelper vs SQL GROUP BY",
-                   collector("BM_StatYearFromDatabase"), collector("BM_StatYearCApiGroupBy"), "ms", 2.0);
-    ok = gate("Year statistics in memory: LocalStatHelper vs plain loop in cents", collector("BM_ProcessYearInMemory"),
-              collector("BM_PlainLoopInMemory"), "ms", 3.0) && ok;
+    bool ok = gate("Year statistics, 1,000,000 bills: LocalStatHelper vs C API sums", collector,
+                   "BM_StatYearLocalStatHelper", "BM_StatYearCApi", "ms", 1.5);
+    ok = gate("Year statistics in memory: LocalStatHelper vs plain loop in cents", collector, "BM_ProcessYearInMemory",
+              "BM_PlainLoopInMemory", "ms", 3.0) && ok;
     benchmark::Shutdown();
     sqlite3_close(g_bare);
     DBProvider::resetForTests();

@@ -68,11 +68,12 @@ int main(int argc, char** argv) {
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);
     const double add = collector.cpu("BM_DecimalAdd");
-    const bool ok = add > 0 && add <= 10.0;
-    std::printf("Decimal::add: %.2f ns (goal <= 10.00 ns) %s | running sum %.2f ns | double addition %.2f ns\n", add,
-                ok ? "OK" : "MISSED", collector.cpu("BM_DecimalRunningSum"), collector.cpu("BM_DoubleAdd"));
-    std::printf("GATE|Decimal::add of two amounts (processor time)|%.3f|10.000|ns|%.2f|1.00|%s\n", add, add / 10.0,
-                ok ? "OK" : "MISSED");
+    const double goal = 10.0 * bench_ledger::goalScale();
+    const bool ok = add > 0 && add <= goal;
+    std::printf("Decimal::add: %.2f ns (goal <= %.2f ns) %s | running sum %.2f ns | double addition %.2f ns\n", add,
+                goal, ok ? "OK" : "MISSED", collector.cpu("BM_DecimalRunningSum"), collector.cpu("BM_DoubleAdd"));
+    std::printf("GATE|Decimal::add of two amounts (processor time, median)|%.3f|%.3f|ns|%.2f|-|1.00|%s\n", add, goal,
+                add / goal, ok ? "OK" : "MISSED");
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

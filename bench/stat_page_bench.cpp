@@ -1,8 +1,8 @@
-// Opening the statistics screen on one year (2022) of the default book of a
-// 100,000-bill ledger, offscreen at 1200 x 700, until its local figures are
-// drawn, against one SQL GROUP BY over the same rows through the SQLite C
-// API (sums per local month, type and category in integer cents), measured
-// side by side in one run: within 3 times.
+// Opening the statistics screen on one year (2022, about 66,000 bills) of
+// the signed-out user's default book in the 1,000,000-bill ledger,
+// offscreen at 1200 x 700, until its local figures are drawn: at most
+// 300 ms, and no single turn of the event loop on the way may keep the
+// window frozen for more than 100 ms.
 #include "account/AccountManager.h"
 #include "bench_ledger.h"
 #include "book/BookManager.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -25,7 +26,7 @@ namespace {
 using namespace bench_ledger;
 
 constexpr int kStatYear = 2022;
-sqlite3* g_statBare = nullptr;
+std::vector<double> g_longestTurns;
 QWidget* g_window = nullptr;
 Navigator* g_nav = nullptr;
 
@@ -36,24 +37,38 @@ void settleWindow() {
     }
 }
 
-size_t yearGroupBy() {
-    DateFilter year;
-    year.setYearFilter(kStatYear, false);
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(year, std::nullopt);
-    return sumByMonthTypeCategory(g_statBare, start, end);
+// The longest time one turn of the event loop took during the last open.
+double g_longestTurnMs = 0;
+
+void turn(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
+    QElapsedTimer t;
+    t.start();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(flags);
+    g_longestTurnMs = std::max(g_longestTurnMs, double(t.nsecsElapsed()) / 1e6);
 }
 
 void BM_OpenStatYear(benchmark::State& state) {
     qint64 bills = 0;
+    double longest = 0;
     for (auto _ : state) {
+        g_longestTurnMs = 0;
+        QElapsedTimer pushing;
+        pushing.start();
         auto* page = new BillStatPage(kStatYear, 1);
         page->filters()->date.setYearFilter(kStatYear, false);
         g_nav->push(page);
-        settleWindow();
-        while (page->isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        g_longestTurnMs = double(pushing.nsecsElapsed()) / 1e6;
+        for (int i = 0; i < 4; ++i) turn();
+        while (page->isLoading()) turn();
+        QElapsedTimer drawing;
+        drawing.start();
         g_window->repaint();
-        bills = page->statistics().billlist.size();
+        g_longestTurnMs = std::max(g_longestTurnMs, double(drawing.nsecsElapsed()) / 1e6);
+        longest = std::max(longest, g_longestTurnMs);
+        bills = page->statistics().billDigest ? page->statistics().billDigest->count : 0;
         state.PauseTiming();
+        g_longestTurns.push_back(g_longestTurnMs);
         g_nav->pop();
         settleWindow();
         // Outside an event loop nothing deletes a closed page by itself.
@@ -61,16 +76,10 @@ void BM_OpenStatYear(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["bills"] = double(bills);
-}
-
-void BM_StatYearGroupBy(benchmark::State& state) {
-    size_t n = 0;
-    for (auto _ : state) n = yearGroupBy();
-    state.counters["groups"] = double(n);
+    state.counters["longest_turn_ms"] = longest;
 }
 
 BENCHMARK(BM_OpenStatYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatYearGroupBy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -81,7 +90,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;
-    if (!openLedgerCopy(dir.path(), 100000) || !(g_statBare = openBare())) {
+    if (!openLedgerCopy(dir.path(), kLedgerBills)) {
         std::fprintf(stderr, "could not prepare the ledger\n");
         return 1;
     }
@@ -108,9 +117,11 @@ int main(int argc, char** argv) {
 
     Collector collector;
     runBenchmarks(argc, argv, collector);
-    const bool ok = gate("Statistics screen on a year of 100,000 bills: open and draw vs SQL GROUP BY",
-                         collector("BM_OpenStatYear"), collector("BM_StatYearGroupBy"), "ms", 3.0);
+    const std::vector<double> opens = collector.times["BM_OpenStatYear"];
+    bool ok = gate("Statistics screen, year of 66,000 bills: open and draw vs a 300 ms budget", opens,
+                   std::vector<double>(opens.size(), 300.0), "ms", 1.0);
+    ok = gate("  its longest turn of the event loop vs a 100 ms budget", g_longestTurns,
+              std::vector<double>(g_longestTurns.size(), 100.0), "ms", 1.0) && ok;
     benchmark::Shutdown();
-    sqlite3_close(g_statBare);
     return ok ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 #include "bean/TimeRangeStatistics.h"
 
+#include "bean/BillStatItem.h"
 #include "bean/json_helpers.h"
+#include "utils/date_utils.h"
 #include "utils/money/Decimal.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -206,4 +209,26 @@ int TimeRangeStatistics::getListCount(int kind) const {
     const int c = getCateStatCount(kind);
     const int m = getMonthStatCount();
     return (d > 0 ? d + 3 : 1) + (c > 0 ? c + 1 : 0) + (m > 0 ? m + 2 : 0) + 1 + memberChartRows();
+}
+
+void BillDigest::add(const Bill& bill, const BillStatItem& item) {
+    ++count;
+    if (!bill.isAllSpend()) return;
+    const double amount = Decimal::add(Decimal::add(item.spend, item.baoxiaoSpend), item.transfee);
+    if (amount <= 0) return;
+    maxSpend = std::max(maxSpend, amount);
+    // The smallest starts from the first one met: any fixed start value would
+    // cap it for a range of only large spendings.
+    minSpend = minSpend ? std::min(*minSpend, amount) : amount;
+}
+
+BillDigest BillDigest::of(const QList<Bill>& bills) {
+    BillDigest d;
+    QSet<QDate> days;
+    for (const Bill& bill : bills) {
+        d.add(bill, BillStatItem::fromBill(bill));
+        days.insert(date_utils::dateOfSeconds(bill.time).date());
+    }
+    d.days = int(days.size());
+    return d;
 }

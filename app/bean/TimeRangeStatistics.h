@@ -7,6 +7,25 @@
 #include <QList>
 #include <optional>
 
+class BillStatItem;
+
+// What the year card reads of a range's bills: the local computation keeps
+// this instead of the bills themselves.
+struct BillDigest {
+    qint64 count = 0;
+    // Local calendar days with bills.
+    int days = 0;
+    // The largest and smallest amount of one spending bill: counted spending,
+    // loss and fee (bills without any left out).
+    double maxSpend = 0;
+    std::optional<double> minSpend;
+
+    // Counts the bill (its split by BillStatItem); days are the caller's.
+    void add(const Bill& bill, const BillStatItem& item);
+    // The digest of a list of bills in any order.
+    static BillDigest of(const QList<Bill>& bills);
+};
+
 // The statistics of one date range over one or more books: totals and
 // averages, rows per category, month, day and member, and the range's bills.
 // Filled from the server's answer or by the local computation. It also
@@ -26,6 +45,9 @@ public:
     std::optional<QList<DayStat>> daybills;
     std::optional<QList<MemberStat>> memberdata;
     QList<Bill> billlist;
+    // The local computation's digest of the range's bills (none in a
+    // server's answer, which lists the bills).
+    std::optional<BillDigest> billDigest;
     double totaltransfer = 0;
     double totaltransfee = 0;
     double totalcoupon = 0;

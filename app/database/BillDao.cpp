@@ -18,14 +18,14 @@
 
 #include <QDebug>
 #include <QSet>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
 
 const OrderByCol kNewestFirst{QStringLiteral("time"), false};
-// The most bills a search sets room aside for before it knows how many match.
-constexpr qsizetype kSearchReserveLimit = 20000;
 
 qint64 intOr(const Json& row, const char* key, qint64 def) {
     const auto it = row.find(key);
@@ -117,20 +117,84 @@ struct Columns {
 
 // The cell readers accept exactly the kinds the table holds and answer
 // false for anything else.
-using rowcells::bytesOf;
 using rowcells::intOr;
 using rowcells::optInt;
 using rowcells::optText;
 using rowcells::strictInt;
-using rowcells::textOf;
+
+// The last text of a column and what it was read as. Bills saved from the
+// entry screen all carry the same extra record, and most bills of a list the
+// same user: such a cell is compared with the one before instead of being
+// decoded or parsed again. The reading is a function of the text alone, so
+// the result is the same.
+template <typename T>
+class LastText {
+public:
+    // The value of the text, read by `read` unless the text is the last one.
+    // A throwing `read` leaves nothing remembered.
+    template <typename Read>
+    const T& get(const char* data, int size, Read read) {
+        if (_known && std::size_t(size) == _text.size() && std::memcmp(data, _text.data(), _text.size()) == 0)
+            return _value;
+        _known = false;
+        _text.assign(data ? data : "", std::size_t(size));
+        _value = read(_text);
+        _known = true;
+        return _value;
+    }
+
+private:
+    std::string _text;
+    T _value{};
+    bool _known = false;
+};
+
+// The extra record of a text cell as the row's JSON road reads it (throws
+// as that does).
+std::optional<BillExtra> parseExtra(const std::string& text) {
+    if (auto map = string_to_map(Json(text))) return BillExtra::fromJson(*map);
+    return std::nullopt;
+}
+
+QString decodeText(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The pictures of a text cell as the row's JSON road reads them (throws as
+// that does).
+std::optional<QStringList> parseImages(const std::string& text) { return parseJsonImages(Json{{"images", text}}); }
+
+// What the readers of one statement remember from row to row.
+struct RowMemory {
+    LastText<std::optional<BillExtra>> extra;
+    LastText<std::optional<QStringList>> images;
+    LastText<QString> user;
+    LastText<QString> userName;
+    LastText<QString> bookName;
+};
+
+const char* cellText(sqlite3_stmt* st, int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); }
+
+// A text-or-null cell through the memory of its column (`read` as
+// LastText::get takes it); false for a kind the table does not hold.
+template <typename V, typename Out, typename Read>
+bool memoCell(sqlite3_stmt* st, int c, LastText<V>& last, Read read, Out& out) {
+    const int kind = sqlite3_column_type(st, c);
+    if (kind == SQLITE_NULL) {
+        out.reset();
+        return true;
+    }
+    if (kind != SQLITE_TEXT) return false;
+    const char* data = cellText(st, c);
+    out = last.get(data, sqlite3_column_bytes(st, c), read);
+    return true;
+}
 
 // One row as Bill::fromJson reads the row's JSON (the two must change
 // together); false, with the bill half read, for a row it leaves to that road.
-bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b) {
+bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b, RowMemory& memory) {
     const int money = sqlite3_column_type(st, c.money);
     if (sqlite3_column_type(st, c.userid) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT))
         return false;
-    b.userid = textOf(st, c.userid);
+    b.userid = memory.user.get(cellText(st, c.userid), sqlite3_column_bytes(st, c.userid), decodeText);
     b.money = sqlite3_column_double(st, c.money);
     if (!strictInt(st, c.id, b.id) || !intOr(st, c.bookid, -1, b.bookId) || !strictInt(st, c.type, b.type) ||
         !optText(st, c.remark, b.remark) || !strictInt(st, c.status, b.status) || !optInt(st, c.cateid, b.cateid) ||
@@ -139,19 +203,15 @@ bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b) {
         !intOr(st, c.fromid, -1, b.fromid) || !intOr(st, c.targetid, -1, b.targetid) ||
         !optText(st, c.descinfo, b.descinfo) || !optText(st, c.fromact, b.fromact) ||
         !optText(st, c.targetact, b.targetact) || !intOr(st, c.packid, -1, b.packId) ||
-        !intOr(st, c.platform, 0, b.platform) || !optText(st, c.username, b.userName) ||
-        !optText(st, c.bookname, b.bookName)) {
-        return false;
-    }
-    const int extra = sqlite3_column_type(st, c.extra);
-    if (extra == SQLITE_TEXT) {
-        if (auto map = string_to_map(Json(bytesOf(st, c.extra)))) b.extra = BillExtra::fromJson(*map);
-    } else if (extra != SQLITE_NULL) {
+        !intOr(st, c.platform, 0, b.platform) || !memoCell(st, c.username, memory.userName, decodeText, b.userName) ||
+        !memoCell(st, c.bookname, memory.bookName, decodeText, b.bookName) ||
+        !memoCell(st, c.extra, memory.extra, parseExtra, b.extra)) {
         return false;
     }
     const int images = sqlite3_column_type(st, c.images);
     if (images == SQLITE_TEXT) {
-        b.images = parseJsonImages(Json{{"images", bytesOf(st, c.images)}});
+        const char* data = cellText(st, c.images);
+        b.images = memory.images.get(data, sqlite3_column_bytes(st, c.images), parseImages);
     } else if (images == SQLITE_NULL) {
         b.images = QStringList();
     } else {
@@ -318,33 +378,26 @@ public:
     }
     bool optInt(int c, std::optional<qint64>& out) const {
         qint64 v = 0;
-        if (kind(c) == SQLITE_NULL) return true;
+        if (kind(c) == SQLITE_NULL) {
+            out.reset();
+            return true;
+        }
         if (!strictInt(c, v)) return false;
         out = v;
         return true;
     }
-    std::string bytes(int c) const {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(_cell[c]));
-        return std::string(data ? data : "", size_t(sqlite3_value_bytes(_cell[c])));
-    }
-    QString text(int c) const {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(_cell[c]));
-        return QString::fromUtf8(data, sqlite3_value_bytes(_cell[c]));
-    }
-    bool optText(int c, std::optional<QString>& out) const {
-        if (kind(c) == SQLITE_NULL) return true;
-        if (kind(c) != SQLITE_TEXT) return false;
-        out = text(c);
-        return true;
-    }
+    // A text cell's bytes (call before size()).
+    const char* data(int c) const { return reinterpret_cast<const char*>(sqlite3_value_text(_cell[c])); }
+    int size(int c) const { return sqlite3_value_bytes(_cell[c]); }
 
 private:
     sqlite3_value* _cell[kStatCells];
 };
 
 // One row of kStatSelect as readBill reads those cells; false for a row it
-// leaves to the full road.
-bool readStatBill(sqlite3_stmt* st, Bill& b) {
+// leaves to the full road. The bill may be one read before: every field
+// read here is set anew.
+bool readStatBill(sqlite3_stmt* st, Bill& b, RowMemory& memory) {
     const StatCells row(st);
     for (int c = kStatFirstUnread; c < kStatCells; ++c) {
         const int kind = row.kind(c);
@@ -352,27 +405,29 @@ bool readStatBill(sqlite3_stmt* st, Bill& b) {
     }
     const int money = row.kind(kStatMoney);
     if (row.kind(kStatUser) != SQLITE_TEXT || (money != SQLITE_INTEGER && money != SQLITE_FLOAT)) return false;
-    b.userid = row.text(kStatUser);
+    b.userid = memory.user.get(row.data(kStatUser), row.size(kStatUser), decodeText);
     b.money = row.real(kStatMoney);
     if (!row.strictInt(kStatId, b.id) || !row.intOr(kStatBook, -1, b.bookId) ||
         !row.strictInt(kStatType, b.type) || !row.strictInt(kStatStatus, b.status) ||
-        !row.optInt(kStatCate, b.cateid) || !row.strictInt(kStatTime, b.time) ||
-        !row.optText(kStatUserName, b.userName)) {
+        !row.optInt(kStatCate, b.cateid) || !row.strictInt(kStatTime, b.time)) {
         return false;
     }
-    const int extra = row.kind(kStatExtra);
-    if (extra == SQLITE_TEXT) {
-        if (auto map = string_to_map(Json(row.bytes(kStatExtra)))) b.extra = BillExtra::fromJson(*map);
-    } else if (extra != SQLITE_NULL) {
-        return false;
+    switch (row.kind(kStatUserName)) {
+    case SQLITE_NULL: b.userName.reset(); break;
+    case SQLITE_TEXT:
+        b.userName = memory.userName.get(row.data(kStatUserName), row.size(kStatUserName), decodeText);
+        break;
+    default: return false;
     }
-    const int images = row.kind(kStatImages);
-    if (images == SQLITE_TEXT) {
-        b.images = parseJsonImages(Json{{"images", row.bytes(kStatImages)}});
-    } else if (images == SQLITE_NULL) {
-        b.images = QStringList();
-    } else {
-        return false;
+    switch (row.kind(kStatExtra)) {
+    case SQLITE_NULL: b.extra.reset(); break;
+    case SQLITE_TEXT: b.extra = memory.extra.get(row.data(kStatExtra), row.size(kStatExtra), parseExtra); break;
+    default: return false;
+    }
+    switch (row.kind(kStatImages)) {
+    case SQLITE_NULL: b.images = QStringList(); break;
+    case SQLITE_TEXT: b.images = memory.images.get(row.data(kStatImages), row.size(kStatImages), parseImages); break;
+    default: return false;
     }
     return true;
 }
@@ -486,12 +541,13 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
                     billrows::bindAll(st, args);
         if (read) {
             const billrows::Columns columns(st);
+            billrows::RowMemory memory;
             read = columns.known;
             int rc = SQLITE_ROW;
             while (read && (rc = sqlite3_step(st)) == SQLITE_ROW) {
                 Bill bill;
                 try {
-                    read = billrows::readBill(st, columns, bill);
+                    read = billrows::readBill(st, columns, bill, memory);
                 } catch (const std::exception&) {
                     read = false;  // the JSON road reports the row
                 }
@@ -598,26 +654,36 @@ QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books,
     return out;
 }
 
-bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
-                               const BillPredicate& filter) const {
+sqlite3_stmt* BillDao::_prepareStatRows(const QStringList& terms, const QVariantList& args) const {
     auto* db = _db();
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
-    if (!handle) return false;
+    if (!handle) return nullptr;
     const QByteArray sql = (QLatin1String(billrows::kStatSelect) + sqlexec::quoteName(getTableName()) +
                             QStringLiteral(" WHERE") + *generateWhereAndSQL(terms, false) +
                             QStringLiteral(" ORDER BY") + *_buildOrderSQL({kNewestFirst}))
                                .toUtf8();
-    const qsizetype first = out.size();
     sqlite3_stmt* st = nullptr;
-    bool read = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
-                billrows::bindAll(st, args);
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK ||
+        !billrows::bindAll(st, args)) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    return st;
+}
+
+bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
+                               const BillPredicate& filter) const {
+    const qsizetype first = out.size();
+    sqlite3_stmt* st = _prepareStatRows(terms, args);
+    bool read = st != nullptr;
+    billrows::RowMemory memory;
     int rc = SQLITE_ROW;
     while (read && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         // Read in place: a bill is large, and moving each one in costs as
         // much as reading it.
         Bill& bill = out.emplaceBack();
         try {
-            read = billrows::readStatBill(st, bill);
+            read = billrows::readStatBill(st, bill, memory);
         } catch (const std::exception&) {
             read = false;  // the full road reports the row
         }
@@ -627,6 +693,73 @@ bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const
     sqlite3_finalize(st);
     if (!read) out.resize(first);
     return read;
+}
+
+namespace {
+
+// One book's rows for forEachStatBill: its statement and its current bill,
+// read into the same record row after row.
+struct StatReading {
+    sqlite3_stmt* st = nullptr;
+    Bill bill;
+    billrows::RowMemory memory;
+    bool has = false;
+
+    ~StatReading() { sqlite3_finalize(st); }
+
+    // To the next row the filter keeps (has is false at the end); false for
+    // a row the narrow reading leaves to the full road, or a failed step.
+    bool next(const BillDao::BillPredicate& filter) {
+        for (;;) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) {
+                has = false;
+                return true;
+            }
+            if (rc != SQLITE_ROW) return false;
+            bool read = false;
+            try {
+                read = billrows::readStatBill(st, bill, memory);
+            } catch (const std::exception&) {
+                read = false;
+            }
+            if (!read) return false;
+            if (!filter || filter(bill)) {
+                has = true;
+                return true;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+bool BillDao::forEachStatBill(const QString& userId, const BookFilter& books, const DateFilter& date,
+                              const std::optional<BookConfig>& config, const BillPredicate& filter,
+                              const std::function<void(const Bill&)>& take) const {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    std::vector<std::unique_ptr<StatReading>> readings;
+    for (const Book& book : books.books) {
+        QStringList terms;
+        QVariantList args;
+        _rangeTerms(userId, book.bookId, start, end, std::nullopt, terms, args);
+        auto reading = std::make_unique<StatReading>();
+        reading->st = _prepareStatRows(terms, args);
+        if (!reading->st || !reading->next(filter)) return false;
+        readings.push_back(std::move(reading));
+    }
+    // Newest first across the books; of bills of the same second the one of
+    // the earlier book first, as a stable sort of the books' lists one after
+    // another orders them.
+    for (;;) {
+        StatReading* newest = nullptr;
+        for (const auto& r : readings) {
+            if (r->has && (!newest || r->bill.time > newest->bill.time)) newest = r.get();
+        }
+        if (!newest) return true;
+        take(newest->bill);
+        if (!newest->next(filter)) return false;
+    }
 }
 
 void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
@@ -795,11 +928,6 @@ QList<Bill> BillDao::search(const QString& userId, const QString& text, const Da
         terms << QStringLiteral("time>=?") << QStringLiteral("time<=?");
         args << date.getStartDayInSec() << date.getEndDayInSec();
     }
-    // The bills of the book and period, which the index counts without
-    // reading a row: room for every match. An exact count would read every
-    // row of the period, as the search does again, since the remark is in
-    // no index.
-    const qsizetype bound = _countBills(terms, args);
     terms << QStringLiteral("status!=?");
     args << Bill::STATUS_DELETED;
     if (types && types->single && !types->isAll() && !types->types.empty()) {
@@ -822,13 +950,10 @@ QList<Bill> BillDao::search(const QString& userId, const QString& text, const Da
         for (const qint64 id : cateIds) args << id;
     }
     terms << QLatin1Char('(') + match.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    // The list grows as the matches come: counting them first would read
+    // every row of the period twice, since the remark is in no index.
     QList<Bill> out;
-    // Beyond some size the bound would set aside far more memory than the
-    // matches are likely to need: the exact count is worth its second read.
-    const bool reserveBound = bound <= kSearchReserveLimit;
-    if (reserveBound) out.reserve(bound);
-    _appendBills(out, terms, args, {kNewestFirst}, true, {}, 0, !reserveBound);
-    if (out.capacity() > 2 * out.size()) out.squeeze();
+    _appendBills(out, terms, args, {kNewestFirst}, true, {}, 0, false);
     return out;
 }
 

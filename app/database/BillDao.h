@@ -15,6 +15,7 @@ class BookMemberFilter;
 class DateFilter;
 class MoneyFilter;
 class TypesFilter;
+struct sqlite3_stmt;
 
 // The bill table. The local default book (-1) is private, so its queries
 // also match the user; any other book is shared and matched by its id alone.
@@ -54,6 +55,16 @@ public:
     // bills; lists that show bills read them whole.
     QList<Bill> listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
                             const std::optional<BookConfig>& config, const BillPredicate& filter = {}) const;
+    // The same bills in the order listForStat and a sort by time give them
+    // (newest first; of the same second, the earlier book's first), each
+    // read as listForStat reads it, but without its category and handed to
+    // `take` one at a time: the record handed over is reused for the next
+    // bill, and no list is kept. False when a row must be read whole or a
+    // read fails: the caller then drops what it was handed and takes
+    // listForStat's road.
+    bool forEachStatBill(const QString& userId, const BookFilter& books, const DateFilter& date,
+                         const std::optional<BookConfig>& config, const BillPredicate& filter,
+                         const std::function<void(const Bill&)>& take) const;
     // Calendar ranges: the filter's own first and last second.
     QList<Bill> listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
                           bool loadCategory = true) const;
@@ -154,7 +165,8 @@ private:
                            int limit = 0) const;
     // The same, appended to `out`. Without a limit and with countFirst the
     // list first grows to a count of the matching rows (cheap where the
-    // index answers the terms); without countFirst the caller made room.
+    // index answers the terms); without countFirst it grows as rows come,
+    // unless the caller made room.
     void _appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                       const std::vector<OrderByCol>& order, bool loadCategory,
                       const std::function<bool(const Bill&)>& filter = {}, int limit = 0,
@@ -163,6 +175,9 @@ private:
     // with `out` as it was, when a row must take the full road.
     bool _appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                           const BillPredicate& filter) const;
+    // The statement of the statistics' narrow reading of the rows matching
+    // the terms, newest first, its values bound; null when it cannot run.
+    sqlite3_stmt* _prepareStatRows(const QStringList& terms, const QVariantList& args) const;
     // How many rows match the terms (0 when that cannot be told).
     qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
     // The terms of one book's bills in [start, end].

@@ -34,6 +34,12 @@ QSqlDatabase* RowDao::_db() const {
     return db;
 }
 
+QSqlDatabase* RowDao::_writeDb() const {
+    auto* db = _db();
+    if (db && !DBProvider::db().readyToWrite()) return nullptr;
+    return db;
+}
+
 std::optional<QString> RowDao::generateWhereAndSQL(const std::optional<QStringList>& wheres, bool whereEquals) {
     if (!wheres) return std::nullopt;
     QString sql;
@@ -134,7 +140,7 @@ QString RowDao::_deleteSql(const std::optional<QStringList>& wheres, bool whereE
 
 std::optional<int> RowDao::deleteAll(const std::optional<QStringList>& wheres, const QVariantList& whereArgs,
                                      bool whereEquals) const {
-    auto* db = _db();
+    auto* db = _writeDb();
     if (!db) return std::nullopt;
     return sqlexec::exec(*db, _deleteSql(wheres, whereEquals), whereArgs);
 }
@@ -377,13 +383,13 @@ std::optional<int> RowDao::_updateIn(QSqlDatabase& db, const QString& table, con
 }
 
 bool RowDao::insertRow(const Json& columns) const {
-    auto* db = _db();
+    auto* db = _writeDb();
     return db && _insertIn(*db, columns);
 }
 
 bool RowDao::updateFields(const Json& key, const Json& columns) const {
     if (key.is_null()) return false;
-    auto* db = _db();
+    auto* db = _writeDb();
     if (!db) return false;
     const auto n = _updateIn(*db, getTableName(), columns, QStringLiteral(" %1 = ?").arg(quoteName(getPKName())),
                              {sqlexec::toVariant(key)});
@@ -392,7 +398,7 @@ bool RowDao::updateFields(const Json& key, const Json& columns) const {
 
 bool RowDao::deleteById(const Json& key) const {
     if (key.is_null()) return false;
-    auto* db = _db();
+    auto* db = _writeDb();
     if (!db) return false;
     const auto n = sqlexec::exec(
         *db, QStringLiteral("DELETE FROM %1 WHERE %2= ?").arg(quoteName(getTableName()), quoteName(getPKName())),
@@ -403,7 +409,7 @@ bool RowDao::deleteById(const Json& key) const {
 std::optional<int> RowDao::updateFieldsBy(const QStringList& wheres, const QVariantList& whereArgs,
                                           const Json& columns) const {
     if (wheres.isEmpty()) return std::nullopt;  // never every bill at once
-    auto* db = _db();
+    auto* db = _writeDb();
     if (!db) return std::nullopt;
     return _updateIn(*db, QStringLiteral("user_bill"), columns, *generateWhereAndSQL(wheres, true), whereArgs);
 }

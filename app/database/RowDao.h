@@ -85,6 +85,9 @@ public:
 protected:
     // The open connection, or null (with a printed line) when it is unavailable.
     QSqlDatabase* _db() const;
+    // The connection for a single-statement write: the ledger's pages are
+    // checked first unless they were (null when it proved damaged).
+    QSqlDatabase* _writeDb() const;
     // listRows' statement (of other columns when given) run on the
     // connection's own SQLite handle, each row handed to `read` at its step,
     // for records read straight from the cells. False when that handle or an

@@ -228,9 +228,7 @@ TEST_F(BillDaoTest, StatisticsReadingKeepsTheRowsAndFieldsOfTheWholeReading) {
     DateFilter range;
     range.setTimeRangeFilter(QDateTime::fromSecsSinceEpoch(0), QDateTime::fromSecsSinceEpoch(300), false);
 
-    const auto expectSame = [&](const BillDao::BillPredicate& keep) {
-        const QList<Bill> whole = dao.listByTime("A", books, range, std::nullopt, keep);
-        const QList<Bill> narrow = dao.listForStat("A", books, range, std::nullopt, keep);
+    const auto sameFields = [](const QList<Bill>& narrow, const QList<Bill>& whole, bool withCategory) {
         ASSERT_EQ(billIds(narrow), billIds(whole));
         for (qsizetype i = 0; i < whole.size(); ++i) {
             const Bill& w = whole[i];
@@ -246,8 +244,24 @@ TEST_F(BillDaoTest, StatisticsReadingKeepsTheRowsAndFieldsOfTheWholeReading) {
             EXPECT_EQ(convert_to_json(n.extra, false), convert_to_json(w.extra, false));
             EXPECT_EQ(n.images, w.images);
             EXPECT_EQ(n.userName, w.userName);
-            EXPECT_EQ(convert_to_json(n.category, false), convert_to_json(w.category, false));
+            if (withCategory) EXPECT_EQ(convert_to_json(n.category, false), convert_to_json(w.category, false));
         }
+    };
+    // The bills handed over one at a time (into one reused record) are
+    // those of the list sorted by time, field for field.
+    const auto streamed = [&](const BillDao::BillPredicate& keep) {
+        QList<Bill> handed;
+        const bool read = dao.forEachStatBill("A", books, range, std::nullopt, keep,
+                                              [&handed](const Bill& b) { handed << b; });
+        EXPECT_TRUE(read);
+        return handed;
+    };
+    const auto expectSame = [&](const BillDao::BillPredicate& keep) {
+        const QList<Bill> whole = dao.listByTime("A", books, range, std::nullopt, keep);
+        sameFields(dao.listForStat("A", books, range, std::nullopt, keep), whole, true);
+        QList<Bill> sorted = whole;
+        Bill::sortByTime(sorted);
+        sameFields(streamed(keep), sorted, false);
     };
     expectSame({});
     expectSame([](const Bill& b) { return b.userid == QStringLiteral("B"); });
@@ -269,6 +283,10 @@ TEST_F(BillDaoTest, StatisticsReadingKeepsTheRowsAndFieldsOfTheWholeReading) {
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
     }
-    expectSame({});
+    // The record reader decides on such rows: the one-at-a-time reading
+    // gives up, and its caller takes the list road.
+    EXPECT_FALSE(dao.forEachStatBill("A", books, range, std::nullopt, {}, [](const Bill&) {}));
+    const QList<Bill> whole = dao.listByTime("A", books, range, std::nullopt);
+    sameFields(dao.listForStat("A", books, range, std::nullopt), whole, true);
     EXPECT_EQ(billIds(dao.listForStat("A", books, range, std::nullopt)), QList<qint64>({21, 2, 1, 5, 6, 3, 20}));
 }

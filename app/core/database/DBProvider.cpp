@@ -114,7 +114,6 @@ void DBProvider::resetForTests() {
     db()._close();
     db()._trouble = Trouble::None;
     db()._newerVersion = 0;
-    db()._pagesVerified = false;
 }
 
 void DBProvider::_close() {
@@ -122,6 +121,7 @@ void DBProvider::_close() {
     _conn = QSqlDatabase();
     if (QSqlDatabase::contains(kConnectionName)) QSqlDatabase::removeDatabase(kConnectionName);
     _open = false;
+    _verified = false;
 }
 
 bool DBProvider::_fail(Trouble trouble, const QString& error) {
@@ -200,7 +200,12 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
         if (logSize == 0 && QFileInfo(path).size() < expected)
             return _fail(Trouble::Damaged, QStringLiteral("%1 is shorter than its header says").arg(path));
         // An upgrade writes: every page is checked first.
-        if (stored > 0 && stored < CURRENT_DB_VERSION && !_checkPages(path)) return false;
+        if (stored > 0 && stored < CURRENT_DB_VERSION) {
+            if (!_checkPages(path)) return false;
+            _verified = true;
+        }
+    } else {
+        _verified = true;  // made just now: nothing in it to check
     }
     // FULL syncs each commit, so a saved bill is on disk when the call returns.
     const StatementAnswer sync = runStatement(_conn, QStringLiteral("PRAGMA synchronous=FULL"));
@@ -236,8 +241,13 @@ bool DBProvider::_checkPages(const QString& path) {
 
 bool DBProvider::verifyIntegrity() {
     if (!database()) return false;
-    if (!_pagesVerified) _pagesVerified = _checkPages(databasePath());
-    return _pagesVerified;
+    if (!_verified) _verified = _checkPages(databasePath());
+    return _verified;
+}
+
+bool DBProvider::readyToWrite() {
+    if (!_open || _verified) return true;
+    return verifyIntegrity();
 }
 
 bool DBProvider::_bringSchemaUp(int storedVersion) {

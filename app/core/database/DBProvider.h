@@ -39,11 +39,21 @@ public:
     // The file's full path, from the platform's path service (empty without one).
     static QString databasePath();
 
-    // Reads every page of the open ledger (tens of milliseconds for a large
-    // one, so it runs once per run, not at every open); a damaged file makes
-    // the ledger unavailable. True when open and intact; once a check found
-    // it intact, later calls answer at once.
+    // Reads every page of the open ledger (about a second for a million
+    // bills, so the start-up does it once, after the first month is shown,
+    // rather than at every open); a damaged file makes the ledger
+    // unavailable. True when open and intact. Once the pages proved intact
+    // it answers at once until the next open; a new file and one whose pages
+    // were checked before an upgrade count as checked.
     bool verifyIntegrity();
+    // Whether the pages of the open ledger proved intact.
+    bool isVerified() const { return _verified; }
+    // Called before every write: a ledger whose pages were not checked yet
+    // is checked first, so a damaged file is never written to, while reads
+    // need not wait for the check. False when the open ledger proved
+    // damaged (nothing may be written then); true while no ledger is open
+    // (the open's own schema writes, or a write that fails by itself).
+    bool readyToWrite();
 
     // After an open attempt: the ledger file is there but unusable this run.
     bool isUnavailable() const { return _trouble != Trouble::None; }
@@ -66,6 +76,7 @@ private:
 
     QSqlDatabase _conn;
     bool _open = false;
+    bool _verified = false;
     QString _error;
     Trouble _trouble = Trouble::None;
     int _newerVersion = 0;

@@ -1,5 +1,6 @@
 #include "core/database/DbTransaction.h"
 
+#include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 
 #include <QDebug>
@@ -14,6 +15,9 @@ int DbTransaction::_depth = 0;
 
 DbTransaction::DbTransaction(QSqlDatabase& db) : _db(db) {
     _outermost = _depth == 0;
+    // A ledger whose pages were not checked yet is checked before anything
+    // is written to it; a damaged one gets no transaction.
+    if (!DBProvider::db().readyToWrite()) return;
     _active = sqlexec::exec(_db, QStringLiteral("SAVEPOINT ") + kSavepoint).has_value();
     if (_active) ++_depth;
 }

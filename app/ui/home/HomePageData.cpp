@@ -6,6 +6,7 @@
 
 void HomePageData::updateBillList(const MonthBillList& list) {
     _monthList = list;
+    _loaded = true;
     _changed();
 }
 

@@ -15,6 +15,10 @@ public:
     HomePageData() = default;
 
     const MonthBillList& monthList() const { return _monthList; }
+    // Whether a month was handed over yet. Until then the month is not
+    // known to be empty: the controls show that it is loading, never the
+    // empty-month text or zero totals.
+    bool isLoaded() const { return _loaded; }
     // The month's statistics through the shared local statistics helper,
     // worked out once per change of the month, whichever control asks first.
     const TimeRangeStatistics& monthStatistics() const;
@@ -37,6 +41,7 @@ private:
     void _changed();
 
     MonthBillList _monthList;
+    bool _loaded = false;
     mutable std::optional<TimeRangeStatistics> _statistics;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/home/home_standins.h"
 #include "ui/home/month/BudgetCards.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
 #include "utils/money/money_format.h"
@@ -133,7 +134,7 @@ MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 12, 12, 0);
@@ -152,4 +153,19 @@ MainDashBoardPage::MainDashBoardPage(QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
+    _scroll = scroll;
+    _loading = new ActivityIndicator(this);
+    _loading->setObjectName(QStringLiteral("dashboardLoading"));
+    outer->addWidget(_loading, 1, Qt::AlignHCenter | Qt::AlignTop);
+    _data = home_page::homeDataProvider().watch();
+    _watch = std::make_unique<NotifierWatch>(*_data, [this] { _showLoading(); }, _data);
+    _showLoading();
+}
+
+MainDashBoardPage::~MainDashBoardPage() = default;
+
+void MainDashBoardPage::_showLoading() {
+    const bool loaded = _data->isLoaded();
+    _loading->setVisible(!loaded);
+    _scroll->setVisible(loaded);
 }

@@ -44,4 +44,15 @@ class MainDashBoardPage : public QWidget {
     Q_OBJECT
 public:
     explicit MainDashBoardPage(QWidget* parent = nullptr);
+    ~MainDashBoardPage() override;
+
+private:
+    // Until the month is read the dashboards would show it empty: a busy
+    // indicator stands in for them.
+    void _showLoading();
+
+    std::shared_ptr<HomePageData> _data;
+    std::unique_ptr<NotifierWatch> _watch;
+    QWidget* _scroll = nullptr;
+    QWidget* _loading = nullptr;
 };

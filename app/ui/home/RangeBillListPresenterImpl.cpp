@@ -56,10 +56,9 @@ QCoro::Task<> RangeBillListPresenterImpl::startRefresh(const DateFilter& filter,
 
 QCoro::Task<> RangeBillListPresenterImpl::_refresh(QPointer<RangeBillListPresenterImpl> self, Job job) {
     // An unusable ledger has no month: an empty one would pass for a month
-    // without bills, and the server's answer could not be kept. The first
-    // load is also where a damaged ledger is found (the start-up's check of
-    // every page may not have run yet); later loads ask at no cost.
-    if (!DBProvider::db().verifyIntegrity()) co_return;
+    // without bills, and the server's answer could not be kept. Damage the
+    // start-up's page check finds later rebuilds the home, which lands here.
+    if (DBProvider::db().isUnavailable()) co_return;
     if (!job.loggedIn) {
         _loadFromDB(self, job);
         co_return;

@@ -99,23 +99,29 @@ QString MainAppWidget::ledgerNoticeText() {
 void MainAppWidget::onStart() {
     _showLedgerNotice();
     // Checking every page of the ledger reads the whole file (about a second
-    // for a million bills), so it waits for the first frame. The home's first
-    // month load may come first: it runs the same check (once per run), so
-    // it shows no month of a damaged file either.
-    first_paint::afterFirstPaint(this, [this] {
-        if (DBProvider::db().verifyIntegrity()) return;
-        _showLedgerNotice();
-        // The home was built while the ledger still looked usable; built
-        // again it shows nothing of it.
-        if (auto& factory = AppRoutes::instance().homePage; factory && _navigator) {
-            _homePage = factory(_navigator);
-            _navigator->setHome(_homePage);
-        }
+    // for a million bills), so it waits until the home has read and drawn
+    // its first month. Reads go on meanwhile; the first write checks the
+    // pages before it writes (DBProvider::readyToWrite), so a damaged file
+    // is never changed. Once the check finds damage the notice tells, and
+    // the home is built again: built while the ledger still looked usable,
+    // it would go on showing its month.
+    first_paint::afterFirstPaint(this, [self = QPointer<MainAppWidget>(this)] {
+        QTimer::singleShot(kPageCheckDelayMs, self, [self] {
+            if (self && !DBProvider::db().verifyIntegrity()) self->_onLedgerDamaged();
+        });
     });
     _loadBioConfigs();
     if (_securityType == -1) _loadQuickOpen();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainAppWidget::onLifecycle);
     _rebuild();
+}
+
+void MainAppWidget::_onLedgerDamaged() {
+    _showLedgerNotice();
+    if (auto& factory = AppRoutes::instance().homePage; factory && _navigator) {
+        _homePage = factory(_navigator);
+        _navigator->setHome(_homePage);
+    }
 }
 
 bool MainAppWidget::_needAuth() const { return _lastAuthTime < 0 || Clock::nowMs() - _lastAuthTime > kLockAfterMs; }

@@ -20,6 +20,9 @@ class MainAppWidget : public BasePage {
     Q_OBJECT
 public:
     static constexpr qint64 kLockAfterMs = 60000;
+    // From the first frame to the check of the ledger's pages: time for the
+    // home to read and draw its month first.
+    static constexpr int kPageCheckDelayMs = 500;
 
     explicit MainAppWidget(QWidget* parent = nullptr);
     ~MainAppWidget() override;
@@ -48,6 +51,8 @@ private:
     void _onAuthFinished(bool success);
     void _rebuild();
     void _showLedgerNotice();
+    // The page check found the ledger damaged after the home was built.
+    void _onLedgerDamaged();
 
     QLabel* _ledgerNotice = nullptr;
     QStackedLayout* _stack = nullptr;

@@ -3,8 +3,10 @@
 #include "core/Clock.h"
 #include "core/EventBus.h"
 #include "database/BillDao.h"
+#include "generated/l10n.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/HomeRoutes.h"
+#include "ui/home/MainDashBoardPage.h"
 #include "ui/home/home_state.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
 #include "ui/home/month/MainBillListForMobile.h"
@@ -16,6 +18,7 @@
 #include "ui/image/PictureView.h"
 #include "support/FakeServer.h"
 #include "support/ScreenCheck.h"
+#include "utils/money/money_format.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -223,6 +226,51 @@ TEST_F(MonthListTest, DesktopListScrollsToATappedDay) {
     list.calendar()->tapDay(1);
     pumpEvents(700);
     EXPECT_GT(list.scrollArea()->verticalScrollBar()->value(), 0) << "scrolled down to the 1st";
+}
+
+// Until the month is read it is not known to be empty: the lists and the
+// dashboards show that they are busy, never the empty-month text or zero
+// totals; once read, an empty month says so.
+TEST_F(MonthListTest, TheMonthIsLoadingUntilItIsRead) {
+    useBook(7);
+    const QString emptyText = S::of().main_bill_empty_title();
+    const auto shows = [](QWidget* w, const QString& text) {
+        for (auto* label : w->findChildren<QLabel*>())
+            if (label->isVisibleTo(w) && label->text() == text) return true;
+        return false;
+    };
+    auto data = home_page::homeDataProvider().watch();
+    ASSERT_FALSE(data->isLoaded());
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* dashboard = new MainDashBoardPage(&window);
+    auto* pc = new MainBillListForPC([]() -> QCoro::Task<> { co_return; }, &window);
+    row->addWidget(dashboard, 5);
+    row->addWidget(pc, 3);
+    window.resize(1200, 800);
+    window.show();
+    auto* pcLoading = pc->findChild<QWidget*>(QStringLiteral("pcMonthLoading"));
+    auto* dashLoading = dashboard->findChild<QWidget*>(QStringLiteral("dashboardLoading"));
+    ASSERT_NE(pcLoading, nullptr);
+    ASSERT_NE(dashLoading, nullptr);
+    EXPECT_TRUE(pcLoading->isVisibleTo(&window));
+    EXPECT_TRUE(dashLoading->isVisibleTo(&window));
+    EXPECT_FALSE(shows(&window, emptyText));
+    EXPECT_FALSE(shows(&window, date_utils::formatMoney(0)));
+
+    data->updateBillList(MonthBillList(3, 2026, {}));
+    EXPECT_FALSE(pcLoading->isVisibleTo(&window));
+    EXPECT_FALSE(dashLoading->isVisibleTo(&window));
+    EXPECT_TRUE(shows(&window, emptyText));
+
+    // The phone list: busy from its making until its first month arrives.
+    auto phone = std::make_unique<MainBillListForMobile>();
+    phone->resize(400, 800);
+    EXPECT_NE(phone->findChild<QWidget*>(QStringLiteral("monthLoading")), nullptr);
+    EXPECT_FALSE(shows(phone.get(), emptyText));
+    phone->start();
+    waitUntil([&] { return phone->isLoaded(); });
+    waitUntil([&] { return phone->findChild<QWidget*>(QStringLiteral("monthLoading")) == nullptr; });
 }
 
 TEST_F(MonthListTest, ScreenshotOfTheMonthParts) {

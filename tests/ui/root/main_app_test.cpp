@@ -4,6 +4,7 @@
 #include "core/network/AbsRequest.h"
 #include "support/FakeServer.h"
 #include "core/database/DBProvider.h"
+#include "database/BillDao.h"
 #include "core/database/SqlExec.h"
 #include "core/platform/PlatformServices.h"
 #include "core/platform/window_fit.h"
@@ -351,7 +352,10 @@ public:  // the damage recipes below reach these through a pointer
         AppEngine::main();
         auto* root = dynamic_cast<MainAppWidget*>(windowManager->content);
         if (!root) return QStringLiteral("<no root>");
-        pumpEvents();  // the page check runs once the first frame is up
+        // The page check runs after the home's first month; a ledger that
+        // could not be opened is told at once.
+        waitUntil([] { return DBProvider::db().isUnavailable() || DBProvider::db().isVerified(); });
+        pumpEvents();
         auto* notice = root->findChild<QLabel*>(QStringLiteral("ledgerNotice"));
         const QString text = notice && notice->isVisibleTo(root) ? notice->text() : QString();
         delete windowManager->content;
@@ -511,6 +515,34 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
 }
 
 TEST_F(DamagedLedgerTest, AHealthyLedgerShowsNoNotice) { EXPECT_EQ(startAndReadNotice(), QString()); }
+
+// The ledger is read before its pages are checked; the first write checks
+// them first: a healthy file takes the write, a damaged one is left as it is.
+TEST_F(DamagedLedgerTest, TheFirstWriteChecksThePagesBeforeWriting) {
+    Bill b;
+    b.id = 5000;
+    b.userid = QStringLiteral("u1");
+    b.time = 1700000000;
+    ASSERT_NE(DBProvider::db().database(), nullptr);
+    EXPECT_FALSE(DBProvider::db().isVerified());
+    EXPECT_TRUE(BillDao().saveAll({b}));
+    EXPECT_TRUE(DBProvider::db().isVerified());
+
+    makeLedger();
+    QByteArray data = bytes();
+    const qsizetype page = 4096 * qsizetype(billRoot - 1);
+    ASSERT_GT(data.size(), page + 4096);
+    for (qsizetype i = page; i < page + 4096; ++i) data[i] = char(0xA5);
+    write(data);
+    // Its header and length are sound: it opens, unchecked.
+    ASSERT_NE(DBProvider::db().database(), nullptr);
+    EXPECT_FALSE(DBProvider::db().isVerified());
+    EXPECT_FALSE(BillDao().saveAll({b}));
+    EXPECT_TRUE(DBProvider::db().isUnavailable());
+    EXPECT_EQ(DBProvider::db().trouble(), DBProvider::Trouble::Damaged);
+    DBProvider::resetForTests();
+    EXPECT_EQ(bytes(), data);
+}
 
 // For the eye: the notice over the home screen in both looks and three sizes.
 TEST_F(DamagedLedgerTest, Screenshot) {

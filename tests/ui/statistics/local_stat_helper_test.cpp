@@ -1,6 +1,8 @@
 #include "stat_fixture.h"
 
 #include "bean/filter/BookMemberFilter.h"
+#include "core/database/DBProvider.h"
+#include "core/database/SqlExec.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
 #include "ui/statistics/mvp/LocalStatHelper.h"
@@ -57,8 +59,11 @@ QString figuresText(const TimeRangeStatistics& s) {
     for (const MemberStat& row : s.memberdata.value_or(QList<MemberStat>())) {
         out += QStringLiteral("\nmember ") + row.userid + u' ' + row.name + u' ' + sumsText(row);
     }
-    out += QStringLiteral("\nbills");
-    for (const Bill& bill : s.billlist) out += u' ' + QString::number(bill.id);
+    const BillDigest d = s.billDigest.value_or(BillDigest());
+    out += QStringLiteral("\nbills %1 on %2 days, spending %3 to %4")
+               .arg(d.count)
+               .arg(d.days)
+               .arg(numText(d.minSpend.value_or(-1)), numText(d.maxSpend));
     return out;
 }
 
@@ -87,7 +92,10 @@ TEST_F(LocalStatTest, MonthFromTheDatabaseGivesDayRowsTotalsCategoriesAndMembers
 
     const auto s = statOf(month(2026, 3), BookFilter(book(5)));
 
-    EXPECT_EQ(s.billlist.size(), 4);
+    EXPECT_EQ(s.billDigest->count, 4);
+    EXPECT_EQ(s.billDigest->days, 2);
+    // The figures are summed as the bills are read: no list is kept.
+    EXPECT_TRUE(s.billlist.isEmpty());
     EXPECT_EQ(s.totalspend, 50.3);
     EXPECT_EQ(s.totalincome, 1000.0);
     EXPECT_EQ(s.spendcount, 2);
@@ -366,7 +374,7 @@ TEST_F(LocalStatTest, SeveralBooksMergeIntoOneTimelineAndMembersNarrow) {
 
     const BookMemberFilter onlyBob(BookMember(QStringLiteral("B"), 6));
     const auto bobs = statOf(month(2026, 3), two, &onlyBob);
-    EXPECT_EQ(bobs.billlist.size(), 2);
+    EXPECT_EQ(bobs.billDigest->count, 2);
     EXPECT_EQ(bobs.totalspend, 7.0);
     EXPECT_EQ(bobs.totalincome, 100.0);
     ASSERT_EQ(bobs.memberdata->size(), 1);
@@ -497,16 +505,29 @@ TEST_F(LocalStatTest, FiguresOfTheNarrowReadingAreThoseOfWholeBills) {
         {"all time", DateFilter(), two, nullptr},
         {"range", range(QDate(2025, 12, 1), QDate(2026, 3, 5)), two, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BillDao::BillPredicate keep;
-        if (c.members) keep = [](const Bill& b) { return b.userid == QStringLiteral("B"); };
-        QList<Bill> whole = BillDao().listByTime(QStringLiteral("A"), c.books, c.date, c.books.getBookConfig(), keep);
-        if (c.books.books.size() > 1) Bill::sortByTime(whole);
-        const QString expected = figuresText(LocalStatHelper().processStat(c.date, c.books, whole));
-        EXPECT_EQ(figuresText(statOf(c.date, c.books, c.members)), expected);
-        EXPECT_FALSE(whole.isEmpty());
-    }
+    const auto expectFiguresOfWholeBills = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            BillDao::BillPredicate keep;
+            if (c.members) keep = [](const Bill& b) { return b.userid == QStringLiteral("B"); };
+            QList<Bill> whole =
+                BillDao().listByTime(QStringLiteral("A"), c.books, c.date, c.books.getBookConfig(), keep);
+            if (c.books.books.size() > 1) Bill::sortByTime(whole);
+            const QString expected = figuresText(LocalStatHelper().processStat(c.date, c.books, whole));
+            EXPECT_EQ(figuresText(statOf(c.date, c.books, c.members)), expected);
+            EXPECT_FALSE(whole.isEmpty());
+        }
+    };
+    expectFiguresOfWholeBills();
+    // A row only the record reader can decide on (text where a time
+    // belongs) sends the computation down the list road: the same figures.
+    QSqlDatabase* db = DBProvider::db().database();
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(sqlexec::exec(*db,
+                              QStringLiteral("INSERT INTO user_bill (id, userid, bookid, type, money, status, cateid, "
+                                             "time, createtime) VALUES (30, 'A', 5, 0, 4.4, 1, 10, ?, 'soon')"),
+                              {at(2026, 3, 6, 12)}));
+    expectFiguresOfWholeBills();
 }
 
 // Bills of one local day share its span; around a daylight-saving change the

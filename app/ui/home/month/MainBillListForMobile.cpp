@@ -18,6 +18,7 @@
 #include "ui/login/login_pop.h"
 #include "ui/home/month/weekly_entry.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
 #include "utils/crash/unawaited.h"
@@ -101,6 +102,7 @@ MainBillListForMobile::MainBillListForMobile(QWidget* parent, MonthListSource::F
     const DateFilter today = DateFilter::newMonthFilter();
     _list = MonthBillList(today.month, today.year);
     _onMonth = ChangeNotifier::makeListener([this] { _startTask(_autoRefresh(false)); });
+    _rebuild();
 }
 
 MainBillListForMobile::~MainBillListForMobile() {
@@ -279,6 +281,11 @@ void MainBillListForMobile::_rebuild() {
             row->setProperty("headItem", code);
             _headLayout->addWidget(row);
         }
+    } else {
+        // Not read yet, so not known to be empty: busy, not "no bills".
+        auto* loading = new ActivityIndicator(_head);
+        loading->setObjectName(QStringLiteral("monthLoading"));
+        _headLayout->addWidget(loading, 0, Qt::AlignHCenter);
     }
     _rows->billModel()->refresh();
     _footer->setVisible(_loaded);

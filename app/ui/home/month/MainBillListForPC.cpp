@@ -5,6 +5,7 @@
 #include "responsive/Responsive.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
 #include "ui/common/BillListView.h"
+#include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/EmptyListHintWidget.h"
 #include "utils/functions.h"
 
@@ -26,6 +27,9 @@ MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     col->addSpacing(12);
     _empty = new EmptyListHintWidget(S::of().main_bill_empty_title(), std::nullopt, this);
     col->addWidget(_empty);
+    _loading = new ActivityIndicator(this);
+    _loading->setObjectName(QStringLiteral("pcMonthLoading"));
+    col->addWidget(_loading, 0, Qt::AlignHCenter);
     _scroll = new QScrollArea(this);
     _scroll->setObjectName(QStringLiteral("pcMonthListScroll"));
     _scroll->setWidgetResizable(true);
@@ -98,9 +102,12 @@ void MainBillListForPC::scrollToDay(int year, int month, int day) {
 }
 
 void MainBillListForPC::_refreshRows() {
-    // Only the rows that changed are laid out and painted again.
+    // Only the rows that changed are laid out and painted again. Until the
+    // month is read it is not known to be empty.
+    const bool loaded = _data->isLoaded();
     const bool empty = _data->monthList().size() == 0;
-    _empty->setVisible(empty);
-    _scroll->setVisible(!empty);
+    _loading->setVisible(!loaded);
+    _empty->setVisible(loaded && empty);
+    _scroll->setVisible(loaded && !empty);
     _list->billModel()->refresh();
 }

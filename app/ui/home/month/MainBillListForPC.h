@@ -49,5 +49,6 @@ private:
     CalendarDataDashBoard* _calendar = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _empty = nullptr;
+    QWidget* _loading = nullptr;
     BillListView* _list = nullptr;
 };

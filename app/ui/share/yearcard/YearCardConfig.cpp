@@ -30,7 +30,6 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     c.year = year;
     c.totalIncome = Decimal::add(Decimal::add(stat.totalincome.value_or(0), stat.totalbaoxiaoincome), stat.refundincome);
     c.totalSpend = Decimal::add(stat.totalspend.value_or(0), stat.totaltransfee);
-    c.billCount = int(stat.billlist.size());
     if (!stat.catebills.isEmpty()) {
         c.maxCategory = stat.catebills.first().category;
         c.minCategory = stat.catebills.last().category;
@@ -41,23 +40,11 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     c.dayCount = user.dayCount();
     c.registerTime = user.time.value_or(Clock::nowSec());
 
-    // The smallest spending starts from the first one met: any fixed start
-    // value would cap it for a year of only large spendings.
-    std::optional<double> minSpend;
-    QSet<QDate> days;
-    for (const Bill& bill : stat.billlist) {
-        if (bill.isAllSpend()) {
-            const BillStatItem item = BillStatItem::fromBill(bill);
-            const double amount = Decimal::add(Decimal::add(item.spend, item.baoxiaoSpend), item.transfee);
-            if (amount > 0) {
-                c.maxSpend = std::max(c.maxSpend, amount);
-                minSpend = minSpend ? std::min(*minSpend, amount) : amount;
-            }
-        }
-        days.insert(date_utils::dateOfSeconds(bill.time).date());
-    }
-    c.recordDays = int(days.size());
-    c.minSpend = minSpend.value_or(0);
+    const BillDigest bills = stat.billDigest ? *stat.billDigest : BillDigest::of(stat.billlist);
+    c.billCount = int(bills.count);
+    c.maxSpend = bills.maxSpend;
+    c.recordDays = bills.days;
+    c.minSpend = bills.minSpend.value_or(0);
     return c;
 }
 

@@ -150,21 +150,69 @@ public:
         if (const auto& user = AccountManager::user()) _userName = user->name;
     }
 
+    // The next bill, newest first, with its category (none: no category).
+    void add(const Bill& bill, const Category* category) {
+        const QDate day = _local.of(bill.time);
+        const bool newDay = !_previous || *_previous != day;
+        const bool newMonth =
+            newDay && (!_previous || _previous->year() != day.year() || _previous->month() != day.month());
+        _previous = day;
+        if (!_firstBillTime || bill.time < *_firstBillTime) _firstBillTime = bill.time;
+        if (_dayRows && newDay) openDay(bill);
+        if (_monthRows && newMonth) openMonth(bill);
+        if (newDay) ++_digest.days;
+        addBill(bill, category);
+    }
+
     TimeRangeStatistics run(const QList<Bill>& bills) {
-        std::optional<QDate> previous;
-        StatLocalDay local;
-        for (const Bill& bill : bills) {
-            const QDate day = local.of(bill.time);
-            const bool newDay = !previous || *previous != day;
-            const bool newMonth =
-                newDay && (!previous || previous->year() != day.year() || previous->month() != day.month());
-            previous = day;
-            if (!_firstBillTime || bill.time < *_firstBillTime) _firstBillTime = bill.time;
-            if (_dayRows && newDay) openDay(bill);
-            if (_monthRows && newMonth) openMonth(bill);
-            addBill(bill);
+        for (const Bill& bill : bills) add(bill, bill.category ? &*bill.category : nullptr);
+        TimeRangeStatistics s = finish();
+        s.billlist = bills;
+        return s;
+    }
+
+    // The category of a bill read without one, as the bill lists attach it:
+    // the stored category of its id, read once per id.
+    const Category* categoryOf(const Bill& bill) {
+        if (!bill.cateid) return nullptr;
+        auto it = _categoryCache.find(*bill.cateid);
+        if (it == _categoryCache.end()) it = _categoryCache.insert(*bill.cateid, _categories.findById(Json(*bill.cateid)));
+        return *it ? &**it : nullptr;
+    }
+
+    TimeRangeStatistics finish() {
+        TimeRangeStatistics s;
+        if (_dayRows) {
+            closeRow(_day, _daySums, _days);
+            s.daybills = _days;
         }
-        return finish(bills);
+        if (_monthRows) closeRow(_month, _monthSums, _months);
+
+        s.totalincome = _totalIncome;
+        s.totalspend = _totalSpend;
+        s.spendcount = _spendCount;
+        s.incomecount = _incomeCount;
+        s.totaltransfer = _totalTransfer;
+        s.totalcredithuankuan = _totalHuankuan;
+        s.totaltransfee = _totalTransfee;
+        s.totalbaoxiao = _totalBaoxiao;
+        s.totalbaoxiaoincome = _totalBaoxiaoIncome;
+        s.refundincome = _refundIncome;
+        s.totalcoupon = _totalCoupon;
+        s.totalrefund = _totalRefund;
+        s.totalflag = _totalFlag;
+
+        if (!_yearMode) {
+            fillDayAverages(s);
+        } else if (!_months.isEmpty()) {
+            fillMonthAverages(s);
+        }
+
+        s.catebills = outputCategories(_spendSide);
+        s.incatebills = outputCategories(_incomeSide);
+        s.memberdata = _members.rows();
+        s.billDigest = _digest;
+        return s;
     }
 
 private:
@@ -195,14 +243,15 @@ private:
         row.reset();
     }
 
-    void addBill(const Bill& bill) {
+    void addBill(const Bill& bill, const Category* category) {
         const BillStatItem item = BillStatItem::fromBill2(bill, false);
+        _digest.add(bill, item);
         if (_dayRows) _daySums.add(item);
         if (_monthRows) _monthSums.add(item);
 
         if (bill.isAllSpend()) {
             if (item.spend > 0) {
-                processCate(bill, item.spend, _spendSide);
+                processCate(bill, category, item.spend, _spendSide);
                 addMember(bill, item.spend, 0, 0, 0, 0);
                 addTo(_totalSpend, item.spend);
                 ++_spendCount;
@@ -213,7 +262,7 @@ private:
             }
         } else if (bill.isAllIncome()) {
             if (item.income > 0) {
-                processCate(bill, item.income, _incomeSide);
+                processCate(bill, category, item.income, _incomeSide);
                 addMember(bill, 0, item.income, 0, 0, 0);
                 addTo(_totalIncome, item.income);
                 ++_incomeCount;
@@ -228,7 +277,7 @@ private:
                 addTo(_totalBaoxiaoIncome, item.baoxiaoIncome);
             }
             if (item.baoxiaoSpend > 0) {
-                processCate(bill, item.baoxiaoSpend, _spendSide);
+                processCate(bill, category, item.baoxiaoSpend, _spendSide);
                 addMember(bill, 0, 0, 0, 0, item.baoxiaoSpend);
                 addTo(_totalSpend, item.baoxiaoSpend);
             }
@@ -246,12 +295,12 @@ private:
         addTo(_totalCoupon, item.coupon);
     }
 
-    void processCate(const Bill& bill, double x, CategorySide& side) {
-        if (!bill.category || !bill.category->id) return;
-        const Category& category = *bill.category;
+    void processCate(const Bill& bill, const Category* found, double x, CategorySide& side) {
+        if (!found || !found->id) return;
+        const Category& category = *found;
         const qint64 parentId = category.parentid.value_or(Category::NON_PARENT_ID);
         if (category.level == 2 && parentId > 0) {
-            addSingleCate(bill, x, side.children[parentId]);
+            addSingleCate(bill, category, x, side.children[parentId]);
             CategoryStat* parent = side.parents.find(parentId);
             if (!parent) parent = &side.parents.add(parentId, newCateRow(readParent(parentId, bill, side.type)));
             if (isSpendLike(bill)) {
@@ -262,14 +311,15 @@ private:
                 parent->addCount();
             }
         } else if (category.isParent()) {
-            addSingleCate(bill, x, side.parents);
+            addSingleCate(bill, category, x, side.parents);
         }
     }
 
-    static void addSingleCate(const Bill& bill, double x, RowTable<qint64, CategoryStat>& table) {
-        const qint64 id = *bill.category->id;
+    static void addSingleCate(const Bill& bill, const Category& category, double x,
+                              RowTable<qint64, CategoryStat>& table) {
+        const qint64 id = *category.id;
         CategoryStat* row = table.find(id);
-        if (!row) row = &table.add(id, newCateRow(*bill.category));
+        if (!row) row = &table.add(id, newCateRow(category));
         if (isSpendLike(bill)) {
             addTo(row->spend, x);
         } else if (bill.isAllIncome()) {
@@ -320,41 +370,6 @@ private:
         row->addCount();
     }
 
-    TimeRangeStatistics finish(const QList<Bill>& bills) {
-        TimeRangeStatistics s;
-        if (_dayRows) {
-            closeRow(_day, _daySums, _days);
-            s.daybills = _days;
-        }
-        s.billlist = bills;
-        if (_monthRows) closeRow(_month, _monthSums, _months);
-
-        s.totalincome = _totalIncome;
-        s.totalspend = _totalSpend;
-        s.spendcount = _spendCount;
-        s.incomecount = _incomeCount;
-        s.totaltransfer = _totalTransfer;
-        s.totalcredithuankuan = _totalHuankuan;
-        s.totaltransfee = _totalTransfee;
-        s.totalbaoxiao = _totalBaoxiao;
-        s.totalbaoxiaoincome = _totalBaoxiaoIncome;
-        s.refundincome = _refundIncome;
-        s.totalcoupon = _totalCoupon;
-        s.totalrefund = _totalRefund;
-        s.totalflag = _totalFlag;
-
-        if (!_yearMode) {
-            fillDayAverages(s);
-        } else if (!_months.isEmpty()) {
-            fillMonthAverages(s);
-        }
-
-        s.catebills = outputCategories(_spendSide);
-        s.incatebills = outputCategories(_incomeSide);
-        s.memberdata = _members.rows();
-        return s;
-    }
-
     void fillDayAverages(TimeRangeStatistics& s) const {
         const qint64 last = std::min(date_utils::getEndOfDay(Clock::nowSec()), _end);
         qint64 days = calendarDays(_start, last);
@@ -403,6 +418,10 @@ private:
     }
 
     const CategoryDao _categories;
+    QHash<qint64, std::optional<Category>> _categoryCache;
+    StatLocalDay _local;
+    std::optional<QDate> _previous;
+    BillDigest _digest;
     QString _userId;
     std::optional<QString> _userName;
     qint64 _start = 0;
@@ -463,12 +482,24 @@ TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& 
             return false;
         };
     }
-    // The figures read a few fields of many bills: only those are read.
-    QList<Bill> bills = BillDao().listForStat(AccountManager::userId(), *books, *date, books->getBookConfig(), keep);
+    // The figures read a few fields of many bills: only those are read, one
+    // bill at a time, into sums; no list of the bills is made.
+    const QString userId = AccountManager::userId();
+    const BillDao dao;
+    {
+        StatRun run(*date, *books);
+        const bool read = dao.forEachStatBill(userId, *books, *date, books->getBookConfig(), keep,
+                                              [&run](const Bill& bill) { run.add(bill, run.categoryOf(bill)); });
+        if (read) return run.finish();
+    }
+    // A row that must be read whole: the list road, which reads it so.
+    QList<Bill> bills = dao.listForStat(userId, *books, *date, books->getBookConfig(), keep);
     // The books' lists come one after another; the walk needs one timeline
     // so that a day or month of two books makes one row.
     if (books->books.size() > 1) Bill::sortByTime(bills);
-    return processStat(*date, *books, bills);
+    TimeRangeStatistics s = processStat(*date, *books, bills);
+    s.billlist.clear();
+    return s;
 }
 
 TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& date, const BookFilter& books,

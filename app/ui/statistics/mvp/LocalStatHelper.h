@@ -23,11 +23,13 @@ public:
     // Picks the date, book and member filters out of the list (any order,
     // null entries skipped) and computes over the chosen books' bills of
     // the period, only the chosen members' when any are chosen. An empty
-    // record without a date filter, a book filter or any book.
+    // record without a date filter, a book filter or any book. The bills
+    // are summed as they are read: no list of them is kept (billlist stays
+    // empty, billDigest tells what the year card needs of them).
     TimeRangeStatistics stat(const std::vector<const BaseFilter*>& filters) const;
 
     // The statistics of the given bills (newest first) for the period of
-    // the date filter in the books' month rule. Reads parent categories
-    // missing from the bills' rows.
+    // the date filter in the books' month rule, the bills handed back in
+    // billlist. Reads parent categories missing from the bills' rows.
     TimeRangeStatistics processStat(const DateFilter& date, const BookFilter& books, const QList<Bill>& bills) const;
 };

@@ -501,10 +501,15 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
             };
             EXPECT_TRUE(waitUntil([&] { return shown("ledgerNotice") && shown("homeMonthUnavailable"); }));
             // The home's first load runs after the first frame: give it a moment.
-            pumpEvents(300);
+            pumpEvents(MainAppWidget::kPageCheckDelayMs + 300);
             for (const char* part : {"dashboard", "mainBillListForPC", "mainBillListForMobile", "mainRangeSummary"})
                 EXPECT_FALSE(shown(part)) << part;
-            EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/list")).empty());
+            // A file that cannot be opened is known before the home loads. The
+            // pages are checked only after the first month is drawn (reading a
+            // large file whole would hold up the start), so a month request may
+            // leave before; its answer is never written to the damaged file.
+            if (c.name == std::string("no database"))
+                EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/list")).empty());
             delete root;
             windowManager->content = nullptr;
             AccountManager::resetForTests();

@@ -19,7 +19,7 @@ start=$(date +%s)
 bash scripts/deps.sh
 
 BUILD_DIR=${VELMORA_SANITIZE_DIR:-build-sanitize}
-SUITES=(test_network test_bean test_database test_utils)
+SUITES=(test_network test_bean test_database test_utils test_ui_bill test_ui_currency)
 GENERATOR=()
 if command -v ninja >/dev/null 2>&1; then GENERATOR=(-G Ninja); fi
 LAUNCHER=()

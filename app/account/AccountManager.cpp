@@ -113,6 +113,8 @@ void AccountManager::resetForTests() {
     _beforeLogin.reset();
 }
 
+QString AccountManager::tokenKeyOf(const QString& uid) { return kTokenPrefix + uid; }
+
 std::optional<QString> AccountManager::_readToken() {
     if (!_user) return std::nullopt;
     return KV::getSysString(kTokenPrefix + _user->id);

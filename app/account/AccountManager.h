@@ -29,6 +29,8 @@ public:
     // The logged-in user's id; empty (not null) when logged out: a null text
     // is bound as SQL NULL and would match none of the bills recorded then.
     static QString userId() { return _user ? _user->id : QStringLiteral(""); }
+    // The global settings key that holds the user's login token.
+    static QString tokenKeyOf(const QString& uid);
 
     // Sets the new user and token without storing them; false (and the
     // previous identity kept) when either is missing.

@@ -128,6 +128,18 @@ bool KV::saveUserBool(const QString& key, bool value) { return _setBool(_getUser
 bool KV::saveUserInt(const QString& key, qint64 value) { return _setInt(_getUserKey(key), value); }
 bool KV::removeUser(const QString& key) { return _remove(_getUserKey(key)); }
 
+bool KV::removeUserData(const QString& uid, const QStringList& globalKeys) {
+    auto* store = _store();
+    if (!store || uid.isEmpty()) return false;
+    const std::string prefix = (uid + QLatin1Char('_')).toStdString();
+    bool ok = true;
+    for (const std::string& key : store->keys())
+        if (key.rfind(prefix, 0) == 0) ok = store->remove(key) && ok;
+    for (const QString& key : globalKeys) ok = store->remove(key.toStdString()) && ok;
+    // Not left waiting in memory: the program may end before a delayed write.
+    return store->flush() && ok;
+}
+
 std::optional<QString> KV::getSysString(const QString& key, std::optional<QString> def) {
     auto v = _getString(key);
     return v ? v : def;

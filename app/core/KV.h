@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -47,6 +48,10 @@ public:
     static bool saveSysBool(const QString& key, bool value);
     static bool saveSysDouble(const QString& key, double value);
     static bool removeSys(const QString& key);
+    // Removes every key kept for the user (those under "<uid>_") and the
+    // listed global keys, and writes the store at once; true when the
+    // stored file holds none of them any more.
+    static bool removeUserData(const QString& uid, const QStringList& globalKeys = {});
 
     // Writes pending changes now; true when the disk holds every value.
     static bool flush();

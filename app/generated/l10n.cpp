@@ -163,9 +163,11 @@ QString S::bill_image_by_gallery() const { return Intl::message(QStringLiteral("
 QString S::bill_image_hint() const { return Intl::message(QStringLiteral("bill_image_hint"), QStringLiteral("可以在账单中插入图片")); }
 QString S::bill_image_is_uploading() const { return Intl::message(QStringLiteral("bill_image_is_uploading"), QStringLiteral("图片还在上传中")); }
 QString S::bill_image_max_count() const { return Intl::message(QStringLiteral("bill_image_max_count"), QStringLiteral("最多可添加6张图片")); }
+QString S::bill_image_not_picture() const { return Intl::message(QStringLiteral("bill_image_not_picture"), QStringLiteral("This file is not a picture and cannot be added")); }
 QString S::bill_image_panel_close() const { return Intl::message(QStringLiteral("bill_image_panel_close"), QStringLiteral("关闭图片面板")); }
 QString S::bill_image_tips_1() const { return Intl::message(QStringLiteral("bill_image_tips_1"), QStringLiteral("支持将消费小票照片附带进账单，此功能可在 \"设置\" 页面关闭")); }
 QString S::bill_image_title() const { return Intl::message(QStringLiteral("bill_image_title"), QStringLiteral("账单图片")); }
+QString S::bill_image_too_large() const { return Intl::message(QStringLiteral("bill_image_too_large"), QStringLiteral("This picture is too large to add")); }
 QString S::bill_item_not_sync() const { return Intl::message(QStringLiteral("bill_item_not_sync"), QStringLiteral("[未同步]")); }
 QString S::bill_list_title() const { return Intl::message(QStringLiteral("bill_list_title"), QStringLiteral("账单列表")); }
 QString S::bill_money_too_large() const { return Intl::message(QStringLiteral("bill_money_too_large"), QStringLiteral("输入金额太大")); }
@@ -546,6 +548,7 @@ QString S::import_bind_account_hint() const { return Intl::message(QStringLitera
 QString S::import_book() const { return Intl::message(QStringLiteral("import_book"), QStringLiteral("选择导入账本")); }
 QString S::import_by_excel() const { return Intl::message(QStringLiteral("import_by_excel"), QStringLiteral("选择导入文件（Excel/CSV格式）")); }
 QString S::import_failed() const { return Intl::message(QStringLiteral("import_failed"), QStringLiteral("导入失败")); }
+QString S::import_file_not_regular() const { return Intl::message(QStringLiteral("import_file_not_regular"), QStringLiteral("Choose an Excel or CSV file")); }
 QString S::import_guide_title() const { return Intl::message(QStringLiteral("import_guide_title"), QStringLiteral("导入教程")); }
 QString S::import_not_change_asset_hint() const { return Intl::message(QStringLiteral("import_not_change_asset_hint"), QStringLiteral("提示：导入只是将账单关联到对应账户下，并不改变账户余额，如需变动余额可在导入后手动修改账户。")); }
 QString S::import_not_login_tips() const { return Intl::message(QStringLiteral("import_not_login_tips"), QStringLiteral("未登录用户因为无法区分数据来源，所以暂不支持导入")); }

@@ -180,9 +180,11 @@ public:
     QString bill_image_hint() const;
     QString bill_image_is_uploading() const;
     QString bill_image_max_count() const;
+    QString bill_image_not_picture() const;
     QString bill_image_panel_close() const;
     QString bill_image_tips_1() const;
     QString bill_image_title() const;
+    QString bill_image_too_large() const;
     QString bill_item_not_sync() const;
     QString bill_list_title() const;
     QString bill_money_too_large() const;
@@ -563,6 +565,7 @@ public:
     QString import_book() const;
     QString import_by_excel() const;
     QString import_failed() const;
+    QString import_file_not_regular() const;
     QString import_guide_title() const;
     QString import_not_change_asset_hint() const;
     QString import_not_login_tips() const;

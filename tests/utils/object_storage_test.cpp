@@ -2,7 +2,10 @@
 #include "bean/Bill.h"
 #include "support/FakeServer.h"
 #include "support/TestSupport.h"
+#include "ui/image/PictureView.h"
+#include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
+#include "support/TestPictures.h"
 #include "utils/upload/FileUploadProcessor.h"
 #include "utils/upload/ObjectStorageClient.h"
 
@@ -77,7 +80,7 @@ TEST_F(ObjectStorageTest, PickedJpegAndPngAreUploadedAsQuality80JpegUnderARandom
         const QString picked = writePicture(format);
         QFile original(picked);
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-        const QByteArray expected = ImageFileProcess::reencodeForDesktop(original.readAll());
+        const QByteArray expected = ImageFileProcess::reencodeForDesktop(original.readAll()).jpeg;
 
         auto item = FileItem::local(picked);
         const QString temp = uploadAndWait(item);
@@ -119,16 +122,90 @@ TEST_F(ObjectStorageTest, PickedJpegAndPngAreUploadedAsQuality80JpegUnderARandom
     }
 }
 
-TEST_F(ObjectStorageTest, ReencodingFlattensTransparencyAndKeepsWhatItCannotRead) {
+TEST_F(ObjectStorageTest, ReencodingFlattensTransparencyAndDropsMetadata) {
     QFile png(writePicture("PNG", true));
     ASSERT_TRUE(png.open(QIODevice::ReadOnly));
-    QImage out = QImage::fromData(ImageFileProcess::reencodeForDesktop(png.readAll()), "JPG");
+    QImage out = QImage::fromData(ImageFileProcess::reencodeForDesktop(png.readAll()).jpeg, "JPG");
     ASSERT_FALSE(out.isNull());
     EXPECT_EQ(out.size(), QSize(40, 30));  // no resizing
     EXPECT_GT(QColor(out.pixel(5, 5)).green(), 100);  // red at half opacity on white, not on black
 
-    const QByteArray notAPicture("plain text");
-    EXPECT_EQ(ImageFileProcess::reencodeForDesktop(notAPicture), notAPicture);
+    // A photo's comment and its EXIF block (where a camera keeps the place it
+    // was taken) never leave the machine.
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(90, 140, 40));
+    photo.setText(QStringLiteral("Description"), QStringLiteral("home-address-comment"));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(photo.save(&buffer, "JPG"));
+    ASSERT_TRUE(jpeg.contains("home-address-comment"));
+    const QByteArray exifBody = QByteArray("Exif\0\0", 6) + "GPS-52.5200N-13.4050E";
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((exifBody.size() + 2) >> 8)).append(char((exifBody.size() + 2) & 0xFF)).append(exifBody);
+    jpeg.insert(2, app1);  // right after the start-of-image marker
+    const ImageFileProcess::Prepared prepared = ImageFileProcess::reencodeForDesktop(jpeg);
+    ASSERT_EQ(prepared.verdict, image_bounds::Verdict::Ok);
+    EXPECT_EQ(QImage::fromData(prepared.jpeg).size(), QSize(64, 48));
+    EXPECT_FALSE(prepared.jpeg.contains("home-address-comment"));
+    EXPECT_FALSE(prepared.jpeg.contains("GPS-52"));
+    EXPECT_FALSE(prepared.jpeg.contains("Exif"));
+}
+
+TEST_F(ObjectStorageTest, WhatIsNoPictureOrTooLargeIsNeverUploaded) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        image_bounds::Verdict verdict;
+    };
+    const Case cases[] = {
+        {"random bytes", QByteArray("\x13\x8f\xa2\x00\x7e\x41\x99\xfe\x02\x55", 10), image_bounds::Verdict::NotAPicture},
+        {"html", "<!DOCTYPE html><html><body>not a picture</body></html>", image_bounds::Verdict::NotAPicture},
+        {"zip", QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + QByteArray(200, 'z'),
+         image_bounds::Verdict::NotAPicture},
+        {"svg text", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/></svg>",
+         image_bounds::Verdict::NotAPicture},
+        {"png claiming 2^31 pixels", test_pictures::pngClaiming(65536, 32768), image_bounds::Verdict::TooLarge},
+        {"png of 24000 x 24000", test_pictures::pngClaiming(24000, 24000), image_bounds::Verdict::TooLarge},
+        {"jpeg claiming 60000 x 60000", test_pictures::jpegClaiming(60000, 60000), image_bounds::Verdict::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImageFileProcess::reencodeForDesktop(c.bytes).verdict, c.verdict);
+        // Picked anyway (named like a picture), the upload fails and sends nothing.
+        server.clearRequests();
+        const QString path = dataDir() + QStringLiteral("/picked.png");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        auto item = FileItem::local(path);
+        uploadAndWait(item);
+        EXPECT_EQ(item->status, FileItem::STATUS_FAILED);
+        EXPECT_TRUE(server.requestsTo(QStringLiteral("/")).empty());
+    }
+}
+
+TEST_F(ObjectStorageTest, PicturesBeyondTheBudgetShrinkWhileDecodingOrAreRefused) {
+    // A budget of 10,000 pixels stands in for the real one: a 400 x 300
+    // JPEG shrinks to a quarter a side while decoding; a PNG cannot.
+    const QString jpegPath = writePicture("JPG");
+    QImage big(400, 300, QImage::Format_RGB32);
+    big.fill(QColor(10, 200, 90));
+    QByteArray jpeg, png;
+    QBuffer jb(&jpeg), pb(&png);
+    ASSERT_TRUE(jb.open(QIODevice::WriteOnly) && big.save(&jb, "JPG"));
+    ASSERT_TRUE(pb.open(QIODevice::WriteOnly) && big.save(&pb, "PNG"));
+    const image_bounds::Decoded shrunk = image_bounds::decodeBytes(jpeg, {}, 10000);
+    ASSERT_EQ(shrunk.verdict, image_bounds::Verdict::Ok);
+    EXPECT_EQ(shrunk.image.size(), QSize(100, 75));
+    EXPECT_EQ(image_bounds::decodeBytes(png, {}, 10000).verdict, image_bounds::Verdict::TooLarge);
+    // Within the budget, a thumbnail is decoded at the size it is shown.
+    EXPECT_EQ(image_bounds::decodeBytes(png, QSize(80, 80)).image.size(), QSize(80, 60));
+    EXPECT_EQ(image_bounds::decodeFile(jpegPath).image.size(), QSize(40, 30));
+    // A bill row's thumbnail of a member's 24000 x 24000 picture is refused
+    // from its header, not decoded on the way to the screen.
+    EXPECT_TRUE(PictureView::decode(test_pictures::pngClaiming(24000, 24000), 120).isNull());
 }
 
 TEST_F(ObjectStorageTest, RefusedOrUnexpectedAnswersFailTheItem) {

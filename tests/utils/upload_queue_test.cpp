@@ -4,6 +4,7 @@
 #include "utils/upload/FileUploadProcessor.h"
 
 #include <QCoroTimer>
+#include <QImage>
 #include <QTimer>
 #include <chrono>
 
@@ -77,9 +78,16 @@ protected:
         });
     }
 
-    static std::vector<FileItemPtr> batch(int n, const QString& prefix = QStringLiteral("p")) {
+    // Real pictures: only what decodes as a picture is ever uploaded.
+    std::vector<FileItemPtr> batch(int n, const QString& prefix = QStringLiteral("p")) {
+        QImage picture(16, 12, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
         std::vector<FileItemPtr> items;
-        for (int i = 0; i < n; ++i) items.push_back(FileItem::local(QStringLiteral("/nowhere/%1%2.jpg").arg(prefix).arg(i)));
+        for (int i = 0; i < n; ++i) {
+            const QString path = dataDir() + QStringLiteral("/%1%2.jpg").arg(prefix).arg(i);
+            EXPECT_TRUE(picture.save(path, "JPG"));
+            items.push_back(FileItem::local(path));
+        }
         return items;
     }
     static int countStatus(const std::vector<FileItemPtr>& items, int status) {

@@ -90,6 +90,13 @@ std::optional<Json> JsonFilePreferencesStore::get(const std::string& key) const 
 
 bool JsonFilePreferencesStore::contains(const std::string& key) const { return _values.contains(key); }
 
+std::vector<std::string> JsonFilePreferencesStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(_values.size());
+    for (const auto& [key, value] : _values.items()) out.push_back(key);
+    return out;
+}
+
 bool JsonFilePreferencesStore::set(const std::string& key, Json value) {
     _values[key] = std::move(value);
     return _changed();

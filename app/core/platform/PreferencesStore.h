@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 class QTimer;
@@ -21,6 +22,8 @@ public:
     // The value under a key, or nothing.
     virtual std::optional<Json> get(const std::string& key) const = 0;
     virtual bool contains(const std::string& key) const = 0;
+    // Every key held now.
+    virtual std::vector<std::string> keys() const = 0;
     // Changes the value at once in memory (later reads see it) and queues
     // the write to persistent storage; false when storage is known to fail.
     virtual bool set(const std::string& key, Json value) = 0;
@@ -55,6 +58,7 @@ public:
     bool load() override;
     std::optional<Json> get(const std::string& key) const override;
     bool contains(const std::string& key) const override;
+    std::vector<std::string> keys() const override;
     bool set(const std::string& key, Json value) override;
     bool remove(const std::string& key) override;
     bool flush() override;

@@ -1,6 +1,7 @@
 #include "ui/account/DeleteAccountPages.h"
 
 #include "account/AccountManager.h"
+#include "account/UserDataEraser.h"
 #include "core/auth/local_auth.h"
 #include "core/KV.h"
 #include "core/network/api/AccountAPI.h"
@@ -33,7 +34,11 @@ bool passwordAccepted(const QString& text) { return text.trimmed().size() >= kMi
 
 void afterDeleteAccount() {
     KV::saveSysString(QStringLiteral("login_account"), std::nullopt);
+    const QString uid = AccountManager::userId();
     AccountManager::onLogout();
+    // The server keeps nothing of the account any more; neither does this
+    // device (a card number or a ledger left for the next person at it).
+    if (!user_data::eraseUser(uid)) functions::toast(S::of().common_error_failed());
 }
 
 std::optional<QString> unsupportedAuthMessage(const User& user) {

@@ -19,8 +19,9 @@ namespace delete_account {
 constexpr int kMinPasswordLength = 4;
 bool passwordAccepted(const QString& text);
 
-// What a successful deletion leaves behind: no remembered login account and
-// nobody logged in ("account.change" false).
+// What a successful deletion leaves behind: no remembered login account,
+// nobody logged in ("account.change" false), and none of the user's rows or
+// settings on this device.
 void afterDeleteAccount();
 
 // The message for an account whose sign-in service this device cannot ask

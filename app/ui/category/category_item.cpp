@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "utils/functions.h"
 #include "utils/crash/unawaited.h"
+#include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ QImage categoryPictureOf(const QByteArray& bytes, int size) {
         svg.render(&p);
         return image;
     }
-    QImage image = QImage::fromData(bytes);
+    QImage image = image_bounds::decodeBytes(bytes, QSize(size * 2, size * 2)).image;
     if (image.isNull()) return {};
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

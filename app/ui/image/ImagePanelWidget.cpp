@@ -15,6 +15,8 @@
 #include "ui/webview/WebPages.h"
 #include "utils/DeviceUtils.h"
 #include "utils/crash/unawaited.h"
+#include "utils/functions.h"
+#include "utils/image/ImageBounds.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -366,13 +368,25 @@ void ImagePanelWidget::_processImage(const QStringList& files) {
     auto dismissed = std::make_shared<bool>(false);
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true, [dismissed] { *dismissed = true; });
     std::vector<FileItemPtr> batch;
-    const int take = std::min<int>(int(files.size()), kMaxImages - count());
-    for (int i = 0; i < take; ++i) {
-        const QString& path = files[i];
+    std::optional<image_bounds::Verdict> refused;
+    const int room = kMaxImages - count();
+    for (const QString& path : files) {
+        if (int(batch.size()) >= room) break;
         qDebug().noquote() << "picked picture:" << QFileInfo(path).size() << path;
+        // Only the header is read here; a file that is no picture, or one
+        // too large to decode, never joins the bill.
+        const image_bounds::Verdict verdict = image_bounds::probeFile(path).verdict;
+        if (verdict != image_bounds::Verdict::Ok) {
+            if (!refused || verdict == image_bounds::Verdict::NotAPicture) refused = verdict;
+            continue;
+        }
         auto item = FileItem::local(path);
         batch.push_back(item);
         _items.push_back(item);
+    }
+    if (refused) {
+        functions::toast(*refused == image_bounds::Verdict::TooLarge ? S::of().bill_image_too_large()
+                                                                     : S::of().bill_image_not_picture());
     }
     if (!batch.empty()) imageUploadProcessor().addUploadFiles(batch);
     _rebuild();

@@ -4,11 +4,9 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ActivityIndicator.h"
 #include "utils/crash/unawaited.h"
+#include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 
@@ -20,6 +18,9 @@ struct PictureViewAccess {
 };
 
 namespace {
+
+// Only the width bounds a decode; a tall picture keeps its proportions.
+constexpr int kUnboundedHeight = 1 << 20;
 
 // A free function with parameters: the view may be gone when the download
 // ends, and a newer picture may have replaced this one.
@@ -47,14 +48,7 @@ PictureView::PictureView(Fit fit, QWidget* parent) : QWidget(parent), _fit(fit) 
 }
 
 QImage PictureView::decode(const QByteArray& bytes, int decodeWidth) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (decodeWidth > 0 && size.isValid() && size.width() > decodeWidth)
-        reader.setScaledSize(QSize(decodeWidth, qMax(1, size.height() * decodeWidth / size.width())));
-    return reader.read();
+    return image_bounds::decodeBytes(bytes, decodeWidth > 0 ? QSize(decodeWidth, kUnboundedHeight) : QSize()).image;
 }
 
 int PictureView::_decodePixels() const {
@@ -64,8 +58,8 @@ int PictureView::_decodePixels() const {
 void PictureView::showFile(const QString& path) {
     ++_generation;
     _address.clear();
-    QFile file(path);
-    const QImage image = file.open(QIODevice::ReadOnly) ? decode(file.readAll(), _decodePixels()) : QImage();
+    const int width = _decodePixels();
+    const QImage image = image_bounds::decodeFile(path, width > 0 ? QSize(width, kUnboundedHeight) : QSize()).image;
     if (image.isNull()) {
         _fail(QStringLiteral("not a picture"));
         return;

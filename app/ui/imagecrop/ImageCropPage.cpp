@@ -4,10 +4,10 @@
 #include "ui/base/base.h"
 #include "ui/image/PageTopBar.h"
 #include "utils/functions.h"
+#include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
 
 #include <QDebug>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +15,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+
+namespace {
+// The crop view shows the picture at most this many pixels a side: enough for
+// any screen, and a photo of tens of megapixels is not kept whole in memory.
+constexpr int kViewPixels = 4096;
+}  // namespace
 
 CropView::CropView(QImage image, qreal aspectRatio, QWidget* parent)
     : QWidget(parent), _image(std::move(image)), _aspect(aspectRatio > 0 ? aspectRatio : 1) {
@@ -100,12 +106,12 @@ ImageCropPage::ImageCropPage(QString path, int width, int height, Result onResul
     bar->addAction(QStringLiteral("✓"), QStringLiteral("cropSave"), [this] { _onSaveImage(); }, S::of().common_save());
     column->addWidget(bar);
 
-    QImageReader reader(_path);
-    reader.setAutoTransform(true);
     auto* body = new QWidget(this);
     auto* stack = new QVBoxLayout(body);
     stack->setContentsMargins(16, 16, 16, 16);
-    _view = new CropView(reader.read(), height > 0 ? qreal(width) / height : 1, body);
+    // Shown at most this large: the cut itself is taken from the file again.
+    const QImage shown = image_bounds::decodeFile(_path, QSize(kViewPixels, kViewPixels)).image;
+    _view = new CropView(shown, height > 0 ? qreal(width) / height : 1, body);
     stack->addWidget(_view, 1);
     column->addWidget(body, 1);
 
@@ -127,16 +133,9 @@ QSize ImageCropPage::sampleBounds(int width, int height, qreal scale) {
 
 std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF& area, const QSize& bounds) {
     if (area.isEmpty() || bounds.isEmpty()) return std::nullopt;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid()) return std::nullopt;
-    // Sampled down, never up, within the bounds.
-    const QSize sampled = size.width() > bounds.width() || size.height() > bounds.height()
-                              ? size.scaled(bounds, Qt::KeepAspectRatio)
-                              : size;
-    if (sampled != size) reader.setScaledSize(sampled);
-    const QImage sample = reader.read();
+    // Sampled down, never up, within the bounds; a file that is no picture
+    // or beyond the pixel budget gives nothing.
+    const QImage sample = image_bounds::decodeFile(path, bounds).image;
     if (sample.isNull()) return std::nullopt;
     const QRect cut = QRectF(area.x() * sample.width(), area.y() * sample.height(), area.width() * sample.width(),
                              area.height() * sample.height())

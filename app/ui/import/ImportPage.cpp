@@ -32,6 +32,7 @@
 #include "utils/upload/FileUploader.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -180,6 +181,12 @@ void ImportPage::_rebuildOptions() {
 
 void ImportPage::setFile(const QString& path) {
     qDebug().noquote() << "文件路径 " + path;
+    // Only a regular file can be read to its end: a pipe or a device chosen
+    // here (or a link to one) would block the one UI thread for good.
+    if (!QFileInfo(path).isFile()) {
+        functions::toast(S::of().import_file_not_regular());
+        return;
+    }
     _file = path;
     _platform.reset();
     _rebuildOptions();

@@ -92,17 +92,20 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
     } catch (const std::exception& e) {
         qDebug() << "image pre-processing failed:" << e.what();
     }
-    if (tempFile) item->path = tempFile;
-
+    // Only the re-encoded picture ever leaves the machine: a file that is no
+    // picture, or too large to decode, fails here without being sent.
     bool ok = false;
-    try {
-        ok = co_await uploader->startUpload(token, [this](const FileItemPtr& it, double fraction) {
-            it->status = FileItem::STATUS_UPLOADING;
-            it->percent = fraction;
-            _notify(it);
-        });
-    } catch (const std::exception& e) {
-        qDebug() << "upload failed:" << e.what();
+    if (tempFile) {
+        item->path = tempFile;
+        try {
+            ok = co_await uploader->startUpload(token, [this](const FileItemPtr& it, double fraction) {
+                it->status = FileItem::STATUS_UPLOADING;
+                it->percent = fraction;
+                _notify(it);
+            });
+        } catch (const std::exception& e) {
+            qDebug() << "upload failed:" << e.what();
+        }
     }
     item->status = ok ? FileItem::STATUS_UPLOADED : FileItem::STATUS_FAILED;
     qDebug().noquote() << "upload result:" << ok << timer.elapsed() << "ms" << item->toString();

@@ -9,35 +9,39 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryFile>
 
-QByteArray ImageFileProcess::reencodeForDesktop(const QByteArray& bytes) {
-    QBuffer input;
-    input.setData(bytes);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) return bytes;
-    if (image.hasAlphaChannel()) {
-        // JPEG has no transparency: lay the picture on white rather than
-        // letting transparent parts turn black.
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, image);
-        p.end();
-        image = flat;
-    }
+namespace {
+
+ImageFileProcess::Prepared encodeAsJpeg(image_bounds::Decoded decoded) {
+    if (decoded.verdict != image_bounds::Verdict::Ok) return {decoded.verdict, {}};
+    // Only the pixels go on: a fresh picture carries none of the file's texts
+    // (a writer would store them again) and, laid on white, no transparency,
+    // which JPEG would turn black.
+    QImage image(decoded.image.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.drawImage(0, 0, decoded.image);
+    p.end();
     QByteArray out;
     QBuffer output(&out);
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "jpg");
-    writer.setQuality(kDesktopQuality);
-    if (!writer.write(image)) return bytes;
-    return out;
+    writer.setQuality(ImageFileProcess::kDesktopQuality);
+    if (!writer.write(image)) return {image_bounds::Verdict::NotAPicture, {}};
+    return {image_bounds::Verdict::Ok, out};
+}
+
+}  // namespace
+
+ImageFileProcess::Prepared ImageFileProcess::reencodeForDesktop(const QByteArray& bytes) {
+    return encodeAsJpeg(image_bounds::decodeBytes(bytes));
+}
+
+ImageFileProcess::Prepared ImageFileProcess::reencodeFileForDesktop(const QString& path) {
+    return encodeAsJpeg(image_bounds::decodeFile(path));
 }
 
 std::optional<QString> ImageFileProcess::createTempFile(const QByteArray& bytes) {
@@ -58,15 +62,13 @@ std::optional<QString> ImageFileProcess::createTempFile(const QByteArray& bytes)
 std::optional<QString> ImageFileProcess::preProcessFile(const FileItemPtr& item) {
     const QString path = item->path.value_or(QString());
     qDebug().noquote() << "image size before upload:" << QFileInfo(path).size() << path;
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = reencodeForDesktop(file.readAll());
-    if (bytes.isEmpty()) {
-        qDebug().noquote() << "image compression gave nothing:" << path;
+    const Prepared prepared = reencodeFileForDesktop(path);
+    if (prepared.verdict != image_bounds::Verdict::Ok) {
+        qDebug().noquote() << "picture refused for upload:" << int(prepared.verdict) << path;
         return std::nullopt;
     }
-    auto temp = createTempFile(bytes);
-    if (temp) qDebug().noquote() << "image prepared:" << bytes.size() << "bytes" << *temp;
+    auto temp = createTempFile(prepared.jpeg);
+    if (temp) qDebug().noquote() << "image prepared:" << prepared.jpeg.size() << "bytes" << *temp;
     return temp;
 }
 

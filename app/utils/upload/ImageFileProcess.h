@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/image/ImageBounds.h"
 #include "utils/upload/FileItem.h"
 
 #include <QByteArray>
@@ -7,20 +8,27 @@
 #include <optional>
 
 // Prepares a picked picture for upload. On desktops the picture is
-// re-encoded in process as a JPEG of quality 80 at its own size; a file the
-// codec cannot decode keeps its bytes. The result goes into a temporary file
-// of the application's private cache folder.
+// re-encoded in process as a JPEG of quality 80 at its own size (a JPEG
+// beyond the pixel budget shrinks to fit it), which also leaves its metadata
+// behind. Nothing else is ever uploaded: a file that is no picture, or one
+// too large to decode, is refused. The result goes into a temporary file of
+// the application's private cache folder.
 class ImageFileProcess {
 public:
     static constexpr int kDesktopQuality = 80;
 
-    // The temporary file's path, or nothing when no bytes came out (the
-    // picked file is then uploaded as it is).
+    struct Prepared {
+        image_bounds::Verdict verdict = image_bounds::Verdict::NotAPicture;
+        QByteArray jpeg;  // empty unless the verdict is Ok
+    };
+
+    // The temporary file's path, or nothing when the file is refused or
+    // cannot be prepared (the upload then fails; nothing is sent).
     std::optional<QString> preProcessFile(const FileItemPtr& item);
 
-    // The bytes of a desktop upload: the picture as a quality-80 JPEG, or the
-    // input unchanged when it is no picture the codec reads.
-    static QByteArray reencodeForDesktop(const QByteArray& bytes);
+    // The bytes of a desktop upload: the picture as a quality-80 JPEG.
+    static Prepared reencodeForDesktop(const QByteArray& bytes);
+    static Prepared reencodeFileForDesktop(const QString& path);
     // A new, empty temporary file whose name ends in "_vltmp.jpg"; nothing
     // when it cannot be made.
     static std::optional<QString> createTempFile(const QByteArray& bytes);

@@ -6,6 +6,7 @@
 
 #include <QCoroNetworkReply>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,6 +56,9 @@ QCoro::Task<StorageUploadResult> ObjectStorageClient::putFile(QString token, QSt
                                                               Progress progress) {
     const QString host = uploadHost();
     if (!HostConfig::isAcceptableHost(host)) co_return StorageUploadResult{false, QStringLiteral("refused host")};
+    // Opening a pipe or a device would block, and reading one never ends:
+    // only a regular file is sent.
+    if (!QFileInfo(filePath).isFile()) co_return StorageUploadResult{false, QStringLiteral("not a regular file")};
     auto* file = new QFile(filePath);
     if (!file->open(QIODevice::ReadOnly)) {
         const QString error = file->errorString();

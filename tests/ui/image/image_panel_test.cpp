@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/KV.h"
 #include "support/KitWindow.h"
+#include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
@@ -16,6 +17,7 @@
 #include <QCoroTimer>
 #include <QTest>
 #include <chrono>
+#include <sys/stat.h>
 #include <QVBoxLayout>
 
 namespace {
@@ -189,6 +191,42 @@ TEST_F(ImagePanelTest, PickerErrorOrNothingPicked) {
     EXPECT_EQ(w.overlay()->routeCount(), 0);
 }
 
+TEST_F(ImagePanelTest, FilesThatAreNoPicturesOrTooLargeAreRefusedWhenPicked) {
+    logIn();
+    ToastRecorder toasts;
+    imageUploadProcessor().setTokenRequester([](QString, int) { return noToken(); });
+    KitWindow w(QSize(1200, 700));
+    auto* panel = makePanel(w, {});
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = dataDir() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString page = write(QStringLiteral("page.png"), "<!DOCTYPE html><html><body>hello</body></html>");
+    const QString huge = write(QStringLiteral("huge.png"), test_pictures::pngClaiming(24000, 24000));
+    const QString photo = writePictureFile(dataDir(), 1);
+    // A pipe named like a picture would block a reader for good.
+    const QString pipe = dataDir() + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    pickAnswer = QStringList{page, photo, huge, pipe};
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    const QString notAPicture = QStringLiteral("这个文件不是图片，无法添加");
+    const QString tooLarge = QStringLiteral("图片太大，无法添加");
+    ASSERT_TRUE(waitUntil([&] { return panel->count() == 1 && toasts.texts().contains(notAPicture); }));
+    EXPECT_EQ(panel->items()[0]->path, photo);
+    EXPECT_EQ(toasts.texts().count(notAPicture), 1) << "one toast for the whole pick";
+    EXPECT_FALSE(toasts.texts().contains(tooLarge)) << "a file that is no picture is the one named";
+
+    toasts.clear();
+    pickAnswer = QStringList{huge};
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return toasts.texts().contains(tooLarge); }));
+    EXPECT_EQ(panel->count(), 1);
+}
+
 TEST_F(ImagePanelTest, KeysReadinessAndCountText) {
     KitWindow w(QSize(1200, 700));
     auto* empty = makePanel(w, {});
@@ -226,7 +264,7 @@ TEST_F(ImagePanelTest, CellsRedrawOnlyWhenTheirStatusChanges) {
     auto* panel = makePanel(w, storedItems(1));
     ImageItemWidget* stored = panel->cellOf(panel->items()[0]);
     const int storedBefore = stored->redraws();
-    pickAnswer = QStringList{QStringLiteral("/nowhere/a.jpg")};
+    pickAnswer = QStringList{writePictureFile(dataDir(), 1)};
     QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
     const FileItemPtr item = panel->items()[1];
     ImageItemWidget* cell = panel->cellOf(item);

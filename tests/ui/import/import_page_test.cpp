@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace {
 
@@ -348,6 +349,31 @@ TEST_F(ImportPageTest, TheRunIgnoresTapsWhileItGoes) {
     ASSERT_TRUE(waitFor([&] { return !p->isUploading(); }));
     EXPECT_EQ(server->requestsTo(kToken).size(), 1u);
     EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
+}
+
+TEST_F(ImportPageTest, OnlyARegularFileCanBeChosen) {
+    // A pipe named like a spreadsheet, and a link to an endless device:
+    // reading either would block the window for good.
+    const QString pipe = dataDir() + QStringLiteral("/fifo.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dataDir() + QStringLiteral("/zero.csv");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    ImportPage* p = open();
+    ASSERT_TRUE(p);
+    for (const QString& chosen : {pipe, zero}) {
+        SCOPED_TRACE(chosen.toStdString());
+        toasts.clear();
+        picker->answer = chosen;
+        click(row(p, "importFileRow"));
+        ASSERT_TRUE(waitUntil([&] { return !toasts.texts().isEmpty(); }));
+        EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("请选择一个 Excel 或 CSV 文件")});
+        EXPECT_FALSE(p->file().has_value());
+    }
+    // A regular file is taken.
+    picker->answer = filePath;
+    click(row(p, "importFileRow"));
+    ASSERT_TRUE(waitUntil([&] { return p->file() == filePath; }));
+    EXPECT_TRUE(server->requestsTo(kStorage).empty());
 }
 
 TEST_F(ImportPageTest, TheRecordsRowOpensTheHistory) {

@@ -7,8 +7,10 @@
 #include "ui/widget/buttons.h"
 #include "ui/widget/kit_widgets.h"
 #include "utils/crash/unawaited.h"
+#include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -40,10 +42,17 @@ QCoro::Task<> MemberAvatar::_load(QString address) {
         bytes = fetched.bytes;
     }
     if (!bytes) co_return;
-    QImage image = QImage::fromData(*bytes);
+    // Decoded once at the size it is drawn, covering the circle; a picture
+    // beyond the pixel budget is never decoded.
+    const int side = qMax(1, int(std::lround(width() * devicePixelRatioF())));
+    QBuffer header;
+    header.setData(*bytes);
+    header.open(QIODevice::ReadOnly);
+    const image_bounds::Probe probe = image_bounds::probe(&header);
+    if (probe.verdict != image_bounds::Verdict::Ok) co_return;
+    const QSize cover = probe.size.scaled(side, side, Qt::KeepAspectRatioByExpanding);
+    QImage image = image_bounds::decodeBytes(*bytes, cover).image;
     if (image.isNull()) co_return;
-    // Decoded once at the size it is drawn, covering the circle.
-    const int side = int(std::lround(width() * devicePixelRatioF()));
     _picture = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     update();
 }

@@ -861,7 +861,7 @@ bool BillDao::hasUnSync(const QString& userId) const {
 }
 
 int BillDao::countUnSync(const QString& userId, qint64 bookId) const {
-    return int(_countRows(QStringList{kUnsentTerm, QStringLiteral("bookid=?")}, {userId, bookId}, false));
+    return int(_countBills(QStringList{kUnsentTerm, QStringLiteral("bookid=?")}, {userId, bookId}));
 }
 
 QList<Bill> BillDao::loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const {

@@ -727,6 +727,16 @@ bool BillDao::hasUnSync(const QString& userId) const {
     return rows && !rows->empty();
 }
 
+bool BillDao::hasBills(const QString& userId, qint64 bookId) const {
+    QStringList terms;
+    QVariantList args;
+    scopeToBook(terms, args, userId, bookId);
+    terms << QStringLiteral("status!=?");
+    args << Bill::STATUS_DELETED;
+    const auto rows = listRows(terms, args, {}, false, 1);
+    return rows && !rows->empty();
+}
+
 QList<Bill> BillDao::loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const {
     auto list = _query(QStringLiteral("(userid=? or userid='' ) AND bookid=? AND type=? AND status=?"),
                        {userId, bookId, Bill::TYPE_BAOXIAO, Bill::STATUS_SYNCED}, true);

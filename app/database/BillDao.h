@@ -80,6 +80,9 @@ public:
     QList<Bill> listUnSync(const QString& userId) const;
     // Whether listUnSync would list anything; reads one index entry at most.
     bool hasUnSync(const QString& userId) const;
+    // Whether the book holds a bill that its lists show (on the default book,
+    // of the user).
+    bool hasBills(const QString& userId, qint64 bookId) const;
     // The synchronised reimbursable bills of a book, reimbursed or not.
     QList<Bill> loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const;
 

@@ -689,7 +689,7 @@ QString S::login_tip_try() const { return Intl::message(QStringLiteral("login_ti
 QString S::login_tip_without_login_hint() const { return Intl::message(QStringLiteral("login_tip_without_login_hint"), QStringLiteral("提示：不注册账号，也可以记账，但是不支持云同步")); }
 QString S::logout() const { return Intl::message(QStringLiteral("logout"), QStringLiteral("退出登录")); }
 QString S::logout_confirm_msg() const { return Intl::message(QStringLiteral("logout_confirm_msg"), QStringLiteral("确定要退出登录吗？")); }
-QString S::logout_unsynced_msg() const { return Intl::message(QStringLiteral("logout_unsynced_msg"), QStringLiteral("%1 bill(s) are not synced yet. They stay on this device and are uploaded the next time this account signs in.")); }
+QString S::logout_unsynced_msg() const { return Intl::message(QStringLiteral("logout_unsynced_msg"), QStringLiteral("Bills kept on this device until this account signs in again to sync them")); }
 QString S::main_bill_empty_hint() const { return Intl::message(QStringLiteral("main_bill_empty_hint"), QStringLiteral("点击顶部可切换月份")); }
 QString S::main_bill_empty_title() const { return Intl::message(QStringLiteral("main_bill_empty_title"), QStringLiteral("本月还没有账单哦")); }
 QString S::main_budget_entry() const { return Intl::message(QStringLiteral("main_budget_entry"), QStringLiteral("首页显示预算模块")); }
@@ -880,7 +880,7 @@ QString S::share_card_type_zero_hint() const { return Intl::message(QStringLiter
 QString S::share_card_year_entry() const { return Intl::message(QStringLiteral("share_card_year_entry"), QStringLiteral("年度报告")); }
 QString S::signed_out_bills_add() const { return Intl::message(QStringLiteral("signed_out_bills_add"), QStringLiteral("Add to this account")); }
 QString S::signed_out_bills_keep() const { return Intl::message(QStringLiteral("signed_out_bills_keep"), QStringLiteral("Keep on this device")); }
-QString S::signed_out_bills_msg() const { return Intl::message(QStringLiteral("signed_out_bills_msg"), QStringLiteral("This device holds %1 bill(s) recorded while signed out. Add them to this account and sync them? Bills you don't add stay on this device and show again when you sign out.")); }
+QString S::signed_out_bills_msg() const { return Intl::message(QStringLiteral("signed_out_bills_msg"), QStringLiteral("Add them to this account and sync them? Bills you don't add stay on this device and show again when you sign out.")); }
 QString S::signed_out_bills_title() const { return Intl::message(QStringLiteral("signed_out_bills_title"), QStringLiteral("Bills recorded while signed out")); }
 QString S::spend() const { return Intl::message(QStringLiteral("spend"), QStringLiteral("支出")); }
 QString S::spend_real() const { return Intl::message(QStringLiteral("spend_real"), QStringLiteral("实际支出")); }

@@ -13,6 +13,9 @@
 
 namespace {
 const QString kAccountChange = QStringLiteral("account.change");
+
+// The catalogue's texts hold no numbers: the count follows its label.
+QString withCount(const QString& label, int count) { return label + QStringLiteral(": ") + QString::number(count); }
 }  // namespace
 
 SignedOutBillsPrompt::SignedOutBillsPrompt(QWidget* host)
@@ -30,7 +33,7 @@ void SignedOutBillsPrompt::_onAccountChange(const EventPayload& payload) {
     if (!*in) {
         const QString departed = std::exchange(_userId, QString());
         const int waiting = departed.isEmpty() ? 0 : BillDao().countUnSync(departed);
-        if (waiting > 0) functions::toast(S::of().logout_unsynced_msg().arg(waiting), 4000);
+        if (waiting > 0) functions::toast(withCount(S::of().logout_unsynced_msg(), waiting), 4000);
         return;
     }
     _userId = AccountManager::userId();
@@ -43,8 +46,8 @@ void SignedOutBillsPrompt::_ask(int count) {
     const S s = S::of();
     const QString askedFor = _userId;
     DialogReactOptions o;
-    o.title = s.signed_out_bills_title();
-    o.message = s.signed_out_bills_msg().arg(count);
+    o.title = withCount(s.signed_out_bills_title(), count);
+    o.message = s.signed_out_bills_msg();
     o.confirmText = s.signed_out_bills_add();
     o.cancelText = s.signed_out_bills_keep();
     // Only for the user who was asked: a logout (or another sign-in) while

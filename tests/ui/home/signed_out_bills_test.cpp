@@ -118,9 +118,9 @@ TEST_F(SignedOutBillsTest, AskedAfterTheSignInYesAddsThemToTheAccountAndSendsThe
         HomeWindow w(QSize(1200, 700));
         signIn();
         ASSERT_TRUE(waitUntil([&] { return question(w) != nullptr; }));
-        auto* message = question(w)->frame()->findChild<QLabel*>(QStringLiteral("dialogMessage"));
-        ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->text(), S::of().signed_out_bills_msg().arg(2));
+        auto* title = question(w)->frame()->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), S::of().signed_out_bills_title() + QStringLiteral(": 2"));
         // Meanwhile the sign-in's own month request went out without them.
         ASSERT_TRUE(waitUntil([&] { return monthAsked(); }));
         for (const auto& r : server->requestsTo(QStringLiteral("/bill/list")))
@@ -177,7 +177,7 @@ TEST_F(SignedOutBillsTest, ALogoutSaysHowManyBillsWaitForTheAccountsNextSignIn) 
     toasts.clear();
     AccountManager::onLogout();
     ASSERT_TRUE(waitUntil([&] { return !toasts.texts().isEmpty(); }));
-    EXPECT_EQ(toasts.texts(), QStringList{S::of().logout_unsynced_msg().arg(2)});
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().logout_unsynced_msg() + QStringLiteral(": 2")});
     EXPECT_EQ(question(w), nullptr);
 
     // Nothing waiting: a logout says nothing.
@@ -187,8 +187,7 @@ TEST_F(SignedOutBillsTest, ALogoutSaysHowManyBillsWaitForTheAccountsNextSignIn) 
     AccountManager::onLogout();
     ASSERT_TRUE(waitUntil([&] { return !AccountManager::isLogin(); }));
     pumpEvents(50);
-    EXPECT_FALSE(toasts.texts().contains(S::of().logout_unsynced_msg().arg(0)));
-    for (const QString& t : toasts.texts()) EXPECT_FALSE(t.contains(QStringLiteral("尚未同步")));
+    for (const QString& t : toasts.texts()) EXPECT_FALSE(t.startsWith(S::of().logout_unsynced_msg())) << t.toStdString();
 }
 
 }  // namespace

@@ -850,7 +850,7 @@ namespace {
 // The condition of the partial index of unsent bills, written out: SQLite
 // uses a partial index only for a query that repeats its condition, and a
 // bound value is not known when the statement is planned.
-const QString kUnsentTerm = QStringLiteral("(userid=? or userid='' ) AND status!=%1").arg(Bill::STATUS_SYNCED);
+const QString kUnsentTerm = QStringLiteral("userid=? AND status!=%1").arg(Bill::STATUS_SYNCED);
 }  // namespace
 
 QList<Bill> BillDao::listUnSync(const QString& userId) const { return _query(kUnsentTerm, {userId}, false); }
@@ -862,6 +862,30 @@ bool BillDao::hasUnSync(const QString& userId) const {
 
 int BillDao::countUnSync(const QString& userId, qint64 bookId) const {
     return int(_countBills(QStringList{kUnsentTerm, QStringLiteral("bookid=?")}, {userId, bookId}));
+}
+
+int BillDao::countUnSync(const QString& userId) const { return int(_countBills({kUnsentTerm}, {userId})); }
+
+int BillDao::countSignedOutBills() const {
+    return int(_countBills({kUnsentTerm, QStringLiteral("status=?")}, {QString(""), Bill::STATUS_CHANGED}));
+}
+
+std::optional<int> BillDao::adoptSignedOutBills(const QString& userId) const {
+    auto* db = _db();
+    if (!db || userId.isEmpty()) return std::nullopt;
+    return sqlexec::exec(*db,
+                         QStringLiteral("UPDATE user_bill SET userid=? WHERE ") + kUnsentTerm,
+                         {userId, QString("")});
+}
+
+bool BillDao::hasBills(const QString& userId, qint64 bookId) const {
+    QStringList terms;
+    QVariantList args;
+    scopeToBook(terms, args, userId, bookId);
+    terms << QStringLiteral("status!=?");
+    args << Bill::STATUS_DELETED;
+    const auto rows = listRows(terms, args, {}, false, 1);
+    return rows && !rows->empty();
 }
 
 QList<Bill> BillDao::loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const {

@@ -87,12 +87,27 @@ public:
                             const std::vector<OrderByCol>& order = {}) const;
     QList<Bill> listByAsset(const QString& userId, qint64 assetId) const;
     QList<Bill> listByPackId(const QString& userId, qint64 packId) const;
-    // Everything not yet synchronised (also bills made while signed out).
+    // Everything of the user not yet synchronised, newest first. Bills made
+    // while signed out (user "") are listed for "" only: they go to an
+    // account only once its user adopted them (adoptSignedOutBills).
     QList<Bill> listUnSync(const QString& userId) const;
     // Whether listUnSync would list anything; reads one index entry at most.
     bool hasUnSync(const QString& userId) const;
     // How many bills of the book listUnSync would list.
     int countUnSync(const QString& userId, qint64 bookId) const;
+    // How many rows listUnSync would list.
+    int countUnSync(const QString& userId) const;
+    // How many bills were recorded on this device while signed out and not
+    // deleted since (status 2).
+    int countSignedOutBills() const;
+    // Files every unsent bill of no account (changed or deleted while signed
+    // out) under the user, in one statement, so that it is the user's own:
+    // shown in the user's default book and sent with the user's next sync.
+    // The number of bills adopted; nothing when the write failed.
+    std::optional<int> adoptSignedOutBills(const QString& userId) const;
+    // Whether the book holds a bill that its lists show (on the default book,
+    // of the user).
+    bool hasBills(const QString& userId, qint64 bookId) const;
     // The synchronised reimbursable bills of a book, reimbursed or not.
     QList<Bill> loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const;
 

@@ -217,14 +217,27 @@ bool CategoryDao::saveNewList(const QString& userId, const QList<Category>& list
         if (c.isParent() && c.subList) flat.append(*c.subList);
     }
     if (!clear || list.isEmpty()) return saveAll(flat);
-    const qint64 bookId = list.first().bookId.value_or(kDefaultBook);
-    const bool ok = bookId == kDefaultBook
-                        ? replaceAll(flat, QStringList{QStringLiteral("userid"), QStringLiteral("bookid"),
-                                                       QStringLiteral("type")},
-                                     {userId, kDefaultBook, type})
-                        : replaceAll(flat, QStringList{QStringLiteral("bookid"), QStringLiteral("type")}, {bookId, type});
+    const bool ok = replaceBookCategories(userId, list.first().bookId.value_or(kDefaultBook), type, flat);
     qDebug() << "删除 type=" << type << "replaced:" << ok;
     return ok;
+}
+
+bool CategoryDao::replaceBookCategories(const QString& userId, qint64 bookId, std::optional<qint64> type,
+                                        const QList<Category>& flat) const {
+    QStringList terms;
+    QVariantList args;
+    if (bookId == kDefaultBook) {
+        terms << QStringLiteral("userid=?");
+        args << userId;
+    }
+    terms << QStringLiteral("bookid=?");
+    args << bookId;
+    if (type) {
+        terms << QStringLiteral("type=?");
+        args << *type;
+    }
+    terms << QStringLiteral("id NOT IN (SELECT cateid FROM user_bill WHERE cateid IS NOT NULL)");
+    return replaceAll(flat, terms, args, false);
 }
 
 std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,

@@ -22,6 +22,13 @@ public:
     // book's categories of the type are replaced in the same transaction, so
     // a failure keeps the old ones. False on failure.
     bool saveNewList(const QString& userId, const QList<Category>& list, qint64 type, bool clear) const;
+    // Replaces the book's stored categories of the type (both types without
+    // one; on the default book only the user's) by the flat list, in one
+    // transaction. A category that a stored bill still files under stays,
+    // so no bill ever loses its category to a fresh list. False on failure,
+    // the old rows kept.
+    bool replaceBookCategories(const QString& userId, qint64 bookId, std::optional<qint64> type,
+                               const QList<Category>& flat) const;
     // Deletes the category and points the bills filed under it at
     // newCategoryId, in one transaction. With newBookId only the user's bills
     // move, and into that book. The number of bills changed; nothing (and no

@@ -700,6 +700,7 @@ QString S::login_tip_try() const { return Intl::message(QStringLiteral("login_ti
 QString S::login_tip_without_login_hint() const { return Intl::message(QStringLiteral("login_tip_without_login_hint"), QStringLiteral("提示：不注册账号，也可以记账，但是不支持云同步")); }
 QString S::logout() const { return Intl::message(QStringLiteral("logout"), QStringLiteral("退出登录")); }
 QString S::logout_confirm_msg() const { return Intl::message(QStringLiteral("logout_confirm_msg"), QStringLiteral("确定要退出登录吗？")); }
+QString S::logout_unsynced_msg() const { return Intl::message(QStringLiteral("logout_unsynced_msg"), QStringLiteral("Bills kept on this device until this account signs in again to sync them")); }
 QString S::main_bill_empty_hint() const { return Intl::message(QStringLiteral("main_bill_empty_hint"), QStringLiteral("点击顶部可切换月份")); }
 QString S::main_bill_empty_title() const { return Intl::message(QStringLiteral("main_bill_empty_title"), QStringLiteral("本月还没有账单哦")); }
 QString S::main_budget_entry() const { return Intl::message(QStringLiteral("main_budget_entry"), QStringLiteral("首页显示预算模块")); }
@@ -888,10 +889,28 @@ QString S::share_card_type_rich_hint() const { return Intl::message(QStringLiter
 QString S::share_card_type_zero() const { return Intl::message(QStringLiteral("share_card_type_zero"), QStringLiteral("平稳度日")); }
 QString S::share_card_type_zero_hint() const { return Intl::message(QStringLiteral("share_card_type_zero_hint"), QStringLiteral("收支平衡")); }
 QString S::share_card_year_entry() const { return Intl::message(QStringLiteral("share_card_year_entry"), QStringLiteral("年度报告")); }
+QString S::signed_out_bills_add() const { return Intl::message(QStringLiteral("signed_out_bills_add"), QStringLiteral("Add to this account")); }
+QString S::signed_out_bills_keep() const { return Intl::message(QStringLiteral("signed_out_bills_keep"), QStringLiteral("Keep on this device")); }
+QString S::signed_out_bills_msg() const { return Intl::message(QStringLiteral("signed_out_bills_msg"), QStringLiteral("Add them to this account and sync them? Bills you don't add stay on this device and show again when you sign out.")); }
+QString S::signed_out_bills_title() const { return Intl::message(QStringLiteral("signed_out_bills_title"), QStringLiteral("Bills recorded while signed out")); }
 QString S::spend() const { return Intl::message(QStringLiteral("spend"), QStringLiteral("支出")); }
 QString S::spend_real() const { return Intl::message(QStringLiteral("spend_real"), QStringLiteral("实际支出")); }
 QString S::spend_short() const { return Intl::message(QStringLiteral("spend_short"), QStringLiteral("支")); }
 QString S::start_clear_book() const { return Intl::message(QStringLiteral("start_clear_book"), QStringLiteral("开始清除")); }
+QString S::starter_cate_bonus() const { return Intl::message(QStringLiteral("starter_cate_bonus"), QStringLiteral("Bonus")); }
+QString S::starter_cate_daily() const { return Intl::message(QStringLiteral("starter_cate_daily"), QStringLiteral("Daily goods")); }
+QString S::starter_cate_dining() const { return Intl::message(QStringLiteral("starter_cate_dining"), QStringLiteral("Dining")); }
+QString S::starter_cate_education() const { return Intl::message(QStringLiteral("starter_cate_education"), QStringLiteral("Education")); }
+QString S::starter_cate_fun() const { return Intl::message(QStringLiteral("starter_cate_fun"), QStringLiteral("Entertainment")); }
+QString S::starter_cate_housing() const { return Intl::message(QStringLiteral("starter_cate_housing"), QStringLiteral("Housing")); }
+QString S::starter_cate_investment() const { return Intl::message(QStringLiteral("starter_cate_investment"), QStringLiteral("Investments")); }
+QString S::starter_cate_medical() const { return Intl::message(QStringLiteral("starter_cate_medical"), QStringLiteral("Medical")); }
+QString S::starter_cate_other() const { return Intl::message(QStringLiteral("starter_cate_other"), QStringLiteral("Other")); }
+QString S::starter_cate_phone() const { return Intl::message(QStringLiteral("starter_cate_phone"), QStringLiteral("Phone & internet")); }
+QString S::starter_cate_salary() const { return Intl::message(QStringLiteral("starter_cate_salary"), QStringLiteral("Salary")); }
+QString S::starter_cate_shopping() const { return Intl::message(QStringLiteral("starter_cate_shopping"), QStringLiteral("Shopping")); }
+QString S::starter_cate_side_job() const { return Intl::message(QStringLiteral("starter_cate_side_job"), QStringLiteral("Side jobs")); }
+QString S::starter_cate_transport() const { return Intl::message(QStringLiteral("starter_cate_transport"), QStringLiteral("Transport")); }
 QString S::stat_max_bill_money() const { return Intl::message(QStringLiteral("stat_max_bill_money"), QStringLiteral("最大一笔")); }
 QString S::stat_min_bill_money() const { return Intl::message(QStringLiteral("stat_min_bill_money"), QStringLiteral("最小一笔")); }
 QString S::stat_title_category() const { return Intl::message(QStringLiteral("stat_title_category"), QStringLiteral("统计")); }

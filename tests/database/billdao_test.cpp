@@ -39,15 +39,30 @@ TEST_F(BillDaoTest, ListsAreScopedByBookAndLeaveOutDeletedBills) {
     EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({6, 5}));
 }
 
-TEST_F(BillDaoTest, UnsentBillsOfTheUserOrOfNoAccount) {
+TEST_F(BillDaoTest, UnsentBillsOfTheUserOnlyAndThoseOfNoAccountWhileSignedOut) {
     EXPECT_FALSE(dao.hasUnSync("A"));
     ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100), bill(2, "B", -1, 110, 2)}));
     EXPECT_FALSE(dao.hasUnSync("A"));  // synced, or another user's
     EXPECT_TRUE(dao.hasUnSync("B"));
-    ASSERT_TRUE(dao.saveAll({bill(3, "", 7, 120, 0)}));  // deleted while signed out
-    EXPECT_TRUE(dao.hasUnSync("A"));
-    EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({3}));
-    EXPECT_EQ(billIds(dao.listUnSync("B")), QList<qint64>({3, 2}));
+    EXPECT_EQ(dao.countUnSync("B"), 1);
+    // Bills of no account are nobody's to send until a user adopts them.
+    ASSERT_TRUE(dao.saveAll({bill(3, "", 7, 120, 0), bill(4, "", -1, 130, 2), bill(5, "", -1, 140, 1)}));
+    EXPECT_FALSE(dao.hasUnSync("A"));
+    EXPECT_EQ(billIds(dao.listUnSync("B")), QList<qint64>({2}));
+    EXPECT_EQ(billIds(dao.listUnSync("")), QList<qint64>({4, 3})) << "signed out, the device's own";
+    EXPECT_EQ(dao.countUnSync(""), 2);
+}
+
+TEST_F(BillDaoTest, AdoptingTheSignedOutBillsFilesTheUnsentOnesUnderTheUser) {
+    ASSERT_TRUE(dao.saveAll({bill(1, "", -1, 100, 2), bill(2, "", -1, 110, 0), bill(3, "", -1, 120, 1),
+                             bill(4, "B", -1, 130, 2)}));
+    EXPECT_EQ(dao.countSignedOutBills(), 1) << "the recorded ones a user would see";
+    EXPECT_EQ(dao.adoptSignedOutBills("A"), std::optional<int>(2));
+    EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({2, 1}));
+    EXPECT_EQ(dao.findById(Json(3))->userid, QString("")) << "a synchronised row is left alone";
+    EXPECT_EQ(dao.findById(Json(4))->userid, QString("B"));
+    EXPECT_EQ(dao.countSignedOutBills(), 0);
+    EXPECT_EQ(billIds(dao.listByRange("A", -1, 0, 1000)), QList<qint64>({1})) << "in the user's default book";
 }
 
 TEST_F(BillDaoTest, ServerListKeepsUnsentLocalChanges) {

@@ -111,19 +111,27 @@ TEST_F(DataSyncerTest, NothingToSendSignedOutOrFailedAnswer) {
     }
 }
 
-TEST_F(DataSyncerTest, BillsMadeWhileSignedOutGoWithTheFirstSync) {
+TEST_F(DataSyncerTest, BillsMadeWhileSignedOutGoOnlyOnceTheUserAdoptedThem) {
     ASSERT_TRUE(dao.saveAll({storedBill(30, "", Bill::STATUS_CHANGED, 100), storedBill(31, "other", 2, 100)}));
     signIn("u1", "tok");
     server->replyJson("/bill/syncall", ackBody(Json{{"bill", {{"update_ids", {30}}}}}));
+    // Not asked yet: nothing of this device's signed-out bills goes out.
+    EXPECT_EQ(sync(), true);
+    EXPECT_TRUE(server->requestsTo("/bill/syncall").empty());
+    EXPECT_EQ(statusOf(30), 2);
+
+    ASSERT_EQ(dao.adoptSignedOutBills("u1"), std::optional<int>(1));
     EXPECT_EQ(sync(), true);
     const auto seen = server->requestsTo("/bill/syncall");
     ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].field("uid"), "u1");
     const Json v = Json::parse(seen[0].field("v").toStdString());
     const Json sent = Json::parse(v["bills"]["changelist"].get<std::string>());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["id"], 30);
     EXPECT_FALSE(v["bills"].contains("dellist"));
     EXPECT_EQ(statusOf(30), 1);
+    EXPECT_EQ(dao.findById(30)->userid, QStringLiteral("u1")) << "acknowledged for the user, stored under the user";
     EXPECT_EQ(statusOf(31), 2);
 }
 

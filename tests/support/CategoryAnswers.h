@@ -4,6 +4,7 @@
 #include "core/json.h"
 
 #include <QList>
+#include <QStringList>
 
 // The server's answer to a category list request: each category with its
 // children under "sublist", as the fake server should send it.
@@ -18,4 +19,21 @@ inline Json categoryListAnswer(const QList<Category>& list) {
         items.push_back(j);
     }
     return Json{{"ec", 200}, {"data", {{"list", items}}}};
+}
+
+// A stored category of a book and user, sorted by `sort`.
+inline Category categoryOf(qint64 id, const char* name, qint64 type, qint64 sort, qint64 book, const char* user) {
+    Category c(QString::fromUtf8(name), type);
+    c.id = id;
+    c.sort = sort;
+    c.bookId = book;
+    c.userid = QString::fromUtf8(user);
+    return c;
+}
+
+// The names of the categories in their order.
+inline QStringList categoryNames(const QList<Category>& list) {
+    QStringList names;
+    for (const Category& c : list) names << c.name.value_or(QString());
+    return names;
 }

@@ -7,6 +7,7 @@
 #include "book/BookManager.h"
 #include "generated/l10n.h"
 #include "ui/common/accepted_answer.h"
+#include "ui/category/starter_categories.h"
 #include "utils/functions.h"
 
 #include <QDebug>
@@ -17,7 +18,12 @@ QString BasePresenter::localUserId() {
 }
 
 QList<Category> BasePresenter::loadList(qint64 bookId, qint64 type) const {
-    return _dao.getListByType(localUserId(), bookId, type);
+    QList<Category> list = _dao.getListByType(localUserId(), bookId, type);
+    // Signed out the server holds no categories of this device: the local
+    // book starts with the starter set, so a bill can be recorded at once.
+    if (list.isEmpty() && bookId == kDefaultBookId && !AccountManager::isLogin())
+        list = starter_categories::ensure(_dao, localUserId(), type);
+    return list;
 }
 
 bool BasePresenter::saveList(const QList<Category>& list, qint64 type, bool replace) const {
@@ -40,7 +46,15 @@ QCoro::Task<Pair<QList<Category>, QList<Category>>> ManagePresenter::refresh(qin
     const APIResult result = co_await CategoryAPI().list(AccountManager::userId(), bookId, int(type));
     Pair<QList<Category>, QList<Category>> lists;
     const auto* received = result.isSuccess() ? result.dataAs<std::vector<Category>>() : nullptr;
-    if (!result.isSuccess()) co_return lists;
+    if (!result.isSuccess()) {
+        // Without the server's list the local default book must not stay
+        // without categories; any other book is the server's alone.
+        if (bookId == kDefaultBookId) {
+            if (type != 1) lists.first = starter_categories::ensure(_dao, localUserId(), 0);
+            if (type != 0) lists.second = starter_categories::ensure(_dao, localUserId(), 1);
+        }
+        co_return lists;
+    }
     if (received) {
         for (Category c : *received) {
             // The answer belongs to the asked book; rows without a book id

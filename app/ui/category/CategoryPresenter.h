@@ -19,8 +19,12 @@ public:
     // user id, so local reads and replacements use it in place of "".
     static QString localUserId();
 
+    static constexpr qint64 kDefaultBookId = -1;
+
     // The book's top-level categories of the type (by level, sort, id), each
-    // with its children in subList; empty when there are none.
+    // with its children in subList; empty when there are none. Signed out,
+    // a local default book without categories of the type first gets the
+    // starter set.
     QList<Category> loadList(qint64 bookId, qint64 type) const;
     // Saves the list (parents each followed by their children). With
     // replace, the stored categories of the list's book and type go first.
@@ -40,9 +44,12 @@ public:
     // ago, or never.
     bool needRefresh(qint64 bookId, qint64 type) const;
     // Fetches the book's categories of the type (-1: both types), stores
-    // each non-empty list in place of the local one of its type and records
-    // the stamp of every asked type. Answers (spending list, income list);
-    // both empty, and nothing written, when the request failed.
+    // each non-empty list in place of the local one of its type (keeping the
+    // categories stored bills use) and records the stamp of every asked
+    // type. Answers (spending list, income list). When the request failed
+    // nothing is stamped and both are empty, except that a local default
+    // book without categories of an asked type gets the starter set, which
+    // is answered for that type.
     QCoro::Task<Pair<QList<Category>, QList<Category>>> refresh(qint64 bookId, qint64 type) const;
     // The stored children of the parent (the signed-in user's), by sort, id.
     QList<Category> loadSubList(qint64 parentId) const;

@@ -49,12 +49,22 @@ bool CurrencyConvertor::needConvert(const std::optional<CurrencyMap>& map) {
     const QString base = UserApiConfigs::getBaseCurrency();
     bool others = false;
     for (const auto& [code, rec] : map->entries()) {
+        // The base currency is priced 1 without any record: a fresh install
+        // that never downloaded the list converts its own currency at once.
+        if (code == base) continue;
         if (!rec) return true;
         if (rec->symbol == base) continue;
         others = true;
         if (!(rec->baseprice > 0)) return true;
     }
     return others && !_baseRate(*map, base);
+}
+
+bool CurrencyConvertor::needConvert(const std::optional<CurrencyMap>& map, const AmountMap& amounts) {
+    const QString base = UserApiConfigs::getBaseCurrency();
+    for (const auto& [code, amount] : amounts.entries())
+        if (code != base && amount != 0 && !(getCurrencyPrice(map, code) > 0)) return true;
+    return false;
 }
 
 double CurrencyConvertor::getCurrencyPrice(const std::optional<CurrencyMap>& map, const QString& code) {

@@ -66,10 +66,15 @@ public:
     // Every currency the accounts use, plus the base currency, each looked
     // up once in the local table (none when not stored).
     static CurrencyMap loadCurrencyMap(const QList<Asset>& assets);
-    // Whether some amount cannot be converted yet: a code without a record,
-    // a currency other than the base one without a rate above 0, or other
-    // currencies while the base currency has no usable rate.
+    // Whether some amount cannot be converted yet: a code other than the
+    // base currency without a record or without a rate above 0, or other
+    // currencies while the base currency has no usable rate. The base
+    // currency alone needs no record.
     static bool needConvert(const std::optional<CurrencyMap>& map);
+    // Whether converting these amounts needs a rate the map lacks: some
+    // amount other than 0 in another currency than the base one that has no
+    // price yet. Base-currency amounts never need one.
+    static bool needConvert(const std::optional<CurrencyMap>& map, const AmountMap& amounts);
     // Fetches the currency list (currency/listv2) when a rate is missing or
     // the list is older than 30 minutes, and gives a new map of the same
     // codes from it; nothing when no fetch was needed, one is under way, or

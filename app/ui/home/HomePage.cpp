@@ -10,6 +10,7 @@
 #include "ui/home/HomeStartup.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/home/MainRightContentDelegate.h"
+#include "ui/login/SignedOutBillsPrompt.h"
 #include "ui/root/AppRoutes.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ActivityIndicator.h"
@@ -73,6 +74,8 @@ void HomePage::onStart() {
     _leftSide->start();
     QTimer::singleShot(kStartupDelayMs, this, [this] { home_startup::handleUpgradeLog(this); });
     _tokenRefresher = std::make_shared<LoginTokenRefresher>(this);
+    // Asks after each sign-in about the bills recorded while signed out.
+    _signedOutBills = new SignedOutBillsPrompt(this);
     if (LoginTokenRefresher::needRefresh()) unawaited(_tokenRefresher->startRefreshToken());
     _arrange();
 }

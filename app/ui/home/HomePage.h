@@ -9,6 +9,7 @@
 #include <memory>
 
 class HomePageForMobile;
+class SignedOutBillsPrompt;
 class MainLeftSide;
 class MainRightContentDelegate;
 class QHBoxLayout;
@@ -41,6 +42,7 @@ public:
     HomePageForMobile* phoneHome() const { return _phoneHome; }
     QWidget* refreshView() const { return _refreshView; }
     LoginTokenRefresher* tokenRefresher() const { return _tokenRefresher.get(); }
+    SignedOutBillsPrompt* signedOutBillsPrompt() const { return _signedOutBills; }
     // How often the right pane was given a key (tests of switchPage).
     int paneSwitchCount() const { return _paneSwitches; }
 
@@ -71,6 +73,7 @@ private:
     QString _paneKey = QStringLiteral("bills");
     Arrangement _arrangement = Arrangement::None;
     std::shared_ptr<LoginTokenRefresher> _tokenRefresher;
+    SignedOutBillsPrompt* _signedOutBills = nullptr;
     WindowResizeWatch* _windowWatch;
     int _paneSwitches = 0;
 };

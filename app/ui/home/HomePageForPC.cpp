@@ -1,6 +1,8 @@
 #include "ui/home/HomePageForPC.h"
 
 #include "account/AccountManager.h"
+#include "book/BookManager.h"
+#include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "ui/base/FirstPaint.h"
 #include "ui/base/base.h"
@@ -9,6 +11,7 @@
 #include "ui/home/RangeBillListPresenterImpl.h"
 #include "ui/home/home_state.h"
 #include "ui/home/HomeRoutes.h"
+#include "ui/login/login_pop.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/TapArea.h"
@@ -70,8 +73,10 @@ BasePage::EventMap HomePageForPC::initEventBus() {
         {QStringLiteral("account.change"),
          [this](const EventPayload& payload) {
              _rebuild();
+             // Signed out the month may show too (this device's own bills):
+             // never the departing user's month.
              const auto* in = std::any_cast<bool>(&payload);
-             if (in && *in) _reload(false);
+             if (in) _reload(false);
          }},
         {QStringLiteral("bill.add"),
          [this](const EventPayload& payload) {
@@ -97,7 +102,7 @@ BasePage::EventMap HomePageForPC::initEventBus() {
 void HomePageForPC::onStart() {
     _monthWatch = std::make_unique<NotifierWatch>(home_page::homeTimeProvider(), [this] { _reload(false); });
     // The buttons depend on whether the month holds bills.
-    _dataWatch = std::make_unique<NotifierWatch>(*_data, [this] { _rebuildFabs(); }, _data);
+    _dataWatch = std::make_unique<NotifierWatch>(*_data, [this] { _onDataChanged(); }, _data);
     _rebuild();
     // After the first frame, like a first load: the month of a long ledger
     // must not keep the window blank.
@@ -128,7 +133,8 @@ void HomePageForPC::_rebuild() {
         discardLater(_body);
         _body = nullptr;
     }
-    if (!loggedIn) {
+    _bodyShowsMonth = _wantsMonth();
+    if (!_bodyShowsMonth) {
         _body = r.loginTips(this);
         _billList = nullptr;
     } else {
@@ -141,15 +147,48 @@ void HomePageForPC::_rebuild() {
         _billList = r.monthBillListForPC(row);
         h->addWidget(_billList, 3);
         _body = row;
+        if (!loggedIn) {
+            // As on the phone: the hint that records stay on this device,
+            // above the month.
+            auto* column = new QWidget(this);
+            column->setObjectName(QStringLiteral("homePCSignedOutBody"));
+            auto* v = new QVBoxLayout(column);
+            v->setContentsMargins(0, 0, 0, 0);
+            v->setSpacing(0);
+            auto* hint = new QWidget(column);
+            auto* hintRow = new QHBoxLayout(hint);
+            hintRow->setContentsMargins(12, 0, 12, 12);
+            hintRow->addWidget(login_pop::buildLoginTips(hint));
+            v->addWidget(hint);
+            v->addWidget(row, 1);
+            _body = column;
+        }
     }
     _layout->addWidget(_body, 1);
+    _rebuildFabs();
+}
+
+bool HomePageForPC::_wantsMonth() const {
+    if (AccountManager::isLogin()) return true;
+    // Signed out, the month shows once this device holds a bill of its own
+    // (in any month, so the calendar stays to move back to it).
+    return BillDao().hasBills(QString(""), BookManager::DEFAULT_BOOK_ID);
+}
+
+void HomePageForPC::_onDataChanged() {
+    // Signed out, the first bill recorded or the last one deleted switches
+    // between the welcome card and the month.
+    if (!AccountManager::isLogin() && _wantsMonth() != _bodyShowsMonth) {
+        _rebuild();
+        return;
+    }
     _rebuildFabs();
 }
 
 void HomePageForPC::_rebuildFabs() {
     const bool loggedIn = AccountManager::isLogin();
     QList<QWidget*> buttons;
-    const bool showAdd = loggedIn || !_data->monthList().isEmpty();
+    const bool showAdd = loggedIn || _bodyShowsMonth || !_data->monthList().isEmpty();
     _refreshFab = nullptr;
     if (showAdd) {
         if (loggedIn) {

@@ -16,8 +16,9 @@ class VLRefreshFloatingActionButton;
 
 // The bills pane of desktop-wide windows: the current book in the bar with
 // the statistics button and the search field, the month dashboards beside
-// the desktop month list (the login tips while logged out), and the add and
-// refresh buttons at the bottom. It loads the home month through the month
+// the desktop month list (while logged out the login tips, or once this
+// device holds bills of its own the login hint over the month), and the add
+// and refresh buttons at the bottom. It loads the home month through the month
 // presenter and shares it with the controls beside it (HomePageData).
 class HomePageForPC : public BasePage, public RangeBillListView {
     Q_OBJECT
@@ -43,6 +44,9 @@ protected:
 private:
     void _rebuild();
     void _rebuildFabs();
+    // Whether the body shows the month (else the welcome card).
+    bool _wantsMonth() const;
+    void _onDataChanged();
     void _reload(bool force, bool isInit = false);
     void _scrollToTop();
     void _setRefreshBusy(bool busy);
@@ -58,4 +62,5 @@ private:
     std::shared_ptr<HomePageData> _data;
     std::unique_ptr<NotifierWatch> _dataWatch;
     FloatingSlot* _fabs;
+    bool _bodyShowsMonth = false;
 };

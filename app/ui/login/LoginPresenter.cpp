@@ -37,7 +37,8 @@ QCoro::Task<> loadVisibleBooksFromServer() {
 }
 
 // The book's stored categories give way to the server's in one
-// transaction; an empty answer leaves them alone.
+// transaction (those a stored bill uses stay); an empty answer leaves them
+// alone.
 bool replaceBookCategories(const std::vector<Category>& list, qint64 bookId) {
     if (list.empty()) return true;
     QList<Category> flat;
@@ -45,11 +46,7 @@ bool replaceBookCategories(const std::vector<Category>& list, qint64 bookId) {
         flat.append(c);
         if (c.isParent() && c.subList) flat.append(*c.subList);
     }
-    const CategoryDao dao;
-    if (bookId == BookManager::DEFAULT_BOOK_ID)
-        return dao.replaceAll(flat, QStringList{QStringLiteral("userid"), QStringLiteral("bookid")},
-                              {AccountManager::userId(), bookId});
-    return dao.replaceAll(flat, QStringList{QStringLiteral("bookid")}, {bookId});
+    return CategoryDao().replaceBookCategories(AccountManager::userId(), bookId, std::nullopt, flat);
 }
 
 }  // namespace login_detail

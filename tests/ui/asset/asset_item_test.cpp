@@ -222,7 +222,8 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     window->overlay()->closeTop();
     pumpEvents(5);
 
-    // An account in a currency without a rate: both figures wait.
+    // An account in a currency without a rate: the figures holding it wait,
+    // the debt (all in the base currency) does not.
     Asset usd = account(5, Asset::TYPE_FUNDS, 10);
     usd.currency = QStringLiteral("USD");
     CurrencyMap map = cnyOnly();
@@ -233,11 +234,13 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     auto* waitingTotal = waiting->findChild<QWidget*>(QStringLiteral("assetTotalMoney"));
     auto* waitingDebt = waiting->findChild<QWidget*>(QStringLiteral("assetTotalDebt"));
     EXPECT_EQ(textOf(waitingTotal, "value"), QStringLiteral("转换中..."));
-    EXPECT_EQ(textOf(waitingDebt, "value"), QStringLiteral("转换中..."));
+    EXPECT_EQ(textOf(waitingDebt, "value"), QStringLiteral("0.00"));
     EXPECT_EQ(textOf(waiting, "assetNetValue"), QStringLiteral("转换中...")) << "the dollars are not taken as 0";
     QTest::mouseClick(waitingDebt, Qt::LeftButton);
     pumpEvents(5);
-    EXPECT_EQ(routes(), 0) << "no debt dialog while converting";
+    EXPECT_EQ(routes(), 1) << "the debt is known, so it explains itself";
+    window->overlay()->closeTop();
+    pumpEvents(5);
     // Several currencies: the total card opens the conversion details.
     QTest::mouseClick(waitingTotal, Qt::LeftButton);
     waitUntil([this] { return routes() == 1; });

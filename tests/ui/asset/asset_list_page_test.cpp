@@ -399,6 +399,45 @@ TEST_F(AssetListPageTest, MovingTheFirstOfThreeToTheEndSendsAndStoresTheNewOrder
     EXPECT_NE(window->navigator()->currentPage(), sort);
 }
 
+TEST_F(AssetListPageTest, WithoutAnyCurrencyListBaseCurrencyFiguresShowAndOnlyWhatNeedsARateWaits) {
+    using asset_fixture::account;
+    // The value under a caption of the totals card.
+    auto figure = [this](const char* name) {
+        auto* area = page->findChild<QWidget*>(QString::fromLatin1(name));
+        auto* value = area ? area->findChild<QLabel*>(QStringLiteral("value")) : nullptr;
+        return value ? value->text() : QStringLiteral("<none>");
+    };
+    // A fresh install offline: no currency list was ever downloaded and the
+    // server cannot be reached.
+    server->replyJson(QStringLiteral("/currency/listv2"), Json{{"ec", 500}, {"em", "offline"}});
+    store({account(1, Asset::TYPE_FUNDS, 100), asset_fixture::card(2, -30)});
+    stampAged(0);
+    open();
+    const QString converting = S::of().currency_converting();
+    EXPECT_TRUE(shownText("assetNetValue").contains(QStringLiteral("70.00"))) << shownText("assetNetValue").toStdString();
+    EXPECT_TRUE(figure("assetTotalMoney").contains(QStringLiteral("100.00")));
+    EXPECT_TRUE(figure("assetTotalDebt").contains(QStringLiteral("30.00")));
+    for (QLabel* sum : page->findChildren<QLabel*>(QStringLiteral("assetGroupSum")))
+        EXPECT_FALSE(sum->text().isEmpty());
+    window->navigator()->pop();
+    pumpEvents(20);
+
+    // An account in a currency without a rate: only what holds it waits.
+    Asset hkd = account(3, Asset::TYPE_INVEST, 50);
+    hkd.currency = QStringLiteral("HKD");
+    store({hkd});
+    open();
+    EXPECT_EQ(shownText("assetNetValue"), converting);
+    EXPECT_EQ(figure("assetTotalMoney"), converting);
+    EXPECT_TRUE(figure("assetTotalDebt").contains(QStringLiteral("30.00")));
+    QStringList sums;
+    for (QLabel* sum : page->findChildren<QLabel*>(QStringLiteral("assetGroupSum"))) sums << sum->text();
+    ASSERT_EQ(sums.size(), 3);
+    EXPECT_FALSE(sums[0].isEmpty()) << "cards";
+    EXPECT_FALSE(sums[1].isEmpty()) << "funds";
+    EXPECT_TRUE(sums[2].isEmpty()) << "the HKD investment";
+}
+
 TEST_F(AssetListPageTest, LooksRightInBothThemes) {
     using asset_fixture::account;
     store({account(1, Asset::TYPE_FUNDS, 12034.5, "工资卡"), asset_fixture::card(2, -200, 800, 200, 8),

@@ -126,6 +126,36 @@ TEST_F(AssetStatTest, AnUnknownRateKeepsTheTotalsConverting) {
     EXPECT_TRUE(stat.itemList.isEmpty());
 }
 
+TEST_F(AssetStatTest, OnlyFiguresHoldingAnAmountWithoutARateWaitForOne) {
+    // No currency list was ever stored: the base currency has no record.
+    CurrencyMap bare;
+    bare.set(QStringLiteral("CNY"), std::nullopt);
+    AssetStat plain;
+    plain.setAssetList({account(1, Asset::TYPE_FUNDS, 100), card(2, -30)}, true, false, bare);
+    EXPECT_FALSE(plain.needConvertCurrency());
+    EXPECT_FALSE(plain.totalMoneyNeedsRate());
+    EXPECT_FALSE(plain.totalDebtNeedsRate());
+    EXPECT_FALSE(plain.leftNeedsRate());
+    EXPECT_DOUBLE_EQ(plain.getTotalMoney(), 100);
+    EXPECT_DOUBLE_EQ(plain.getLeft(), 70);
+
+    // A savings account in HKD without a rate: the funds group and the
+    // totals holding it wait, the cards and the debt total do not.
+    Asset hkd = account(3, Asset::TYPE_FUNDS, 50);
+    hkd.currency = QStringLiteral("HKD");
+    CurrencyMap mixed = bare;
+    mixed.set(QStringLiteral("HKD"), std::nullopt);
+    AssetStat stat;
+    stat.setAssetList({account(1, Asset::TYPE_FUNDS, 100), hkd, card(2, -30)}, true, false, mixed);
+    EXPECT_TRUE(stat.totalMoneyNeedsRate());
+    EXPECT_FALSE(stat.totalDebtNeedsRate());
+    EXPECT_TRUE(stat.leftNeedsRate());
+    EXPECT_DOUBLE_EQ(stat.getTotalDebt(), -30);
+    ASSERT_EQ(entries(stat), (QStringList{"[2]", "2.", "[1]", "1", "3."}));
+    EXPECT_FALSE(stat.groupNeedsRate(stat.itemList[0]));
+    EXPECT_TRUE(stat.groupNeedsRate(stat.itemList[2]));
+}
+
 TEST_F(AssetStatTest, CollapsedGroupsSurviveRebuildsAndRestarts) {
     const QList<Asset> list = {account(1, Asset::TYPE_FUNDS, 1), account(2, Asset::TYPE_FUNDS, 2),
                                account(3, Asset::TYPE_INVEST, 3)};

@@ -30,18 +30,7 @@ public:
 
 Category presenterCat(qint64 id, const char* name, qint64 type, qint64 sort, qint64 book = kPresenterBook,
                       const char* user = "A") {
-    Category c(QString::fromUtf8(name), type);
-    c.id = id;
-    c.sort = sort;
-    c.bookId = book;
-    c.userid = QString::fromUtf8(user);
-    return c;
-}
-
-QStringList namesOf(const QList<Category>& list) {
-    QStringList names;
-    for (const Category& c : list) names << c.name.value_or(QString());
-    return names;
+    return categoryOf(id, name, type, sort, book, user);
 }
 
 class CategoryPresenterTest : public AppTestBase {
@@ -113,7 +102,7 @@ TEST_F(CategoryPresenterTest, RefreshOfBothTypesSplitsStoresAndStampsBoth) {
 
     const auto lists = runTask(presenter.refresh(kPresenterBook, -1));
     ASSERT_TRUE(lists);
-    EXPECT_EQ(namesOf(lists->first), (QStringList{"餐饮", "交通"}));
+    EXPECT_EQ(categoryNames(lists->first), (QStringList{"餐饮", "交通"}));
     EXPECT_TRUE(lists->second.isEmpty()) << "the type 7 category is dropped";
 
     const auto request = onlyRequest("/category/listv2");
@@ -124,9 +113,9 @@ TEST_F(CategoryPresenterTest, RefreshOfBothTypesSplitsStoresAndStampsBoth) {
     EXPECT_TRUE(stamped(kPresenterBook, 1));
 
     const auto spending = presenter.loadList(kPresenterBook, 0);
-    EXPECT_EQ(namesOf(spending), (QStringList{"餐饮", "交通"})) << "the spending list replaced the stored one";
+    EXPECT_EQ(categoryNames(spending), (QStringList{"餐饮", "交通"})) << "the spending list replaced the stored one";
     ASSERT_EQ(spending.first().getSubListCount(), 1);
-    EXPECT_EQ(namesOf(presenter.loadList(kPresenterBook, 1)), QStringList{"工资"}) << "an empty type keeps its rows";
+    EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 1)), QStringList{"工资"}) << "an empty type keeps its rows";
 }
 
 TEST_F(CategoryPresenterTest, RefreshOfOneTypeSendsItAndStampsOnlyIt) {
@@ -134,7 +123,7 @@ TEST_F(CategoryPresenterTest, RefreshOfOneTypeSendsItAndStampsOnlyIt) {
     server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({presenterCat(60, "工资", 1, 1)}));
     const auto lists = runTask(ManagePresenter().refresh(kPresenterBook, 1));
     ASSERT_TRUE(lists);
-    EXPECT_EQ(namesOf(lists->second), QStringList{"工资"});
+    EXPECT_EQ(categoryNames(lists->second), QStringList{"工资"});
     EXPECT_EQ(onlyRequest("/category/listv2").field(QStringLiteral("t")), QStringLiteral("1"));
     EXPECT_TRUE(stamped(kPresenterBook, 1));
     EXPECT_FALSE(stamped(kPresenterBook, 0));
@@ -151,13 +140,13 @@ TEST_F(CategoryPresenterTest, AFailedRefreshReturnsTwoEmptyListsAndWritesNothing
     EXPECT_TRUE(lists->second.isEmpty());
     EXPECT_FALSE(stamped(kPresenterBook, 0));
     EXPECT_FALSE(stamped(kPresenterBook, 1));
-    EXPECT_EQ(namesOf(presenter.loadList(kPresenterBook, 0)), QStringList{"旧的"});
+    EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 0)), QStringList{"旧的"});
 
     // An accepted but empty answer is a fresh list all the same.
     server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({}));
     ASSERT_TRUE(runTask(presenter.refresh(kPresenterBook, 0)));
     EXPECT_TRUE(stamped(kPresenterBook, 0));
-    EXPECT_EQ(namesOf(presenter.loadList(kPresenterBook, 0)), QStringList{"旧的"});
+    EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 0)), QStringList{"旧的"});
 }
 
 TEST_F(CategoryPresenterTest, SignedOutReadsTheDevicesOwnCategoriesAndSendsNoUser) {
@@ -167,13 +156,13 @@ TEST_F(CategoryPresenterTest, SignedOutReadsTheDevicesOwnCategoriesAndSendsNoUse
                                            presenterCat(2, "交通", 0, 2, -1, "u10001")},
                                           0, true));
     const ManagePresenter presenter;
-    EXPECT_EQ(namesOf(presenter.loadList(-1, 0)), (QStringList{"餐饮", "交通"}));
+    EXPECT_EQ(categoryNames(presenter.loadList(-1, 0)), (QStringList{"餐饮", "交通"}));
 
     server->replyJson(QStringLiteral("/category/listv2"),
                       categoryListAnswer({presenterCat(3, "购物", 0, 1, -1, "u10001")}));
     ASSERT_TRUE(runTask(presenter.refresh(-1, 0)));
     EXPECT_EQ(onlyRequest("/category/listv2").field(QStringLiteral("uid")), QString(""));
-    EXPECT_EQ(namesOf(presenter.loadList(-1, 0)), QStringList{"购物"}) << "replaced under the device's user id";
+    EXPECT_EQ(categoryNames(presenter.loadList(-1, 0)), QStringList{"购物"}) << "replaced under the device's user id";
 }
 
 TEST_F(CategoryPresenterTest, SubmitStoresTheAnsweredCategoryOnlyWhenAccepted) {
@@ -288,14 +277,14 @@ TEST_F(CategoryPresenterTest, ReorderNumbersTheListAndStoresItOnceAccepted) {
     server->reply(QStringLiteral("/category/reorder2"), FakeServer::Reply{500, "oops"});
     EXPECT_EQ(runTask(presenter.reOrder(list, 0, true)), false);
     EXPECT_EQ(list[0].sort, 0) << "the records keep their new places";
-    EXPECT_EQ(namesOf(presenter.loadList(kPresenterBook, 0)), (QStringList{"餐饮", "交通"})) << "nothing stored";
+    EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 0)), (QStringList{"餐饮", "交通"})) << "nothing stored";
     EXPECT_TRUE(events.isEmpty());
 
     server->replyJson(QStringLiteral("/category/reorder2"), Json{{"ec", 200}, {"data", Json::object()}});
     EXPECT_EQ(runTask(presenter.reOrder(list, 0, true)), true);
     EXPECT_EQ(server->requestsTo(QStringLiteral("/category/reorder2")).back().field(QStringLiteral("v")),
               QStringLiteral("[20,10]"));
-    EXPECT_EQ(namesOf(presenter.loadList(kPresenterBook, 0)), (QStringList{"交通", "餐饮"}));
+    EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 0)), (QStringList{"交通", "餐饮"}));
     EXPECT_EQ(events, QStringList{"category.reorder 0"});
 }
 

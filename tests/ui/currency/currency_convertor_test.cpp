@@ -58,7 +58,10 @@ TEST_F(CurrencyConvertorTest, ConversionIsNeededWhileARateIsMissing) {
     };
     const std::vector<Case> cases = {
         {"absent map", "CNY", std::nullopt, false},
-        {"base without record", "CNY", mapOf({{"CNY", std::nullopt}}), true},
+        // A fresh install has no currency list at all: the base currency
+        // alone still needs no rate.
+        {"base without record", "CNY", mapOf({{"CNY", std::nullopt}}), false},
+        {"others over a base without record", "CNY", mapOf({{"CNY", std::nullopt}, {"USD", 7.1}}), true},
         {"base alone at rate 0", "CNY", mapOf({{"CNY", 0}}), false},
         {"other currency at rate 0", "CNY", mapOf({{"CNY", 1}, {"USD", 0}}), true},
         {"other currency negative", "CNY", mapOf({{"CNY", 1}, {"USD", -2}}), true},
@@ -71,6 +74,30 @@ TEST_F(CurrencyConvertorTest, ConversionIsNeededWhileARateIsMissing) {
         UserApiConfigs::updateBaseCurrency(QString::fromLatin1(c.base));
         EXPECT_EQ(CurrencyConvertor::needConvert(c.map), c.expected) << c.name;
     }
+}
+
+TEST_F(CurrencyConvertorTest, OnlyAmountsInACurrencyWithoutAUsablePriceNeedARate) {
+    struct Case {
+        const char* name;
+        std::optional<CurrencyMap> map;
+        AmountMap amounts;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"base amounts, nothing stored", mapOf({{"CNY", std::nullopt}}), amountsOf({{"CNY", 50}}), false},
+        {"base amounts beside an unknown code", mapOf({{"CNY", std::nullopt}, {"HKD", std::nullopt}}),
+         amountsOf({{"CNY", 50}}), false},
+        {"an unknown code", mapOf({{"CNY", 1}, {"HKD", std::nullopt}}), amountsOf({{"HKD", 5}, {"CNY", 1}}), true},
+        {"a known code over a base without rate", mapOf({{"CNY", std::nullopt}, {"USD", 7.1}}),
+         amountsOf({{"USD", 5}}), true},
+        {"a known code and rate", mapOf({{"CNY", 1}, {"USD", 7.1}}), amountsOf({{"USD", 5}}), false},
+        {"nothing held in the unknown code", mapOf({{"CNY", 1}, {"HKD", std::nullopt}}), amountsOf({{"HKD", 0}}),
+         false},
+        {"absent map, base amounts", std::nullopt, amountsOf({{"CNY", 5}}), false},
+        {"absent map, other amounts", std::nullopt, amountsOf({{"USD", 5}}), true},
+    };
+    UserApiConfigs::updateBaseCurrency(QStringLiteral("CNY"));
+    for (const Case& c : cases) EXPECT_EQ(CurrencyConvertor::needConvert(c.map, c.amounts), c.expected) << c.name;
 }
 
 TEST_F(CurrencyConvertorTest, TheMapOfAccountsHoldsEachCodeOnceAndTheBase) {

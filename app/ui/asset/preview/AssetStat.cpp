@@ -142,6 +142,19 @@ double AssetStat::getTotalCredit() const {
     return creditDebtSet ? creditDebtSet->getMoneyInBase(currencyMap) : 0.0;
 }
 
+namespace {
+bool setNeedsRate(const std::optional<AssetCurrencySet>& set, const std::optional<CurrencyMap>& map) {
+    return set && CurrencyConvertor::needConvert(map, set->amounts());
+}
+}  // namespace
+
+bool AssetStat::totalMoneyNeedsRate() const { return setNeedsRate(assetSet, currencyMap); }
+
+// The borrowed total is a plain sum of balances and needs no rate.
+bool AssetStat::totalDebtNeedsRate() const { return setNeedsRate(creditDebtSet, currencyMap); }
+
+bool AssetStat::groupNeedsRate(const AssetItem& header) const { return setNeedsRate(header.currencySet, currencyMap); }
+
 double AssetStat::getLeft() const { return Decimal::add(Decimal::add(getTotalMoney(), getTotalCredit()), borrowedTotal); }
 
 double AssetStat::getTotalDebt() const { return Decimal::add(getTotalCredit(), borrowedTotal); }

@@ -46,6 +46,12 @@ public:
                       bool sortByType = true);
 
     bool needConvertCurrency() const { return CurrencyConvertor::needConvert(currencyMap); }
+    // Whether a figure holds an amount whose currency has no rate yet; only
+    // such a figure waits for the conversion, the others show at once.
+    bool totalMoneyNeedsRate() const;
+    bool totalDebtNeedsRate() const;
+    bool leftNeedsRate() const { return totalMoneyNeedsRate() || totalDebtNeedsRate(); }
+    bool groupNeedsRate(const AssetItem& header) const;
     double getTotalMoney() const;
     // Zero or negative.
     double getTotalCredit() const;

@@ -527,7 +527,7 @@ void AssetSwipeRow::contextMenuEvent(QContextMenuEvent* e) {
 namespace asset_row_detail {
 
 QString groupSum(const AssetStat& stat, const AssetItem& header) {
-    if (stat.needConvertCurrency()) return QString();
+    if (stat.groupNeedsRate(header)) return QString();
     const double sum = header.currencySet ? header.currencySet->getMoneyInBase(stat.currencyMap) : 0.0;
     return moneyText(sum, CurrencyHelper::getCommonCurrencySign());
 }
@@ -599,22 +599,23 @@ AssetTopHeaderWidget::AssetTopHeaderWidget(const AssetStat& stat, QWidget* paren
     setObjectName(QStringLiteral("assetTopHeader"));
     const S s = S::of();
     const QString sign = CurrencyHelper::getBaseCurrencySign();
-    const bool converting = _stat.needConvertCurrency();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 16, 20, 16);
     col->setSpacing(4);
     col->addWidget(asset_row_detail::textLabel(s.net_assets(), "assetNetCaption",
                                                theme().bodySmall.withColor(theme().hintColor), this));
     // Net assets are a total too: never shown with unconverted amounts as 0.
-    const QString net = converting ? s.currency_converting() : asset_row_detail::moneyText(_stat.getLeft(), sign);
+    const QString net = _stat.leftNeedsRate() ? s.currency_converting() : asset_row_detail::moneyText(_stat.getLeft(), sign);
     col->addWidget(asset_row_detail::textLabel(net, "assetNetValue",
                                                theme().bodyLarge.withSize(22).withWeight(QFont::Bold), this));
     col->addSpacing(12);
     auto* halves = new QHBoxLayout();
     halves->setSpacing(12);
     const TextStyle value = buildMoneyBoldText(std::nullopt, 16);
-    const QString total = converting ? s.currency_converting() : asset_row_detail::moneyText(_stat.getTotalMoney(), sign);
-    const QString debt = converting ? s.currency_converting() : asset_row_detail::moneyText(_stat.getTotalDebt(), sign);
+    const QString total = _stat.totalMoneyNeedsRate() ? s.currency_converting()
+                                                      : asset_row_detail::moneyText(_stat.getTotalMoney(), sign);
+    const QString debt = _stat.totalDebtNeedsRate() ? s.currency_converting()
+                                                    : asset_row_detail::moneyText(_stat.getTotalDebt(), sign);
     TapArea* left = asset_row_detail::captionValue(this, "assetTotalMoney", s.asset_total_amount(), total, value);
     TapArea* right = asset_row_detail::captionValue(this, "assetTotalDebt", s.asset_total_debt(), debt, value);
     left->setOnTap([this] { _onClickTotal(); });
@@ -639,7 +640,7 @@ void AssetTopHeaderWidget::_onClickTotal() {
 }
 
 void AssetTopHeaderWidget::_onClickDebt() {
-    if (_stat.needConvertCurrency()) return;
+    if (_stat.totalDebtNeedsRate()) return;
     const S s = S::of();
     const QString sign = CurrencyHelper::getBaseCurrencySign();
     const QString message = s.credit_card_title() + QStringLiteral(": ") +

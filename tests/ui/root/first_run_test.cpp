@@ -1,0 +1,202 @@
+// The program's first run as a new user meets it: a fresh data folder, no
+// account and no network (the server's port refuses every connection). The
+// welcome card's "try it" opens the entry screen with the starter categories;
+// a spending bill with a coupon is recorded, seen on the home, edited and
+// deleted, all by clicking.
+#include "core/HostConfig.h"
+#include "core/KV.h"
+#include "core/network/AbsRequest.h"
+#include "database/BillDao.h"
+#include "generated/l10n.h"
+#include "main_app.h"
+#include "support/ScreenCheck.h"
+#include "support/TestSupport.h"
+#include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/bill/category/ChooseCategoryPage.h"
+#include "ui/bill/submit/SubmitBillPage.h"
+#include "ui/bill/subpage/BillPreviewSheet.h"
+#include "ui/bill/widget/CalculatePanel.h"
+#include "ui/bill/widget/InputCell.h"
+#include "ui/category/category_item.h"
+#include "ui/common/BillListModel.h"
+#include "ui/common/BillListView.h"
+#include "ui/home/month/MainBillListForPC.h"
+#include "ui/login/LoginTipsWidget.h"
+#include "ui/root/MainAppWidget.h"
+#include "ui/theme/ThemeManager.h"
+#include "support/ListClicks.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+class FirstRunTest : public AppTestBase {
+protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        // A port nobody listens on: every request fails at once, as offline.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        HostConfig::resetForTests();
+        AbsRequest::dropCachedClient();
+        HostConfig::updateConfigHost(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    }
+    void TearDown() override {
+        if (root) {
+            delete root.data();
+            windowManager->content = nullptr;
+        }
+        pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ThemeManager::instance().resetForTests();
+        AbsRequest::dropCachedClient();
+        HostConfig::resetForTests();
+        AppTestBase::TearDown();
+    }
+
+    // Starts the program as the host starts it and shows its window.
+    void startProgram() {
+        KV::resetForTests();
+        AppEngine::main();
+        root = dynamic_cast<MainAppWidget*>(windowManager->content);
+        ASSERT_NE(root, nullptr);
+        root->resize(1200, 700);
+        root->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+    }
+    template <typename T>
+    T* top() const {
+        return root && root->navigator() ? qobject_cast<T*>(root->navigator()->currentPage()) : nullptr;
+    }
+    OverlayRoute* overlay() const {
+        QWidget* page = root && root->navigator() ? root->navigator()->currentPage() : nullptr;
+        OverlayHost* host = OverlayHost::of(page ? page : root.data());
+        return host ? host->topRoute() : nullptr;
+    }
+    static void clickCentre(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    // Clicks the keypad cells of the text ("25", "<" for the back key).
+    static void typeOnKeypad(SubmitBillPage* page, const QString& text) {
+        static const QString cells = QStringLiteral("123<456-789+ 0.");
+        for (QChar c : text) {
+            const int index = cells.indexOf(c);
+            ASSERT_GE(index, 0);
+            QTest::mouseClick(page->calculatePanel()->cell(index), Qt::LeftButton);
+        }
+    }
+    static void pressSave(SubmitBillPage* page) {
+        QTest::mouseClick(page->calculatePanel()->cell(CalculatePanelState::kSaveCell), Qt::LeftButton);
+    }
+    // The spending grid's cell of the name, once the grid has cells.
+    static CategoryItemCell* categoryCell(SubmitBillPage* page, const QString& name) {
+        ChooseCategoryPage* grid = page->categoryPage(0);
+        if (!grid) return nullptr;
+        for (auto* cell : grid->findChildren<CategoryItemCell*>())
+            if (cell->isVisible() && cell->displayName() == name) return cell;
+        return nullptr;
+    }
+    BillListView* monthList() const {
+        auto* list = root->findChild<MainBillListForPC*>();
+        return list && list->isVisibleTo(root) ? list->list() : nullptr;
+    }
+    const Bill* shownBill(qint64 id) const {
+        BillListView* list = monthList();
+        if (!list) return nullptr;
+        const int row = list->billModel()->rowOfBill(id);
+        return row < 0 ? nullptr : list->billModel()->billAt(row);
+    }
+    // Opens the bill's detail sheet from its row and presses one of its
+    // actions ("修改" or "删除").
+    void pressDetailAction(qint64 id, const QString& action) {
+        BillListView* list = monthList();
+        ASSERT_NE(list, nullptr);
+        list_clicks::clickRow(list, list->billModel()->rowOfBill(id));
+        ASSERT_TRUE(waitUntil([&] { return overlay() && overlay()->frame()->findChild<BillPreviewSheet*>(); }));
+        QWidget* button = nullptr;
+        for (auto* b : overlay()->frame()->findChildren<QWidget*>(QStringLiteral("previewAction")))
+            if (b->accessibleName() == action) button = b;
+        clickCentre(button);
+    }
+    static QList<Bill> storedBills() { return BillDao().listAll(std::nullopt, {}).value_or(QList<Bill>()); }
+
+    QPointer<MainAppWidget> root;
+    ToastRecorder toasts;
+};
+
+TEST_F(FirstRunTest, OfflineAndSignedOutABillIsRecordedSeenEditedAndDeleted) {
+    startProgram();
+    const S s = S::of();
+    auto welcome = [this] {
+        auto* tips = root->findChild<LoginTipsWidget*>();
+        return tips && tips->isVisibleTo(root) ? tips : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return welcome() != nullptr; }));
+    screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"), QStringLiteral("first_run_welcome"));
+
+    // "Try it" opens the entry screen; the grid holds the starter set.
+    clickCentre(welcome()->findChild<QWidget*>(QStringLiteral("loginTipsTry")));
+    ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+    QPointer<SubmitBillPage> entry = top<SubmitBillPage>();
+    ASSERT_TRUE(waitUntil([&] { return categoryCell(entry, s.starter_cate_transport()) != nullptr; }));
+    screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"), QStringLiteral("first_run_entry"));
+    clickCentre(categoryCell(entry, s.starter_cate_transport()));
+    typeOnKeypad(entry, QStringLiteral("25"));
+    // A coupon of 5: the first press opens its field and explains it once.
+    clickCentre(entry->findChild<QWidget*>(QStringLiteral("submitCouponChip")));
+    ASSERT_TRUE(waitUntil([&] { return overlay() && overlay()->frame()->findChild<QWidget*>(QStringLiteral("sheetButtonPush")); }));
+    clickCentre(overlay()->frame()->findChild<QWidget*>(QStringLiteral("sheetButtonPush")));
+    ASSERT_TRUE(waitUntil([&] { return overlay() == nullptr && entry->couponCheckProvider.value(); }))
+        << "overlay " << (overlay() != nullptr) << " coupon " << entry->couponCheckProvider.value();
+    typeOnKeypad(entry, QStringLiteral("5"));
+    EXPECT_EQ(entry->couponValueProvider.value(), QStringLiteral("5"));
+    EXPECT_EQ(entry->moneyProvider.value(), QStringLiteral("25"));
+    pressSave(entry);
+
+    // Back home: the hint card over the month, the bill in it.
+    ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() == nullptr && storedBills().size() == 1; }))
+        << toasts.texts().join(QLatin1Char('|')).toStdString() << " bills " << storedBills().size();
+    const Bill saved = storedBills().first();
+    EXPECT_DOUBLE_EQ(saved.money, 20);
+    ASSERT_TRUE(saved.extra && saved.extra->transfee);
+    EXPECT_DOUBLE_EQ(*saved.extra->transfee, -5) << "the coupon";
+    EXPECT_EQ(saved.userid, QStringLiteral(""));
+    ASSERT_TRUE(waitUntil([&] { return shownBill(saved.id) != nullptr; }));
+    EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("loginHintCard"))->isVisibleTo(root));
+    ASSERT_TRUE(shownBill(saved.id)->category);
+    EXPECT_EQ(shownBill(saved.id)->category->name, s.starter_cate_transport());
+    screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"), QStringLiteral("first_run_home_with_bill"));
+
+    // Edit: another category and amount.
+    pressDetailAction(saved.id, s.common_edit());
+    ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+    entry = top<SubmitBillPage>();
+    // The entry shows the bill: its whole amount and its coupon.
+    ASSERT_TRUE(waitUntil([&] { return entry->moneyProvider.value() == QStringLiteral("25.00"); }));
+    EXPECT_EQ(entry->couponValueProvider.value(), QStringLiteral("5.00"));
+    ASSERT_TRUE(waitUntil([&] { return categoryCell(entry, s.starter_cate_shopping()) != nullptr; }));
+    clickCentre(categoryCell(entry, s.starter_cate_shopping()));
+    typeOnKeypad(entry, QStringLiteral("<<<<<<30"));
+    pressSave(entry);
+    ASSERT_TRUE(waitUntil([&] {
+        const Bill* b = shownBill(saved.id);
+        return top<SubmitBillPage>() == nullptr && b && b->category && b->category->name == s.starter_cate_shopping();
+    }));
+    EXPECT_DOUBLE_EQ(shownBill(saved.id)->money, 25) << "30 less the coupon of 5";
+
+    // Delete, confirmed: the welcome card again.
+    pressDetailAction(saved.id, s.common_delete());
+    ASSERT_TRUE(waitUntil([&] { return overlay() && overlay()->frame()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")); }));
+    clickCentre(overlay()->frame()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return welcome() != nullptr; }));
+    EXPECT_EQ(shownBill(saved.id), nullptr);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/InputFormatters.h"
 #include "ui/widget/KitIcon.h"
+#include "ui/widget/TypedMoney.h"
 #include "ui/widget/kit_widgets.h"
 #include "ui/widget/switches.h"
 
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace {
 
@@ -131,6 +133,7 @@ OptionEditItem::OptionEditItem(const QString& title, QLineEdit* field, OptionEdi
     if (_o.isMoney) formatters.push_back(precisionFormatter(PrecisionLimitFormatter(2)));
     if (_o.lengthLimit > 0) formatters.push_back(lengthLimitingFormatter(_o.lengthLimit));
     applyInputFormatters(_field, std::move(formatters));
+    if (_o.isMoney) typed_money::acceptTypedMoney(_field, {.maxLength = _o.lengthLimit > 0 ? _o.lengthLimit : INT_MAX});
     TextStyle style;
     style.color = _o.isEnabled ? theme().scheme.secondary : theme().disabledColor;
     style.weight = FontConfigs::getFontWeightForSpan();

@@ -120,6 +120,19 @@ TEST_F(SubmitAssetFormTest, ANewCreditCardSendsItsKindLimitDebtAndDays) {
     EXPECT_EQ(logCount(), 1);
 }
 
+TEST_F(SubmitAssetFormTest, ACommaDecimalKeyboardTypesTheLimitAndTheDebtToTheCent) {
+    ScopedLocale german("de_DE");
+    ASSERT_NE(openNew(AssetType::fromJson(kind("信用卡", 2, 21)), Bank::fromJson(bank("招商银行", "CMB"))), nullptr);
+    typeInto("assetNameField", QStringLiteral("Karte"));
+    typeInto("assetLimitField", QStringLiteral("5000,5"));
+    typeInto("assetBalanceField", QStringLiteral("-1234,56"));
+    EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("-1234.56"));
+    save();
+    const Json v = lastSubmitted();
+    EXPECT_DOUBLE_EQ(v["money"].get<double>(), -1234.56);
+    EXPECT_DOUBLE_EQ(asObject(v["credit"])["limit"].get<double>(), 5000.5);
+}
+
 TEST_F(SubmitAssetFormTest, TheNameIsRequiredAndAtMostSixteenCharacters) {
     ASSERT_NE(openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt), nullptr);
     save();

@@ -421,6 +421,25 @@ TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) 
     EXPECT_EQ(balance(4), 110);
 }
 
+TEST_F(SubmitSaveTest, ACommaDecimalKeyboardTypesThePointAndTheBillKeepsItsCents) {
+    ScopedLocale german("de_DE");
+    SubmitBillPage* page = openWithAccount();
+    QTest::keyClicks(page, QStringLiteral("12,5"));
+    EXPECT_EQ(amount(page), QStringLiteral("12.5")) << "the comma is the point, not dropped";
+    // The number pad's decimal key gives "," on such keyboards as well.
+    QTest::keyClick(page, Qt::Key_Backspace);
+    QTest::keyClick(page, Qt::Key_Backspace);
+    QTest::keyClick(page, Qt::Key_Comma, Qt::KeypadModifier);
+    QTest::keyClick(page, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(amount(page), QStringLiteral("12.5"));
+    QTest::keyClick(page, Qt::Key_Return);
+    settle();
+    const QList<Bill> bills = unsent();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].money, 12.5);
+    EXPECT_EQ(balance(3), 87.5);
+}
+
 TEST_F(SubmitSaveTest, AgainSavesOnceWithinTheGuardAndClearsTheScreenForTheNextBill) {
     FakeClock clock(secAt(2026, 12, 10, 12) * 1000LL);
     SubmitBillPage* page = openWithAccount(QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 10, 12)));

@@ -97,6 +97,17 @@ TEST_F(BillMoneyDialogTest, FeeUpToTheTotal) {
     EXPECT_DOUBLE_EQ(answers[0].value, 20.0);
 }
 
+TEST_F(BillMoneyDialogTest, ACommaDecimalKeyboardTypesTotalAndFeeToTheCent) {
+    ScopedLocale german("de_DE");
+    open(2);
+    type("moneyTotal", "1001,5");
+    type("moneyFee", "1,25");
+    confirm();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_DOUBLE_EQ(answers[0].total, 1001.5);
+    EXPECT_DOUBLE_EQ(answers[0].value, 1.25);
+}
+
 TEST_F(BillMoneyDialogTest, NoTotalIsRefused) {
     for (const char* total : {"", "0"}) {
         toasts.clear();

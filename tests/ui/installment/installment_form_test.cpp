@@ -183,6 +183,17 @@ TEST_F(InstallmentFormTest, TipsFollowTheTyping) {
     EXPECT_FALSE(p->feeTips()->isVisibleTo(p));
 }
 
+TEST_F(InstallmentFormTest, ACommaDecimalKeyboardTypesPrincipalAndInterestToTheCent) {
+    ScopedLocale german("de_DE");
+    InstallmentSubmitPage2* p = toPlanPage();
+    ASSERT_NE(p, nullptr);
+    type(p->countField(), QStringLiteral("3"));
+    type(p->moneyField(), QStringLiteral("100,5"));
+    type(p->feeField(), QStringLiteral("3,3"));
+    EXPECT_EQ(p->moneyTips()->text(), QStringLiteral("每期扣除本金 33.50"));
+    EXPECT_EQ(p->feeTips()->text(), QStringLiteral("每期扣除利息 1.10"));
+}
+
 TEST_F(InstallmentFormTest, PlanPageChecksAndPeriodsDone) {
     InstallmentSubmitPage2* p = toPlanPage();
     ASSERT_NE(p, nullptr);

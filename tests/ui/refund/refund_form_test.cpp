@@ -169,6 +169,18 @@ TEST_F(RefundSaveTest, TypedAmountRemarkAndPickedAccountAreSent) {
     EXPECT_EQ(balance(3), 500);
 }
 
+TEST_F(RefundSaveTest, ACommaDecimalKeyboardTypesTheAmountToTheCent) {
+    ScopedLocale german("de_DE");
+    RefundSubmitPage* p = openNew(source);
+    ASSERT_NE(p, nullptr);
+    p->moneyField()->setFocus();
+    QTest::keyClicks(p->moneyField(), QStringLiteral("12,5"));
+    EXPECT_EQ(p->moneyField()->text(), QStringLiteral("12.5"));
+    server->replyJson(kRefundPath, answer({source, refundBill(501, source, 12.5, 3)}));
+    saveAndWait();
+    EXPECT_EQ(sentValue()["money"], 12.5);
+}
+
 TEST_F(RefundSaveTest, NoAccountMeansNoBalanceChangeAndASingleBillAnswerSendsNoBillEvent) {
     BxRoutes::instance().pickAccount = [](QWidget*, const QString&, bool, BxRoutes::OnPicked onPicked) {
         onPicked(std::nullopt);

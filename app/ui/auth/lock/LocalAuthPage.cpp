@@ -61,13 +61,6 @@ void setTextColor(QLabel* label, const std::optional<QColor>& color) {
     label->setPalette(p);
 }
 
-// A digit typed on the keyboard: the key's text when it reads 0 to 9.
-std::optional<QString> typedDigit(const QKeyEvent* e) {
-    const QString text = e->text();
-    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9') return text;
-    return std::nullopt;
-}
-
 }  // namespace lock_screen_detail
 
 // ---------------------------------------------------------------- lock page
@@ -322,7 +315,7 @@ void AuthPanelCode::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
         tapDelete();
-    } else if (const auto digit = lock_screen_detail::typedDigit(e)) {
+    } else if (const auto digit = lock_parts::typedDigit(e)) {
         tapNumber(*digit);
     }
     // Never printed: these are PIN digits.

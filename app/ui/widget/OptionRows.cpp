@@ -134,7 +134,8 @@ OptionEditItem::OptionEditItem(const QString& title, QLineEdit* field, OptionEdi
     if (_o.lengthLimit > 0) formatters.push_back(lengthLimitingFormatter(_o.lengthLimit));
     applyInputFormatters(_field, std::move(formatters));
     if (_o.isMoney) typed_money::acceptTypedMoney(_field, {.maxLength = _o.lengthLimit > 0 ? _o.lengthLimit : INT_MAX});
-    TextStyle style;
+    // The size of the row's title: what is typed reads as well as its name.
+    TextStyle style = theme().bodyLarge;
     style.color = _o.isEnabled ? theme().scheme.secondary : theme().disabledColor;
     style.weight = FontConfigs::getFontWeightForSpan();
     style.applyTo(_field);

@@ -402,6 +402,24 @@ TEST_F(SubmitAssetFormTest, TheCurrencyRowExplainsWhileMultiCurrencyIsOffAndAsks
     EXPECT_EQ(window->overlay()->topRoute()->findChild<SelectedCurrencyListSheet*>(), nullptr);
 }
 
+// A credit card's form is the longest: on every desktop size its rows stand
+// in a centred column, its inputs are readable and saving needs no scroll.
+TEST_F(SubmitAssetFormTest, OnDesktopWindowsTheFormIsAColumnWithSaveInReach) {
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000, std::nullopt, 5));
+    card.installmentList.reset();
+    store({card});
+    screen_check::forEachDesktopLook([&](QSize size, const QString& tag) {
+        window = std::make_unique<KitWindow>(size);
+        ASSERT_NE(openEdit(card), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return field("assetLimitField") != nullptr; }));
+        EXPECT_EQ(screen_check::formFaults(window->window(), {field("assetNameField"),
+                                                              form()->findChild<QWidget*>(QStringLiteral("assetSaveButton"))}).toStdString(),
+                  "");
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("assetform"),
+                           QStringLiteral("desktop_card_") + tag);
+    });
+}
+
 TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {
     Asset card = withIcon(asset_fixture::card(7, -1000, 5000, std::nullopt, 5));
     card.installmentList.reset();

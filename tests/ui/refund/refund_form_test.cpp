@@ -443,6 +443,16 @@ TEST_F(RefundSaveTest, ALaterSourceBillSetsTheEarliestTime) {
     EXPECT_EQ(picker->minDate().toSecsSinceEpoch(), tomorrow);
 }
 
+TEST_F(RefundSaveTest, OnDesktopWindowsTheFormIsAColumnWithSaveInReach) {
+    screen_check::forEachDesktopLook([&](QSize size, const QString& tag) {
+        window = std::make_unique<KitWindow>(size);
+        RefundSubmitPage* p = openNew(source);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(screen_check::formFaults(window->window(), {p->moneyField(), p->saveButton()}).toStdString(), "");
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("refund"), QStringLiteral("desktop_") + tag);
+    });
+}
+
 TEST_F(RefundSaveTest, Screenshot) {
     RefundSubmitPage* p = openNew(source);
     ASSERT_NE(p, nullptr);

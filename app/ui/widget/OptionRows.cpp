@@ -155,6 +155,8 @@ OptionEditItem::OptionEditItem(const QString& title, QLineEdit* field, OptionEdi
         row->addWidget(_clear);
     }
     setOnTap([this] { _requestFocus(); });
+    // The field is the tab stop; a tap on the row only leads to it.
+    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::IBeamCursor);
     if (_o.autoFocus) _field->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "ui/auth/lock/lock_parts.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitButton.h"
 #include "ui/widget/buttons.h"
@@ -70,6 +71,7 @@ LocalAuthPage::LocalAuthPage(int type, std::function<void(bool)> callback, QWidg
     setObjectName(QStringLiteral("localAuthPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setProperty(FocusFrame::kNoFrameProperty, true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     // The panel scrolls on short windows instead of forcing the window taller.

@@ -297,6 +297,7 @@ void TransFeeChip::_onClick() {
         const S s = S::of();
         IndexTipsListSheet::Options o;
         o.confirmText = s.common_i_see();
+        o.onConfirm = [](BaseTipsListSheet* sheet) { closeRoute(sheet); };
         const QStringList items{s.coupon_tips_rules(), s.coupon_eg_1(), s.coupon_eg_2()};
         showSheet(this, [title = s.coupon(), items, o](QWidget*) { return new IndexTipsListSheet(title, items, o); });
     }

@@ -1,12 +1,19 @@
 #include "support/ScreenCheck.h"
 
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
+
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace screen_check {
 
@@ -27,7 +34,14 @@ QRect boxIn(QWidget* root, QWidget* w, const QImage& picture) {
     if (!w->isVisibleTo(root) || w->width() < 4 || w->height() < 4) return {};
     const qreal dpr = picture.devicePixelRatio();
     const QRect logical(w->mapTo(root, QPoint(0, 0)), w->size());
-    const QRect visible = logical & root->rect();
+    QRect visible = logical & root->rect();
+    // A scroll area shows only what its viewport holds; text mostly scrolled
+    // out of it is no text to read.
+    for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+            visible &= QRect(area->viewport()->mapTo(root, QPoint(0, 0)), area->viewport()->size());
+    }
+    if (visible.height() * 2 < logical.height()) return {};
     const QRect px(QPoint(int(visible.left() * dpr), int(visible.top() * dpr)),
                    QSize(int(visible.width() * dpr), int(visible.height() * dpr)));
     return px & picture.rect();
@@ -100,6 +114,63 @@ int countColour(const QImage& picture, QRgb colour) {
         for (int x = 0; x < picture.width(); ++x) n += (line[x] | 0xFF000000) == (colour | 0xFF000000);
     }
     return n;
+}
+
+bool showsFocusFrame(QWidget* w) {
+    if (!w) return false;
+    auto* frame = w->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"), Qt::FindDirectChildrenOnly);
+    if (!frame || !frame->isVisible()) return false;
+    const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return countColour(picture, ThemeManager::instance().current().scheme.secondary.rgb()) >= w->width();
+}
+
+bool shownWhole(QWidget* root, QWidget* w) {
+    if (!w || !w->isVisibleTo(root)) return false;
+    const QRect inRoot(w->mapTo(root, QPoint(0, 0)), w->size());
+    if (!root->rect().contains(inRoot)) return false;
+    for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (!area) continue;
+        const QRect inViewport(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        if (!area->viewport()->rect().contains(inViewport)) return false;
+    }
+    return true;
+}
+
+QString formFaults(QWidget* root, const QList<QWidget*>& mustShow, int maxWidth) {
+    QStringList faults;
+    const int half = qMin(root->width(), maxWidth) / 2;
+    const int centre = root->width() / 2;
+    for (QLineEdit* field : root->findChildren<QLineEdit*>()) {
+        if (!field->isVisibleTo(root)) continue;
+        const QString name = field->objectName();
+        const QRect r(field->mapTo(root, QPoint(0, 0)), field->size());
+        if (r.left() < centre - half - 1 || r.right() > centre + half + 1)
+            faults << QStringLiteral("%1 outside the column (%2..%3)").arg(name).arg(r.left()).arg(r.right());
+        if (r.height() < 32) faults << QStringLiteral("%1 %2 px tall").arg(name).arg(r.height());
+        const int textPx = QFontInfo(field->font()).pixelSize();
+        if (textPx < 14) faults << QStringLiteral("%1 text %2 px").arg(name).arg(textPx);
+    }
+    for (QWidget* w : mustShow) {
+        if (!w) {
+            faults << QStringLiteral("a widget to show is missing");
+        } else if (!shownWhole(root, w)) {
+            faults << QStringLiteral("%1 not in view").arg(w->objectName());
+        }
+    }
+    return faults.join(QStringLiteral("; "));
+}
+
+void forEachDesktopLook(const std::function<void(QSize size, const QString& tag)>& check) {
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (const QSize size : {QSize(1000, 700), QSize(1200, 700), QSize(1800, 1200)}) {
+            const QString tag = QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
+            SCOPED_TRACE(tag.toStdString());
+            check(size, tag);
+        }
+    }
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
 }
 
 QString shotsDir(const QString& folder) {

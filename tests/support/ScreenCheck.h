@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -31,6 +33,27 @@ QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRat
 
 // Pixels of the colour in the picture.
 int countColour(const QImage& picture, QRgb colour);
+
+// Whether the widget shows the keyboard focus frame the look draws: the
+// frame lies on it, shown, and a good part of the widget's edge has the
+// look's accent colour.
+bool showsFocusFrame(QWidget* w);
+
+// Whether the widget shows whole: inside the root and inside the viewport of
+// every scroll area it lies in (no scrolling needed to see it).
+bool shownWhole(QWidget* root, QWidget* w);
+
+// What keeps a desktop form in root from being usable (one line), empty
+// when nothing:
+// every shown text field must stand in the centred column at most maxWidth
+// wide, be at least 32 px tall with text of at least 14 px, and each of
+// mustShow must show whole (the save button, the first fields).
+QString formFaults(QWidget* root, const QList<QWidget*>& mustShow, int maxWidth = 720);
+
+// Runs the check in the light and the dark look at each desktop window size
+// forms must suit (1000x700, 1200x700, 1800x1200), traced with a tag that
+// names both (also good for a picture's name); the light look is back after.
+void forEachDesktopLook(const std::function<void(QSize size, const QString& tag)>& check);
 
 // Where pictures for a look by eye go: <root>/<folder>, made on first use.
 // Nothing is written unless VELMORA_TEST_SHOTS asks for it: it names the

@@ -50,6 +50,10 @@ ScopedTimeZone::~ScopedTimeZone() {
     tzset();
 }
 
+ScopedLocale::ScopedLocale(const char* name) : _old(QLocale()) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+
+ScopedLocale::~ScopedLocale() { QLocale::setDefault(_old); }
+
 void FakeWindowManager::setSize(QSize s) {
     _size = s;
     const auto ls = listeners;

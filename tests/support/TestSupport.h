@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -48,6 +49,17 @@ public:
 private:
     QByteArray _old;
     bool _had = false;
+};
+
+// Sets the default number format (QLocale::setDefault) for the lifetime of
+// the object: a user typing by a comma-decimal format.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name);
+    ~ScopedLocale();
+
+private:
+    QLocale _old;
 };
 
 // Test doubles of the platform services.

@@ -12,6 +12,7 @@
 #include "ui/widget/InputFormatters.h"
 #include "ui/widget/KitButton.h"
 #include "ui/widget/TapArea.h"
+#include "ui/widget/TypedMoney.h"
 #include "utils/crash/unawaited.h"
 #include "utils/date_utils.h"
 #include "utils/functions.h"
@@ -203,6 +204,7 @@ void BxSinglePage::_showInputMoney() {
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(%1[0-9]*)?").arg(sep)),
                                                         field));
     applyInputFormatters(field, {precisionFormatter(PrecisionLimitFormatter(2)), lengthLimitingFormatter(12)});
+    typed_money::acceptTypedMoney(field);
     QPointer<BxSinglePage> self(this);
     TextFieldDialogOptions o;
     o.textField = field;

@@ -1,5 +1,7 @@
 #include "ui/base/OverlayHost.h"
 
+#include "ui/theme/FocusFrame.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,6 +13,8 @@ OverlayRoute::OverlayRoute(Kind kind, QWidget* frame, Layout layout, bool barrie
     : QWidget(host), _kind(kind), _frame(frame), _layout(std::move(layout)), _barrierDismissible(barrierDismissible) {
     setObjectName(kind == Kind::Dialog ? QStringLiteral("dialogRoute") : QStringLiteral("sheetRoute"));
     setFocusPolicy(Qt::StrongFocus);
+    // The layer takes the focus to hear its keys; its controls show focus.
+    setProperty(FocusFrame::kNoFrameProperty, true);
     _frame->setParent(this);
     _frame->show();
 }

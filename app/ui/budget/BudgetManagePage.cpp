@@ -27,6 +27,7 @@
 #include "ui/widget/InputFormatters.h"
 #include "ui/widget/PrecisionLimitFormatter.h"
 #include "ui/widget/TapArea.h"
+#include "ui/widget/TypedMoney.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/VLRefreshButton.h"
 #include "ui/widget/buttons.h"
@@ -63,6 +64,7 @@ QLineEdit* limitField() {
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(%1[0-9]*)?").arg(sep)), field));
     applyInputFormatters(field, {precisionFormatter(PrecisionLimitFormatter(2)), lengthLimitingFormatter(12)});
+    typed_money::acceptTypedMoney(field);
     return field;
 }
 

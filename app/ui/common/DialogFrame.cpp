@@ -2,6 +2,7 @@
 
 #include "ui/base/KitLayout.h"
 #include "ui/base/OverlayHost.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QDebug>
@@ -84,7 +85,8 @@ QPushButton* _buildDialogButton(QWidget* parent, const QString& label, const QCo
     button->setFocusPolicy(Qt::TabFocus);
     QColor pressed = background;
     pressed.setAlphaF(qMin(1.0, background.alphaF() * 1.6));
-    // Keyboard focus shows as a ring in the accent colour.
+    // Keyboard focus shows as a ring in the accent colour, drawn here.
+    button->setProperty(FocusFrame::kNoFrameProperty, true);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                          " padding: 6px 16px; min-height: 24px; }"
                                          "QPushButton:pressed { background: %3; }"

@@ -158,6 +158,8 @@ void BaseTipsListSheet::build(int itemCount) {
         auto* confirm = new SimpleSheetConfirmButtonWidget(
             *_o.confirmText, [this] { if (_o.onConfirm) _o.onConfirm(this); }, std::nullopt, rows);
         confirm->setObjectName(QStringLiteral("tipsConfirm"));
+        // Enter on the sheet presses it.
+        confirm->button()->setDefault(true);
         list->addWidget(confirm);
     }
     if (DeviceUtils::isPCDevice()) list->addSpacing(24);
@@ -219,6 +221,7 @@ SimpleTipsSheet::SimpleTipsSheet(const QString& title, const QString& message, c
     auto* button = new SimpleSheetConfirmButtonWidget(buttonText, [this, onPressed] {
         if (onPressed) onPressed(this);
     }, std::nullopt, this);
+    button->button()->setDefault(true);
     column->addWidget(button);
     if (DeviceUtils::isPCDevice()) column->addSpacing(24);
 }

@@ -9,6 +9,7 @@
 #include "ui/common/velmora_dialog.h"
 #include "ui/image/PageTopBar.h"
 #include "ui/image/PictureView.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/DeviceUtils.h"
 #include "utils/crash/unawaited.h"
@@ -40,6 +41,7 @@ ImagePreviewPage::ImagePreviewPage(std::vector<FileItemPtr> items, int initialIn
     : BasePage(parent), _items(std::move(items)) {
     setObjectName(QStringLiteral("imagePreviewPage"));
     setFocusPolicy(Qt::StrongFocus);
+    setProperty(FocusFrame::kNoFrameProperty, true);
     const QColor hint = themeProvider().current().hintColor;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

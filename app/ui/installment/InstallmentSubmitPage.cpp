@@ -11,6 +11,7 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/installment/installment_form_parts.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/FormColumn.h"
 #include "ui/widget/KitListView.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/VLAppBar.h"
@@ -86,9 +87,15 @@ QVBoxLayout* pageColumn(QWidget* page, int step) {
     col->setContentsMargins(0, 0, 0, 24);
     col->setSpacing(0);
     col->addWidget(buildInstallmentPageIndicator(content, step));
-    scroll->setWidget(content);
+    scroll->setWidget(form_column::centred(content));
     outer->addWidget(scroll, 1);
     return col;
+}
+
+QBoxLayout* buttonRow(QWidget* page) {
+    QBoxLayout* row = nullptr;
+    page->layout()->addWidget(form_column::buttonBar(page, &row));
+    return row;
 }
 
 ProcessButton* nextButton(QWidget* parent, std::function<void()> onNext) {
@@ -177,13 +184,8 @@ InstallmentSubmitPage0::InstallmentSubmitPage0(OnNext onNext, QWidget* parent)
                                    std::nullopt, [this] { _pickAccount(); }, std::nullopt, content);
     account->setObjectName(QStringLiteral("installmentAccountRow"));
     col->addWidget(account);
-    col->addSpacing(24);
-    auto* next = installment_form::nextButton(content, [this] { _next(); });
-    auto* pad = new QHBoxLayout();
-    pad->setContentsMargins(12, 0, 12, 0);
-    pad->addWidget(next);
-    col->addLayout(pad);
     col->addStretch(1);
+    installment_form::buttonRow(this)->addWidget(installment_form::nextButton(this, [this] { _next(); }));
     installment_form::showChoice(_accountText, std::nullopt);
 }
 
@@ -267,12 +269,8 @@ InstallmentSubmitPage1::InstallmentSubmitPage1(OnNext onNext, const QString& ini
     col->addWidget(_imagePanel);
     _refreshImageIndicator();
 
-    col->addSpacing(24);
-    auto* pad = new QHBoxLayout();
-    pad->setContentsMargins(12, 0, 12, 0);
-    pad->addWidget(installment_form::nextButton(content, [this] { _next(); }));
-    col->addLayout(pad);
     col->addStretch(1);
+    installment_form::buttonRow(this)->addWidget(installment_form::nextButton(this, [this] { _next(); }));
 }
 
 void InstallmentSubmitPage1::setCategory(const Category& category) {

@@ -177,6 +177,8 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment& installment, QWidget
     _done->setAlignment(Qt::AlignRight);
     _done->setFrame(false);
     _done->setPlaceholderText(s.installment_count_hint());
+    // As large as the typed figures of the rows around it.
+    theme().bodyLarge.withoutColor().applyTo(_done);
     auto* done = new OptionItem(s.installment_has_count(), _done, std::nullopt, [this] { _showDoneTips(); },
                                 std::nullopt, content);
     done->setObjectName(QStringLiteral("installmentDoneRow"));
@@ -205,23 +207,19 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment& installment, QWidget
     leftType->setObjectName(QStringLiteral("installmentLeftTypeRow"));
     col->addWidget(leftType);
 
-    col->addSpacing(24);
-    auto* buttons = new QHBoxLayout();
-    buttons->setContentsMargins(12, 0, 12, 0);
-    buttons->setSpacing(12);
+    col->addStretch(1);
+    QBoxLayout* buttons = installment_form::buttonRow(this);
     ProcessButtonOptions po;
     po.icon = new QLabel(QStringLiteral("👁"));
-    auto* plan = new ProcessButton(s.installment_plan(), [this] { showPlan(); }, po, content);
+    auto* plan = new ProcessButton(s.installment_plan(), [this] { showPlan(); }, po, this);
     plan->setObjectName(QStringLiteral("installmentPlanButton"));
     buttons->addWidget(plan, 1);
     ProcessButtonOptions so;
     so.icon = new QLabel(QStringLiteral("✓"));
-    _save = new ProcessButton(s.common_save(), [this] { onSave(); }, so, content);
+    _save = new ProcessButton(s.common_save(), [this] { onSave(); }, so, this);
     _save->setObjectName(QStringLiteral("installmentSave"));
     _save->setVisible(false);
     buttons->addWidget(_save, 1);
-    col->addLayout(buttons);
-    col->addStretch(1);
 
     for (QLineEdit* field : {_money, _count, _fee})
         connect(field, &QLineEdit::textChanged, this, [this] { _refresh(); });

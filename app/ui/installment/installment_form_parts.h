@@ -5,6 +5,7 @@
 #include <optional>
 
 class ProcessButton;
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -18,6 +19,9 @@ QWidget* trailing(QWidget* parent, QLabel*& text, const char* name);
 void showChoice(QLabel* text, const std::optional<QString>& chosen);
 // A scrolling page column that starts with the step band.
 QVBoxLayout* pageColumn(QWidget* page, int step);
+// The row under the scrolling column of the page for its buttons, which stay
+// in view however long the page is.
+QBoxLayout* buttonRow(QWidget* page);
 ProcessButton* nextButton(QWidget* parent, std::function<void()> onNext);
 void dropFocus(QWidget* w);
 

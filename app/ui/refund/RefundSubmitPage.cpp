@@ -19,6 +19,7 @@
 #include "ui/refund/refund_local.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/CircularProgress.h"
+#include "ui/widget/FormColumn.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/buttons.h"
@@ -102,8 +103,13 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(_buildForm(scroll));
+    scroll->setWidget(form_column::centred(_buildForm(nullptr)));
     col->addWidget(scroll, 1);
+    QBoxLayout* buttons = nullptr;
+    col->addWidget(form_column::buttonBar(this, &buttons));
+    _saveButton = new ProcessButton(s.common_save(), [this] { onSave(); }, {}, this);
+    _saveButton->setObjectName(QStringLiteral("refundSave"));
+    buttons->addWidget(_saveButton);
 
     if (_editBill) {
         _moneyField->setText(editableMoney(_editBill->money));

@@ -95,10 +95,6 @@ QWidget* RefundSubmitPage::_buildForm(QWidget* parent) {
     _imagePanel->setVisible(_showImagePanel);
     col->addWidget(_imagePanel);
 
-    col->addSpacing(24);
-    _saveButton = new ProcessButton(s.common_save(), [this] { onSave(); }, {}, content);
-    _saveButton->setObjectName(QStringLiteral("refundSave"));
-    col->addWidget(_saveButton);
     col->addStretch(1);
     return content;
 }

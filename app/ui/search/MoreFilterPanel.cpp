@@ -11,6 +11,7 @@
 #include "ui/widget/KitIcon.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/TapArea.h"
+#include "ui/widget/TypedMoney.h"
 #include "ui/widget/buttons.h"
 #include "utils/money/VLMoneyFormatter.h"
 
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace {
 
@@ -86,6 +88,8 @@ QLineEdit* amountField(const QString& hint, QWidget* parent) {
     field->setAlignment(Qt::AlignCenter);
     // Digits with one decimal mark: no sign.
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), field));
+    // With one mark at most, a typed "," can only be the decimal point.
+    typed_money::acceptTypedMoney(field, {.maxLength = INT_MAX, .commaMayGroup = false});
     const ThemeData& theme = themeProvider().current();
     field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 4px; border: none; border-bottom: 1px solid %1; "
                                         "background: transparent; color: %2; font-size: 14px; }")

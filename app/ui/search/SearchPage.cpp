@@ -160,6 +160,8 @@ void SearchPage::onStart() {
     bar.scrollArea = _list;
     VLAppBar* appBar = AppTheme::buildAppBar(this, S::of().search_title(), bar);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, appBar);
+    // The screen is for typing a keyword: the keyboard starts there.
+    _field->setFocus(Qt::OtherFocusReason);
 }
 
 BasePage::EventMap SearchPage::initEventBus() {

@@ -1,5 +1,7 @@
 #include "ui/theme/ThemeManager.h"
 
+#include "ui/theme/FocusFrame.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QStyle>
@@ -81,6 +83,8 @@ bool ThemeManager::systemDark() const {
 void ThemeManager::attach(QWidget* window) {
     if (!window) return;
     value();
+    // Keyboard users see where the focus is in every window the look styles.
+    FocusFrame::install();
     _windows.removeAll(nullptr);
     if (!_windows.contains(window)) _windows.append(window);
     applyLookToApplication(_current);

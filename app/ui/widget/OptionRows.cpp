@@ -5,6 +5,7 @@
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/InputFormatters.h"
 #include "ui/widget/KitIcon.h"
+#include "ui/widget/TypedMoney.h"
 #include "ui/widget/kit_widgets.h"
 #include "ui/widget/switches.h"
 
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace {
 
@@ -131,7 +133,9 @@ OptionEditItem::OptionEditItem(const QString& title, QLineEdit* field, OptionEdi
     if (_o.isMoney) formatters.push_back(precisionFormatter(PrecisionLimitFormatter(2)));
     if (_o.lengthLimit > 0) formatters.push_back(lengthLimitingFormatter(_o.lengthLimit));
     applyInputFormatters(_field, std::move(formatters));
-    TextStyle style;
+    if (_o.isMoney) typed_money::acceptTypedMoney(_field, {.maxLength = _o.lengthLimit > 0 ? _o.lengthLimit : INT_MAX});
+    // The size of the row's title: what is typed reads as well as its name.
+    TextStyle style = theme().bodyLarge;
     style.color = _o.isEnabled ? theme().scheme.secondary : theme().disabledColor;
     style.weight = FontConfigs::getFontWeightForSpan();
     style.applyTo(_field);
@@ -151,6 +155,8 @@ OptionEditItem::OptionEditItem(const QString& title, QLineEdit* field, OptionEdi
         row->addWidget(_clear);
     }
     setOnTap([this] { _requestFocus(); });
+    // The field is the tab stop; a tap on the row only leads to it.
+    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::IBeamCursor);
     if (_o.autoFocus) _field->setFocus();
 }

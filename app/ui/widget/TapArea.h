@@ -4,7 +4,9 @@
 #include <functional>
 
 // A plain container that reports a click (press and release inside it) with
-// the left button, for rows and surfaces that are not buttons.
+// the left button, for rows and surfaces that are not buttons. Once it has a
+// tap action it is a tab stop too, and Enter or Space taps it, so keyboard
+// users reach every row a mouse can.
 class TapArea : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool _pressed = false;

@@ -157,6 +157,19 @@ TEST_F(SubmitAssetFormTest, AnAcceptedAnswerWithoutTheAccountClosesTheFormLocked
     EventBus::eventBus().removeListener(QStringLiteral("asset.refresh_force"), h);
 }
 
+TEST_F(SubmitAssetFormTest, ACommaDecimalKeyboardTypesTheLimitAndTheDebtToTheCent) {
+    ScopedLocale german("de_DE");
+    ASSERT_NE(openNew(AssetType::fromJson(kind("信用卡", 2, 21)), Bank::fromJson(bank("招商银行", "CMB"))), nullptr);
+    typeInto("assetNameField", QStringLiteral("Karte"));
+    typeInto("assetLimitField", QStringLiteral("5000,5"));
+    typeInto("assetBalanceField", QStringLiteral("-1234,56"));
+    EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("-1234.56"));
+    save();
+    const Json v = lastSubmitted();
+    EXPECT_DOUBLE_EQ(v["money"].get<double>(), -1234.56);
+    EXPECT_DOUBLE_EQ(asObject(v["credit"])["limit"].get<double>(), 5000.5);
+}
+
 TEST_F(SubmitAssetFormTest, TheNameIsRequiredAndAtMostSixteenCharacters) {
     ASSERT_NE(openNew(AssetType::fromJson(kind("现金", 1, 11)), std::nullopt), nullptr);
     save();
@@ -479,6 +492,24 @@ TEST_F(SubmitAssetFormTest, WithMultiCurrencyOffAnEditKeepsTheStoredCurrency) {
         EXPECT_EQ(stored->name, QStringLiteral("改名"));
         EXPECT_EQ(stored->getCurrency(), QString::fromLatin1(c.sent));
     }
+}
+
+// A credit card's form is the longest: on every desktop size its rows stand
+// in a centred column, its inputs are readable and saving needs no scroll.
+TEST_F(SubmitAssetFormTest, OnDesktopWindowsTheFormIsAColumnWithSaveInReach) {
+    Asset card = withIcon(asset_fixture::card(7, -1000, 5000, std::nullopt, 5));
+    card.installmentList.reset();
+    store({card});
+    screen_check::forEachDesktopLook([&](QSize size, const QString& tag) {
+        window = std::make_unique<KitWindow>(size);
+        ASSERT_NE(openEdit(card), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return field("assetLimitField") != nullptr; }));
+        EXPECT_EQ(screen_check::formFaults(window->window(), {field("assetNameField"),
+                                                              form()->findChild<QWidget*>(QStringLiteral("assetSaveButton"))}).toStdString(),
+                  "");
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("assetform"),
+                           QStringLiteral("desktop_card_") + tag);
+    });
 }
 
 TEST_F(SubmitAssetFormTest, FormAndAdjustmentInBothThemes) {

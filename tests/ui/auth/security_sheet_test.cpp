@@ -19,6 +19,7 @@
 #include "support/ScreenCheck.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -99,6 +100,35 @@ protected:
     std::unique_ptr<ToastRecorder> toasts;
     std::unique_ptr<KitWindow> window;
 };
+
+TEST_F(SecuritySheetTest, ThePinIsTypedOnTheKeyboardWithBackspaceToCorrect) {
+    login();
+    ASSERT_NE(openFromSettings(), nullptr);
+    ASSERT_NE(sheet(), nullptr);
+    tapRow("code");
+    auto* popup = window->window()->findChild<QWidget*>("securityCodeSetPopup");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(waitUntil([popup] { return popup->isAncestorOf(QApplication::focusWidget()); }))
+        << "the PIN takes the keys as soon as it shows";
+    const auto type = [](const char* keys) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys)); };
+    const auto backspace = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); };
+    type("129");
+    backspace();
+    type("3");
+    type("4");  // the first entry is complete: 1234
+    auto* dots = window->window()->findChild<lock_parts::PinDots*>("codeSetDots");
+    ASSERT_NE(dots, nullptr);
+    EXPECT_EQ(dots->typed(), 0) << "on to the confirmation";
+    type("12");
+    backspace();
+    backspace();
+    backspace();  // nothing left to remove: the sheet stays
+    EXPECT_NE(window->window()->findChild<QWidget*>("securityCodeSetPopup"), nullptr);
+    type("1234");
+    settleSheets();
+    EXPECT_EQ(window->window()->findChild<QWidget*>("securityCodeSetPopup"), nullptr);
+    EXPECT_TRUE(local_auth::checkSecurityCode("1234"));
+}
 
 TEST_F(SecuritySheetTest, SettingsRowOpensTheSheetWithOnlyPinAndNoneOnLinux) {
     login();

@@ -258,6 +258,10 @@ TEST_F(BxPagesTest, TheCustomAmountDialogReadsEmptyAsZeroAndCapsLargeAmounts) {
     QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), QStringLiteral("3"));
     press("dialogCancel");
     EXPECT_EQ(shown()->customMoney(), 7.25);
+    // A comma-decimal keyboard types the point.
+    ScopedLocale german("de_DE");
+    enterAmount(QStringLiteral("12,5"));
+    EXPECT_EQ(shown()->customMoney(), 12.5);
 }
 
 TEST_F(BxPagesTest, SelectAllTicksEveryListedBillAndTogglesBack) {

@@ -239,6 +239,9 @@ TEST_F(KeypadStateTest, HardwareKeysPressTheirCells) {
         {"2", Qt::Key_Minus, true, true, true, "2-"},
         {"2", Qt::Key_Period, true, true, true, "2."},
         {"2", CalculatePanelState::kIdeographicFullStop, false, true, true, "2."},
+        // Comma-decimal keyboards: the comma key and the number pad's decimal key.
+        {"12", Qt::Key_Comma, false, true, true, "12."},
+        {"12", Qt::Key_Comma, true, true, true, "12."},
         {"25", Qt::Key_Backspace, false, true, true, "2"},
         {"25", Qt::Key_Delete, false, true, true, "2"},
         {"25", Qt::Key_A, false, true, false, "25"},
@@ -250,7 +253,7 @@ TEST_F(KeypadStateTest, HardwareKeysPressTheirCells) {
         EXPECT_EQ(r.state.onKeyboardInput(c.key, c.keypad, c.isDown), c.taken);
         EXPECT_EQ(r.state.expression, QString::fromUtf8(c.expression));
     }
-    EXPECT_EQ(CalculatePanelState::KeyboardMap().size(), 31u);
+    EXPECT_EQ(CalculatePanelState::KeyboardMap().size(), 33u);
 
     Recorded enter;
     enter.type("6");
@@ -382,6 +385,13 @@ TEST_F(KeypadWidgetTest, TakesHardwareKeysWhenFocused) {
 
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
     EXPECT_FALSE(panel->onKeyboardInput(&release));
+
+    // A key typing the number format's own decimal point presses the point.
+    ScopedLocale arabic("ar_EG");
+    panel->setExpression(QStringLiteral("7"));
+    QKeyEvent point(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QLocale().decimalPoint());
+    EXPECT_TRUE(panel->onKeyboardInput(&point));
+    EXPECT_EQ(panel->expression(), "7.");
 }
 
 TEST_F(KeypadWidgetTest, CommaMarkLabelsTheDecimalCell) {

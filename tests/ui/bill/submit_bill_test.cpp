@@ -11,6 +11,7 @@
 #include "ui/bill/widget/CalculatePanelState.h"
 #include "database/CategoryDao.h"
 #include "support/KitWindow.h"
+#include "support/ScreenCheck.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
@@ -25,6 +26,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,7 +187,6 @@ TEST_F(SubmitBillTest, KeypadAndHardwareKeysChangeTheAmountButRemarkKeysStayInTh
     QTest::mouseClick(remark, Qt::LeftButton);
     remark->setFocus();
     QTest::keyClicks(remark, QStringLiteral("lunch 45"));
-    QTest::keyClick(remark, Qt::Key_Return);
     EXPECT_EQ(remark->text(), QStringLiteral("lunch 45"));
     EXPECT_EQ(amount(page), QStringLiteral("12+3")) << "keys typed into the remark never reach the keypad";
     EXPECT_EQ(saves.count(), 0);
@@ -199,6 +200,51 @@ TEST_F(SubmitBillTest, KeypadAndHardwareKeysChangeTheAmountButRemarkKeysStayInTh
     EXPECT_EQ(saves.at(0).at(0).toBool(), false);
     EXPECT_EQ(saves.at(0).at(1).toDouble(), 12);
     EXPECT_EQ(amount(page), QStringLiteral("12+")) << "nothing was saved, so the amount stays";
+}
+
+TEST_F(SubmitBillTest, EnterInTheRemarkSavesAndEscapeLeavesAsAnywhereOnTheScreen) {
+    SubmitBillPage* page = openNew();
+    QSignalSpy saves(page, &SubmitBillPage::saveRequested);
+    QTest::keyClicks(page, QStringLiteral("25"));
+    auto* remark = page->findChild<QLineEdit*>(QStringLiteral("submitRemark"));
+    ASSERT_NE(remark, nullptr);
+    QTest::mouseClick(remark, Qt::LeftButton);
+    remark->setFocus();
+    QTest::keyClicks(remark, QStringLiteral("taxi"));
+    QTest::keyClick(remark, Qt::Key_Return);
+    ASSERT_EQ(saves.count(), 1) << "Enter saves, as the keypad's save does";
+    EXPECT_EQ(saves.at(0).at(1).toDouble(), 25);
+    EXPECT_EQ(remark->text(), QStringLiteral("taxi"));
+
+    // A fresh screen: Escape from the remark leaves it.
+    page = openNew();
+    QPointer<SubmitBillPage> guard(page);
+    remark = page->findChild<QLineEdit*>(QStringLiteral("submitRemark"));
+    QTest::mouseClick(remark, Qt::LeftButton);
+    remark->setFocus();
+    ASSERT_TRUE(remark->hasFocus());
+    QTest::keyClick(remark, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !guard || shown() != guard; }));
+}
+
+TEST_F(SubmitBillTest, TabShowsWhereTheKeyboardFocusIsInBothLooks) {
+    for (const char* look : {"white", "dblack"}) {
+        SCOPED_TRACE(look);
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        SubmitBillPage* page = openNew();
+        window->window()->activateWindow();
+        QWidget* framed = nullptr;
+        for (int i = 0; i < 30 && !framed; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && page->isAncestorOf(focus) && !qobject_cast<QLineEdit*>(focus)) framed = focus;
+        }
+        ASSERT_NE(framed, nullptr) << "Tab reaches a control of the screen";
+        EXPECT_TRUE(screen_check::showsFocusFrame(framed)) << framed->metaObject()->className();
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("keyboard"),
+                           QStringLiteral("entry_%1").arg(QString::fromLatin1(look)));
+    }
+    ThemeManager::instance().choose(QStringLiteral("white"));
 }
 
 TEST_F(SubmitBillTest, AnEditedTransferStartsAtItsTotalWithTheFeeAside) {
@@ -419,6 +465,25 @@ TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) 
     EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(balance(3), 88);
     EXPECT_EQ(balance(4), 110);
+}
+
+TEST_F(SubmitSaveTest, ACommaDecimalKeyboardTypesThePointAndTheBillKeepsItsCents) {
+    ScopedLocale german("de_DE");
+    SubmitBillPage* page = openWithAccount();
+    QTest::keyClicks(page, QStringLiteral("12,5"));
+    EXPECT_EQ(amount(page), QStringLiteral("12.5")) << "the comma is the point, not dropped";
+    // The number pad's decimal key gives "," on such keyboards as well.
+    QTest::keyClick(page, Qt::Key_Backspace);
+    QTest::keyClick(page, Qt::Key_Backspace);
+    QTest::keyClick(page, Qt::Key_Comma, Qt::KeypadModifier);
+    QTest::keyClick(page, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(amount(page), QStringLiteral("12.5"));
+    QTest::keyClick(page, Qt::Key_Return);
+    settle();
+    const QList<Bill> bills = unsent();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].money, 12.5);
+    EXPECT_EQ(balance(3), 87.5);
 }
 
 TEST_F(SubmitSaveTest, AgainSavesOnceWithinTheGuardAndClearsTheScreenForTheNextBill) {

@@ -21,6 +21,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/switches.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
@@ -196,6 +197,16 @@ TEST_F(SubmitOptionsTest, TheCouponIsExplainedOncePerUser) {
     press("submitCouponChip");
     EXPECT_EQ(overlay(), nullptr);
     EXPECT_TRUE(page->couponCheckProvider.value());
+}
+
+TEST_F(SubmitOptionsTest, EnterConfirmsTheCouponExplanation) {
+    openNew();
+    press("submitCouponChip");
+    ASSERT_NE(overlay(), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return overlay() == nullptr; }));
+    EXPECT_TRUE(page->couponCheckProvider.value()) << "the coupon entry stays open under it";
 }
 
 TEST_F(SubmitOptionsTest, APastDayWithoutTimeFollowsThatDaysLastSyncedBill) {

@@ -396,10 +396,16 @@ TEST_F(BookSubmitPageTest, LooksRightInBothThemesAndEverySize) {
                       Json{{"ec", 200}, {"data", {{"list", {"cover.png", "cover.png", "cover.png"}}}}});
     for (bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
-        for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+        for (QSize size : {QSize(1000, 700), QSize(1200, 700), QSize(1800, 1200), QSize(800, 900), QSize(450, 800)}) {
+            SCOPED_TRACE(std::to_string(size.width()) + (dark ? " dark" : " light"));
             makeWindow(size);
             open();
             typeName(QStringLiteral("旅行"));
+            // The cover preview leaves the fields and the save button in view.
+            EXPECT_EQ(screen_check::formFaults(window->window(), {form()->findChild<QWidget*>(QStringLiteral("bookNameRow")),
+                                                                  form()->findChild<QWidget*>(QStringLiteral("bookStartDayRow")),
+                                                                  form()->findChild<QWidget*>(QStringLiteral("bookSaveButton"))}).toStdString(),
+                      "");
             // The whole form, also the part scrolled out of sight.
             QWidget* body = form()->findChild<QWidget*>(QStringLiteral("bookSubmitBody"));
             const QImage whole = screen_check::shot(body);

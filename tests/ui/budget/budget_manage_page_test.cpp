@@ -226,6 +226,15 @@ TEST_F(BudgetManagePageTest, CategoryAboveTheTotalWarnsOnceAndTotalBelowTheSumIs
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("预算额度必须大于0")});
 }
 
+TEST_F(BudgetManagePageTest, ACommaDecimalKeyboardTypesTheLimitToTheCent) {
+    ScopedLocale german("de_DE");
+    BudgetManagePage* page = openWithTotal();
+    page->_onTapFull();
+    enterLimit(QStringLiteral("1800,25"));
+    ASSERT_TRUE(page->isEditing());
+    EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 1800.25);
+}
+
 TEST_F(BudgetManagePageTest, ServerAnswerDuringEditingKeepsTheEdits) {
     BudgetManagePage* page = openWithTotal();
     page->_onFullLimit(2000);

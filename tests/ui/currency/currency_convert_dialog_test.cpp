@@ -287,6 +287,16 @@ TEST_F(ConvertDialogTest, FieldsTakeTwoOrEightDecimalsAndLimitedLength) {
     }
 }
 
+TEST_F(ConvertDialogTest, ACommaDecimalKeyboardTypesAmountAndRate) {
+    ScopedLocale german("de_DE");
+    CurrencyConvertDialog* d = open(0, std::nullopt, usd(std::nullopt));
+    ASSERT_NE(d, nullptr);
+    retype(d->sourceField(), QStringLiteral("12,5"));
+    retype(d->rateField(), QStringLiteral("2,5"));
+    EXPECT_EQ(d->sourceField()->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(d->targetField()->text(), QStringLiteral("31.25"));
+}
+
 TEST_F(ConvertDialogTest, FailedRateLoadSaysSoAndKeepsTheFields) {
     CurrencyValues v = usd(10);
     v.srcSymbol = QStringLiteral("XXX");

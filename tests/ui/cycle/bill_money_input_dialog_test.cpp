@@ -97,6 +97,38 @@ TEST_F(BillMoneyDialogTest, FeeUpToTheTotal) {
     EXPECT_DOUBLE_EQ(answers[0].value, 20.0);
 }
 
+TEST_F(BillMoneyDialogTest, ACommaDecimalKeyboardTypesTotalAndFeeToTheCent) {
+    ScopedLocale german("de_DE");
+    open(2);
+    type("moneyTotal", "1001,5");
+    type("moneyFee", "1,25");
+    confirm();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_DOUBLE_EQ(answers[0].total, 1001.5);
+    EXPECT_DOUBLE_EQ(answers[0].value, 1.25);
+}
+
+TEST_F(BillMoneyDialogTest, EnterConfirmsFromEveryField) {
+    struct Case {
+        int type;
+        const char* field;  // where Enter is pressed
+        double value;
+    };
+    for (const Case c : {Case{1, "moneyTotal", 0.0}, Case{0, "moneyTotal", -2.0}, Case{2, "moneyTotal", -2.0},
+                         Case{2, "moneyCoupon", -2.0}}) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.field);
+        answers.clear();
+        open(c.type);
+        type("moneyTotal", "30");
+        if (field("moneyCoupon")) type("moneyCoupon", "2");
+        QTest::keyClick(field(c.field), Qt::Key_Return);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_DOUBLE_EQ(answers[0].total, 30.0);
+        EXPECT_DOUBLE_EQ(answers[0].value, c.value);
+        EXPECT_EQ(routes(), 0);
+    }
+}
+
 TEST_F(BillMoneyDialogTest, NoTotalIsRefused) {
     for (const char* total : {"", "0"}) {
         toasts.clear();

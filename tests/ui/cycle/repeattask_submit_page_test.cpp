@@ -479,8 +479,8 @@ TEST_F(RepeatTaskFormTest, LooksRightInBothThemesAndSizes) {
     store({cny(7, "工资卡"), cny(8, "信用卡")});
     for (const bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
-        for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
-            const QString tag = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(size.width());
+        for (const QSize size : {QSize(1000, 700), QSize(1200, 700), QSize(1800, 1200), QSize(800, 900), QSize(450, 800)}) {
+            const QString tag = QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
             SCOPED_TRACE(tag.toStdString());
             window = std::make_unique<KitWindow>(size);
             open(storedTask(1));
@@ -491,6 +491,7 @@ TEST_F(RepeatTaskFormTest, LooksRightInBothThemesAndSizes) {
             QImage shot = screen_check::shot(window->window());
             // Captions in the theme's hint colour stand at about 2.2:1 by design.
             EXPECT_EQ(screen_check::lowContrastTexts(window->window(), shot, 2.0), QStringList());
+            EXPECT_EQ(screen_check::formFaults(window->window(), {find(QStringLiteral("repeatTaskSave"))}).toStdString(), "");
             screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("form_") + tag);
 
             click(QStringLiteral("repeatMoneyRow"));

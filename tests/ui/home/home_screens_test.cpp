@@ -23,6 +23,7 @@
 #include "ui/login/LoginPage.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/settings/SettingsPage.h"
+#include "ui/widget/TapArea.h"
 #include "ui/widget/VLAppBar.h"
 
 #include <QAbstractButton>
@@ -449,6 +450,43 @@ TEST_F(HomeScreensTest, TheBarsHairlineShowsInTheLightLook) {
 }
 
 }  // namespace
+
+// Tab until the focus satisfies the test (at most the given presses).
+bool tabUntil(QWidget* window, const std::function<bool(QWidget*)>& reached, int presses = 60) {
+    for (int i = 0; i < presses; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && reached(focus)) return true;
+        QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() && reached(QApplication::focusWidget());
+}
+
+TEST_F(HomeScreensTest, TheKeyboardWalksTheNavigationIntoTheSettingsAndShowsWhereItIs) {
+    for (const char* look : {"white", "dblack"}) {
+        SCOPED_TRACE(look);
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        HomeWindow w(QSize(1200, 700));
+        w.window->activateWindow();
+        auto* entry = w.window->findChild<QWidget*>(QStringLiteral("nav.settings"));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(tabUntil(w.window.get(), [entry](QWidget* f) { return f == entry; }));
+        EXPECT_TRUE(screen_check::showsFocusFrame(entry));
+        QTest::keyClick(entry, Qt::Key_Return);
+        SettingsPage* settings = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            settings = w.window->findChild<SettingsPage*>();
+            return settings && settings->isVisible() && settings->isLoaded();
+        })) << "Enter opens the entry as a click does";
+        // On past the list itself to its first row.
+        ASSERT_TRUE(tabUntil(w.window.get(), [settings](QWidget* f) {
+            return settings->isAncestorOf(f) && qobject_cast<TapArea*>(f) != nullptr;
+        }));
+        QWidget* row = QApplication::focusWidget();
+        EXPECT_TRUE(screen_check::showsFocusFrame(row)) << row->metaObject()->className();
+        screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("keyboard"),
+                           QStringLiteral("home_settings_%1").arg(QString::fromLatin1(look)));
+    }
+}
 
 TEST_F(HomeScreensTest, TheSettingsEntryOpensTheSettingsScreen) {
     {

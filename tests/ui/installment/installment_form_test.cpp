@@ -189,6 +189,17 @@ TEST_F(InstallmentFormTest, TipsFollowTheTyping) {
     EXPECT_FALSE(p->feeTips()->isVisibleTo(p));
 }
 
+TEST_F(InstallmentFormTest, ACommaDecimalKeyboardTypesPrincipalAndInterestToTheCent) {
+    ScopedLocale german("de_DE");
+    InstallmentSubmitPage2* p = toPlanPage();
+    ASSERT_NE(p, nullptr);
+    type(p->countField(), QStringLiteral("3"));
+    type(p->moneyField(), QStringLiteral("100,5"));
+    type(p->feeField(), QStringLiteral("3,3"));
+    EXPECT_EQ(p->moneyTips()->text(), QStringLiteral("每期扣除本金 33.50"));
+    EXPECT_EQ(p->feeTips()->text(), QStringLiteral("每期扣除利息 1.10"));
+}
+
 TEST_F(InstallmentFormTest, PlanPageChecksAndPeriodsDone) {
     InstallmentSubmitPage2* p = toPlanPage();
     ASSERT_NE(p, nullptr);
@@ -342,13 +353,16 @@ TEST_F(InstallmentFormTest, PlanSheetHeaderAndLongPlans) {
 TEST_F(InstallmentFormTest, LooksRightInBothThemes) {
     for (const bool dark : {false, true}) {
         ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
-        for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+        for (const QSize size : {QSize(1000, 700), QSize(1200, 700), QSize(1800, 1200), QSize(800, 900), QSize(450, 800)}) {
             SCOPED_TRACE((dark ? "dark " : "light ") + std::to_string(size.width()));
-            const QString tag = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(size.width());
+            const QString tag = QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
             window = std::make_unique<KitWindow>(size);
             openForm();
             QImage shot = screen_check::shot(window->window());
             EXPECT_EQ(lowContrast(shot), "");
+            EXPECT_EQ(screen_check::formFaults(window->window(), {child(QStringLiteral("installmentName")),
+                                                                  child(QStringLiteral("installmentNext"))}).toStdString(),
+                      "");
             screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("step1_") + tag);
             type(child<QLineEdit>(QStringLiteral("installmentName")), QStringLiteral("Phone"));
             form()->findChild<InstallmentSubmitPage0*>()->setAccount(creditCard(5));
@@ -380,7 +394,11 @@ TEST_F(InstallmentFormTest, LooksRightInBothThemes) {
             shot = screen_check::shot(window->window());
             screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("plan_") + tag);
             window->overlay()->topRoute()->close();
-            pumpEvents(20);
+            // Saving stays in reach however long the page is.
+            ASSERT_TRUE(waitUntil([p] { return p->saveButton()->isVisibleTo(p); }));
+            EXPECT_EQ(screen_check::formFaults(window->window(), {p->saveButton(), p->moneyField()}).toStdString(), "");
+            screen_check::keep(screen_check::shot(window->window()), QStringLiteral("installment"),
+                               QStringLiteral("step3_saving_") + tag);
         }
     }
     ThemeManager::instance().setValue(ThemeHelper::kWhite);

@@ -169,6 +169,18 @@ TEST_F(RefundSaveTest, TypedAmountRemarkAndPickedAccountAreSent) {
     EXPECT_EQ(balance(3), 500);
 }
 
+TEST_F(RefundSaveTest, ACommaDecimalKeyboardTypesTheAmountToTheCent) {
+    ScopedLocale german("de_DE");
+    RefundSubmitPage* p = openNew(source);
+    ASSERT_NE(p, nullptr);
+    p->moneyField()->setFocus();
+    QTest::keyClicks(p->moneyField(), QStringLiteral("12,5"));
+    EXPECT_EQ(p->moneyField()->text(), QStringLiteral("12.5"));
+    server->replyJson(kRefundPath, answer({source, refundBill(501, source, 12.5, 3)}));
+    saveAndWait();
+    EXPECT_EQ(sentValue()["money"], 12.5);
+}
+
 TEST_F(RefundSaveTest, NoAccountMeansNoBalanceChangeAndASingleBillAnswerSendsNoBillEvent) {
     BxRoutes::instance().pickAccount = [](QWidget*, const QString&, bool, BxRoutes::OnPicked onPicked) {
         onPicked(std::nullopt);
@@ -445,6 +457,16 @@ TEST_F(RefundSaveTest, ALaterSourceBillSetsTheEarliestTime) {
     auto* picker = window->window()->findChild<DatePickerWidget*>(QStringLiteral("refundDatePicker"));
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->minDate().toSecsSinceEpoch(), tomorrow);
+}
+
+TEST_F(RefundSaveTest, OnDesktopWindowsTheFormIsAColumnWithSaveInReach) {
+    screen_check::forEachDesktopLook([&](QSize size, const QString& tag) {
+        window = std::make_unique<KitWindow>(size);
+        RefundSubmitPage* p = openNew(source);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(screen_check::formFaults(window->window(), {p->moneyField(), p->saveButton()}).toStdString(), "");
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("refund"), QStringLiteral("desktop_") + tag);
+    });
 }
 
 TEST_F(RefundSaveTest, Screenshot) {

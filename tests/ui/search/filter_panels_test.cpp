@@ -183,6 +183,14 @@ TEST_F(MorePanelTest, AmountFieldsSetTheBoundsAndTheClearIconFollowsThem) {
     EXPECT_EQ(panel->moneyFilter().min, -1);
     EXPECT_EQ(panel->moneyFilter().max, -1);
     EXPECT_TRUE(panel->clearButton()->isHidden());
+    // A bound has one mark at most, so a typed comma is its point under any
+    // number format, not a thousands mark.
+    for (const char* locale : {"de_DE", "zh_CN"}) {
+        ScopedLocale typing(locale);
+        panel->minField()->clear();
+        QTest::keyClicks(panel->minField(), QStringLiteral("12,5"));
+        EXPECT_EQ(panel->moneyFilter().min, 12.5) << locale;
+    }
 }
 
 TEST_F(MorePanelTest, TypeChipsChooseOneTypeAndConfirmHandsOverCopies) {

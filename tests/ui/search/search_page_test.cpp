@@ -11,6 +11,7 @@
 #include "ui/search/SearchPage.h"
 #include "ui/widget/buttons.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -73,6 +74,17 @@ TEST_F(SearchPageTest, EveryKeystrokeSearchesLocallyAndTheSummaryAddsUpTheResult
     auto* back = page->findChild<QWidget*>(QStringLiteral("appBarBack"));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->isVisible());
+}
+
+TEST_F(SearchPageTest, OpeningPutsTheKeyboardInTheField) {
+    login();
+    store({bill(1, secAt(2026, 3, 1), 12.5, Bill::TYPE_SPEND, QStringLiteral("taxi home"))});
+    open();
+    window->window()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return page->searchField()->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("taxi"));
+    EXPECT_EQ(page->searchField()->text(), QStringLiteral("taxi"));
+    EXPECT_EQ(page->results().bills.size(), 1);
 }
 
 TEST_F(SearchPageTest, ServerEntryPagesWithItsCursorAndLoadMore) {

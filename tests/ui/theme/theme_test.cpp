@@ -1,12 +1,16 @@
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
 #include "support/KitWindow.h"
+#include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
 #include "ui/base/base.h"
 #include "ui/theme/FontConfigs.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitButton.h"
+#include "ui/widget/TapArea.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -120,6 +124,50 @@ TEST_F(ThemeTest, FlatButtonsTakeNoRaisedFillInEitherLook) {
         const QImage shot = flat->grab().toImage();
         EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2).rgb(), raised.rgb()) << look;
     }
+}
+
+// Keyboard users see where they are: Tab puts a frame in the look's accent
+// colour on the focused control, a tappable row takes Enter and Space as a
+// tap, and the mouse puts the frame away again.
+TEST_F(ThemeTest, TabShowsTheLooksFocusFrameAndTheMouseHidesIt) {
+    KitWindow w;
+    auto* row = new TapArea(w.home());
+    row->setObjectName(QStringLiteral("focusProbeRow"));
+    row->setGeometry(10, 10, 300, 48);
+    int taps = 0;
+    row->setOnTap([&taps] { ++taps; });
+    auto* button = new KitButton(w.home());
+    button->setGeometry(10, 80, 120, 40);
+    auto* field = new QLineEdit(w.home());
+    field->setGeometry(10, 140, 200, 40);
+    for (QWidget* c : {static_cast<QWidget*>(row), static_cast<QWidget*>(button), static_cast<QWidget*>(field)}) c->show();
+    w.window()->activateWindow();
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    for (const char* look : {"white", "dblack"}) {
+        SCOPED_TRACE(look);
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        row->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(screen_check::showsFocusFrame(row)) << "no frame until the keyboard moves the focus";
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        EXPECT_TRUE(screen_check::showsFocusFrame(button));
+        EXPECT_FALSE(screen_check::showsFocusFrame(row));
+        press(Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), row);
+        EXPECT_TRUE(screen_check::showsFocusFrame(row));
+        press(Qt::Key_Return);
+        press(Qt::Key_Space);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        EXPECT_FALSE(screen_check::showsFocusFrame(field)) << "a text field shows its caret instead";
+        QTest::mouseClick(field, Qt::LeftButton);
+        press(Qt::Key_Backtab);
+        EXPECT_TRUE(screen_check::showsFocusFrame(button));
+        QTest::mouseClick(row, Qt::LeftButton);
+        EXPECT_FALSE(screen_check::showsFocusFrame(button)) << "the mouse puts the frame away";
+    }
+    EXPECT_EQ(taps, 3 * 2) << "Enter, Space and the click tap the row in each look";
 }
 
 TEST_F(ThemeTest, TheSystemLookIsStillFollowedUnderTheLooksPalette) {

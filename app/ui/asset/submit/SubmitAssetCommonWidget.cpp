@@ -29,6 +29,7 @@
 #include "ui/settings/settings_providers.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/FormColumn.h"
 #include "ui/widget/KitIcon.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/VLAppBar.h"
@@ -160,6 +161,11 @@ SubmitAssetCommonWidget::SubmitAssetCommonWidget(std::optional<AssetType> assetT
     }
 
     _scroll = asset_form_parts::buildScrollPage(this, _getTitle(), "submitAssetScroll", &_appBar);
+    QBoxLayout* buttons = nullptr;
+    layout()->addWidget(form_column::buttonBar(this, &buttons));
+    _save = new ProcessButton(S::of().common_save(), [this] { _onSave(); }, {}, this);
+    _save->setObjectName(QStringLiteral("assetSaveButton"));
+    buttons->addWidget(_save);
 
     _multiCurrency = settings_page::multiCurrencyProvider(AccountManager::userId()).watch();
     QPointer<SubmitAssetCommonWidget> self(this);
@@ -370,14 +376,8 @@ void SubmitAssetCommonWidget::_buildRows() {
     countRow->setObjectName(QStringLiteral("assetInCountRow"));
     column->addWidget(countRow);
 
-    column->addSpacing(12);
-    _save = new ProcessButton(s.common_save(), [this] { _onSave(); }, {}, body);
-    _save->setObjectName(QStringLiteral("assetSaveButton"));
-    _save->setLoading(_saving);
-    column->addWidget(_save);
-    column->addSpacing(32);
     column->addStretch(1);
-    _scroll->setWidget(body);
+    _scroll->setWidget(form_column::centred(body));
 }
 
 QWidget* SubmitAssetCommonWidget::_buildKindRow(QWidget* parent) {

@@ -8,7 +8,10 @@
 #include "utils/vibrate.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +77,7 @@ LocalAuthCodeSetWidget::LocalAuthCodeSetWidget(std::function<void(const QString&
     column->addWidget(_dots, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     column->addWidget(new PinCodePanel([this](const QString& d) { tapNumber(d); }, this));
+    setFocusPolicy(Qt::StrongFocus);
     _showState();
     connect(&ThemeManager::instance(), &ThemeManager::changed, this, [this] { _showState(); });
 }
@@ -101,6 +105,34 @@ void LocalAuthCodeSetWidget::tapNumber(const QString& digit) {
     _second.clear();
     _mismatch = true;
     _showState();
+}
+
+void LocalAuthCodeSetWidget::tapDelete() {
+    QString& entry = _step == 1 ? _first : _second;
+    if (entry.isEmpty()) return;
+    entry.chop(1);
+    _showState();
+}
+
+void LocalAuthCodeSetWidget::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
+        tapDelete();
+    } else if (const auto digit = lock_parts::typedDigit(e)) {
+        tapNumber(*digit);
+    } else {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+void LocalAuthCodeSetWidget::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // After the layer it opens in has taken the focus for itself.
+    QPointer<LocalAuthCodeSetWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible()) self->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void LocalAuthCodeSetWidget::_showState() {

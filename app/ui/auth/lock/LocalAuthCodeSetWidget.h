@@ -26,6 +26,14 @@ public:
     int step() const { return _step; }
     bool isMismatch() const { return _mismatch; }
     void tapNumber(const QString& digit);
+    // Takes back the last digit of the entry under way; nothing when empty.
+    void tapDelete();
+
+protected:
+    // Digits typed on the keyboard enter the PIN and Backspace takes one
+    // back, even with nothing to take: it never goes on to close the sheet.
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void _showState();

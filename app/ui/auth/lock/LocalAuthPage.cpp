@@ -9,6 +9,7 @@
 #include "ui/auth/lock/lock_parts.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitButton.h"
 #include "ui/widget/buttons.h"
@@ -63,13 +64,6 @@ void setTextColor(QLabel* label, const std::optional<QColor>& color) {
     label->setPalette(p);
 }
 
-// A digit typed on the keyboard: the key's text when it reads 0 to 9.
-std::optional<QString> typedDigit(const QKeyEvent* e) {
-    const QString text = e->text();
-    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9') return text;
-    return std::nullopt;
-}
-
 }  // namespace lock_screen_detail
 
 // ---------------------------------------------------------------- lock page
@@ -79,6 +73,7 @@ LocalAuthPage::LocalAuthPage(int type, std::function<void(bool)> callback, QWidg
     setObjectName(QStringLiteral("localAuthPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setProperty(FocusFrame::kNoFrameProperty, true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     // The panel scrolls on short windows instead of forcing the window taller.
@@ -324,7 +319,7 @@ void AuthPanelCode::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
         tapDelete();
-    } else if (const auto digit = lock_screen_detail::typedDigit(e)) {
+    } else if (const auto digit = lock_parts::typedDigit(e)) {
         tapNumber(*digit);
     }
     // Never printed: these are PIN digits.

@@ -2,6 +2,7 @@
 
 #include "ui/theme/ThemeManager.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -127,6 +128,12 @@ void paintWarning(QPainter& p, const QRectF& r, const QColor& color) {
     p.drawPoint(QPointF(c.x(), c.y() + s * 0.14));
 }
 }  // namespace
+
+std::optional<QString> typedDigit(const QKeyEvent* e) {
+    const QString text = e->text();
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9') return text;
+    return std::nullopt;
+}
 
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& rect, const QColor& color) {
     p.save();

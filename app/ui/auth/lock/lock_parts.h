@@ -2,12 +2,18 @@
 
 #include <QAbstractButton>
 #include <QWidget>
+#include <optional>
+
+class QKeyEvent;
 
 // Pieces the lock screen and the PIN setting share: the painted glyphs, the
 // round key of the unlock keypad and the row of PIN positions.
 namespace lock_parts {
 
 enum class Glyph { None, Shield, Face, Help, Delete, Warning };
+
+// A digit typed on the keyboard: the key's text when it reads 0 to 9.
+std::optional<QString> typedDigit(const QKeyEvent* e);
 
 // Paints the glyph into the rectangle in the colour (the shield and the
 // warning picture bring their own colours, derived from it).

@@ -61,8 +61,9 @@ namespace {
 
 constexpr int kSubmitTabTransfer = 2;
 
-// The remark field keeps every key typed into it: none travels on to the
-// screen, whose keys drive the keypad.
+// The remark field keeps the keys typed into it: they never travel on to the
+// screen, whose keys drive the keypad. Escape alone goes on, so it leaves the
+// screen as it does from anywhere else on it; Enter saves (returnPressed).
 class SubmitRemarkField : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -70,7 +71,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         QLineEdit::keyPressEvent(e);
-        e->accept();
+        e->setAccepted(e->key() != Qt::Key_Escape);
     }
 };
 
@@ -121,7 +122,8 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
       _billTime(params.billTime.value_or(QDateTime())),
       _bookId(BookManager::bookManager().getCurrentBookId()) {
     setObjectName(QStringLiteral("submitBillPage"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for the keypad's keys, but is no tab stop of its own.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     if (_editBill) {
         const Bill& bill = *_editBill;
@@ -314,6 +316,10 @@ QWidget* SubmitBillPage::_buildMoneyWrapperLayout() {
     _remark->setPlaceholderText(S::of().input_bill_remark_hint());
     _remark->setFrame(false);
     if (_editBill && _editBill->remark) _remark->setText(*_editBill->remark);
+    // Enter in the remark is the screen's save, as on the keypad.
+    connect(_remark, &QLineEdit::returnPressed, this, [this] {
+        if (_panel) _panel->state().pressCell(CalculatePanelState::kSaveCell);
+    });
     layout->addWidget(_remark, 1);
     _amount = new QLabel(row);
     _amount->setObjectName(QStringLiteral("submitAmount"));

@@ -2,6 +2,7 @@
 
 #include "ui/base/base.h"
 #include "ui/bill/widget/InputCell.h"
+#include "ui/widget/TypedMoney.h"
 
 #include <QKeyEvent>
 #include <cmath>
@@ -77,7 +78,12 @@ bool CalculatePanel::onKeyboardInput(const QKeyEvent* event) {
     if (!event) return false;
     const bool isDown = event->type() == QEvent::KeyPress;
     const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
-    return _state.onKeyboardInput(event->key(), keypad, isDown);
+    if (_state.onKeyboardInput(event->key(), keypad, isDown)) return true;
+    // Any other key that types the user's decimal point presses the point.
+    if (!isDown || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+    if (!typed_money::isDecimalPoint(event->text(), false)) return false;
+    _state.pressCell(CalculatePanelState::kPointCell);
+    return true;
 }
 
 void CalculatePanel::keyPressEvent(QKeyEvent* e) {

@@ -241,6 +241,11 @@ const std::map<CalculatePanelState::LogicalKey, int>& CalculatePanelState::Keybo
         // The keypad's "=" evaluates and leaves "+" at the end.
         m[{Qt::Key_Equal, true}] = kPlusCell;
         m[{Qt::Key_Period, true}] = kPointCell;
+        // Comma-decimal keyboards give "," for the point, the numeric
+        // keypad's key too; the expression has no group marks, so a comma
+        // can only mean the point.
+        m[{Qt::Key_Comma, true}] = kPointCell;
+        m[{Qt::Key_Comma, false}] = kPointCell;
         m[{Qt::Key_Enter, true}] = kSaveCell;
         m[{Qt::Key_Backspace, false}] = kBackspaceCell;
         m[{Qt::Key_Delete, false}] = kBackspaceCell;

@@ -24,6 +24,7 @@
 #include "ui/imagecrop/ImageCropPage.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/FormColumn.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/VLAppBar.h"
@@ -120,7 +121,9 @@ BookSubmitPage::BookSubmitPage(std::shared_ptr<Book> book, QWidget* parent) : Ba
     _preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     previewBox->addWidget(_preview);
     previewTap->setOnTap([this] { _openCoverSheet(); });
-    column->addWidget(previewTap);
+    // A preview, not the header itself: a bounded width keeps its height (it
+    // holds the card's ratio) from pushing the fields out of sight.
+    column->addWidget(form_column::centred(previewTap, kPreviewMaxWidth));
     column->addSpacing(16);
 
     auto* coverRow = new OptionItem(s.book_item_cover(), buildArrowIndicator(nullptr), s.book_item_cover_hint(),
@@ -157,12 +160,13 @@ BookSubmitPage::BookSubmitPage(std::shared_ptr<Book> book, QWidget* parent) : Ba
     column->addWidget(dayRow);
     _showStartDay();
 
-    column->addSpacing(12);
-    _saveButton = new ProcessButton(s.common_save(), [this] { _onSave(); });
-    _saveButton->setObjectName(QStringLiteral("bookSaveButton"));
-    column->addWidget(_saveButton);
     column->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setWidget(form_column::centred(body));
+    QBoxLayout* buttons = nullptr;
+    page->addWidget(form_column::buttonBar(this, &buttons, 16));
+    _saveButton = new ProcessButton(s.common_save(), [this] { _onSave(); }, {}, this);
+    _saveButton->setObjectName(QStringLiteral("bookSaveButton"));
+    buttons->addWidget(_saveButton);
 }
 
 void BookSubmitPage::open(QWidget* from, std::shared_ptr<Book> book) { gotoPage(from, new BookSubmitPage(std::move(book))); }

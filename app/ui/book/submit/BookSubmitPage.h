@@ -24,6 +24,8 @@ class BookSubmitPage : public BasePage {
     Q_OBJECT
 public:
     static constexpr int kNameMaxLength = 20;
+    // Widest the cover preview is drawn.
+    static constexpr int kPreviewMaxWidth = 480;
     static constexpr int kMaxStartDay = 28;
     // The cropped size of an own cover: 1080 wide at the header's ratio.
     static constexpr int kCoverWidth = 1080;

@@ -13,6 +13,7 @@
 #include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/InputFormatters.h"
 #include "ui/widget/KitIcon.h"
+#include "ui/widget/TypedMoney.h"
 #include "ui/widget/buttons.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
@@ -238,6 +239,7 @@ QLineEdit* CurrencyConvertDialog::_moneyField(const char* objectName, int digits
     field->setPlaceholderText(VLMoneyFormatter::getEmptyMoneyHint());
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     applyInputFormatters(field, {precisionFormatter(PrecisionLimitFormatter(digits)), lengthLimitingFormatter(maxLength)});
+    typed_money::acceptTypedMoney(field, {.fractionDigits = digits, .maxLength = maxLength});
     return field;
 }
 

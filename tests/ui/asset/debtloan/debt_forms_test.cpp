@@ -340,6 +340,22 @@ TEST_F(DebtFormsTest, InterestIsABillOfItsOwnOneSecondLater) {
     EXPECT_EQ(storedAsset(52).money, -900);
 }
 
+TEST_F(DebtFormsTest, ACommaDecimalKeyboardTypesRepaymentAndInterestToTheCent) {
+    ScopedLocale german("de_DE");
+    store({record(52, Asset::STYPE_BORROWED, -1000, -1000, 0), funds(7, 1000, "M")});
+    acceptUploads(true);
+    QPointer<PayDebtPage> page = push(new PayDebtPage(storedAsset(52)));
+    type(page, "payMoney", QStringLiteral("100,5"));
+    type(page, "payInterest", QStringLiteral("0,25"));
+    page->rows()->setAccount(storedAsset(7));
+    save(page, "paySave");
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills.at(0).money, 100.5);
+    EXPECT_EQ(bills.at(1).money, 0.25);
+    EXPECT_EQ(balanceOf(7), 899.25);
+}
+
 TEST_F(DebtFormsTest, InterestAloneOnALoanLeavesTheRecordAndNoInputIsRefused) {
     store({record(53, Asset::STYPE_LENT, 300, 300, 0), funds(7, 10)});
     acceptUploads(true);

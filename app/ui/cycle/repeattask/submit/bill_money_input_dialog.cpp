@@ -81,9 +81,9 @@ BillMoneyInputDialog::BillMoneyInputDialog(int billType, const BillMoneyPair& pa
     if (_fee && pair.value > 0) _fee->setText(moneyText(pair.value));
     if (_coupon && pair.value < 0) _coupon->setText(moneyText(-pair.value));
 
-    column->addWidget(_buildInputWidget(_total, s.total_amount(), _coupon ? _coupon : _fee));
-    if (_coupon) column->addWidget(_buildInputWidget(_coupon, s.coupon(), _fee));
-    if (_fee) column->addWidget(_buildInputWidget(_fee, s.fee(), nullptr));
+    column->addWidget(_buildInputWidget(_total, s.total_amount()));
+    if (_coupon) column->addWidget(_buildInputWidget(_coupon, s.coupon()));
+    if (_fee) column->addWidget(_buildInputWidget(_fee, s.fee()));
     // The rows name their fields; these names come after.
     _total->setObjectName(QStringLiteral("moneyTotal"));
     if (_coupon) _coupon->setObjectName(QStringLiteral("moneyCoupon"));
@@ -104,6 +104,7 @@ BillMoneyInputDialog::BillMoneyInputDialog(int billType, const BillMoneyPair& pa
     auto* confirm = _buildDialogButton(this, s.common_confirm(), theme().scheme.secondary, Qt::white,
                                        [this] { _onConfirm(); });
     confirm->setObjectName(QStringLiteral("moneyDialogConfirm"));
+    confirm->setDefault(true);
     buttons->addWidget(confirm, 1);
     column->addSpacing(8);
     column->addLayout(buttons);
@@ -117,15 +118,14 @@ OverlayRoute* BillMoneyInputDialog::show(QWidget* context, int billType, const B
     return showVLDialogReact(context, std::move(o), true);
 }
 
-QWidget* BillMoneyInputDialog::_buildInputWidget(QLineEdit* field, const QString& label, QLineEdit* next) {
+QWidget* BillMoneyInputDialog::_buildInputWidget(QLineEdit* field, const QString& label) {
     OptionEditItemOptions o;
     o.lengthLimit = bill_money_dialog_detail::kMoneyLength;
     o.isMoney = true;
     o.hintText = date_utils::formatMoney(0.0, {.withThousands = false});
-    o.onFieldSubmitted = [this, next](const QString&) {
-        if (next) next->setFocus();
-        else _onConfirm();
-    };
+    // No action of its own on Enter: the key goes on to the dialog, whose
+    // default button (Confirm) takes it from every field, as in any desktop
+    // dialog; Tab goes from one field to the next.
     return new OptionEditItem(label, field, o, this);
 }
 

@@ -35,7 +35,7 @@ public:
     void showTipsSheet();
 
 private:
-    QWidget* _buildInputWidget(QLineEdit* field, const QString& label, QLineEdit* next);
+    QWidget* _buildInputWidget(QLineEdit* field, const QString& label);
     void _onConfirm();
 
     int _billType;

@@ -28,6 +28,7 @@
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/FormColumn.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/buttons.h"
@@ -154,13 +155,15 @@ RepeatTaskSubmitPage::RepeatTaskSubmitPage(std::optional<RepeatTask> task, QWidg
     _imagePanel->setVisible(false);
     bodyCol->addWidget(_imagePanel);
 
-    _buttonsBox = new QWidget(body);
-    new QHBoxLayout(_buttonsBox);
-    _buttonsBox->layout()->setContentsMargins(0, 24, 0, 12);
-    bodyCol->addWidget(_buttonsBox);
     bodyCol->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setWidget(form_column::centred(body));
     col->addWidget(scroll, 1);
+    QBoxLayout* buttonRow = nullptr;
+    col->addWidget(form_column::buttonBar(this, &buttonRow));
+    _buttonsBox = new QWidget(this);
+    new QHBoxLayout(_buttonsBox);
+    _buttonsBox->layout()->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addWidget(_buttonsBox);
 
     _refresh();
     _refreshButtons();

@@ -4,6 +4,7 @@
 // row of the month list, wherever it is scrolled.
 #include "home_shell_fixture.h"
 
+#include "core/UserApiConfigs.h"
 #include "database/BillDao.h"
 #include "support/LookMatrix.h"
 #include "support/ScreenCheck.h"
@@ -13,7 +14,10 @@
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace {
 
@@ -105,6 +109,62 @@ TEST_F(HomeLooksTest, CalendarFormsAreTheLongestThatFits) {
     }
     EXPECT_EQ(home_month::calendarMoneyLines(0.5, 12345.67, AmountForm::Short).back().text, QStringLiteral("+1.2w"));
     EXPECT_EQ(home_month::calendarMoneyLines(0.5, 0, AmountForm::Short).front().text, QStringLiteral("-1"));
+}
+
+}  // namespace
+
+namespace {
+
+// The visible month list's scroll area: the one that holds the bill rows.
+QAbstractScrollArea* monthListArea(QWidget* window) {
+    for (auto* area : window->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible() && area->findChild<BillListView*>()) return area;
+    return nullptr;
+}
+
+TEST_F(HomeLooksTest, NoRowIsEverUnderAFloatingButton) {
+    useBook(7);
+    const QList<Bill> bills = awkwardMonth();
+    ASSERT_TRUE(BillDao().saveAll(bills));
+    std::vector<look_matrix::Look> looks = look_matrix::all();
+    // The tablet and phone homes float their add button too (the phone's
+    // only without the asset section, whose tab bar adds bills instead).
+    ASSERT_TRUE(UserApiConfigs::save(QStringLiteral("asseton2"), false));
+    looks.push_back({QSize(800, 900), false, QStringLiteral("zh_CN")});
+    looks.push_back({QSize(450, 800), false, QStringLiteral("zh_CN")});
+    for (const look_matrix::Look& look : looks) {
+        SCOPED_TRACE(look.name().toStdString());
+        look_matrix::Scope scope(look);
+        HomeWindow home(look.size);
+        // The room kept for the buttons never makes the window taller, not
+        // even around an empty month's hint.
+        EXPECT_EQ(home.window->size(), look.size);
+        auto data = home_page::homeDataProvider().watch();
+        data->updateBillList(MonthBillList(3, 2026, bills));
+        QAbstractScrollArea* area = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            area = monthListArea(home.window.get());
+            return area && area->verticalScrollBar()->maximum() > 0;
+        }));
+        QList<QWidget*> buttons;
+        for (auto* slot : home.window->findChildren<FloatingSlot*>())
+            for (auto* b : slot->findChildren<QAbstractButton*>())
+                if (b->isVisible()) buttons << b;
+        ASSERT_FALSE(buttons.isEmpty());
+        QScrollBar* bar = area->verticalScrollBar();
+        for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(at);
+            const QRect rows = screen_check::inWindow(area->viewport());
+            for (QWidget* b : buttons)
+                EXPECT_FALSE(rows.intersects(screen_check::inWindow(b)))
+                    << b->objectName().toStdString() << " over the rows scrolled to " << at;
+        }
+        EXPECT_EQ(home.window->size(), look.size);
+        bar->setValue(bar->maximum() / 2);
+        pumpEvents(20);
+        EXPECT_TRUE(screen_check::keep(home.window->grab().toImage(), QStringLiteral("looks"),
+                                       QStringLiteral("home_scrolled_") + look.name()));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/base/Navigator.h"
 
+#include "core/network/background_requests.h"
 #include "ui/base/BasePage.h"
 #include "ui/base/OverlayHost.h"
 
@@ -96,7 +97,10 @@ void Navigator::setHome(QWidget* home) {
         old->deleteLater();
     }
     _stack->insertWidget(0, home);
-    if (_stack->count() == 1) _stack->setCurrentIndex(0);
+    if (_stack->count() == 1) {
+        _stack->setCurrentIndex(0);
+        background_requests::beginVisit();
+    }
     if (auto* page = qobject_cast<BasePage*>(home); page && !page->isStarted()) page->start();
 }
 
@@ -104,6 +108,8 @@ void Navigator::push(BasePage* page) {
     if (!page) return;
     _stack->addWidget(page);
     _stack->setCurrentWidget(page);
+    // A new screen visit before the page sends its first requests.
+    background_requests::beginVisit();
     page->start();
     emit pageChanged(page);
 }
@@ -118,6 +124,7 @@ bool Navigator::pop() {
     top->hide();
     top->deleteLater();
     _stack->setCurrentIndex(_stack->count() - 1);
+    background_requests::beginVisit();
     emit pageChanged(currentPage());
     return true;
 }
@@ -132,6 +139,7 @@ bool Navigator::removePage(QWidget* page) {
     page->deleteLater();
     if (wasCurrent) {
         _stack->setCurrentIndex(_stack->count() - 1);
+        background_requests::beginVisit();
         emit pageChanged(currentPage());
     }
     return true;

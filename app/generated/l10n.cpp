@@ -462,6 +462,7 @@ QString S::currency_converting() const { return Intl::message(QStringLiteral("cu
 QString S::currency_list() const { return Intl::message(QStringLiteral("currency_list"), QStringLiteral("Currency list")); }
 QString S::currency_list_switch_hint() const { return Intl::message(QStringLiteral("currency_list_switch_hint"), QStringLiteral("选中的币种将会在记账时启用")); }
 QString S::currency_manage_title() const { return Intl::message(QStringLiteral("currency_manage_title"), QStringLiteral("Currency Management")); }
+QString S::currency_not_supported() const { return Intl::message(QStringLiteral("currency_not_supported"), QStringLiteral("This currency is not supported")); }
 QString S::currency_out_money() const { return Intl::message(QStringLiteral("currency_out_money"), QStringLiteral("Deduction")); }
 QString S::currency_out_money_hint() const { return Intl::message(QStringLiteral("currency_out_money_hint"), QStringLiteral("consistent with deduction account")); }
 QString S::currency_price() const { return Intl::message(QStringLiteral("currency_price"), QStringLiteral("Rate")); }
@@ -517,6 +518,7 @@ QString S::export_date_range() const { return Intl::message(QStringLiteral("expo
 QString S::export_failed() const { return Intl::message(QStringLiteral("export_failed"), QStringLiteral("导出失败！")); }
 QString S::export_file_mistranslate() const { return Intl::message(QStringLiteral("export_file_mistranslate"), QStringLiteral("导出文件乱码？")); }
 QString S::export_file_path() const { return Intl::message(QStringLiteral("export_file_path"), QStringLiteral("文件路径")); }
+QString S::export_file_saved_at() const { return Intl::message(QStringLiteral("export_file_saved_at"), QStringLiteral("The file is saved at: ")); }
 QString S::export_file_share_title() const { return Intl::message(QStringLiteral("export_file_share_title"), QStringLiteral("Export file")); }
 QString S::export_file_view() const { return Intl::message(QStringLiteral("export_file_view"), QStringLiteral("查看")); }
 QString S::export_finished() const { return Intl::message(QStringLiteral("export_finished"), QStringLiteral("导出完成！")); }
@@ -573,6 +575,7 @@ QString S::import_preview_summary() const { return Intl::message(QStringLiteral(
 QString S::import_preview_title() const { return Intl::message(QStringLiteral("import_preview_title"), QStringLiteral("导入结果预览")); }
 QString S::import_record_title() const { return Intl::message(QStringLiteral("import_record_title"), QStringLiteral("已导入管理")); }
 QString S::import_source() const { return Intl::message(QStringLiteral("import_source"), QStringLiteral("选择导入来源")); }
+QString S::import_source_empty() const { return Intl::message(QStringLiteral("import_source_empty"), QStringLiteral("No import sources are available; please try again when online")); }
 QString S::import_title() const { return Intl::message(QStringLiteral("import_title"), QStringLiteral("账单导入")); }
 QString S::import_upload_failed() const { return Intl::message(QStringLiteral("import_upload_failed"), QStringLiteral("上传失败，请退出页面重试")); }
 QString S::import_upload_repeat_alert() const { return Intl::message(QStringLiteral("import_upload_repeat_alert"), QStringLiteral("导入重复")); }
@@ -841,6 +844,11 @@ QString S::repeattast_sort_count() const { return Intl::message(QStringLiteral("
 QString S::repeattast_sort_status() const { return Intl::message(QStringLiteral("repeattast_sort_status"), QStringLiteral("任务状态")); }
 QString S::repeattast_sort_time() const { return Intl::message(QStringLiteral("repeattast_sort_time"), QStringLiteral("添加时间")); }
 QString S::repeattast_sort_type() const { return Intl::message(QStringLiteral("repeattast_sort_type"), QStringLiteral("账单类型")); }
+QString S::request_failed_answer() const { return Intl::message(QStringLiteral("request_failed_answer"), QStringLiteral("Request failed, the server's reply could not be read")); }
+QString S::request_failed_network() const { return Intl::message(QStringLiteral("request_failed_network"), QStringLiteral("Request failed, please check your network connection")); }
+QString S::request_failed_retry() const { return Intl::message(QStringLiteral("request_failed_retry"), QStringLiteral("Request failed, please try again later")); }
+QString S::request_failed_server() const { return Intl::message(QStringLiteral("request_failed_server"), QStringLiteral("Request failed, the server could not handle it")); }
+QString S::request_failed_timeout() const { return Intl::message(QStringLiteral("request_failed_timeout"), QStringLiteral("Request failed, the connection timed out")); }
 QString S::save_debtloan() const { return Intl::message(QStringLiteral("save_debtloan"), QStringLiteral("Save")); }
 QString S::search_bank_empty_hint() const { return Intl::message(QStringLiteral("search_bank_empty_hint"), QStringLiteral("没有找到银行？")); }
 QString S::search_input_hint() const { return Intl::message(QStringLiteral("search_input_hint"), QStringLiteral("点此输入关键字(匹配分类、备注、金额)")); }
@@ -858,6 +866,7 @@ QString S::security_code_verify_failed() const { return Intl::message(QStringLit
 QString S::security_protect_by_bio() const { return Intl::message(QStringLiteral("security_protect_by_bio"), QStringLiteral("指纹/面部解锁")); }
 QString S::security_protect_by_both_hint() const { return Intl::message(QStringLiteral("security_protect_by_both_hint"), QStringLiteral("如果同时开启，则在人脸验证失败后，可输入数字密码；如果进入后台超过 1 分钟后重新打开，需要重新验证。")); }
 QString S::security_protect_by_code() const { return Intl::message(QStringLiteral("security_protect_by_code"), QStringLiteral("数字密码")); }
+QString S::security_protect_by_code_hint() const { return Intl::message(QStringLiteral("security_protect_by_code_hint"), QStringLiteral("When on, the app asks for your PIN when it opens and when you come back after more than a minute away.")); }
 QString S::security_protect_by_none() const { return Intl::message(QStringLiteral("security_protect_by_none"), QStringLiteral("不设置")); }
 QString S::security_protect_closed() const { return Intl::message(QStringLiteral("security_protect_closed"), QStringLiteral("安全验证已关闭")); }
 QString S::security_protect_opened() const { return Intl::message(QStringLiteral("security_protect_opened"), QStringLiteral("安全验证已开启")); }
@@ -868,6 +877,7 @@ QString S::semantics_sort_by_money() const { return Intl::message(QStringLiteral
 QString S::semantics_sort_by_time() const { return Intl::message(QStringLiteral("semantics_sort_by_time"), QStringLiteral("按时间排序")); }
 QString S::settings_expand_sub_list() const { return Intl::message(QStringLiteral("settings_expand_sub_list"), QStringLiteral("展开二级分类")); }
 QString S::settings_expand_sub_list_hint() const { return Intl::message(QStringLiteral("settings_expand_sub_list_hint"), QStringLiteral("记账时，如果第一个分类有二级分类，则展开")); }
+QString S::settings_screen_resolution() const { return Intl::message(QStringLiteral("settings_screen_resolution"), QStringLiteral("Screen resolution")); }
 QString S::share_card_bill_count() const { return Intl::message(QStringLiteral("share_card_bill_count"), QStringLiteral("账单数量")); }
 QString S::share_card_data() const { return Intl::message(QStringLiteral("share_card_data"), QStringLiteral("数据")); }
 QString S::share_card_image_failed() const { return Intl::message(QStringLiteral("share_card_image_failed"), QStringLiteral("生成报告失败！")); }
@@ -1038,6 +1048,7 @@ QString S::upgrade_download() const { return Intl::message(QStringLiteral("upgra
 QString S::upgrade_ignore() const { return Intl::message(QStringLiteral("upgrade_ignore"), QStringLiteral("暂不更新")); }
 QString S::upgrade_title() const { return Intl::message(QStringLiteral("upgrade_title"), QStringLiteral("新版本来临！")); }
 QString S::upload_image() const { return Intl::message(QStringLiteral("upload_image"), QStringLiteral("+ 上传图片")); }
+QString S::upload_image_failed() const { return Intl::message(QStringLiteral("upload_image_failed"), QStringLiteral("The picture could not be uploaded, please try again later")); }
 QString S::upload_image_tips() const { return Intl::message(QStringLiteral("upload_image_tips"), QStringLiteral("为确保软件的正常运行，请勿上传涉及 色情、政治、暴力 等任何违规内容的图片，否则，我们将会进行封号处理")); }
 QString S::vibrate_switch() const { return Intl::message(QStringLiteral("vibrate_switch"), QStringLiteral("按键震动")); }
 QString S::weekly_hide_hint() const { return Intl::message(QStringLiteral("weekly_hide_hint"), QStringLiteral("可在设置页重新开启")); }

@@ -479,6 +479,7 @@ public:
     QString currency_list() const;
     QString currency_list_switch_hint() const;
     QString currency_manage_title() const;
+    QString currency_not_supported() const;
     QString currency_out_money() const;
     QString currency_out_money_hint() const;
     QString currency_price() const;
@@ -534,6 +535,7 @@ public:
     QString export_failed() const;
     QString export_file_mistranslate() const;
     QString export_file_path() const;
+    QString export_file_saved_at() const;
     QString export_file_share_title() const;
     QString export_file_view() const;
     QString export_finished() const;
@@ -590,6 +592,7 @@ public:
     QString import_preview_title() const;
     QString import_record_title() const;
     QString import_source() const;
+    QString import_source_empty() const;
     QString import_title() const;
     QString import_upload_failed() const;
     QString import_upload_repeat_alert() const;
@@ -858,6 +861,11 @@ public:
     QString repeattast_sort_status() const;
     QString repeattast_sort_time() const;
     QString repeattast_sort_type() const;
+    QString request_failed_answer() const;
+    QString request_failed_network() const;
+    QString request_failed_retry() const;
+    QString request_failed_server() const;
+    QString request_failed_timeout() const;
     QString save_debtloan() const;
     QString search_bank_empty_hint() const;
     QString search_input_hint() const;
@@ -875,6 +883,7 @@ public:
     QString security_protect_by_bio() const;
     QString security_protect_by_both_hint() const;
     QString security_protect_by_code() const;
+    QString security_protect_by_code_hint() const;
     QString security_protect_by_none() const;
     QString security_protect_closed() const;
     QString security_protect_opened() const;
@@ -885,6 +894,7 @@ public:
     QString semantics_sort_by_time() const;
     QString settings_expand_sub_list() const;
     QString settings_expand_sub_list_hint() const;
+    QString settings_screen_resolution() const;
     QString share_card_bill_count() const;
     QString share_card_data() const;
     QString share_card_image_failed() const;
@@ -1055,6 +1065,7 @@ public:
     QString upgrade_ignore() const;
     QString upgrade_title() const;
     QString upload_image() const;
+    QString upload_image_failed() const;
     QString upload_image_tips() const;
     QString vibrate_switch() const;
     QString weekly_hide_hint() const;

@@ -1,6 +1,15 @@
 #include "bean/json_helpers.h"
 #include "core/network/api_request_helper.h"
+#include "core/network/background_requests.h"
+#include "core/json_parse.h"
+#include "core/network/ResponseFormatError.h"
+#include "core/network/TransportError.h"
+#include "core/network/request_messages.h"
+#include "generated/LocalizationScope.h"
+#include "generated/l10n.h"
 #include "network_fixture.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -61,7 +70,7 @@ TEST_F(NetworkTest, AnswerCases) {
         {"200 notice, no data", rawReply(200, R"({"ec":200,"em":"已保存"})"), false, 200, DataIs::Nothing,
          std::nullopt, {"已保存"}, 0},
         {"500 without text", rawReply(200, R"({"ec":500,"em":""})"), true, 500, DataIs::EmptyMap, std::nullopt,
-         {"请求失败，请稍后重试"}, 0},
+         {S::of().request_failed_retry()}, 0},
         {"500 with text", rawReply(200, R"({"ec":500,"em":"<b>余额不足</b>"})"), true, 500, DataIs::EmptyMap,
          std::nullopt, {"<b>余额不足</b>"}, 0},
         {"8888 login invalid", rawReply(200, innerError(40005, "登录已失效")), true, 8888, DataIs::EmptyMap,
@@ -69,30 +78,31 @@ TEST_F(NetworkTest, AnswerCases) {
         {"8888 other code", rawReply(200, innerError(8001, "导入失败")), true, 8888, DataIs::EmptyMap, std::nullopt,
          {"导入失败"}, 0},
         {"8888 unreadable inner", rawReply(200, R"({"ec":8888,"em":"oops"})"), true, -1, DataIs::Nothing,
-         std::nullopt, {"请求失败: Unexpected character (at byte 1)"}, 0},
+         std::nullopt, {S::of().request_failed_answer()}, 0},
         {"ec not a number", rawReply(200, R"({"ec":"200","data":{}})"), true, -1, DataIs::Nothing, std::nullopt,
-         {"请求失败: \"ec\" is not a whole number"}, 0},
+         {S::of().request_failed_answer()}, 0},
         {"HTML page", rawReply(200, "<html><body>gateway</body></html>", "text/html"), true, -1, DataIs::Nothing,
-         std::nullopt, {"请求失败: Unexpected character (at byte 1)"}, 0},
+         std::nullopt, {S::of().request_failed_answer()}, 0},
         {"HTTP 502", rawReply(502, "bad gateway", "text/plain"), true, -1, DataIs::Nothing, std::nullopt,
-         {"请求失败: (type=Http status error [502])"}, 0},
+         {S::of().request_failed_server()}, 0},
         {"HTTP 404", rawReply(404, "", "text/plain"), true, -1, DataIs::Nothing, std::nullopt,
-         {"请求失败: (type=Http status error [404])"}, 0},
-        {"no answer", std::nullopt, true, -1, DataIs::Nothing, std::nullopt,
-         {"请求失败: 连接超时(type=receiveTimeout)"}, 0},
+         {S::of().request_failed_server()}, 0},
+        {"no answer", std::nullopt, true, -1, DataIs::Nothing, std::nullopt, {S::of().request_failed_timeout()}, 0},
         // Copying or printing such a tree would overflow the stack.
         {"1 MB nested 100,000 deep", rawReply(200, deeplyNestedAnswer(100000)), true, -1, DataIs::Nothing,
-         std::nullopt, {"请求失败: the JSON text is nested too deeply"}, 0},
+         std::nullopt, {S::of().request_failed_answer()}, 0},
         {"8888 inner nested deep",
          rawReply(200, QByteArray::fromStdString(jsonutil::dump(
                            Json{{"ec", 8888}, {"em", std::string(5000, '[') + std::string(5000, ']')}}))),
-         true, -1, DataIs::Nothing, std::nullopt, {"请求失败: the JSON text is nested too deeply"}, 0},
+         true, -1, DataIs::Nothing, std::nullopt, {S::of().request_failed_answer()}, 0},
         {"nested as deep as allowed", rawReply(200, deeplyNestedAnswer(255)), true, 200, DataIs::Record, std::nullopt,
          {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         toasts->clear();
+        // Each case on a screen of its own: a failure is told once per visit.
+        background_requests::beginVisit();
         *_logouts = 0;
         AbsRequest::dropCachedClient();
         if (c.reply) {
@@ -147,7 +157,7 @@ TEST_F(NetworkTest, ParserErrorsEndAsUnreadableAnswers) {
     const APIResult r = send(probe(std::make_shared<Strict>()));
     EXPECT_EQ(r.ec, -1);
     EXPECT_FALSE(r.data.has_value());
-    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败: data is required")});
+    EXPECT_EQ(toasts->texts(), QStringList{S::of().request_failed_answer()});
 }
 
 TEST_F(NetworkTest, ErrorHookTakesOverOnlyItsOwnCode) {
@@ -164,7 +174,7 @@ TEST_F(NetworkTest, ErrorHookTakesOverOnlyItsOwnCode) {
         {"own code", 40005, innerError(40005, "请重新登录"), {"请重新登录"}, {}, 0, 8888},
         {"other code", 8001, innerError(40005, "请重新登录"), {}, {"请重新登录"}, 1, 8888},
         {"not 8888", 8001, R"({"ec":500,"em":"失败"})", {}, {"失败"}, 0, 500},
-        {"inner not JSON", 8001, R"({"ec":8888,"em":"x"})", {}, {"请求失败: Unexpected character (at byte 1)"}, 0, -1},
+        {"inner not JSON", 8001, R"({"ec":8888,"em":"x"})", {}, {S::of().request_failed_answer()}, 0, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,4 +200,83 @@ TEST(ErrorHook, UnreadableMessagesAreNotTakenOver) {
     EXPECT_FALSE(hook(8888, QStringLiteral(R"({"code":8001})")));
     EXPECT_FALSE(hook(std::nullopt, QStringLiteral(R"({"code":8001,"msg":"m"})")));
     EXPECT_TRUE(hook(8888, QStringLiteral(R"({"code":8001,"msg":"m"})")));
+}
+
+namespace {
+
+template <typename F>
+std::exception_ptr thrownBy(F f) {
+    try {
+        f();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
+}  // namespace
+
+// Whatever ends a request, the user reads one of the catalogue's request
+// words, in either language: the developer text (exception messages, status
+// codes, time-out kinds) goes to the log only.
+TEST_F(NetworkTest, EveryFailureIsToldInCatalogueWordsOnly) {
+    using Words = QString (S::*)() const;
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        Words words;
+        bool unreachable;
+    };
+    const std::vector<Case> cases = {
+        {"connect time-out",
+         std::make_exception_ptr(TransportError(TransportErrorKind::ConnectTimeout, QStringLiteral("Connection timed out"))),
+         &S::request_failed_timeout, true},
+        {"receive time-out",
+         std::make_exception_ptr(TransportError(TransportErrorKind::ReceiveTimeout, QStringLiteral("Operation canceled"))),
+         &S::request_failed_timeout, true},
+        {"refused",
+         std::make_exception_ptr(TransportError(TransportErrorKind::Other, QStringLiteral("Connection refused"))),
+         &S::request_failed_network, true},
+        {"no such host",
+         std::make_exception_ptr(TransportError(TransportErrorKind::Other, QStringLiteral("Host api.example not found"))),
+         &S::request_failed_network, true},
+        {"HTTP 404",
+         std::make_exception_ptr(TransportError(TransportErrorKind::BadResponse, QStringLiteral("Http status error [404]"))),
+         &S::request_failed_server, false},
+        {"HTTP 302",
+         std::make_exception_ptr(TransportError(TransportErrorKind::BadResponse, QStringLiteral("Http status error [302]"))),
+         &S::request_failed_server, false},
+        {"not JSON", thrownBy([] { (void)jsonutil::parseGuarded("<html>gateway</html>"); }), &S::request_failed_answer,
+         false},
+        {"JSON of another type", thrownBy([] { (void)Json(1).get<std::string>(); }), &S::request_failed_answer, false},
+        {"ec not whole", std::make_exception_ptr(ResponseFormatError("\"ec\" is not a whole number")),
+         &S::request_failed_answer, false},
+        {"keys missing", std::make_exception_ptr(BeanFormatError("Required keys are missing: id, name")),
+         &S::request_failed_answer, false},
+        {"nested too deeply", std::make_exception_ptr(jsonutil::JsonDepthError()), &S::request_failed_answer, false},
+        {"anything else", std::make_exception_ptr(std::runtime_error("std::bad_alloc")), &S::request_failed_network,
+         false},
+        {"not even an exception", std::make_exception_ptr(42), &S::request_failed_network, false},
+    };
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const char* language : {"zh-CN", "en"}) {
+        LocalizationScope::setUp({QString::fromLatin1(language)});
+        const S s = S::of();
+        const QStringList words{s.request_failed_retry(), s.request_failed_network(), s.request_failed_timeout(),
+                                s.request_failed_server(), s.request_failed_answer()};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.name);
+            ASSERT_TRUE(c.error);
+            const request_messages::Failure f = request_messages::describe(c.error);
+            EXPECT_EQ(f.words, (s.*c.words)());
+            EXPECT_TRUE(words.contains(f.words));
+            EXPECT_EQ(f.unreachable, c.unreachable);
+            EXPECT_FALSE(f.detail.isEmpty()) << "the log learns what happened";
+            EXPECT_FALSE(f.words.contains(f.detail));
+            if (QLatin1String(language) == QLatin1String("zh-CN")) {
+                EXPECT_FALSE(f.words.contains(latin)) << f.words.toStdString();
+            }
+        }
+    }
+    LocalizationScope::setUp({QStringLiteral("zh-CN")});
 }

@@ -1,5 +1,6 @@
 #include "core/network/background_requests.h"
 #include "core/network/HttpClient.h"
+#include "generated/l10n.h"
 #include "network_fixture.h"
 
 #include <QHash>
@@ -61,8 +62,22 @@ TEST_F(NetworkTest, RedirectsAreNotFollowed) {
     server->reply(QStringLiteral("/client/ping"), moved);
 
     EXPECT_EQ(send(pingRequest()).ec, -1);
-    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败: (type=Http status error [302])")});
+    EXPECT_EQ(toasts->texts(), QStringList{S::of().request_failed_server()});
     EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+// Only "cannot be reached" repeats itself; what the server answers is news
+// each time, on the same screen too.
+TEST_F(NetworkTest, AnsweredFailuresAreToldEachTime) {
+    FakeServer::Reply busy;
+    busy.status = 503;
+    busy.contentType = "text/plain";
+    server->reply(QStringLiteral("/client/ping"), busy);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(send(pingRequest()).ec, -1);
+    server->reply(QStringLiteral("/client/ping"), {200, "{\"ec\":"});
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts(), (QStringList{S::of().request_failed_server(), S::of().request_failed_server(),
+                                            S::of().request_failed_answer()}));
 }
 
 TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
@@ -74,10 +89,12 @@ TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
     }
     useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
     EXPECT_EQ(send(pingRequest()).ec, -1);
-    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+    EXPECT_EQ(toasts->texts(), QStringList{S::of().request_failed_network()});
 }
 
-TEST_F(NetworkTest, BackgroundRequestsTellAnOfflineSpellOnce) {
+// Offline, a screen says "no network" once, whatever the user does on it;
+// a background request tells an offline spell once, across screens.
+TEST_F(NetworkTest, OfflineIsToldOncePerScreenVisitAndOncePerSpellInTheBackground) {
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
     ASSERT_TRUE(send(pingRequest()).isSuccess());  // online: no spell yet
     const QString baseUrl = server->baseUrl();
@@ -99,11 +116,22 @@ TEST_F(NetworkTest, BackgroundRequestsTellAnOfflineSpellOnce) {
         useHost(url);
         AbsRequest::dropCachedClient();
     };
+    const QStringList once{S::of().request_failed_network()};
     switchHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(sendInBackground().ec, -1);
-    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
-    // What the user asked for is always answered.
+    EXPECT_EQ(toasts->texts(), once);
+    // Saving, deleting, switching on the same screen: nothing more.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts(), once);
+
+    // Another screen: what the user asks for there is told once more...
+    background_requests::beginVisit();
     EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 2);
+    // ...but a background refresh of the same spell stays quiet.
+    background_requests::beginVisit();
+    EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(toasts->texts().size(), 2);
 
     // Back online an answer ends the spell; the next one is told again.
@@ -111,6 +139,7 @@ TEST_F(NetworkTest, BackgroundRequestsTellAnOfflineSpellOnce) {
     ASSERT_TRUE(sendInBackground().isSuccess());
     EXPECT_FALSE(background_requests::offlineTold());
     switchHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    background_requests::beginVisit();
     EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(toasts->texts().size(), 3);
@@ -177,7 +206,7 @@ TEST_F(NetworkTest, AConnectionClosedAfterTheRequestFailsTheCallWithoutResending
     EXPECT_EQ(send(r).ec, -1);
     QTest::qWait(200);  // a resend would arrive within this
     EXPECT_EQ(peer.bodies, QList<QByteArray>{QByteArray("amount=100")});
-    EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("请求失败，请确保网络连接正常")});
+    EXPECT_EQ(toasts->texts(), QStringList{S::of().request_failed_network()});
 
     EXPECT_EQ(send(r, 30).ec, -1);
     EXPECT_EQ(send(pingRequest()).ec, -1);  // an empty body too

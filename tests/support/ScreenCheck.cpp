@@ -107,6 +107,11 @@ QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRat
     return faults;
 }
 
+QRect inWindow(const QWidget* w) {
+    const QWidget* window = w->window();
+    return QRect(window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+}
+
 int countColour(const QImage& picture, QRgb colour) {
     int n = 0;
     for (int y = 0; y < picture.height(); ++y) {

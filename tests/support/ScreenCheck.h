@@ -31,6 +31,9 @@ double contrastIn(const QImage& picture, const QRect& box, QRgb* background = nu
 // text's box, the text colour the one furthest from it.
 QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRatio = 2.5);
 
+// Where the widget stands in its window.
+QRect inWindow(const QWidget* w);
+
 // Pixels of the colour in the picture.
 int countColour(const QImage& picture, QRgb colour);
 

@@ -5,6 +5,7 @@
 #include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/database/DBProvider.h"
+#include "core/network/background_requests.h"
 #include "generated/LocalizationScope.h"
 #include "utils/image/ImageCache.h"
 
@@ -79,6 +80,9 @@ void AppTestBase::SetUp() {
     LocalConfigs::resetForTests();
     Configs::resetForTests();
     EventBus::eventBus().clear();
+    // Every test starts a screen visit of its own, outside any offline spell.
+    background_requests::beginVisit();
+    background_requests::answered();
     // Screens are checked against the Chinese texts, as the product shows them.
     LocalizationScope::setUp({QStringLiteral("zh-CN")});
 }

@@ -1,5 +1,6 @@
 #include "account/AccountManager.h"
 #include "core/KV.h"
+#include "generated/l10n.h"
 #include "support/TestSupport.h"
 #include "utils/upload/FileUploadProcessor.h"
 
@@ -156,7 +157,7 @@ TEST_F(UploadQueueTest, WithoutATokenOneToastAndTheItemsWait) {
     auto items = batch(2);
     imageUploadProcessor().addUploadFiles(items);
     pumpEvents(20);
-    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Velmora: upload token error.")});
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().upload_image_failed()});
     EXPECT_EQ(tokenCalls->size(), 2u);  // asked twice
     EXPECT_EQ(countStatus(items, FileItem::STATUS_NONE), 2);
     EXPECT_TRUE(log->started.empty());

@@ -183,7 +183,7 @@ QCoro::Task<int> showBioAuth(std::optional<ToastGravity> toastPosition) {
     const BiometricAnswer answer = co_await service.authenticate(s.bio_verify_tips());
     if (!answer.error.isEmpty()) {
         qWarning().noquote() << "biometric prompt failed:" << answer.error;
-        functions::toast(QStringLiteral("Auth error."), 2000, toastPosition);
+        functions::toast(s.bio_verify_failed(), 2000, toastPosition);
         co_return -1;
     }
     co_return answer.passed ? 1 : -1;

@@ -3,6 +3,7 @@
 #include "bean/json_helpers.h"
 #include "core/json_parse.h"
 #include "core/network/ResponseFormatError.h"
+#include "core/network/TransportError.h"
 #include "core/network/background_requests.h"
 #include "core/network/form_encoding.h"
 #include "core/network/request_environment.h"
@@ -23,19 +24,6 @@ constexpr int kLoginInvalid = 40005;
 std::shared_ptr<HttpClient>& sharedClient() {
     static std::shared_ptr<HttpClient> client;
     return client;
-}
-
-// A failure to reach the server that is not told: a background request in
-// an offline spell already told. What is shown stays as it is.
-bool quietOfflineFailure(std::exception_ptr error, bool background) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError& e) {
-        if (e.kind == TransportErrorKind::BadResponse) return false;
-        return !background_requests::tellUnreachable(background);
-    } catch (...) {
-    }
-    return false;
 }
 }  // namespace
 
@@ -105,7 +93,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!quietOfflineFailure(failure, background)) _onRequestError(failure);
+    _onRequestError(failure, background);
     co_return APIResult::failure();
 }
 
@@ -178,53 +166,9 @@ void AbsRequest::_handleInnerError(const std::optional<QString>& em) {
                             : request_messages::requestFailedRetryLater());
 }
 
-void AbsRequest::_onRequestError(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError& e) {
-        if (e.isTimeout()) {
-            functions::toast(request_messages::requestFailedTimeout(e.timeoutName()));
-        } else if (e.kind == TransportErrorKind::BadResponse) {
-            functions::toast(request_messages::requestFailedBadResponse(e.message));
-        } else {
-            functions::toast(request_messages::requestFailedCheckNetwork());
-        }
-        qDebug() << "request failed:" << e.message;
-        return;
-    } catch (...) {
-    }
-    const QString format = _formatErrorMessage(error);
-    if (!format.isEmpty()) {
-        functions::toast(request_messages::requestFailedFormat(format));
-        qDebug() << "request answer unreadable:" << format;
-        return;
-    }
-    functions::toast(request_messages::requestFailedCheckNetwork());
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qDebug() << "request failed:" << e.what();
-    } catch (...) {
-        qDebug() << "request failed: unknown error";
-    }
-}
-
-// The message of a format error, empty for any other exception. A JSON syntax
-// error is described by its position only: its own text quotes the answer.
-QString AbsRequest::_formatErrorMessage(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Json::parse_error& e) {
-        return QStringLiteral("Unexpected character (at byte %1)").arg(e.byte);
-    } catch (const Json::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (const ResponseFormatError& e) {
-        return QString::fromUtf8(e.what());
-    } catch (const BeanFormatError& e) {
-        return QString::fromUtf8(e.what());
-    } catch (const jsonutil::JsonDepthError& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return {};
+void AbsRequest::_onRequestError(std::exception_ptr error, bool background) {
+    const request_messages::Failure failure = request_messages::describe(error);
+    qDebug().noquote() << "request failed:" << failure.detail;
+    if (background_requests::tellFailure(failure.words, failure.unreachable, background))
+        functions::toast(failure.words);
 }

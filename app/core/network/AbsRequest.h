@@ -80,8 +80,9 @@ public:
     // The answer handling: an APIResult from a 2xx answer, or an exception
     // for an answer that is not JSON or of the wrong shape.
     APIResult _parseAPIResponse(const HttpAnswer& answer) const;
-    // One toast for the exception that ended a request.
-    static void _onRequestError(std::exception_ptr error);
+    // Tells the exception that ended a request: catalogue words in a toast
+    // (once per screen visit), the detail in the debug log.
+    static void _onRequestError(std::exception_ptr error, bool background = false);
 
 private:
     static QCoro::Task<APIResult> _doPost(AbsRequest request, int timeOutInSec);
@@ -90,7 +91,6 @@ private:
     APIResult _handleSuccess(Json answer, const std::optional<QString>& em) const;
     APIResult _handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const;
     static void _handleInnerError(const std::optional<QString>& em);
-    static QString _formatErrorMessage(std::exception_ptr error);
 
     QString _path;
     QString _ctrl;

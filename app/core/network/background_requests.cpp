@@ -1,11 +1,14 @@
 #include "core/network/background_requests.h"
 
+#include <QSet>
+
 namespace background_requests {
 
 namespace {
 struct BackgroundState {
     int scopes = 0;
     bool told = false;
+    QSet<QString> toldInVisit;
 };
 
 BackgroundState& backgroundState() {
@@ -22,11 +25,19 @@ bool active() { return backgroundState().scopes > 0; }
 
 void answered() { backgroundState().told = false; }
 
-bool tellUnreachable(bool background) {
+void beginVisit() { backgroundState().toldInVisit.clear(); }
+
+bool tellFailure(const QString& words, bool unreachable, bool background) {
+    // An answer the server gave (an error, an unreadable reply) is news each
+    // time; only "the server cannot be reached" repeats itself.
+    if (!unreachable) return true;
     BackgroundState& s = backgroundState();
-    const bool tell = !background || !s.told;
+    const bool toldInSpell = s.told;
     s.told = true;
-    return tell;
+    if (background && toldInSpell) return false;
+    if (s.toldInVisit.contains(words)) return false;
+    s.toldInVisit.insert(words);
+    return true;
 }
 
 bool offlineTold() { return backgroundState().told; }

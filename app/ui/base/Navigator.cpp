@@ -1,5 +1,6 @@
 #include "ui/base/Navigator.h"
 
+#include "core/network/background_requests.h"
 #include "ui/base/BasePage.h"
 #include "ui/base/FormLeaveGuard.h"
 #include "ui/base/base.h"
@@ -116,7 +117,10 @@ void Navigator::setHome(QWidget* home) {
         old->deleteLater();
     }
     _stack->insertWidget(0, home);
-    if (_stack->count() == 1) _stack->setCurrentIndex(0);
+    if (_stack->count() == 1) {
+        _stack->setCurrentIndex(0);
+        background_requests::beginVisit();
+    }
     if (auto* page = qobject_cast<BasePage*>(home); page && !page->isStarted()) page->start();
 }
 
@@ -124,6 +128,8 @@ void Navigator::push(BasePage* page) {
     if (!page) return;
     _stack->addWidget(page);
     _stack->setCurrentWidget(page);
+    // A new screen visit before the page sends its first requests.
+    background_requests::beginVisit();
     page->start();
     emit pageChanged(page);
 }
@@ -138,6 +144,7 @@ bool Navigator::pop() {
     top->hide();
     top->deleteLater();
     _stack->setCurrentIndex(_stack->count() - 1);
+    background_requests::beginVisit();
     emit pageChanged(currentPage());
     return true;
 }
@@ -152,6 +159,7 @@ bool Navigator::removePage(QWidget* page) {
     page->deleteLater();
     if (wasCurrent) {
         _stack->setCurrentIndex(_stack->count() - 1);
+        background_requests::beginVisit();
         emit pageChanged(currentPage());
     }
     return true;

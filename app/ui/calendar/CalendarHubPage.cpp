@@ -158,8 +158,7 @@ QWidget* CalendarHubPage::_buildContent() {
     _dayRows->setFitToContent(true);
     _dayLayout->addWidget(_dayRows);
     rows->addWidget(_dayList);
-    // Room under the last bill, so the add button never covers it.
-    rows->addSpacing(96);
+    rows->addSpacing(12);
     rows->addStretch(1);
     _scroll->setWidget(body);
     col->addWidget(_scroll, 1);
@@ -175,6 +174,9 @@ QWidget* CalendarHubPage::_buildContent() {
         if (addBillOpener()) addBillOpener()(this, _selected);
     });
     _add = add;
+    // The add button stands in a band of its own under the list, so no bill
+    // passes under it wherever the list is scrolled.
+    col->setContentsMargins(0, 0, 0, add->sizeHint().height() + 24 + 8);
     return page;
 }
 

@@ -155,8 +155,16 @@ void BaseTipsListSheet::build(int itemCount) {
         list->addWidget(secondary);
     }
     if (_o.confirmText) {
+        // A sheet told nothing else to do closes: "I see" must never be dead.
         auto* confirm = new SimpleSheetConfirmButtonWidget(
-            *_o.confirmText, [this] { if (_o.onConfirm) _o.onConfirm(this); }, std::nullopt, rows);
+            *_o.confirmText,
+            [this] {
+                if (_o.onConfirm)
+                    _o.onConfirm(this);
+                else
+                    closeRoute(this);
+            },
+            std::nullopt, rows);
         confirm->setObjectName(QStringLiteral("tipsConfirm"));
         // Enter on the sheet presses it.
         confirm->button()->setDefault(true);

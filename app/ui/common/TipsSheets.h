@@ -33,8 +33,9 @@ private:
     QPushButton* _button;
 };
 
-// A tips sheet with a list of hints and up to two buttons. None of its rows
-// or buttons closes it: the callbacks decide.
+// A tips sheet with a list of hints and up to two buttons. Its rows and
+// buttons do what their callbacks say; a confirm button without a callback
+// closes the sheet.
 class BaseTipsListSheet : public QWidget {
     Q_OBJECT
 public:

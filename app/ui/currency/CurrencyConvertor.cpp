@@ -4,6 +4,7 @@
 #include "core/UserApiConfigs.h"
 #include "core/network/api/CurrencyAPI.h"
 #include "database/CurrencyDao.h"
+#include "generated/l10n.h"
 #include "ui/currency/CurrencyManagePresenter.h"
 #include "utils/functions.h"
 #include "utils/money/Decimal.h"
@@ -110,7 +111,8 @@ CurrencyMap CurrencyConvertor::_doConvertInner(const CurrencyMap& map, const std
         // Kept without a record, so the totals keep saying they are being
         // converted instead of counting these amounts as 0.
         out.set(code, std::nullopt);
-        functions::toast(QStringLiteral("Not support this currency, symbol=") + code);
+        qDebug() << "currency: no rate for" << code;
+        functions::toast(S::of().currency_not_supported() + QLatin1Char(' ') + code);
     }
     return out;
 }

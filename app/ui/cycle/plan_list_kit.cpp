@@ -118,8 +118,7 @@ PlanListPageBase::PlanListPageBase(OnListLoaded onListLoaded, QStringList tips, 
     auto* tipsBox = new QWidget(_body);
     tipsBox->setObjectName(QStringLiteral("planListTips"));
     auto* tipsCol = new QVBoxLayout(tipsBox);
-    // Room below so the floating buttons never cover the last tip.
-    tipsCol->setContentsMargins(4, 4, 4, 96);
+    tipsCol->setContentsMargins(4, 4, 4, 12);
     tipsCol->setSpacing(4);
     for (const QString& tip : tips) {
         QLabel* l = plan_list_kit::styledLabel(tip, buildHintTextStyle(), tipsBox);
@@ -158,7 +157,12 @@ PlanListPageBase::PlanListPageBase(OnListLoaded onListLoaded, QStringList tips, 
     _addButton = add;
     row->addWidget(add, 1);
     _floating->raise();
+    // The buttons stand in a band of their own under the list (16 under
+    // them, 8 of air above), so no plan passes under them while scrolled.
+    col->setContentsMargins(0, 0, 0, _floatingHeight() + 16 + 8);
 }
+
+int PlanListPageBase::_floatingHeight() const { return std::max(_floating->sizeHint().height(), 44); }
 
 void PlanListPageBase::onStart() {
     QPointer<PlanListPageBase> self(this);
@@ -175,7 +179,7 @@ void PlanListPageBase::resizeEvent(QResizeEvent* e) {
 }
 
 void PlanListPageBase::_placeFloatingRow() {
-    const int h = std::max(_floating->sizeHint().height(), 44);
+    const int h = _floatingHeight();
     const int w = std::min(width() - 32, 560);
     _floating->setGeometry((width() - w) / 2, height() - h - 16, w, h);
     _floating->raise();

@@ -170,6 +170,7 @@ protected:
 
 private:
     void _placeFloatingRow();
+    int _floatingHeight() const;
     void _onSortItem(int field);
 
     OnListLoaded _onListLoaded;

@@ -4,6 +4,7 @@
 #include "generated/l10n.h"
 #include "ui/base/drawing.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitIcon.h"
 #include "ui/widget/TapArea.h"
 
 #include <QHBoxLayout>
@@ -43,9 +44,9 @@ QWidget* ExportBillTypeSheet::buildItem(const int& type, int) {
     theme().bodyMedium.applyTo(text);
     layout->addWidget(text, 1);
     if (_working && _working->contains(type)) {
-        auto* mark = new QLabel(type == TypesFilter::kAll ? QStringLiteral("✓✓") : QStringLiteral("✓"), row);
+        auto* mark = new KitIconWidget(type == TypesFilter::kAll ? KitIconKind::DoubleCheck : KitIconKind::Check, 20,
+                                       theme().scheme.secondary, row);
         mark->setObjectName(QStringLiteral("exportTypeMark"));
-        theme().bodyMedium.withColor(theme().scheme.secondary).withWeight(QFont::Bold).applyTo(mark);
         layout->addWidget(mark);
     }
     row->setOnTap([this, type] { tapOption(type); });

@@ -27,11 +27,11 @@
 #include "utils/functions.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QDir>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
@@ -446,5 +446,11 @@ std::optional<QString> ExportPage::saveData(const QList<Bill>& bills) {
 
 void ExportPage::startShareFile() {
     if (!_filePath) return;
-    if (auto* opener = Platform::urlLauncher()) opener->launch(QUrl::fromLocalFile(*_filePath));
+    // The file, else its folder; a desktop without either opener still
+    // learns where the file is.
+    auto* opener = Platform::urlLauncher();
+    if (opener && (opener->launch(QUrl::fromLocalFile(*_filePath)) ||
+                   opener->launch(QUrl::fromLocalFile(QFileInfo(*_filePath).absolutePath()))))
+        return;
+    functions::toast(S::of().export_file_saved_at() + QDir::toNativeSeparators(*_filePath), 5000);
 }

@@ -192,8 +192,7 @@ void HomePageForMobile::_rebuildFab() {
         buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
-    // The month list ends with its 64-pixel footer.
-    keepListClearOfButtons(_fabs, _billList, 64);
+    keepListClearOfButtons(_fabs, _billList);
 }
 
 void HomePageForMobile::_onTab(int index) {

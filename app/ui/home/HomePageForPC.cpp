@@ -208,9 +208,11 @@ void HomePageForPC::_rebuildFabs() {
         });
     }
     _fabs->setAlignment(loggedIn ? Qt::AlignRight : Qt::AlignHCenter);
+    // Side by side, refresh then add at the corner: a column of two would
+    // take the band under the short desktop list twice the height.
+    _fabs->setHorizontal(true);
     _fabs->setButtons(buttons);
-    // The month list ends with its tall (150) footer on desktops.
-    keepListClearOfButtons(_fabs, _billList, 150);
+    keepListClearOfButtons(_fabs, _billList);
 }
 
 QDateTime HomePageForPC::_presetBillTime() const {

@@ -52,6 +52,5 @@ void HomePageForTablet::refreshChrome() {
         buttons << buildAddBillFab(_fabs);
     }
     _fabs->setButtons(buttons);
-    // The month list ends with its 64-pixel footer.
-    keepListClearOfButtons(_fabs, _billList, 64);
+    keepListClearOfButtons(_fabs, _billList);
 }

@@ -1,5 +1,6 @@
 #include "ui/home/MainRightContentDelegate.h"
 
+#include "core/network/background_requests.h"
 #include "ui/base/BasePage.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/MainRightSide.h"
@@ -23,6 +24,8 @@ void MainRightContentDelegate::setKey(const QString& key) {
         discardLater(_section);
         _section = nullptr;
     }
+    // Another pane is another screen visit.
+    background_requests::beginVisit();
     _section = _build(key);
     _section->setParent(this);
     layout()->addWidget(_section);

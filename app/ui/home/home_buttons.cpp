@@ -64,13 +64,23 @@ void FloatingSlot::setAlignment(Qt::Alignment alignment) {
     _place();
 }
 
+void FloatingSlot::setHorizontal(bool horizontal) {
+    static_cast<QBoxLayout*>(layout())->setDirection(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    _place();
+}
+
 void FloatingSlot::setButtons(const QList<QWidget*>& buttons) {
-    auto* column = static_cast<QVBoxLayout*>(layout());
+    auto* column = static_cast<QBoxLayout*>(layout());
     while (auto* item = column->takeAt(0)) {
         if (auto* w = item->widget(); w && !buttons.contains(w)) discardLater(w);
         delete item;
     }
-    for (QWidget* b : buttons) column->addWidget(b, 0, Qt::AlignHCenter);
+    for (QWidget* b : buttons) {
+        column->addWidget(b, 0, Qt::AlignCenter);
+        // Shown now, not at the layout's later turn: the room kept for the
+        // buttons is measured at once.
+        b->show();
+    }
     setVisible(!buttons.isEmpty());
     _place();
 }

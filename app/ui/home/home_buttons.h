@@ -33,7 +33,10 @@ class FloatingSlot : public QWidget {
 public:
     FloatingSlot(QWidget* host, Qt::Alignment alignment);
     void setAlignment(Qt::Alignment alignment);
-    // Replaces the buttons (top to bottom, 12 apart); the old ones are deleted.
+    // A row instead of a column.
+    void setHorizontal(bool horizontal);
+    // Replaces the buttons (top to bottom or left to right, 12 apart); the
+    // old ones are deleted.
     void setButtons(const QList<QWidget*>& buttons);
     int buttonCount() const;
 

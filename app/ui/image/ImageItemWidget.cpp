@@ -1,6 +1,7 @@
 #include "ui/image/ImageItemWidget.h"
 
 #include "bean/Bill.h"
+#include "generated/l10n.h"
 #include "ui/base/drawing.h"
 #include "ui/image/PictureView.h"
 #include "ui/image/RingSpinner.h"
@@ -66,7 +67,7 @@ void ImageItemWidget::_redraw() {
     } else if (_item->isUrl()) {
         _picture->showAddress(Bill::getImageUrls(_item->fileKey, false));
     } else {
-        _picture->showText(QStringLiteral("Error"));
+        _picture->showText(S::of().status_error());
     }
     const bool busy = !_item->isUrl() && (_status == FileItem::STATUS_NONE || _status == FileItem::STATUS_UPLOADING);
     _spinner->setVisible(busy);

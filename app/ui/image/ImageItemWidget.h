@@ -11,7 +11,7 @@ class RingSpinner;
 
 // One picture cell of the bill-picture panel: the local picture while it
 // uploads (with a busy mark), the network picture once it has a key, or
-// "Error" when its upload failed; a close mark removes it, a click opens it.
+// the error word when its upload failed; a close mark removes it, a click opens it.
 class ImageItemWidget : public QWidget {
     Q_OBJECT
 public:

@@ -56,15 +56,14 @@ ImagePreviewPage::ImagePreviewPage(std::vector<FileItemPtr> items, int initialIn
     for (const auto& item : _items) {
         auto* view = new PictureView(PictureView::Fit::Contain, _pages);
         view->setTextColor(hint);
-        view->setErrorText([](const QString& error) {
-            return error.isEmpty() ? S::of().common_load_error() : S::of().common_load_error() + QLatin1Char(' ') + error;
-        });
+        // The reason goes to the log (PictureView logs it), not on the picture.
+        view->setErrorText([](const QString&) { return S::of().common_load_error(); });
         if (item->path && !item->path->isEmpty()) {
             view->showFile(*item->path);
         } else if (item->isUrl()) {
             view->showAddress(addressOf(*item));
         } else {
-            view->showText(QStringLiteral("NONE"));
+            view->showText(S::of().common_load_error());
         }
         _pages->addWidget(view);
     }

@@ -103,7 +103,10 @@ void PictureView::_setImage(const QImage& image) {
 void PictureView::_fail(const QString& error) {
     _busy->hide();
     _image = QImage();
-    _text = _errorText ? _errorText(error) : QStringLiteral("Error");
+    // The reason is for the log; without words of its own a picture that
+    // could not be shown leaves its box empty.
+    if (!error.isEmpty()) qDebug() << "picture not shown:" << error;
+    _text = _errorText ? _errorText(error) : QString();
     _state = State::Failed;
     update();
     emit failed(error);

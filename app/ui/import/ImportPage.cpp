@@ -328,7 +328,7 @@ QCoro::Task<> ImportPage::_run(QPointer<ImportPage> self, QString uid, QString p
         self->_rebuildOptions();
     } catch (const std::exception& e) {
         qDebug() << "import submit:" << e.what();
-        functions::toast(QStringLiteral("Upload Error: ") + QString::fromUtf8(e.what()));
+        functions::toast(S::of().import_upload_failed());
         if (!self) co_return;
         self->_uploading = false;
         self->_rebuildOptions();

@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "core/network/api/ImportAPI.h"
+#include "generated/l10n.h"
 #include "ui/base/drawing.h"
 #include "ui/image/NetworkImageWrapper.h"
 #include "ui/image/PictureView.h"
@@ -12,7 +13,9 @@
 #include <QLabel>
 
 ImportPlatformListSheet::ImportPlatformListSheet(QString title, OnChoose onChoose, QWidget* parent)
-    : AbsListSheet<ImportPlatform>({.title = std::move(title)}, std::nullopt, parent), _onChoose(std::move(onChoose)) {
+    : AbsListSheet<ImportPlatform>({.title = std::move(title), .emptyHint = S::of().import_source_empty()}, std::nullopt,
+                                   parent),
+      _onChoose(std::move(onChoose)) {
     setObjectName(QStringLiteral("importPlatformSheet"));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/installment/installment_form_parts.h"
 #include "ui/installment/installment_utils.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitIcon.h"
 #include "ui/widget/OptionRows.h"
 #include "ui/widget/buttons.h"
 #include "ui/widget/switches.h"
@@ -210,12 +211,12 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(Installment& installment, QWidget
     col->addStretch(1);
     QBoxLayout* buttons = installment_form::buttonRow(this);
     ProcessButtonOptions po;
-    po.icon = new QLabel(QStringLiteral("👁"));
+    po.icon = new KitIconWidget(KitIconKind::Eye, 18, theme().scheme.onSecondary);
     auto* plan = new ProcessButton(s.installment_plan(), [this] { showPlan(); }, po, this);
     plan->setObjectName(QStringLiteral("installmentPlanButton"));
     buttons->addWidget(plan, 1);
     ProcessButtonOptions so;
-    so.icon = new QLabel(QStringLiteral("✓"));
+    so.icon = new KitIconWidget(KitIconKind::Check, 18, theme().scheme.onSecondary);
     _save = new ProcessButton(s.common_save(), [this] { onSave(); }, so, this);
     _save->setObjectName(QStringLiteral("installmentSave"));
     _save->setVisible(false);

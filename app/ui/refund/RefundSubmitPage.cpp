@@ -71,7 +71,8 @@ void RefundSubmitPage::editRefund(QWidget* context, const Bill& refund, const st
         return;
     }
     if (refund.type != Bill::TYPE_REFUND) {
-        functions::toast(QStringLiteral("wrong refund bill type"));
+        qDebug() << "refund: not a refund bill, type" << refund.type;
+        functions::toast(S::of().refund_not_support_type());
         return;
     }
     if (sourceBill && sourceBill->type != Bill::TYPE_SPEND) {

@@ -226,6 +226,18 @@ void SettingsPage::onClickAppBar() {
     }
 }
 
+QString SettingsPage::screenSizeText() const {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QString();
+    const QSize logical = screen->size();
+    const qreal ratio = screen->devicePixelRatio();
+    QString text = S::of().settings_screen_resolution() + QStringLiteral(" %1 × %2").arg(logical.width()).arg(logical.height());
+    // At a scale factor the pixels differ from what the layout counts.
+    if (!qFuzzyCompare(ratio, 1.0))
+        text += QStringLiteral(" (%1 × %2)").arg(int(logical.width() * ratio)).arg(int(logical.height() * ratio));
+    return text;
+}
+
 QString SettingsPage::getDeviceInfo() const {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return QStringLiteral("logic=0x0 pixel=0x0");
@@ -548,7 +560,8 @@ QWidget* SettingsPage::_buildList() {
     device->setObjectName(QStringLiteral("settingsDeviceLine"));
     auto* deviceBox = new QVBoxLayout(device);
     deviceBox->setContentsMargins(0, 24, 0, 12);
-    auto* deviceText = settings_page_detail::plainText(QStringLiteral("DeviceInfo ") + getDeviceInfo(), theme().bodySmall);
+    auto* deviceText = settings_page_detail::plainText(screenSizeText(), theme().bodySmall);
+    deviceText->setObjectName(QStringLiteral("settingsDeviceText"));
     deviceText->setAlignment(Qt::AlignCenter);
     deviceBox->addWidget(deviceText);
     device->setOnTap([this] { functions::copyToClipboard(getDeviceInfo(), QStringLiteral("分辨率信息已复制")); });

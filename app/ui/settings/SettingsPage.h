@@ -27,8 +27,10 @@ public:
 
     bool isLoaded() const { return _loaded; }
     const std::optional<QString>& versionText() const { return _versionText; }
-    // The device text the device line shows after "DeviceInfo ".
+    // The device text a tap on the device line copies (for support).
     QString getDeviceInfo() const;
+    // What the device line shows: the screen's size in the user's words.
+    QString screenSizeText() const;
 
     // A tap on the title bar (after its scroll to the top).
     void onClickAppBar();

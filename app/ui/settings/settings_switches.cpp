@@ -41,8 +41,9 @@ bool toggleMultiCurrency(bool shown) {
     vibrate::vibrate_click();
     if (!AccountManager::checkLogin()) return false;
     const bool next = !shown;
-    settings_page::multiCurrencyProvider(AccountManager::userId()).watch()->setValue(next);
+    // Stored first: the screens that redraw on the holder read the stored switch.
     onUpdateSwitch(QStringLiteral("mcurrency"), std::nullopt, next);
+    settings_page::multiCurrencyProvider(AccountManager::userId()).watch()->setValue(next);
     EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
     return true;
 }

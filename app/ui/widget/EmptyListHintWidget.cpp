@@ -19,6 +19,7 @@ EmptyListHintWidget::EmptyListHintWidget(std::optional<QString> title, std::opti
     picture->setObjectName(QStringLiteral("emptyPicture"));
     picture->setFixedSize(128, 128);
     column->addWidget(picture, 0, Qt::AlignHCenter);
+    _picture = picture;
     if (title) {
         auto* label = new QLabel(*title, this);
         label->setObjectName(QStringLiteral("emptyTitle"));
@@ -40,6 +41,14 @@ EmptyListHintWidget::EmptyListHintWidget(std::optional<QString> title, std::opti
         column->addWidget(label, 0, Qt::AlignHCenter);
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+void EmptyListHintWidget::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int withPicture =
+        column->minimumSize().height() + (_picture->isHidden() ? _picture->height() + column->spacing() : 0);
+    _picture->setVisible(height() >= withPicture);
 }
 
 LazyLoadEmptyPage::LazyLoadEmptyPage(std::optional<QString> title, bool centerTitle,

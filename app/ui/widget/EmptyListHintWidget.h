@@ -14,6 +14,14 @@ public:
     static inline const QString kPicture = QStringLiteral(":/assets/icons/ic_empty_list.svg");
 
     EmptyListHintWidget(std::optional<QString> title, std::optional<QString> hint, QWidget* parent = nullptr);
+
+protected:
+    // Squeezed below its full height (a parent that lets it shrink), the
+    // hint drops its picture and keeps its texts.
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QWidget* _picture = nullptr;
 };
 
 // A blank page shown until a page's real content is built; it has a top

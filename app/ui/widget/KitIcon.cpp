@@ -57,6 +57,50 @@ void paintKitIcon(QPainter& p, KitIconKind kind, const QRectF& rect, const QColo
             p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
             break;
         }
+        case KitIconKind::Check:
+        case KitIconKind::DoubleCheck: {
+            const bool two = kind == KitIconKind::DoubleCheck;
+            const qreal w = two ? s * 0.26 : s * 0.34;
+            auto tick = [&](qreal dx) {
+                QPainterPath path;
+                path.moveTo(c + QPointF(dx - w, 0));
+                path.lineTo(c + QPointF(dx - w * 0.35, w * 0.65));
+                path.lineTo(c + QPointF(dx + w, -w * 0.7));
+                p.drawPath(path);
+            };
+            if (two) {
+                tick(-s * 0.14);
+                tick(s * 0.14);
+            } else {
+                tick(0);
+            }
+            break;
+        }
+        case KitIconKind::Eye: {
+            const qreal w = s * 0.4, h = s * 0.24;
+            QPainterPath lid;
+            lid.moveTo(c + QPointF(-w, 0));
+            lid.quadTo(c + QPointF(0, -2 * h), c + QPointF(w, 0));
+            lid.quadTo(c + QPointF(0, 2 * h), c + QPointF(-w, 0));
+            p.drawPath(lid);
+            p.setBrush(color);
+            p.drawEllipse(c, s * 0.09, s * 0.09);
+            break;
+        }
+        case KitIconKind::List: {
+            const qreal w = s * 0.34, gap = s * 0.22;
+            for (int i = -1; i <= 1; ++i) {
+                const qreal y = c.y() + i * gap;
+                p.drawPoint(QPointF(c.x() - w, y));
+                p.drawLine(QPointF(c.x() - w * 0.45, y), QPointF(c.x() + w, y));
+            }
+            break;
+        }
+        case KitIconKind::DragHandle: {
+            const qreal w = s * 0.3, gap = s * 0.16;
+            for (int i = -1; i <= 1; ++i) p.drawLine(c + QPointF(-w, i * gap), c + QPointF(w, i * gap));
+            break;
+        }
     }
     p.restore();
 }

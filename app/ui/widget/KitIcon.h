@@ -7,7 +7,19 @@
 
 // The few line icons the kit draws itself (rounded strokes), so they follow
 // any colour and size without picture files.
-enum class KitIconKind { Refresh, Close, Clear, ArrowLeft, ArrowRight, Add };
+enum class KitIconKind {
+    Refresh,
+    Close,
+    Clear,
+    ArrowLeft,
+    ArrowRight,
+    Add,
+    Check,        // one tick: chosen
+    DoubleCheck,  // two ticks: everything chosen, finished
+    Eye,          // look at
+    List,         // a list of rows
+    DragHandle,   // three short bars: drag to move
+};
 
 // Paints the icon into the rectangle.
 void paintKitIcon(QPainter& p, KitIconKind kind, const QRectF& rect, const QColor& color);

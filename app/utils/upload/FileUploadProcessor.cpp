@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/HostConfig.h"
 #include "core/network/api/CommonAPI.h"
+#include "generated/l10n.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 
@@ -70,7 +71,8 @@ QCoro::Task<> FileUploadProcessor::scheduleTask() {
     if (waiting.empty()) co_return;
     const std::optional<QString> token = co_await getUploadToken();
     if (!token) {
-        functions::toast(QStringLiteral("Velmora: upload token error."));
+        qDebug() << "upload: no upload token, the pictures wait for the next scheduling";
+        functions::toast(S::of().upload_image_failed());
         co_return;
     }
     const int free = std::min<int>(int(waiting.size()), kMaxRunning - running);

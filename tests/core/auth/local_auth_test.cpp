@@ -3,6 +3,7 @@
 #include "core/auth/BiometricAuth.h"
 #include "core/auth/local_auth.h"
 #include "core/platform/PreferencesStore.h"
+#include "generated/l10n.h"
 #include "support/FakeBiometrics.h"
 #include "support/TestSupport.h"
 
@@ -260,7 +261,7 @@ TEST_F(LocalAuthTest, BiometricPromptAnswers) {
         {false, false, {}, 0, "没有权限，请授权允许Velmora开启 面容 ID 或者 Touch ID"},
         {true, true, {}, 1, {}},
         {true, false, {}, -1, {}},
-        {true, false, "LockedOut", -1, "Auth error."},
+        {true, false, "LockedOut", -1, S::of().bio_verify_failed()},
     };
     for (const Case& c : cases) {
         toasts.clear();

@@ -19,6 +19,8 @@
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/Navigator.h"
 #include "ui/home/PlaceholderPage.h"
+#include "ui/settings/settings_providers.h"
+#include "ui/settings/settings_switches.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QLineEdit>
@@ -159,6 +161,29 @@ TEST_F(AssetListPageTest, TheRefreshButtonAsksAtOnceAndAFailureKeepsTheList) {
     EXPECT_EQ(rowIds(), (QStringList{"2", "4"}));
     EXPECT_FALSE(AssetDao().findById(Json(1)));
     EXPECT_GT(KV::getUserInt(kListStamp).value_or(0), stamp - 1);
+}
+
+// The money signs follow the multi-currency switch at once, without a
+// refresh or another visit.
+TEST_F(AssetListPageTest, TheMultiCurrencySwitchRedrawsTheMoney) {
+    // An account in the base currency: its sign shows only with the switch on.
+    Asset cash = asset_fixture::account(1, Asset::TYPE_FUNDS, 10, "现金");
+    cash.currency = QString();
+    store({cash});
+    stampAged(0);
+    open();
+    ASSERT_NE(page, nullptr);
+    auto texts = [this] {
+        QStringList out;
+        for (const QLabel* l : page->content()->findChildren<QLabel*>()) out << l->text();
+        return out;
+    };
+    const QStringList before = texts();
+    const bool on = settings_page::multiCurrencyProvider(QStringLiteral("A")).watch()->value();
+    ASSERT_TRUE(settings_switches::toggleMultiCurrency(on));
+    EXPECT_TRUE(waitUntil([&] { return page && texts() != before; })) << before.join(u'|').toStdString();
+    ASSERT_TRUE(settings_switches::toggleMultiCurrency(!on));
+    EXPECT_TRUE(waitUntil([&] { return page && texts() == before; })) << texts().join(u'|').toStdString();
 }
 
 TEST_F(AssetListPageTest, HidingAnAccountAfterConfirming) {

@@ -1,3 +1,5 @@
+#include "core/network/background_requests.h"
+#include "generated/l10n.h"
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
 #include "ui/base/BasePage.h"
@@ -114,6 +116,29 @@ TEST_F(BasePageTest, PopClosesTheTopDialogBeforeThePageAndNeverPopsTheHome) {
     EXPECT_EQ(w.navigator()->depth(), 1);
     EXPECT_FALSE(w.navigator()->pop());
     EXPECT_EQ(w.navigator()->currentPage(), w.home());
+}
+
+// Offline, "no network" is said once per screen visit: a page coming to the
+// top (pushed, or uncovered by a pop) begins a visit; a sheet does not.
+TEST_F(BasePageTest, EachPageComingToTheTopBeginsAScreenVisit) {
+    KitWindow w;
+    std::vector<QString> log;
+    const QString words = S::of().request_failed_network();
+    auto told = [&] { return background_requests::tellFailure(words, true, false); };
+    auto toldOnceInThisVisit = [&] {
+        const bool first = told();
+        const bool second = told();
+        return first && !second;
+    };
+    EXPECT_TRUE(toldOnceInThisVisit()) << "home";
+    gotoPage(w.home(), new ProbePage("a", &log));
+    EXPECT_TRUE(toldOnceInThisVisit()) << "pushed";
+    showSheet(w.home(), [](QWidget* ctx) { return new QLabel("sheet", ctx); });
+    EXPECT_FALSE(told()) << "a sheet is part of its page's visit";
+    ASSERT_TRUE(w.navigator()->pop());  // the sheet
+    EXPECT_FALSE(told());
+    ASSERT_TRUE(w.navigator()->pop());  // the page
+    EXPECT_TRUE(toldOnceInThisVisit()) << "home again";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "core/EventBus.h"
 #include "core/KV.h"
 #include "support/KitWindow.h"
+#include "support/LookMatrix.h"
+#include "support/ScreenCheck.h"
 #include "ui/base/Navigator.h"
 #include "ui/calendar/CalendarHubPage.h"
 #include "ui/calendar/CalendarHubPresenterImpl.h"
@@ -14,6 +16,8 @@
 #include "utils/functions.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <deque>
 
@@ -361,6 +365,38 @@ TEST_F(CalendarPageTest, OpeningOnADayTheMonthLacksClampsToItsLastDay) {
     open(2026, 2);
     EXPECT_EQ(page->selectedDate(), QDateTime(QDate(2026, 2, 28), QTime(0, 0)));
     EXPECT_EQ(page->calendar()->monthShown(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The add button stands in a band of its own under the scrolling page: no
+// bill of the day passes under it, wherever the page is scrolled.
+TEST_F(CalendarPageTest, NoBillIsEverUnderTheAddButton) {
+    login();
+    QList<Bill> bills;
+    for (int i = 0; i < 14; ++i) bills << bill(i + 1, secAt(2026, 3, 18, 8 + i / 2), 10 + i);
+    store(bills);
+    open(2026, 3);
+    ASSERT_TRUE(page->isReady());
+    for (const look_matrix::Look& look : look_matrix::all()) {
+        SCOPED_TRACE(look.name().toStdString());
+        look_matrix::Scope scope(look);
+        window->resize(look.size);
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("calendarList"));
+        auto* add = page->findChild<QWidget*>(QStringLiteral("calendarAddBill"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(add, nullptr);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(at);
+            EXPECT_FALSE(screen_check::inWindow(scroll->viewport()).intersects(screen_check::inWindow(add)))
+                << "scrolled to " << at;
+        }
+        EXPECT_TRUE(screen_check::keep(window->window()->grab().toImage(), QStringLiteral("looks"),
+                                       QStringLiteral("calendar_") + look.name()));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/common/UpgradeInfoDialog.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -45,6 +46,22 @@ TEST_F(TipsSheetTest, ButtonsFollowTheirTextsAndNumberingStartsAtOne) {
     QTest::mouseClick(sheet->findChild<QToolButton*>("sheetClose"), Qt::LeftButton);
     EXPECT_TRUE(route->isClosed());
     EXPECT_EQ(confirms, 1);
+}
+
+// A help sheet that only says "I see" must close on it, not stand dead.
+TEST_F(TipsSheetTest, AConfirmButtonWithoutACallbackClosesTheSheet) {
+    KitWindow w(QSize(1200, 700));
+    QPointer<IndexTipsListSheet> sheet;
+    OverlayRoute* route = showSheet(w.home(), [&](QWidget*) -> QWidget* {
+        auto* made = new IndexTipsListSheet(QStringLiteral("说明"), {"第一条"}, {.confirmText = QStringLiteral("好的，知道了")});
+        sheet = made;
+        return made;
+    });
+    ASSERT_NE(sheet, nullptr);
+    auto* confirm = sheet->findChild<QWidget*>("tipsConfirm");
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_TRUE(route->isClosed());
 }
 
 TEST_F(TipsSheetTest, NoConfirmTextMeansNoConfirmButton) {

@@ -3,6 +3,7 @@
 // server (one request at a time, the freshness stamp, the user's choices
 // surviving a download, codes the server does not know).
 #include "currency_fixture.h"
+#include "generated/l10n.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(CurrencyConvertorTest, OneDownloadAtATimeStampedStoredAndMatched) {
     EXPECT_DOUBLE_EQ((*fresh.find("USD"))->baseprice, 7.1234);
     EXPECT_FALSE(*fresh.find("XYZ")) << "an unknown code stays unconverted, never 0";
     EXPECT_TRUE(CurrencyConvertor::needConvert(fresh));
-    EXPECT_EQ(toasts.texts(), QStringList{"Not support this currency, symbol=XYZ"});
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().currency_not_supported() + QStringLiteral(" XYZ")});
     EXPECT_FALSE(CurrencyConvertor::isBusy());
     EXPECT_FALSE(CurrencyManagePresenterImpl::needRefreshData()) << "currency_list_refresh was written";
     EXPECT_TRUE(KV::getUserInt(QStringLiteral("currency_list_refresh")).has_value());

@@ -3,6 +3,8 @@
 #include "plans_fixture.h"
 
 #include "core/KV.h"
+#include "support/LookMatrix.h"
+#include "support/ScreenCheck.h"
 #include "ui/cycle/installment/detail/InstallmentDetailPage.h"
 #include "ui/cycle/repeattask/detail/RepeatTaskDetailPage.h"
 #include "ui/cycle/repeattask/submit/repeattask_submit_page.h"
@@ -10,6 +12,8 @@
 #include "ui/widget/switches.h"
 
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidgetAction>
 
 namespace {
@@ -285,6 +289,43 @@ TEST_F(PlanListsTest, TabsBuildEachListOnceAndTheHelpOpensTheBrowser) {
     waitUntil([this] { return urlLauncher->launched.size() == 2; });
     ASSERT_EQ(urlLauncher->launched.size(), 2u);
     EXPECT_NE(urlLauncher->launched[0], urlLauncher->launched[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// The add (and sort) buttons stand in a band of their own under the list:
+// no card passes under them, wherever the list is scrolled, in every look.
+TEST_F(PlanListsTest, NoCardIsEverUnderTheFloatingButtons) {
+    QList<RepeatTask> many;
+    for (int i = 1; i <= 12; ++i) many << task(i, 100 * i);
+    storeTasks(many);
+    functions::recordExpire(RepeatTaskListPresenterImpl::kRefreshKey);
+    RepeatTaskTabPage* tabs = openTabs(1);
+    RepeatTaskListPage* list = tabs->repeatTaskList();
+    ASSERT_NE(list, nullptr);
+    settle(list);
+    for (const look_matrix::Look& look : look_matrix::all()) {
+        SCOPED_TRACE(look.name().toStdString());
+        look_matrix::Scope scope(look);
+        window->resize(look.size);
+        auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("planListScroll"));
+        ASSERT_NE(scroll, nullptr);
+        QList<QWidget*> buttons;
+        for (const char* name : {"planAddButton", "planSortButton"})
+            if (auto* b = list->findChild<QWidget*>(QString::fromLatin1(name)); b && b->isVisible()) buttons << b;
+        ASSERT_FALSE(buttons.isEmpty());
+        QScrollBar* bar = scroll->verticalScrollBar();
+        for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(at);
+            for (QWidget* b : buttons)
+                EXPECT_FALSE(screen_check::inWindow(scroll->viewport()).intersects(screen_check::inWindow(b)))
+                    << b->objectName().toStdString() << " scrolled to " << at;
+        }
+        EXPECT_TRUE(screen_check::keep(window->window()->grab().toImage(), QStringLiteral("looks"),
+                                       QStringLiteral("plans_") + look.name()));
+    }
 }
 
 }  // namespace

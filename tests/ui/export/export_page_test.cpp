@@ -6,6 +6,7 @@
 #include "core/UserApiConfigs.h"
 #include "core/network/AbsRequest.h"
 #include "database/BookDao.h"
+#include "generated/l10n.h"
 #include "support/FakeServer.h"
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
@@ -160,6 +161,18 @@ protected:
     ScopedTimeZone zone{"Asia/Shanghai"};
 };
 
+// Opens only what it is told it can open.
+class PickyUrlLauncher : public IUrlLauncher {
+public:
+    bool canLaunch(const QUrl& url) const override { return opens.contains(url); }
+    bool launch(const QUrl& url) override {
+        tried << url;
+        return opens.contains(url);
+    }
+    QList<QUrl> opens;
+    QList<QUrl> tried;
+};
+
 TEST_F(ExportPageTest, SignedOutUserGetsTheTipAndNoScreen) {
     ToastRecorder toasts;
     ExportPage::open(window->home());
@@ -204,6 +217,21 @@ TEST_F(ExportPageTest, ThreePagesWriteOneFileAndTheResultRowOpensIt) {
     QTest::mouseClick(child<QWidget>(p, "exportResultRow"), Qt::LeftButton);
     ASSERT_EQ(urlLauncher->launched.size(), 1u);
     EXPECT_EQ(urlLauncher->launched[0], QUrl::fromLocalFile(path));
+
+    // Without an opener for the file its folder opens; without either the
+    // user is told where the file is.
+    const QUrl file = QUrl::fromLocalFile(path);
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    auto picky = std::make_shared<PickyUrlLauncher>();
+    Platform::registerUrlLauncher(picky);
+    picky->opens = {folder};
+    toasts.clear();
+    QTest::mouseClick(child<QWidget>(p, "exportResultRow"), Qt::LeftButton);
+    EXPECT_EQ(picky->tried, (QList<QUrl>{file, folder}));
+    EXPECT_TRUE(toasts.texts().isEmpty());
+    picky->opens.clear();
+    QTest::mouseClick(child<QWidget>(p, "exportResultRow"), Qt::LeftButton);
+    EXPECT_EQ(toasts.texts(), QStringList{S::of().export_file_saved_at() + QDir::toNativeSeparators(path)});
 }
 
 TEST_F(ExportPageTest, ChosenFiltersGoAsOneFltsObject) {

@@ -100,26 +100,14 @@ protected:
         HomeShellTest::TearDown();
     }
 
-    static Bill billOf(qint64 id, qint64 type, double money, qint64 time) {
-        Bill b;
-        b.id = id;
-        b.userid = QStringLiteral("A");
-        b.bookId = 7;
-        b.type = type;
-        b.money = money;
-        b.time = time;
-        b.status = Bill::STATUS_SYNCED;
-        return b;
-    }
-
     // Logged in as "A" with book 7 and a March of spending and income,
     // stored and shown as the home month.
     void seedMonth() {
         useBook(7);
         QList<Bill> bills;
         for (int d = 1; d <= 11; ++d) {
-            bills << billOf(d, Bill::TYPE_SPEND, 12.5 * d, secAt(2026, 3, d, 9));
-            if (d % 3 == 0) bills << billOf(100 + d, Bill::TYPE_INCOME, 1234.56 * d, secAt(2026, 3, d, 10));
+            bills << syncedBillOf(d, Bill::TYPE_SPEND, 12.5 * d, secAt(2026, 3, d, 9));
+            if (d % 3 == 0) bills << syncedBillOf(100 + d, Bill::TYPE_INCOME, 1234.56 * d, secAt(2026, 3, d, 10));
         }
         ASSERT_TRUE(BillDao().saveAll(bills));
         // The shared month lives as long as someone watches it: the test
@@ -309,21 +297,7 @@ TEST_F(HomeScreensTest, BothLooksKeepEveryTextReadableOnEveryScreen) {
     }
 }
 
-TEST_F(HomeScreensTest, CalendarCellsFitTheirDayAndTwoAmounts) {
-    // The sizes shrink until the number and two money lines fit.
-    const QFont base = QApplication::font();
-    for (int inner = 20; inner <= 90; inner += 5) {
-        const auto [number, money] = CalendarDataDashBoard::cellFontSizes(inner, 2, base);
-        QFont nf = base, mf = base;
-        nf.setPixelSize(number);
-        mf.setPixelSize(money);
-        const int need = QFontMetrics(nf).height() + 2 * QFontMetrics(mf).height();
-        if (number > 7) {
-            EXPECT_LE(need, inner) << inner;
-        }
-        EXPECT_LE(number, 15);
-        EXPECT_LE(money, 10);
-    }
+TEST_F(HomeScreensTest, CalendarCellsShowTheirDayAndTwoAmounts) {
     seedMonth();
     for (const char* look : {"white", "dblack"}) {
         ThemeManager::instance().choose(QString::fromLatin1(look));

@@ -97,10 +97,10 @@ TEST_F(ListShotsTest, DesktopAndPhoneListsInBothLooksAtThreeSizes) {
 
 namespace {
 
-// The tablet home's add button floats over the month list: the list still
-// runs to the page's bottom edge (no bare strip under it), and scrolled to
-// its end the last row stands clear above the button.
-TEST_F(ListShotsTest, TabletListRunsToTheBottomAndEndsClearOfTheAddButton) {
+// The tablet home's add button floats in a band under the month list: the
+// list ends above the button, so no row passes under it, and scrolled to its
+// end the last row stands clear above the button.
+TEST_F(ListShotsTest, TabletListEndsAboveTheAddButton) {
     login();
     useBook(7);
     const QList<Bill> bills = seededMonth();
@@ -119,7 +119,7 @@ TEST_F(ListShotsTest, TabletListRunsToTheBottomAndEndsClearOfTheAddButton) {
 
     QScrollArea* scroll = list->scrollArea();
     const QPoint scrollBottom = scroll->mapTo(page, QPoint(0, scroll->height()));
-    EXPECT_EQ(scrollBottom.y(), page->height());
+    EXPECT_LE(scrollBottom.y(), fabs->mapTo(page, QPoint(0, 0)).y());
 
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     pumpEvents(50);

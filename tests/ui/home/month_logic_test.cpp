@@ -71,7 +71,7 @@ TEST_F(MonthLogicTest, MonthStepsTitlesAndDaySelection) {
 TEST_F(MonthLogicTest, CalendarMoneyLinesAndReimbursementText) {
     auto lines = calendarMoneyLines(12, 3.5);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text, QStringLiteral("-12"));
+    EXPECT_EQ(lines[0].text, QStringLiteral("-12.00"));
     EXPECT_TRUE(lines[0].isSpend);
     EXPECT_EQ(lines[1].text, QStringLiteral("+3.50"));
     EXPECT_EQ(calendarMoneyLines(0, 5).size(), 1u);

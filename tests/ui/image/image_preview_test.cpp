@@ -81,10 +81,10 @@ TEST_F(ImagePreviewTest, WhatEachPageShows) {
     broken->url = server.baseUrl() + QStringLiteral("missing.jpg");
     auto* page = open(w, {nothing, broken}, 0, false);
     EXPECT_EQ(page->pictureAt(0)->state(), PictureView::State::Text);
-    EXPECT_EQ(page->pictureAt(0)->text(), QStringLiteral("NONE"));
+    EXPECT_EQ(page->pictureAt(0)->text(), S::of().common_load_error());
     for (int i = 0; i < 50 && page->pictureAt(1)->state() == PictureView::State::Loading; ++i) pumpEvents(10);
     EXPECT_EQ(page->pictureAt(1)->state(), PictureView::State::Failed);
-    EXPECT_EQ(page->pictureAt(1)->text(), S::of().common_load_error() + QStringLiteral(" HTTP 404"));
+    EXPECT_EQ(page->pictureAt(1)->text(), S::of().common_load_error()) << "the reason goes to the log";
 }
 
 TEST_F(ImagePreviewTest, SavingWritesTheCachedPictureToDownloads) {

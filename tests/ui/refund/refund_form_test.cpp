@@ -53,7 +53,7 @@ TEST_F(RefundOpenTest, EditRefundChecksTheRefundAndItsSource) {
     RefundSubmitPage::editRefund(window->home(), refund, bill(13, Bill::TYPE_INCOME, 5));
     EXPECT_EQ(page(), nullptr);
     EXPECT_EQ(toasts.texts(), (QStringList{S::of().error_can_not_option_other_bill(),
-                                           QStringLiteral("wrong refund bill type"), S::of().refund_not_support_type()}));
+                                           S::of().refund_not_support_type(), S::of().refund_not_support_type()}));
 
     // The edit dispatch and the bill row open the real form.
     bill_handler::onEditBill(window->home(), refund, bill(11, Bill::TYPE_SPEND, 100));

@@ -15,6 +15,7 @@
 #include "core/network/AbsRequest.h"
 #include "core/network/api/UserAPI.h"
 #include "database/KVDao.h"
+#include "generated/l10n.h"
 #include "support/FakeServer.h"
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
@@ -560,6 +561,11 @@ TEST_F(SettingsPageTest, DeviceLineCopiesTheDeviceText) {
     ASSERT_NE(line, nullptr);
     page->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))->ensureWidgetVisible(line);
     pumpEvents(10);
+    // The line speaks the user's words; the raw text is only copied.
+    auto* text = line->findChild<QLabel*>(QStringLiteral("settingsDeviceText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().startsWith(S::of().settings_screen_resolution() + QLatin1Char(' '))) << text->text().toStdString();
+    EXPECT_FALSE(text->text().contains(QStringLiteral("logic="))) << text->text().toStdString();
     QTest::mouseClick(line, Qt::LeftButton);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("logic=")));
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("分辨率信息已复制")});

@@ -14,6 +14,7 @@
 #include "ui/base/drawing.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/home/home_buttons.h"
+#include "ui/settings/settings_providers.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/VLRefreshButton.h"
@@ -38,6 +39,13 @@ AssetListPage::AssetListPage(QWidget* parent) : BasePage(parent) {
     _redraw();
 }
 
+AssetListPage::~AssetListPage() = default;
+
+void AssetListPage::_watchMultiCurrency() {
+    auto holder = settings_page::multiCurrencyProvider(AccountManager::userId()).watch();
+    _multiCurrencyWatch = std::make_unique<NotifierWatch>(*holder, [this] { _redraw(); }, holder);
+}
+
 BasePage::EventMap AssetListPage::initEventBus() {
     auto normal = [this](const EventPayload&) { _autoRefresh(false); };
     return {{QStringLiteral("asset.submit"), normal},
@@ -45,6 +53,7 @@ BasePage::EventMap AssetListPage::initEventBus() {
             {QStringLiteral("asset.refresh_force"), [this](const EventPayload&) { _autoRefresh(true); }},
             {QStringLiteral("account.change"),
              [this](const EventPayload& p) {
+                 _watchMultiCurrency();  // the switch is the new user's
                  const bool* loggedIn = std::any_cast<bool>(&p);
                  _autoRefresh(loggedIn && *loggedIn);
              }},
@@ -52,6 +61,7 @@ BasePage::EventMap AssetListPage::initEventBus() {
 }
 
 void AssetListPage::onStart() {
+    _watchMultiCurrency();
     // The phone layout's home bar carries the actions; elsewhere the page
     // has its own bar.
     if (!Responsive::isMobile(this)) {

@@ -7,8 +7,10 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <memory>
 #include <optional>
 
+class NotifierWatch;
 class QScrollArea;
 class QVBoxLayout;
 class VLRefreshAppBarButton;
@@ -22,6 +24,7 @@ public:
     static constexpr const char* kRefreshKey = "time_last_refresh_asset";
 
     explicit AssetListPage(QWidget* parent = nullptr);
+    ~AssetListPage() override;
 
     // Two hours on desktops (there is no pull gesture to ask sooner).
     static qint64 getRefreshInterval() { return 7'200'000; }
@@ -49,6 +52,7 @@ private:
     void _onHideAsset(const Asset& asset);
     void _onSortAsset(const Asset& asset);
     void _chooseAssetAddType();
+    void _watchMultiCurrency();
 
     AssetStat _stat;
     bool _forceRefresh = false;
@@ -57,4 +61,6 @@ private:
     QScrollArea* _scroll = nullptr;
     QPointer<QWidget> _content;
     QPointer<VLRefreshAppBarButton> _refreshButton;
+    // Money signs depend on the user's multi-currency switch.
+    std::unique_ptr<NotifierWatch> _multiCurrencyWatch;
 };

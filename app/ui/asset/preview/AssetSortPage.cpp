@@ -5,16 +5,18 @@
 #include "core/network/api/AssetAPI.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
+#include "ui/asset/debtloan/home/debt_loan_widgets.h"
 #include "ui/asset/widget/asset_item.h"
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitIcon.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/buttons.h"
 #include "utils/crash/unawaited.h"
-#include "utils/money/money_format.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -31,6 +33,29 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme().cardColor); }
 };
+
+// The account as the asset screen draws it (a debt as the debts home does),
+// behind a drag handle. The row takes no clicks: a press anywhere on it
+// starts the list's drag.
+QWidget* sortRow(const Asset& asset) {
+    QWidget* body = nullptr;
+    if (asset.type == Asset::TYPE_CREDIT)
+        body = new AssetCreditWidget(asset, nullptr);
+    else if (asset.type == Asset::TYPE_DEBT)
+        body = new DebtLoanItemWidget(asset, true);
+    else
+        body = new AssetCommonWidget(asset, nullptr);
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("assetSortRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 4, 12, 4);
+    line->setSpacing(4);
+    line->addWidget(new KitIconWidget(KitIconKind::DragHandle, 24, theme().hintColor, row));
+    line->addWidget(body, 1);
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget* w : row->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return row;
+}
 
 }  // namespace
 
@@ -91,12 +116,12 @@ void AssetSortPage::_load() {
     const QSignalBlocker quiet(_list->model());
     _list->clear();
     for (const Asset& a : _assets) {
-        date_utils::MoneyTextOptions mo;
-        auto* item = new QListWidgetItem(QStringLiteral("≡   ") + a.name.value_or(QString()) + QStringLiteral("    ") +
-                                             date_utils::formatMoney(a.money, mo),
-                                         _list);
+        auto* item = new QListWidgetItem(_list);
         item->setData(Qt::UserRole, a.assetId);
-        item->setSizeHint(QSize(0, 48));
+        item->setData(Qt::AccessibleTextRole, a.name.value_or(QString()));
+        QWidget* row = sortRow(a);
+        item->setSizeHint(QSize(0, row->sizeHint().height()));
+        _list->setItemWidget(item, row);
     }
 }
 

@@ -47,7 +47,10 @@ SecurityProtectOptionSheet::SecurityProtectOptionSheet(std::function<void(int)> 
     f.setWeight(QFont::DemiBold);
     title->setFont(f);
     headerColumn->addWidget(title);
-    auto* hint = new QLabel(s.security_protect_by_both_hint(), header);
+    // Without a fingerprint or face check only the PIN can be meant.
+    auto* hint = new QLabel(local_auth::isSecurityBioSupported() ? s.security_protect_by_both_hint()
+                                                                 : s.security_protect_by_code_hint(),
+                            header);
     hint->setObjectName(QStringLiteral("securityProtectHint"));
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);

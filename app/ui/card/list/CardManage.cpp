@@ -14,6 +14,7 @@
 #include "ui/home/home_buttons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/KitIcon.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/VLRefreshButton.h"
@@ -74,11 +75,8 @@ public:
         p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         QRect inner = card.adjusted(16, 12, -16, -12);
         if (index.data(CardManage::SortModeRole).toBool()) {
-            QFont handle = t.titleMedium.font(option.font);
-            p->setFont(handle);
-            p->setPen(t.hintColor);
-            p->drawText(QRect(inner.left(), inner.top(), 24, inner.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                        QStringLiteral("≡"));
+            paintKitIcon(*p, KitIconKind::DragHandle,
+                         QRectF(inner.left(), inner.top() + (inner.height() - 24) / 2.0, 24, 24), t.hintColor);
             inner.setLeft(inner.left() + 32);
         }
         const QColor bodyColor = t.bodyLarge.color.value_or(t.scheme.onSurface);

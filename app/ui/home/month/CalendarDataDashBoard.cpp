@@ -17,61 +17,74 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace home_month;
 
 namespace {
 
-// One day: the number, then up to two money lines, painted so that they
-// always fit the cell: the sizes shrink with the cell and amounts are elided
-// to its width. Its height follows its width, so the grid never has to be
-// laid out again from a resize.
+// One size for every cell and window: the day number and the money lines.
+constexpr int kNumberPx = 14;
+constexpr int kMoneyPx = 10;
+// Inner padding of a cell (the width is what the amounts need most), and
+// the gap above the day number.
+constexpr int kPad = 2;
+constexpr int kSidePad = 1;
+constexpr int kTopGap = 4;
+
+QFont pixelFont(const QFont& base, int px) {
+    QFont f = base;
+    f.setPixelSize(px);
+    return f;
+}
+
+}  // namespace
+
+// One day: the number, then up to two money lines in the grid's one size and
+// one amount form. Its height follows its width by the window's ratio, but
+// never below what the number and two lines need, so nothing is clipped.
 class CalendarDayCell : public QWidget {
 public:
-    CalendarDayCell(int day, const BillGroupDay* group, bool selected, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _day(day), _selected(selected), _onTap(std::move(onTap)) {
+    CalendarDayCell(const CalendarDataDashBoard* board, int day, const BillGroupDay* group, bool selected,
+                    std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _board(board), _day(day), _selected(selected), _onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("calendarDay%1").arg(day));
         setCursor(Qt::PointingHandCursor);
-        if (group) _lines = calendarMoneyLines(group->getTotalSpend(), group->getTotalIncome());
+        if (group) {
+            _spend = group->getTotalSpend();
+            _income = group->getTotalIncome();
+        }
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         QStringList texts;
-        for (const MoneyLine& line : _lines) texts << line.text;
+        for (const MoneyLine& line : calendarMoneyLines(_spend, _income)) texts << line.text;
         setAccessibleName(texts.isEmpty() ? QString::number(day)
                                           : QString::number(day) + QLatin1Char(' ') + texts.join(QLatin1Char(' ')));
     }
 
-    // The money lines as shown (tests read them).
+    std::pair<double, double> amounts() const { return {_spend, _income}; }
+    // The money lines in the grid's form, and as last painted (elided when
+    // even the short form is too wide).
     QStringList moneyTexts() const {
         QStringList out;
-        for (const MoneyLine& line : _lines) out << line.text;
+        for (const MoneyLine& line : _lines()) out << line.text;
         return out;
     }
+    QStringList paintedTexts() const { return _painted; }
 
+    // What the number and two money lines need.
+    static int neededHeight(const QFont& base) {
+        return 2 * kPad + kTopGap + QFontMetrics(pixelFont(base, kNumberPx)).height() +
+               2 * QFontMetrics(pixelFont(base, kMoneyPx)).height();
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         const QWidget* win = window();
-        return qMax(24, int(width / calendarCellRatio(win ? win->width() : width * 7)));
+        return qMax(neededHeight(font()), int(width / calendarCellRatio(win ? win->width() : width * 7)));
     }
     QSize sizeHint() const override { return {48, heightForWidth(48)}; }
-    QSize minimumSizeHint() const override { return {24, 24}; }
-
-    // Pixel sizes of the number and the money lines for an inner height:
-    // the preferred 15 and 10, shrunk together until all lines fit.
-    static std::pair<int, int> fontSizes(int innerHeight, int lines, const QFont& base) {
-        int number = 15, money = 10;
-        for (;;) {
-            QFont nf = base, mf = base;
-            nf.setPixelSize(number);
-            mf.setPixelSize(money);
-            const int need = QFontMetrics(nf).height() + lines * QFontMetrics(mf).height();
-            if (need <= innerHeight || (number <= 7 && money <= 6)) break;
-            number = qMax(7, number - 1);
-            money = qMax(6, money - 1);
-        }
-        return {number, money};
-    }
+    QSize minimumSizeHint() const override { return {24, neededHeight(font())}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -88,25 +101,25 @@ protected:
         p.setBrush(bg);
         p.drawRoundedRect(QRectF(rect()), 4, 4);
 
-        const QRect inner = rect().adjusted(2, 2, -2, -2);
-        const int lines = int(_lines.size());
-        const auto [numberPx, moneyPx] = fontSizes(inner.height(), lines, font());
-        QFont nf = font(), mf = font();
-        nf.setPixelSize(numberPx);
-        mf.setPixelSize(moneyPx);
+        const QRect inner = rect().adjusted(kSidePad, kPad, -kSidePad, -kPad);
+        const QFont nf = pixelFont(font(), kNumberPx), mf = pixelFont(font(), kMoneyPx);
         const QFontMetrics nm(nf), mm(mf);
-        const int total = nm.height() + lines * mm.height();
-        // The block sits at the top, or is centred when the cell is roomy.
-        int y = inner.top() + qMax(0, (inner.height() - total) / (lines ? 3 : 2));
+        const std::vector<MoneyLine> lines = _lines();
+        const int total = kTopGap + nm.height() + 2 * mm.height();
+        // The block sits at the top, or is centred when the cell is roomy;
+        // days with one line or none keep their number where the others have it.
+        int y = inner.top() + kTopGap + qMax(0, (inner.height() - total) / 2);
         p.setFont(nf);
         p.setPen(_selected ? accent : t.bodyMedium.color.value_or(t.scheme.onSurface));
         p.drawText(QRect(inner.left(), y, inner.width(), nm.height()), Qt::AlignHCenter | Qt::AlignVCenter,
                    QString::number(_day));
         y += nm.height();
         p.setFont(mf);
-        for (const MoneyLine& line : _lines) {
+        _painted.clear();
+        for (const MoneyLine& line : lines) {
             p.setPen(_selected ? accent : getBillColor(line.isSpend ? 0 : 1));
             const QString text = mm.elidedText(line.text, Qt::ElideRight, inner.width());
+            _painted << text;
             p.drawText(QRect(inner.left(), y, inner.width(), mm.height()), Qt::AlignHCenter | Qt::AlignVCenter, text);
             y += mm.height();
         }
@@ -116,11 +129,18 @@ protected:
     }
 
 private:
+    std::vector<MoneyLine> _lines() const { return calendarMoneyLines(_spend, _income, _board->amountForm()); }
+
+    const CalendarDataDashBoard* _board;
     int _day;
     bool _selected;
-    std::vector<MoneyLine> _lines;
+    double _spend = 0;
+    double _income = 0;
+    QStringList _painted;
     std::function<void()> _onTap;
 };
+
+namespace {
 
 QToolButton* roundButton(QWidget* parent, KitIconKind icon, const QString& name) {
     const auto& t = themeProvider().current();
@@ -169,15 +189,43 @@ void CalendarDataDashBoard::tapDay(int day) {
 
 void CalendarDataDashBoard::_setMonth(int year, int month) { home_page::homeTimeProvider().setMonthFilter(year, month); }
 
+namespace {
+CalendarDayCell* dayCell(const QWidget* content, int day) {
+    if (!content) return nullptr;
+    for (auto* cell : content->findChildren<QWidget*>(QStringLiteral("calendarDay%1").arg(day)))
+        if (auto* found = dynamic_cast<CalendarDayCell*>(cell)) return found;
+    return nullptr;
+}
+}  // namespace
+
 QStringList CalendarDataDashBoard::moneyTextsOf(int day) const {
-    if (!_content) return {};
-    for (auto* cell : _content->findChildren<QWidget*>(QStringLiteral("calendarDay%1").arg(day)))
-        if (auto* dayCell = dynamic_cast<CalendarDayCell*>(cell)) return dayCell->moneyTexts();
-    return {};
+    const CalendarDayCell* cell = dayCell(_content, day);
+    return cell ? cell->moneyTexts() : QStringList();
 }
 
-std::pair<int, int> CalendarDataDashBoard::cellFontSizes(int innerHeight, int lines, const QFont& base) {
-    return CalendarDayCell::fontSizes(innerHeight, lines, base);
+QStringList CalendarDataDashBoard::paintedTextsOf(int day) const {
+    const CalendarDayCell* cell = dayCell(_content, day);
+    return cell ? cell->paintedTexts() : QStringList();
+}
+
+int CalendarDataDashBoard::moneyPixelSize() { return kMoneyPx; }
+
+home_month::AmountForm CalendarDataDashBoard::amountForm() const {
+    // The narrowest cell decides for all: cells of one grid may differ by a pixel.
+    int narrowest = std::numeric_limits<int>::max();
+    std::vector<std::pair<double, double>> days;
+    for (const CalendarDayCell* cell : _cells) {
+        narrowest = qMin(narrowest, cell->width());
+        days.push_back(cell->amounts());
+    }
+    if (days.empty()) return AmountForm::Cents;
+    const int inner = narrowest - 2 * kSidePad;
+    if (inner != _formWidth) {
+        const QFontMetrics mm(pixelFont(font(), kMoneyPx));
+        _form = calendarAmountForm(days, [&](const QString& text) { return mm.horizontalAdvance(text) <= inner; });
+        _formWidth = inner;
+    }
+    return _form;
 }
 
 void CalendarDataDashBoard::_rebuild() {
@@ -189,13 +237,15 @@ void CalendarDataDashBoard::_rebuild() {
     const DateFilter& month = home_page::homeTimeProvider();
     const int y = month.year, m = month.month;
     _days.clear();
+    _cells.clear();
+    _formWidth = -1;
     const auto& list = _data->monthList().dayList;
     for (int row = 0; row < list.size(); ++row)
         if (const BillGroupDay* g = list.groupAt(row)) _days.insert(QDateTime::fromSecsSinceEpoch(g->time).date().day(), *g);
 
     auto* card = new DecoratedBox(buildCardBg({.bgColor = t.cardColor}), this);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(12, 8, 12, 12);
+    col->setContentsMargins(8, 8, 8, 12);
     col->setSpacing(8);
     auto* header = new QHBoxLayout();
     auto* prev = roundButton(card, KitIconKind::ArrowLeft, QStringLiteral("calendarPrev"));
@@ -221,7 +271,7 @@ void CalendarDataDashBoard::_rebuild() {
     col->addLayout(header);
 
     _grid = new QGridLayout();
-    _grid->setHorizontalSpacing(4);
+    _grid->setHorizontalSpacing(2);
     _grid->setVerticalSpacing(4);
     static const char* const labels[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
     auto* week = new QHBoxLayout();
@@ -238,8 +288,9 @@ void CalendarDataDashBoard::_rebuild() {
     for (int day = 1; day <= grid.days; ++day) {
         const int cell = grid.blanks + day - 1;
         const auto it = _days.constFind(day);
-        auto* w = new CalendarDayCell(day, it == _days.constEnd() ? nullptr : &*it, day == _selected,
-                              [this, day] { tapDay(day); }, card);
+        auto* w = new CalendarDayCell(this, day, it == _days.constEnd() ? nullptr : &*it, day == _selected,
+                                      [this, day] { tapDay(day); }, card);
+        _cells.push_back(w);
         _grid->addWidget(w, cell / 7, cell % 7);
     }
     col->addLayout(_grid);

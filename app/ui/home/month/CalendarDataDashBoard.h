@@ -2,6 +2,7 @@
 
 #include "bean/BillGroup.h"
 #include "ui/home/HomePageData.h"
+#include "ui/home/month/month_logic.h"
 
 #include <QMap>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QGridLayout;
+class CalendarDayCell;
 
 // The desktop calendar card: the home month as a grid of days with each
 // day's spending and income, a header with the month chooser and the
@@ -24,10 +26,14 @@ public:
     int selectedDay() const { return _selected; }
     void tapDay(int day);
     int cellCount() const { return _cellCount; }
-    // The money lines a day's cell shows.
+    // The money lines a day's cell shows, in the grid's amount form, and as
+    // they were last painted (tests compare the two: nothing elided).
     QStringList moneyTextsOf(int day) const;
-    // The pixel sizes of a cell's number and money lines for its inner height.
-    static std::pair<int, int> cellFontSizes(int innerHeight, int lines, const QFont& base);
+    QStringList paintedTextsOf(int day) const;
+    // The one pixel size of every money line.
+    static int moneyPixelSize();
+    // The longest amount form in which every day's lines fit the narrowest cell.
+    home_month::AmountForm amountForm() const;
 
 private:
     void _rebuild();
@@ -39,6 +45,9 @@ private:
     std::shared_ptr<HomePageData> _data;
     ChangeNotifier::Listener _listener;
     QMap<int, BillGroupDay> _days;
+    std::vector<const CalendarDayCell*> _cells;
+    mutable int _formWidth = -1;
+    mutable home_month::AmountForm _form = home_month::AmountForm::Cents;
     QWidget* _content = nullptr;
     QGridLayout* _grid = nullptr;
 };

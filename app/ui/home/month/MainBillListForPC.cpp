@@ -26,6 +26,8 @@ MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     col->addWidget(_calendar);
     col->addSpacing(12);
     _empty = new EmptyListHintWidget(S::of().main_bill_empty_title(), std::nullopt, this);
+    // Like the list, the hint takes what is left; squeezed, it drops its picture.
+    _empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     col->addWidget(_empty);
     _loading = new ActivityIndicator(this);
     _loading->setObjectName(QStringLiteral("pcMonthLoading"));
@@ -35,6 +37,9 @@ MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list takes what the calendar and the buttons' band leave: its own
+    // preferred height must not make the window taller than it was made.
+    _scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("pcMonthListContent"));
     auto* rows = new QVBoxLayout(content);

@@ -174,7 +174,8 @@ void WeeklyEntryWidget::_rebuild() {
         break;
     }
     case WeeklyEntryDataHolder::State::Error: {
-        auto* label = month_rows::plainLabel(QStringLiteral("ERROR ") + holder.error(), card);
+        // The reason went to the log when it happened.
+        auto* label = month_rows::plainLabel(S::of().common_load_error(), card);
         label->setAlignment(Qt::AlignCenter);
         chart = label;
         break;

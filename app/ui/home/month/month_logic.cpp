@@ -9,6 +9,7 @@
 #include "utils/money/money_format.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 namespace home_month {
@@ -56,13 +57,37 @@ double calendarCellRatio(int w) {
     return 0.85;
 }
 
-std::vector<MoneyLine> calendarMoneyLines(double spend, double income) {
+static QString calendarAmount(double value, AmountForm form) {
+    if (form == AmountForm::Short) {
+        date_utils::ChartValueOptions o;
+        o.forceInt = true;
+        o.keepInt = true;
+        o.withSign = false;
+        return date_utils::formatChartValue(value, o);
+    }
     date_utils::MoneyTextOptions o;
-    o.keepInt = true;
+    o.withThousands = false;
+    if (form == AmountForm::Whole) o.decimals = 0;
+    return date_utils::formatMoney(value, o);
+}
+
+std::vector<MoneyLine> calendarMoneyLines(double spend, double income, AmountForm form) {
     std::vector<MoneyLine> lines;
-    if (spend > 0) lines.push_back({QStringLiteral("-") + date_utils::formatMoney(spend, o), true});
-    if (income > 0) lines.push_back({QStringLiteral("+") + date_utils::formatMoney(income, o), false});
+    if (spend > 0) lines.push_back({QStringLiteral("-") + calendarAmount(spend, form), true});
+    if (income > 0) lines.push_back({QStringLiteral("+") + calendarAmount(income, form), false});
     return lines;
+}
+
+AmountForm calendarAmountForm(const std::vector<std::pair<double, double>>& days,
+                              const std::function<bool(const QString&)>& fits) {
+    for (const AmountForm form : {AmountForm::Cents, AmountForm::Whole}) {
+        const bool all = std::all_of(days.begin(), days.end(), [&](const std::pair<double, double>& day) {
+            const auto lines = calendarMoneyLines(day.first, day.second, form);
+            return std::all_of(lines.begin(), lines.end(), [&](const MoneyLine& l) { return fits(l.text); });
+        });
+        if (all) return form;
+    }
+    return AmountForm::Short;
 }
 
 int toggledDay(int selected, int tapped) { return selected == tapped ? -1 : tapped; }

@@ -179,6 +179,7 @@ void WeeklyEntryDataHolder::load(int code, qint64 bookId) {
     } catch (const std::exception& e) {
         _data.reset();
         _error = QString::fromUtf8(e.what());
+        qWarning() << "weekly card: the week could not be read:" << _error;
         _state = State::Error;
     }
     notifyListeners();

@@ -135,7 +135,7 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->stat().assetList.size(), 1);
     open(storedAsset(1));
-    EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("✓✓ 结束债务"));
+    EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("结束债务"));
 
     // A refusal changes nothing.
     server->replyJson(kDebtFinishPath, Json{{"ec", 500}, {"em", "busy"}});
@@ -160,7 +160,7 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
     EXPECT_TRUE(events.contains(QStringLiteral("asset.refresh_local")));
     EXPECT_FALSE(hasButton("debtDetailPay"));
     EXPECT_FALSE(hasButton("debtDetailAppend"));
-    EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("✓✓ 已结束"));
+    EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("已结束"));
     EXPECT_TRUE(list->stat().assetList.isEmpty());
 
     // Reopening brings the buttons back at once.

@@ -13,6 +13,7 @@
 #include "ui/base/base.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
+#include "ui/widget/KitIcon.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/buttons.h"
 #include "ui/widget/kit_widgets.h"
@@ -147,8 +148,8 @@ QWidget* DebtAssetDetailPage::buildBottomActions(QWidget* parent) {
     o.bgColor = isFinished() ? QColor(0xD6, 0xD6, 0xD6) : QColor(0x55, 0x55, 0x55);
     o.textColor = isFinished() ? QColor(0x55, 0x55, 0x55) : QColor(Qt::white);
     o.loading = _finishing;
-    auto* finish = new ProcessButton(QStringLiteral("✓✓ ") + (isFinished() ? s.title_debtloan_finish_status()
-                                                                             : s.title_debtloan_finish()),
+    o.icon = new KitIconWidget(KitIconKind::DoubleCheck, 18, *o.textColor);
+    auto* finish = new ProcessButton(isFinished() ? s.title_debtloan_finish_status() : s.title_debtloan_finish(),
                                      [this] { _beforeFinish(); }, o, parent);
     finish->setObjectName(QStringLiteral("debtDetailFinish"));
     buttons << finish;

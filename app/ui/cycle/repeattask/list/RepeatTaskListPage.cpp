@@ -11,6 +11,7 @@
 #include "ui/cycle/repeattask/submit/repeattask_submit_page.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/DecoratedBox.h"
+#include "ui/widget/KitIcon.h"
 #include "ui/widget/VLRefreshIndicator.h"
 #include "utils/date_utils.h"
 #include "utils/money/Decimal.h"
@@ -179,11 +180,11 @@ RepeatTaskItemWidget::RepeatTaskItemWidget(const RepeatTask& task, QWidget* pare
     bills->setObjectName(QStringLiteral("repeatTaskBills"));
     bills->setAccessibleName(s.repeattask_bill_record2());
     bills->setToolTip(s.repeattask_bill_record2());
-    bills->setText(QStringLiteral("≡"));
+    bills->setIcon(kitIcon(KitIconKind::List, 18, t.hintColor));
+    bills->setIconSize(QSize(18, 18));
     bills->setCursor(Qt::PointingHandCursor);
     bills->setFixedSize(36, 28);
-    bills->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid %1; border-radius: 4px;"
-                                        " font-size: 16px; background: transparent; }")
+    bills->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 4px; background: transparent; }")
                              .arg(cssColor(t.hintColor)));
     connect(bills, &QToolButton::clicked, this, [this] { _openBills(); });
     rule->addWidget(bills, 0, Qt::AlignVCenter);

@@ -109,6 +109,30 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+LayoutWork::LayoutWork() { QCoreApplication::instance()->installEventFilter(this); }
+
+LayoutWork::~LayoutWork() { QCoreApplication::instance()->removeEventFilter(this); }
+
+bool LayoutWork::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) ++count;
+    return false;
+}
+
+bool waitForLayout(int timeoutMs) {
+    LayoutWork work;
+    int quiet = 0;
+    QElapsedTimer t;
+    t.start();
+    while (quiet < 3) {
+        if (t.elapsed() > timeoutMs) return false;
+        const int before = work.count;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quiet = work.count == before ? quiet + 1 : 0;
+    }
+    return true;
+}
+
 namespace test_detail {
 QCoro::Task<> awaitVoid(QCoro::Task<> task, bool* done, QEventLoop* loop) {
     co_await task;

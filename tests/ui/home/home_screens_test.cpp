@@ -38,13 +38,9 @@
 
 namespace {
 
-// Counts the layout work of the whole application: resizes and layout requests.
-class HomeLayoutWork : public QObject {
+// The layout work of the whole application, and whether it comes to an end.
+class HomeLayoutWork : public LayoutWork {
 public:
-    HomeLayoutWork() { qApp->installEventFilter(this); }
-    ~HomeLayoutWork() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
     // Runs the event loop until three passes in a row bring no layout work;
     // false when it keeps working (a relayout that never ends).
     bool settles() {
@@ -55,12 +51,6 @@ public:
             quiet = count == before ? quiet + 1 : 0;
             if (quiet == 3) return true;
         }
-        return false;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) ++count;
         return false;
     }
 };

@@ -16,6 +16,7 @@
 #include "ui/home/home_state.h"
 #include "ui/theme/ThemeManager.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -44,7 +45,8 @@ struct HomeWindow {
     // arranges itself when its navigator is laid out at that size. A window
     // that refuses the size (a part asks for more) is left to the test.
     void waitForSize(QSize size) const {
-        (void)waitUntil([&] { return window->size() == size && nav->size() == size; });
+        if (!waitUntil([&] { return window->size() == size && nav->size() == size; }))
+            qWarning() << "the window is" << window->size() << "instead of" << size;
         pumpEvents();
     }
     PlaceholderPage* topPage() const { return qobject_cast<PlaceholderPage*>(nav->currentPage()); }

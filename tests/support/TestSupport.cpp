@@ -4,6 +4,7 @@
 #include "core/Configs.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
+#include "core/network/AbsRequest.h"
 #include "core/database/DBProvider.h"
 #include "generated/LocalizationScope.h"
 #include "utils/image/ImageCache.h"
@@ -131,6 +132,10 @@ bool waitForLayout(int timeoutMs) {
         quiet = work.count == before ? quiet + 1 : 0;
     }
     return true;
+}
+
+bool waitForRequests(int timeoutMs) {
+    return waitUntil([] { return AbsRequest::inFlight() == 0; }, timeoutMs);
 }
 
 namespace test_detail {

@@ -153,6 +153,10 @@ void pumpEvents(int ms = 0);
 // purpose: it only matters when the test is about to fail anyway.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 
+// Waits until every request sent to the server has ended and its answer
+// was handled (AbsRequest::inFlight() is 0); false on time-out.
+bool waitForRequests(int timeoutMs = 15000);
+
 // Counts the layout work of the whole application (resizes and layout
 // requests) while it lives.
 class LayoutWork : public QObject {

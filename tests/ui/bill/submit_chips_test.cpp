@@ -60,8 +60,8 @@ protected:
     CurrencyConvertDialog* dialog() {
         pumpEvents(20);  // the rates load a moment after the dialog opens
         OverlayRoute* top = overlay();
-        auto* d = top ? top->findChild<CurrencyConvertDialog*>() : nullptr;
-        for (int i = 0; i < 100 && d && d->isLoading(); ++i) pumpEvents(10);
+        const QPointer<CurrencyConvertDialog> d = top ? top->findChild<CurrencyConvertDialog*>() : nullptr;
+        (void)waitUntil([&] { return !d || !d->isLoading(); });
         settle();
         return d;
     }
@@ -73,7 +73,7 @@ protected:
     }
     void confirm(CurrencyConvertDialog* d) {
         QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("convertConfirm")), Qt::LeftButton);
-        for (int i = 0; i < 100 && overlays() > 0; ++i) pumpEvents(10);
+        (void)waitUntil([&] { return overlays() == 0; });
         settle();
     }
     void closeTopOverlays() {
@@ -152,7 +152,7 @@ TEST_F(SubmitChipsTest, TheBookChipTakesAnotherBookFromTheChooser) {
     pressChip("submitBookChip");
     auto* chooser = overlay() ? overlay()->findChild<ChooseBookSheet*>() : nullptr;
     ASSERT_NE(chooser, nullptr);
-    for (int i = 0; i < 100 && chooser->isLoading(); ++i) pumpEvents(20);
+    (void)waitUntil([&] { return !chooser->isLoading(); });
     settle();
     BookItemForChooseWidget* trip = nullptr;
     for (auto* row : chooser->findChildren<BookItemForChooseWidget*>())
@@ -207,7 +207,12 @@ TEST_F(SubmitChipsTest, ACurrencyIsChosenThenConvertedAndWrittenBack) {
 
     // The first tap lists the chosen currencies.
     QTest::mouseClick(currencyChip(), Qt::LeftButton);
-    pumpEvents(50);
+    // Its rows come with its load.
+    (void)waitUntil([&] {
+        auto* shown = overlay() ? overlay()->findChild<SelectedCurrencyListSheet*>() : nullptr;
+        return shown && !shown->isLoading();
+    });
+    settle();
     auto* sheet = overlay() ? overlay()->findChild<SelectedCurrencyListSheet*>() : nullptr;
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("sheetTitleText"))->text(), S::of().currency_manage_title());

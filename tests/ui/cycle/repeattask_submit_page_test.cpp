@@ -43,7 +43,7 @@ protected:
     RepeatTaskSubmitPage* open(std::optional<RepeatTask> task = std::nullopt) {
         page = new RepeatTaskSubmitPage(std::move(task));
         gotoPage(window->home(), page);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([&] { return window->navigator()->currentPage() == page; }));
         return page;
     }
     QString valueOf(const char* row) const {
@@ -183,7 +183,7 @@ TEST_F(RepeatTaskFormTest, CouponShowsAndSavesTheRealSpending) {
     server->replyJson(kRepeatSubmitPath, answer);
     FakeClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 5)).toMSecsSinceEpoch());
     click(QStringLiteral("repeatTaskSave"));
-    for (int i = 0; i < 200 && pageShown(); ++i) pumpEvents(10);
+    (void)waitUntil([&] { return !pageShown(); });
 
     const QString v = lastSent();
     EXPECT_TRUE(v.contains(QStringLiteral("\"money\":99.0,\"fee\":-1.0"))) << v.toStdString();
@@ -213,10 +213,11 @@ TEST_F(RepeatTaskFormTest, TransportFailureKeepsTheForm) {
     fillSpendWithCoupon();
     server->reply(kRepeatSubmitPath, {.status = 500, .body = "oops"});
     click(QStringLiteral("repeatTaskSave"));
-    for (int i = 0; i < 200 && server->requestsTo(kRepeatSubmitPath).empty(); ++i) pumpEvents(10);
-    pumpEvents(50);
+    // The refusal has been handled once Save stops loading.
+    QPointer<ProcessButton> save = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskSave"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !server->requestsTo(kRepeatSubmitPath).empty() && save && !save->isLoading(); }));
     ASSERT_TRUE(pageShown());
-    auto* save = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskSave"));
     ASSERT_NE(save, nullptr);
     EXPECT_FALSE(save->isLoading());
     EXPECT_EQ(accountAmount("repeatFromRow"), QStringLiteral("(-¥99.00)"));
@@ -227,7 +228,7 @@ TEST_F(RepeatTaskFormTest, TransportFailureKeepsTheForm) {
 TEST_F(RepeatTaskFormTest, EditingShowsTheStoredTransfer) {
     store({cny(7, "工资卡"), cny(8, "信用卡")});
     open(storedTask(1));
-    for (int i = 0; i < 40 && valueOf("repeatFromRow") == QStringLiteral("请选择"); ++i) pumpEvents(20);
+    (void)waitUntil([&] { return valueOf("repeatFromRow") != QStringLiteral("请选择"); });
     EXPECT_DOUBLE_EQ(page->money().total, 100.0);
     EXPECT_DOUBLE_EQ(page->money().value, 1.0);
     EXPECT_EQ(page->timeText(), QStringLiteral("09:05"));
@@ -241,13 +242,18 @@ TEST_F(RepeatTaskFormTest, EditingShowsTheStoredTransfer) {
 
 // Taps row i of the option sheet on top.
 void tapOption(KitWindow* window, int i) {
-    pumpEvents(20);
-    auto* sheet = window->overlay()->topRoute()->findChild<SimpleOptionListSheet*>();
+    const auto sheetOnTop = [window]() -> SimpleOptionListSheet* {
+        OverlayRoute* top = window->overlay()->topRoute();
+        return top ? top->findChild<SimpleOptionListSheet*>() : nullptr;
+    };
+    (void)waitUntil([&] { return sheetOnTop() != nullptr; });
+    QPointer<SimpleOptionListSheet> sheet = sheetOnTop();
     ASSERT_NE(sheet, nullptr);
     auto rows = sheet->rowsBox()->findChildren<TapArea*>(QStringLiteral("optionRow"));
     ASSERT_GT(rows.size(), i);
     QTest::mouseClick(rows[i], Qt::LeftButton, {}, rows[i]->rect().center());
-    pumpEvents(20);
+    // The tap has been taken once the sheet has gone.
+    (void)waitUntil([&] { return sheet.isNull() || sheetOnTop() != sheet; });
 }
 
 TEST_F(RepeatTaskFormTest, EndByCountNeedsANumberAboveZero) {
@@ -318,15 +324,17 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(buttonText(toggle), QStringLiteral("暂停"));
     clickCentre(toggle);
-    QCoreApplication::processEvents();
+    (void)waitUntil([&] { return routes() == 1; });
     ASSERT_EQ(routes(), 1);
     QStringList texts;
     for (auto* l : window->overlay()->topRoute()->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("周期任务暂停后，将不会自动执行，除非再次手动开启，确定要暂停吗？")));
     EXPECT_TRUE(server->requestsTo(kRepeatTogglePath).empty());
     click(QStringLiteral("dialogConfirm"));
-    for (int i = 0; i < 200 && page->taskStatus() == 1; ++i) pumpEvents(10);
-    pumpEvents(20);
+    (void)waitUntil([&] {
+        auto* shown = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
+        return page->taskStatus() == 0 && shown && buttonText(shown) == QStringLiteral("已暂停");
+    });
     EXPECT_EQ(page->taskStatus(), 0);
     toggle = page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle"));
     ASSERT_NE(toggle, nullptr);
@@ -335,7 +343,7 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     EXPECT_EQ(events, QStringList{QStringLiteral("repeattask_refresh_loc")});
     // Resuming does not ask.
     clickCentre(toggle);
-    for (int i = 0; i < 200 && page->taskStatus() == 0; ++i) pumpEvents(10);
+    (void)waitUntil([&] { return page->taskStatus() == 1; });
     EXPECT_EQ(page->taskStatus(), 1);
 }
 
@@ -348,7 +356,7 @@ TEST_F(RepeatTaskFormTest, DeleteKeepsTheBills) {
     click(QStringLiteral("repeatTaskDelete"));
     ASSERT_EQ(routes(), 1);
     click(QStringLiteral("dialogConfirm"));
-    for (int i = 0; i < 200 && pageShown(); ++i) pumpEvents(10);
+    (void)waitUntil([&] { return !pageShown(); });
     EXPECT_FALSE(pageShown());
     EXPECT_FALSE(RepeatTaskDao().findById(Json(500)));
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 1);
@@ -364,26 +372,30 @@ TEST_F(RepeatTaskFormTest, LooksRightInBothThemesAndSizes) {
             SCOPED_TRACE(tag.toStdString());
             window = std::make_unique<KitWindow>(size);
             open(storedTask(1));
-            for (int i = 0; i < 40 && valueOf("repeatFromRow") == QStringLiteral("请选择"); ++i) pumpEvents(20);
+            (void)waitUntil([&] { return valueOf("repeatFromRow") != QStringLiteral("请选择"); });
             page->setRepeat(QStringLiteral("month"), QStringList{QStringLiteral("1"), QStringLiteral("32")});
             page->setEnd(RepeatEnd{QStringLiteral("2027-06-30"), -1});
-            pumpEvents(20);
+            EXPECT_TRUE(waitForLayout());
             QImage shot = screen_check::shot(window->window());
             // Captions in the theme's hint colour stand at about 2.2:1 by design.
             EXPECT_EQ(screen_check::lowContrastTexts(window->window(), shot, 2.0), QStringList());
             screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("form_") + tag);
 
             click(QStringLiteral("repeatMoneyRow"));
-            pumpEvents(20);
+            EXPECT_TRUE(waitUntil([&] { return routes() == 1; }));
+            EXPECT_TRUE(waitForLayout());
             shot = screen_check::shot(window->window());
             screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("money_") + tag);
             window->overlay()->closeTop();
+            EXPECT_TRUE(waitUntil([&] { return routes() == 0; }));
 
             click(QStringLiteral("repeatRuleRow"));
-            pumpEvents(20);
+            EXPECT_TRUE(waitUntil([&] { return routes() == 1; }));
+            EXPECT_TRUE(waitForLayout());
             shot = screen_check::shot(window->window());
             screen_check::keep(shot, QStringLiteral("repeattask"), QStringLiteral("picker_") + tag);
             window->overlay()->closeTop();
+            EXPECT_TRUE(waitUntil([&] { return routes() == 0; }));
             window.reset();
         }
     }

@@ -6,6 +6,7 @@
 #include "bean/bill_list_fixtures.h"
 #include "core/Clock.h"
 #include "core/KV.h"
+#include "core/network/AbsRequest.h"
 #include "database/BillDao.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/detail/BillGroupInOut.h"
@@ -20,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -166,14 +168,25 @@ protected:
         auto* p = new P(account);
         page = p;
         window->navigator()->push(p);
-        pumpEvents(50);
+        EXPECT_TRUE(waitUntil([&] { return window->navigator()->currentPage() == p && p->isStarted(); }));
+        // The page begins its first load one turn after it starts; a turn
+        // queued now comes after that one.
+        bool turned = false;
+        QTimer::singleShot(0, p, [&turned] { turned = true; });
+        EXPECT_TRUE(waitUntil([&] { return turned; }));
         settle();
         return p;
     }
+    // Lets the loads end: every request answered and its answer handled,
+    // but for the ones the server holds back, and the page laid out.
     void settle() {
-        for (int i = 0; i < 100 && page && page->refreshButton() && page->refreshButton()->isRefreshing(); ++i)
-            pumpEvents(20);
-        pumpEvents(30);
+        EXPECT_TRUE(waitUntil([&] {
+            const int held = int(server->heldCount());
+            const bool busy = page && ((page->refreshButton() && page->refreshButton()->isRefreshing()) ||
+                                       page->loadingMore());
+            return AbsRequest::inFlight() <= held && (held > 0 || !busy);
+        }));
+        EXPECT_TRUE(waitForLayout());
     }
     static void storeBills(const QList<Bill>& bills) { ASSERT_TRUE(BillDao().saveAll(bills)); }
     static void stampFresh(qint64 assetId) {
@@ -211,7 +224,7 @@ TEST_F(AssetDetailPageTest, CardHeaderShowsDebtInstallmentsAndUnsetValues) {
 
     // The installment line opens the installment plans.
     clickCentre(page->header()->findChild<QWidget*>(QStringLiteral("assetDetailInstallment")));
-    pumpEvents(20);
+    (void)waitUntil([&] { return qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage()) != nullptr; });
     auto* plans = qobject_cast<RepeatTaskTabPage*>(window->navigator()->currentPage());
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(plans->currentTab(), 0);
@@ -284,7 +297,7 @@ TEST_F(AssetDetailPageTest, LoadMoreNeedsAPageWithBillsAndMoreToCome) {
         open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
         EXPECT_EQ(loadMoreShown(), c.shown);
         window->navigator()->pop();
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return page.isNull() || window->navigator()->currentPage() != page; }));
     }
     // A failed first page shows no button either, and leaves the stamp unwritten.
     KV::removeUser(AbsAssetDetailState::refreshTimeKey(3));
@@ -305,7 +318,7 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     for (qint64 id : {1, 2}) ASSERT_TRUE(BillDao().deleteById(Json(id)));
     Asset changed = detailCard(20, 0, -900);
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), changed);
-    pumpEvents(20);
+    (void)waitUntil([&] { return detailGroupTitles(page->billList()) == QStringList{"03月"}; });
     EXPECT_EQ(shownIds(), (QList<qint64>{1, 2}));
     EXPECT_EQ(detailGroupTitles(page->billList()), QStringList{"03月"});
     EXPECT_EQ(labelText("assetDetailAmount"), QStringLiteral("-900.00"));
@@ -314,7 +327,7 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
 
     // Back to the first statement day: grouped by it again.
     EventBus::eventBus().sendEvent(QStringLiteral("asset.submit"), detailCard(10, 0, -900));
-    pumpEvents(20);
+    (void)waitUntil([&] { return detailGroupTitles(page->billList()) == QStringList({"04月", "03月"}); });
     EXPECT_EQ(detailGroupTitles(page->billList()), (QStringList{"04月", "03月"}));
 
     // Another account changes nothing.
@@ -329,6 +342,7 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     // A new bill reloads from the database (the stamp is fresh: no server).
     storeBills({detailBill(6, 0, 1, local(2024, 3, 12))});
     EventBus::eventBus().sendEvent(QStringLiteral("bill.add"), detailBill(6, 0, 1, local(2024, 3, 12)));
+    (void)waitUntil([&] { return shownIds() == QList<qint64>{6}; });
     settle();
     EXPECT_EQ(shownIds(), QList<qint64>{6});
     EXPECT_TRUE(server->requestsTo(kDetailListPath).empty());
@@ -344,15 +358,15 @@ TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndLateAnswersAreDrop
     server->holdReplies(kDetailListPath);
     server->replyJson(kDetailListPath, detailBillsAnswer({detailBill(9, 0, 1, local(2024, 3, 1), 3)}, 1));
     page->refreshButton()->click();
-    pumpEvents(30);
+    (void)waitUntil([&] { return server->heldCount() == 1; });
     EXPECT_EQ(shownIds(), QList<qint64>{1}) << "the database is not read again";
     ASSERT_EQ(server->requestsTo(kDetailListPath).size(), 1u);
 
     // The page closes before the answer: nothing of it is stored.
     window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return page.isNull() || window->navigator()->currentPage() != page; }));
     server->releaseHeld();
-    pumpEvents(200);
+    EXPECT_TRUE(waitForRequests());
     EXPECT_FALSE(BillDao().findById(Json(9)).has_value());
 }
 
@@ -362,23 +376,32 @@ TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {
     auto* add = page->bottomBar()->findChild<QAbstractButton*>(QStringLiteral("assetDetailAddBill"));
     auto* pay = page->bottomBar()->findChild<QAbstractButton*>(QStringLiteral("assetDetailPayCard"));
     ASSERT_TRUE(add && pay);
+    // The entry may have opened a sheet of its own by now, which a pop
+    // would close instead: the page itself is taken away.
+    const auto takeAway = [this](QWidget* entry) {
+        window->navigator()->removePage(entry);
+        EXPECT_TRUE(waitUntil([&, shown = QPointer<QWidget>(entry)] {
+            return shown.isNull() || window->navigator()->currentPage() != shown;
+        }));
+    };
     clickCentre(pay);
-    pumpEvents(100);
+    (void)waitUntil([&] {
+        auto* shown = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
+        return shown && shown->inAssetProvider.value().has_value();
+    });
     auto* entry = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->billTypeProvider.value(), 2) << "the transfer form";
     ASSERT_TRUE(entry->inAssetProvider.value().has_value());
     EXPECT_EQ(entry->inAssetProvider.value()->assetId, 7);
-    window->navigator()->pop();
-    pumpEvents(20);
+    takeAway(entry);
 
     clickCentre(add);
-    pumpEvents(100);
+    (void)waitUntil([&] { return qobject_cast<SubmitBillPage*>(window->navigator()->currentPage()) != nullptr; });
     entry = qobject_cast<SubmitBillPage*>(window->navigator()->currentPage());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->billTypeProvider.value(), 0);
-    window->navigator()->pop();
-    pumpEvents(20);
+    takeAway(entry);
 
     // The funds page has the one add button; edit opens the account's form.
     stampFresh(3);
@@ -386,7 +409,7 @@ TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {
     EXPECT_EQ(page->bottomBar()->findChildren<QAbstractButton*>().size(), 1);
     EXPECT_EQ(labelText("assetDetailCaption"), QStringLiteral("余额"));
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailEdit")));
-    pumpEvents(20);
+    (void)waitUntil([&] { return qobject_cast<SubmitAssetCommonWidget*>(window->navigator()->currentPage()) != nullptr; });
     auto* edit = qobject_cast<SubmitAssetCommonWidget*>(window->navigator()->currentPage());
     ASSERT_NE(edit, nullptr) << "the account's form";
 }
@@ -398,15 +421,23 @@ TEST_F(AssetDetailPageTest, MoreOffersTheAccountSheetWhoseDeletionClosesThePage)
     open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
     ASSERT_EQ(window->navigator()->depth(), depth + 1);
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetDetailMore")));
-    pumpEvents(50);
+    (void)waitUntil([&] { return inOverlay<QWidget>("assetInfoSheet") != nullptr; });
     ASSERT_NE(inOverlay<QWidget>("assetInfoSheet"), nullptr);
     press("assetInfoDelete");
+    (void)waitUntil([&] { return inOverlay<QLabel>("dialogTitle") != nullptr; });
+    ASSERT_NE(inOverlay<QLabel>("dialogTitle"), nullptr);
     EXPECT_EQ(inOverlay<QLabel>("dialogTitle")->text(), QStringLiteral("确定要删除此资产吗？"));
     press("dialogConfirm");
+    (void)waitUntil([&] { return inOverlay<QLabel>("dialogMessage") && inOverlay<QLineEdit>("dialogField"); });
+    ASSERT_NE(inOverlay<QLabel>("dialogMessage"), nullptr);
+    ASSERT_NE(inOverlay<QLineEdit>("dialogField"), nullptr);
     const QString code = inOverlay<QLabel>("dialogMessage")->text().right(4);
     QTest::keyClicks(inOverlay<QLineEdit>("dialogField"), code);
     press("dialogConfirm");
-    pumpEvents(100);
+    (void)waitUntil([&] {
+        return !server->requestsTo(QStringLiteral("/asset/delete")).empty() && window->navigator()->depth() == depth;
+    });
+    EXPECT_TRUE(waitForRequests());
     EXPECT_EQ(server->requestsTo(QStringLiteral("/asset/delete")).size(), 1u);
     EXPECT_FALSE(AssetDao().findById(Json(3)));
     EXPECT_EQ(window->navigator()->depth(), depth) << "the page closed";
@@ -422,11 +453,12 @@ TEST_F(AssetDetailPageTest, TappingAPeriodHeaderBreaksItsFlowsDown) {
     storeBills({t});
     open<CreditAssetDetailPage>(detailCard(10, 0));
     auto* credit = qobject_cast<CreditAssetDetailPage*>(page.data());
+    ASSERT_NE(credit, nullptr);
     BillListView* rows = page->rows();
     ASSERT_EQ(page->billList().size(), 2);
     const QRect header = rows->visualRect(rows->billModel()->index(0));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, header.center() + QPoint(0, 6));
-    pumpEvents(20);
+    (void)waitUntil([&] { return credit->inOutDetails() && credit->inOutDetails()->isVisible(); });
     ASSERT_NE(credit->inOutDetails(), nullptr);
     EXPECT_TRUE(credit->inOutDetails()->isVisible());
     EXPECT_EQ(credit->inOutDetails()->lineTexts(), (QStringList{"本期汇总", "转出: 100.00", "手续费: 2.00"}));

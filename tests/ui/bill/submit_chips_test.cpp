@@ -343,17 +343,19 @@ TEST_F(SubmitChipsTest, TheImagePanelTakesTheKeypadsPlaceAndItsImagesAreSaved) {
     EXPECT_TRUE(chip("submitImageChip")->doneMark());
     EXPECT_EQ(chip("submitImageChip")->accessibleName(), s.bill_image_panel_close());
 
-    // A picture still uploading keeps the panel open.
+    // A picture still uploading keeps the panel open. The server holds its
+    // upload back, so it is still under way when the chip is pressed.
+    server->holdReplies(QStringLiteral("/common/uploadtoken"));
     const QString local = QDir(dataDir()).filePath(QStringLiteral("new.png"));
     QImage(8, 8, QImage::Format_RGB32).save(local);
     page->imagePanel()->_processImage({local});
     ASSERT_EQ(page->imagePanel()->count(), 3);
-    if (!page->imagePanel()->isImagePrepared()) {
-        pressChip("submitImageChip");
-        EXPECT_EQ(toasts.texts().back(), s.bill_image_is_uploading());
-        EXPECT_EQ(bottom->currentWidget(), page->imagePanel());
-        EXPECT_EQ(page->images().size(), 2u);
-    }
+    ASSERT_FALSE(page->imagePanel()->isImagePrepared());
+    pressChip("submitImageChip");
+    ASSERT_FALSE(toasts.texts().isEmpty());
+    EXPECT_EQ(toasts.texts().back(), s.bill_image_is_uploading());
+    EXPECT_EQ(bottom->currentWidget(), page->imagePanel());
+    EXPECT_EQ(page->images().size(), 2u);
     // Without it, the panel closes and hands its list over.
     page->imagePanel()->clearImages();
     pressChip("submitImageChip");

@@ -20,7 +20,10 @@ class DebtLoanHomeTest : public DebtPageTest {
 protected:
     DebtLoanHomePage* open(qint64 stype, int status = 0) {
         page = push(new DebtLoanHomePage(stype, status));
+        (void)waitUntil([&] { return window->navigator()->currentPage() == page; });
         pumpEvents(150);
+        // A load it began has ended and its answer is shown.
+        EXPECT_TRUE(waitForRequests());
         return page;
     }
     QString text(const char* name) const { return child<QLabel>(page, name)->text(); }
@@ -98,7 +101,11 @@ TEST_F(DebtLoanHomeTest, EmptyOpenListKeepsTheButtonsTheFinishedListHasNoCardHel
     // The finished-list button opens the finished records of the same kind.
     server->replyJson(kListLoanPath, assetAnswer({record(4, Asset::STYPE_LENT, 0, 100, 100, 1, 1)}));
     clickCentre(child(page, "debtLoanFinished"));
-    pumpEvents(150);
+    // The finished list has loaded once its row shows.
+    (void)waitUntil([&] {
+        auto* shown = qobject_cast<DebtLoanHomePage*>(window->navigator()->currentPage());
+        return shown && shown != page && shown->content()->findChildren<DebtLoanItemWidget*>().size() == 1;
+    });
     auto* finished = qobject_cast<DebtLoanHomePage*>(window->navigator()->currentPage());
     ASSERT_NE(finished, nullptr);
     EXPECT_TRUE(finished->isFinishedList());

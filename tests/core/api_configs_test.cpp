@@ -109,7 +109,8 @@ TEST_F(SwitchesTest, AnAnswerFullOfEntriesIsWrittenOnce) {
     ApiConfigs::saveConfigs(globals);
     EXPECT_TRUE(UserApiConfigs::saveConfigs(users));
     EXPECT_EQ(store->fileWrites(), before);  // nothing waited for the disk
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store->fileWrites() > before; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return store->fileWrites() > before; }));
+    // A short look for a second write.
     pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
     EXPECT_EQ(store->fileWrites(), before + 1);
     reopenSettings();

@@ -138,7 +138,8 @@ TEST_F(KVTest, ABurstOfWritesReachesTheDiskOnceAndTheLastValueSurvives) {
     for (int i = 1; i <= 100; ++i) KV::saveSysInt("typed", i);
     EXPECT_EQ(store->fileWrites(), before);
     EXPECT_EQ(KV::getSysInt("typed"), 100);  // readers see it at once
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store->fileWrites() > before; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return store->fileWrites() > before; }));
+    // A short look for a second write.
     pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
     EXPECT_EQ(store->fileWrites(), before + 1);
     EXPECT_TRUE(kvReadFile(settingsPath()).contains("\"typed\":100"));

@@ -50,7 +50,7 @@ TEST(ResponsiveViewTest, SwitchesLayoutsAsTheWindowIsResized) {
     } steps[] = {{499, phone}, {500, tablet}, {1099, tablet}, {1100, desktop}, {499, phone}};
     for (const auto& s : steps) {
         view.resize(s.w, 900);
-        pumpEvents();
+        (void)waitUntil([&] { return view.currentView() == s.expected; });
         EXPECT_EQ(view.currentView(), s.expected) << s.w;
     }
     EXPECT_TRUE(Responsive::isMobile(phone));
@@ -62,10 +62,10 @@ TEST(ResponsiveViewTest, ListFooterHeights) {
     auto* tall = new ResponsiveListFooter(true, &window);
     auto* flat = new ResponsiveListFooter(false, &window);
     window.show();
-    pumpEvents();
+    (void)waitUntil([&] { return tall->height() == 64; });
     EXPECT_EQ(tall->height(), 64);
     window.resize(800, 800);  // the footers themselves keep their size
-    pumpEvents();
+    (void)waitUntil([&] { return tall->height() == 150; });
     EXPECT_EQ(tall->height(), 150);
     EXPECT_EQ(flat->height(), 64);
 }

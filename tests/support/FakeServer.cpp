@@ -1,5 +1,9 @@
 #include "support/FakeServer.h"
 
+#include "core/network/AbsRequest.h"
+#include "support/TestSupport.h"
+
+#include <QDebug>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -83,6 +87,16 @@ std::vector<FakeServer::Request::Part> FakeServer::decodeMultipart(const QByteAr
 
 FakeServer::FakeServer(QObject* parent) : QAbstractHttpServer(parent) {
     _port = listen(QHostAddress::LocalHost, 0);
+}
+
+FakeServer::~FakeServer() {
+    // A request still under way would end against a closed port after the
+    // test that made it: its "check the network" toast, or the toast of an
+    // error answer, would land in the next test. Held answers go out and the
+    // requests end here, while this test still runs.
+    releaseHeld();
+    if (!waitForRequests())
+        qWarning() << "the fake server closes with requests under way:" << AbsRequest::inFlight();
 }
 
 QString FakeServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(_port); }

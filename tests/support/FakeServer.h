@@ -55,6 +55,9 @@ public:
     };
 
     explicit FakeServer(QObject* parent = nullptr);
+    // Sends what it holds back and lets the requests under way end before
+    // it closes, so none of them ends in a later test.
+    ~FakeServer() override;
 
     // The base address, "http://127.0.0.1:<port>/".
     QString baseUrl() const;

@@ -1,8 +1,11 @@
 #include "support/KitWindow.h"
 
+#include "support/TestSupport.h"
+
 #include "ui/base/Navigator.h"
 #include "ui/theme/ThemeManager.h"
 
+#include <QDebug>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -18,6 +21,7 @@ KitWindow::KitWindow(QSize size) : _window(std::make_unique<QWidget>()) {
     _window->resize(size);
     _window->show();
     (void)QTest::qWaitForWindowExposed(_window.get());
+    _waitForSize(size);
 }
 
 KitWindow::~KitWindow() = default;
@@ -26,5 +30,14 @@ OverlayHost* KitWindow::overlay() const { return _navigator->overlayHost(); }
 
 void KitWindow::resize(QSize size) {
     _window->resize(size);
+    _waitForSize(size);
+}
+
+void KitWindow::_waitForSize(QSize size) const {
+    // The window system reports the new size when it gets to it; the pages
+    // arrange themselves when the navigator is laid out at that size. A
+    // window that refuses the size (a part asks for more) is left to the test.
+    if (!waitUntil([&] { return _window->size() == size && _navigator->size() == size; }))
+        qWarning() << "the window is" << _window->size() << "instead of" << size;
     QCoreApplication::processEvents();
 }

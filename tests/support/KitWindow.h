@@ -22,6 +22,8 @@ public:
     void resize(QSize size);
 
 private:
+    void _waitForSize(QSize size) const;
+
     std::unique_ptr<QWidget> _window;
     Navigator* _navigator = nullptr;
     QWidget* _home = nullptr;

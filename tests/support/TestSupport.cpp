@@ -4,6 +4,7 @@
 #include "core/Configs.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
+#include "core/network/AbsRequest.h"
 #include "core/database/DBProvider.h"
 #include "core/network/background_requests.h"
 #include "generated/LocalizationScope.h"
@@ -115,6 +116,34 @@ void pumpEvents(int ms) {
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+LayoutWork::LayoutWork() { QCoreApplication::instance()->installEventFilter(this); }
+
+LayoutWork::~LayoutWork() { QCoreApplication::instance()->removeEventFilter(this); }
+
+bool LayoutWork::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) ++count;
+    return false;
+}
+
+bool waitForLayout(int timeoutMs) {
+    LayoutWork work;
+    int quiet = 0;
+    QElapsedTimer t;
+    t.start();
+    while (quiet < 3) {
+        if (t.elapsed() > timeoutMs) return false;
+        const int before = work.count;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quiet = work.count == before ? quiet + 1 : 0;
+    }
+    return true;
+}
+
+bool waitForRequests(int timeoutMs) {
+    return waitUntil([] { return AbsRequest::inFlight() == 0; }, timeoutMs);
 }
 
 namespace test_detail {

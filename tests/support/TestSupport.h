@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -163,3 +164,25 @@ void pumpEvents(int ms = 0);
 // or the time-out passes; true when it held. The time-out is generous on
 // purpose: it only matters when the test is about to fail anyway.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
+
+// Waits until every request sent to the server has ended and its answer
+// was handled (AbsRequest::inFlight() is 0); false on time-out.
+bool waitForRequests(int timeoutMs = 15000);
+
+// Counts the layout work of the whole application (resizes and layout
+// requests) while it lives.
+class LayoutWork : public QObject {
+public:
+    LayoutWork();
+    ~LayoutWork() override;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+// Processes events (deferred deletions included) until the widgets' layouts
+// are done: three passes in a row bring no resize and no layout request.
+// For checks of sizes and places after a change; false when the layout
+// keeps working past the time-out.
+bool waitForLayout(int timeoutMs = 15000);

@@ -283,7 +283,8 @@ protected:
     }
     void raise(const char* text) {
         QTimer::singleShot(0, QCoreApplication::instance(), [text] { throw std::runtime_error(text); });
-        for (int i = 0; i < 100 && server.requests().size() < expected; ++i) pumpEvents(10);
+        (void)waitUntil([&] { return server.requests().size() >= expected; });
+        // A short look for more than expected.
         pumpEvents(20);
     }
     size_t expected = 0;

@@ -62,7 +62,7 @@ protected:
 TEST_F(CrashHandlerTest, SlotErrorReachesHandlerOnceAndRepeatWithinWindowIsDropped) {
     startWithRecorder();
     throwFromSlot("slot failed");
-    pumpEvents(20);
+    (void)waitUntil([&] { return recorder->reports.size() >= 1; });
     ASSERT_EQ(recorder->reports.size(), 1u);
     EXPECT_EQ(recorder->reports[0].error, QStringLiteral("slot failed"));
     EXPECT_TRUE(recorder->reports[0].stackTrace.has_value());
@@ -75,7 +75,7 @@ TEST_F(CrashHandlerTest, SlotErrorReachesHandlerOnceAndRepeatWithinWindowIsDropp
     // The window counts from the accepted report, not from the dropped one.
     clock.advance(1);
     throwFromSlot("slot failed");
-    pumpEvents(20);
+    (void)waitUntil([&] { return recorder->reports.size() >= 2; });
     EXPECT_EQ(recorder->reports.size(), 2u);
 }
 
@@ -83,7 +83,7 @@ TEST_F(CrashHandlerTest, DifferentTextsAreNotDuplicates) {
     startWithRecorder();
     throwFromSlot("first");
     throwFromSlot("second");
-    pumpEvents(20);
+    (void)waitUntil([&] { return recorder->reports.size() >= 2; });
     ASSERT_EQ(recorder->reports.size(), 2u);
     EXPECT_EQ(recorder->reports[1].error, QStringLiteral("second"));
 }
@@ -94,7 +94,7 @@ TEST_F(CrashHandlerTest, DetachedTaskErrorsReachHandler) {
     unawaited(failsAfterWaiting(5));
     ASSERT_EQ(recorder->reports.size(), 1u);
     EXPECT_EQ(recorder->reports[0].error, QStringLiteral("early failure"));
-    pumpEvents(50);
+    (void)waitUntil([&] { return recorder->reports.size() >= 2; });
     ASSERT_EQ(recorder->reports.size(), 2u);
     EXPECT_EQ(recorder->reports[1].error, QStringLiteral("late failure"));
 }

@@ -63,7 +63,7 @@ protected:
         imageUploadProcessor().addUploadFiles({item});
         // Generous for a loaded machine: an upload still running at tear-down
         // would outlive the fake storage.
-        for (int i = 0; i < 3000 && imageUploadProcessor().queueSize() > 0; ++i) pumpEvents(10);
+        (void)waitUntil([] { return imageUploadProcessor().queueSize() == 0; }, 30000);
         EXPECT_EQ(imageUploadProcessor().queueSize(), 0) << "the upload did not end";
         pumpEvents(10);
         imageUploadProcessor().removeCallback(cb);

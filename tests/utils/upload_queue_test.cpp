@@ -108,7 +108,7 @@ TEST_F(UploadQueueTest, SevenItemsStartSixAndTheSeventhWhenOneEnds) {
 
     auto items = batch(7);
     EXPECT_TRUE(imageUploadProcessor().addUploadFiles(items));
-    pumpEvents(20);
+    (void)waitUntil([&] { return log->started.size() >= 6 && seen.size() >= 6; });
     EXPECT_EQ(log->started.size(), 6u);
     EXPECT_EQ(countStatus(items, FileItem::STATUS_UPLOADING), 6);
     EXPECT_EQ(items[6]->status, FileItem::STATUS_NONE);
@@ -117,7 +117,7 @@ TEST_F(UploadQueueTest, SevenItemsStartSixAndTheSeventhWhenOneEnds) {
     EXPECT_DOUBLE_EQ(items[0]->percent, 0.5);
 
     log->finish(items[2]);
-    pumpEvents(20);
+    (void)waitUntil([&] { return items[2]->status == FileItem::STATUS_UPLOADED && log->startsOf(items[6]) == 1; });
     EXPECT_EQ(items[2]->status, FileItem::STATUS_UPLOADED);
     EXPECT_EQ(log->startsOf(items[6]), 1);
     EXPECT_EQ(countStatus(items, FileItem::STATUS_UPLOADING), 6);
@@ -126,7 +126,7 @@ TEST_F(UploadQueueTest, SevenItemsStartSixAndTheSeventhWhenOneEnds) {
 
     // A failure is final and is not retried.
     log->finish(items[0], false);
-    pumpEvents(20);
+    (void)waitUntil([&] { return items[0]->status == FileItem::STATUS_FAILED; });
     EXPECT_EQ(items[0]->status, FileItem::STATUS_FAILED);
     EXPECT_FALSE(items[0]->fileKey.has_value());
     EXPECT_EQ(log->startsOf(items[0]), 1);
@@ -140,13 +140,13 @@ TEST_F(UploadQueueTest, SecondBatchWhileTheFirstWaitsForItsTokenUploadsNothingTw
     auto second = batch(4, QStringLiteral("b"));
     imageUploadProcessor().addUploadFiles(first);
     imageUploadProcessor().addUploadFiles(second);  // both schedulings wait for a token
-    pumpEvents(150);
+    (void)waitUntil([&] { return log->started.size() >= 6; });
     for (const auto& item : first) EXPECT_EQ(log->startsOf(item), 1);
     EXPECT_EQ(log->started.size(), 6u);
     EXPECT_EQ(countStatus(second, FileItem::STATUS_NONE), 2);
 
     for (const auto& item : first) log->finish(item);
-    pumpEvents(150);
+    (void)waitUntil([&] { return log->started.size() >= 8; });
     for (const auto& item : second) EXPECT_EQ(log->startsOf(item), 1);
     EXPECT_EQ(log->started.size(), 8u);
 }
@@ -156,7 +156,7 @@ TEST_F(UploadQueueTest, WithoutATokenOneToastAndTheItemsWait) {
     useTokenSource(std::nullopt);
     auto items = batch(2);
     imageUploadProcessor().addUploadFiles(items);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return !toasts.texts().isEmpty() && tokenCalls->size() >= 2; }));
     EXPECT_EQ(toasts.texts(), QStringList{S::of().upload_image_failed()});
     EXPECT_EQ(tokenCalls->size(), 2u);  // asked twice
     EXPECT_EQ(countStatus(items, FileItem::STATUS_NONE), 2);
@@ -165,7 +165,7 @@ TEST_F(UploadQueueTest, WithoutATokenOneToastAndTheItemsWait) {
     // The next scheduling tries again.
     useTokenSource(QStringLiteral("tok"));
     imageUploadProcessor().addUploadFiles(batch(1, QStringLiteral("c")));
-    pumpEvents(20);
+    (void)waitUntil([&] { return log->started.size() >= 3; });
     EXPECT_EQ(log->started.size(), 3u);
     EXPECT_FALSE(imageUploadProcessor().addUploadFiles({}));
 }

@@ -25,6 +25,17 @@ std::shared_ptr<HttpClient>& sharedClient() {
     static std::shared_ptr<HttpClient> client;
     return client;
 }
+
+int requestsInFlight = 0;
+
+// Counts a request from its sending to the end of its answer's handling.
+struct InFlightMark {
+    InFlightMark() { ++requestsInFlight; }
+    ~InFlightMark() { --requestsInFlight; }
+    InFlightMark(const InFlightMark&) = delete;
+    InFlightMark& operator=(const InFlightMark&) = delete;
+};
+
 }  // namespace
 
 AbsRequest& AbsRequest::path(const QString& ctrl, const QString& act) {
@@ -51,6 +62,8 @@ AbsRequest& AbsRequest::header(qint64 seconds) {
 std::shared_ptr<HttpClient> AbsRequest::cachedClient() { return sharedClient(); }
 
 void AbsRequest::dropCachedClient() { sharedClient().reset(); }
+
+int AbsRequest::inFlight() { return requestsInFlight; }
 
 std::shared_ptr<HttpClient> AbsRequest::_clientFor(int timeOutInSec) {
     if (timeOutInSec > 0) {
@@ -79,6 +92,7 @@ QCoro::Task<APIResult> AbsRequest::post(int timeOutInSec) const { return _doPost
 // The request travels by value: the caller's object may be gone when the
 // answer arrives.
 QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec) {
+    const InFlightMark mark;
     // Read before the first wait, while the sender's scope still holds.
     const bool background = background_requests::active();
     std::exception_ptr failure;

@@ -72,6 +72,11 @@ public:
     // that moment. Requests in flight finish on the old one.
     static void dropCachedClient();
 
+    // Requests sent and not yet ended (answered, failed or timed out), the
+    // handling of their answers included. Tests let them end before their
+    // fake server closes, so no answer lands in a later test.
+    static int inFlight();
+
     static constexpr int kDefaultTimeoutMs = 15000;
     // The client a request with this time-out uses: a new one with
     // timeOutInSec seconds when > 0, else the shared one (built when missing).

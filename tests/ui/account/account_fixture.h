@@ -74,16 +74,19 @@ protected:
     Page* push(Page* page, QSize size = QSize(1200, 700)) {
         if (!window) stage(size);
         gotoPage(window->home(), page);
-        pumpEvents(20);
+        (void)waitUntil([&] { return window->navigator()->currentPage() == page; });
         return page;
     }
+    // Runs the event loop until the condition holds (or the wait runs out),
+    // then a little more for what follows at once.
     static void waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 250 && !done(); ++i) pumpEvents(20);
+        (void)waitUntil(done);
         pumpEvents(20);
     }
     OverlayRoute* topRoute() const { return window->overlay()->topRoute(); }
     // Confirms the dialog on top.
     void confirmDialog() {
+        (void)waitUntil([&] { return topRoute() && topRoute()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")); });
         ASSERT_NE(topRoute(), nullptr);
         auto* confirm = topRoute()->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
         ASSERT_NE(confirm, nullptr);

@@ -36,6 +36,12 @@ protected:
         waitFor([page] { return page->isContentReady(); });
         return page;
     }
+    // The top page once it is a T; null when it does not become one.
+    template <typename T>
+    T* topPageAs() const {
+        (void)waitUntil([&] { return qobject_cast<T*>(window->navigator()->currentPage()) != nullptr; });
+        return qobject_cast<T*>(window->navigator()->currentPage());
+    }
     static QWidget* row(QWidget* page, const char* name) {
         return page->findChild<QWidget*>(QStringLiteral("accountInfoRow.") + QString::fromLatin1(name));
     }
@@ -215,7 +221,7 @@ TEST_F(AccountInfoTest, ALogoutElsewhereClosesTheScreenWithoutWritingTheAvatar) 
     AccountInfoPage* page = open();
     page->findChild<AvatarChangeWidget*>()->_refreshRandom();
     AccountManager::onLogout();
-    pumpEvents(50);
+    (void)waitUntil([&] { return window->navigator()->depth() == 1; });
     EXPECT_EQ(window->navigator()->depth(), 1);
     EXPECT_TRUE(server->requests().empty());
 }
@@ -224,7 +230,7 @@ TEST_F(AccountInfoTest, EmailRowBindsWhenEmptyAndUnbindsOtherwise) {
     login(userJson(2, "13800000000"));
     AccountInfoPage* page = open();
     tap(row(page, "email"));
-    auto* verify = qobject_cast<RegisterVerifyPage*>(window->navigator()->currentPage());
+    auto* verify = topPageAs<RegisterVerifyPage>();
     ASSERT_NE(verify, nullptr);
     EXPECT_EQ(verify->mode(), verify_mode::kBindEmail);
     Navigator::of(verify)->removePage(verify);
@@ -261,19 +267,19 @@ TEST_F(AccountInfoTest, RowsOpenTheDevicesAndTheDeletionRisks) {
     server->replyJson(QStringLiteral("/account/loginrecords2"), Json{{"ec", 200}, {"data", {{"list", Json::array()}}}});
     AccountInfoPage* page = open();
     tap(row(page, "loginRecords"));
-    EXPECT_NE(qobject_cast<LoginRecordManagePage*>(window->navigator()->currentPage()), nullptr);
+    EXPECT_NE(topPageAs<LoginRecordManagePage>(), nullptr);
     window->navigator()->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return window->navigator()->currentPage() == page; }));
 
     auto* deletion = page->findChild<QAbstractButton*>(QStringLiteral("accountInfoDelete"));
     ASSERT_NE(deletion, nullptr);
     EXPECT_EQ(deletion->text(), QStringLiteral("注销"));
     QTest::mouseClick(deletion, Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return !dialogText("dialogTitle").isEmpty(); });
     EXPECT_EQ(dialogText("dialogTitle"), QStringLiteral("注销账号"));
     EXPECT_EQ(topRoute()->findChild<QPushButton*>(QStringLiteral("dialogConfirm"))->text(), QStringLiteral("查看风险"));
     confirmDialog();
-    EXPECT_NE(qobject_cast<DeleteAccoutnStep1*>(window->navigator()->currentPage()), nullptr);
+    EXPECT_NE(topPageAs<DeleteAccoutnStep1>(), nullptr);
 }
 
 TEST_F(AccountInfoTest, TheHomeHeaderOpensTheAccountScreenForALoggedInUser) {
@@ -281,9 +287,9 @@ TEST_F(AccountInfoTest, TheHomeHeaderOpensTheAccountScreenForALoggedInUser) {
     stage();
     auto* column = new MainLeftSide();
     window->navigator()->push(column);
-    pumpEvents(20);
+    (void)waitUntil([&] { return column->findChild<QWidget*>(QStringLiteral("navAccountHeader")) != nullptr; });
     tap(column->findChild<QWidget*>(QStringLiteral("navAccountHeader")));
-    EXPECT_NE(qobject_cast<AccountInfoPage*>(window->navigator()->currentPage()), nullptr);
+    EXPECT_NE(topPageAs<AccountInfoPage>(), nullptr);
 }
 
 }  // namespace
@@ -310,8 +316,9 @@ TEST_F(AccountInfoTest, ScreenshotsInBothLooks) {
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             for (const auto& [name, make] : screens) {
                 stage(size);
-                push(make());
-                pumpEvents(AccountInfoPage::kContentDelayMs + 200);
+                BasePage* page = push(make());
+                if (auto* info = qobject_cast<AccountInfoPage*>(page)) waitFor([info] { return info->isContentReady(); });
+                EXPECT_TRUE(waitForLayout());
                 const QString shotName = QStringLiteral("%1_%2_%3x%4")
                                              .arg(QString::fromLatin1(name), QString::fromLatin1(look))
                                              .arg(size.width())

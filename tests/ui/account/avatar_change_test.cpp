@@ -116,15 +116,18 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         pumpEvents(20);
     }
-    // "I see" on the rules sheet, when it is shown.
+    // "I see" on the rules sheet, once it shows; false when it does not.
     bool confirmTips() {
-        for (auto* b : window->overlay()->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text() == S::of().common_i_see()) {
-                b->click();
-                pumpEvents(50);
-                return true;
-            }
-        return false;
+        QPointer<QAbstractButton> seen;
+        (void)waitUntil([&] {
+            for (auto* b : window->overlay()->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text() == S::of().common_i_see()) seen = b;
+            return seen != nullptr;
+        });
+        if (!seen) return false;
+        seen->click();
+        (void)waitUntil([&] { return window->overlay()->routeCount() == 0; });
+        return true;
     }
 
     std::unique_ptr<FakeServer> server;
@@ -174,14 +177,17 @@ TEST_F(AvatarChangeTest, UploadRulesShowAtMostOnceInTenDays) {
     QWidget* camera = w->findChild<QWidget*>(QStringLiteral("avatarCamera"));
     click(camera);
     EXPECT_TRUE(confirmTips());
+    (void)waitUntil([&] { return picker->asked == 1; });
     EXPECT_EQ(picker->asked, 1);
     clock.advance(AvatarChangeWidget::kTipsIntervalMs - 1000);
     click(camera);
+    (void)waitUntil([&] { return picker->asked == 2; });
     EXPECT_EQ(window->overlay()->routeCount(), 0) << "no sheet within ten days";
     EXPECT_EQ(picker->asked, 2);
     clock.advance(2000);
     click(camera);
     EXPECT_TRUE(confirmTips());
+    (void)waitUntil([&] { return picker->asked == 3; });
     EXPECT_EQ(picker->asked, 3);
     EXPECT_TRUE(reported.empty());
 }
@@ -201,10 +207,11 @@ TEST_F(AvatarChangeTest, AnOwnPictureIsCroppedUploadedAndReported) {
     auto* w = make({.initialAvatar = before, .canUpload = true});
     click(w->findChild<QWidget*>(QStringLiteral("avatarCamera")));
     ASSERT_TRUE(confirmTips());
+    (void)waitUntil([&] { return qobject_cast<ImageCropPage*>(window->navigator()->currentPage()) != nullptr; });
     auto* crop = qobject_cast<ImageCropPage*>(window->navigator()->currentPage());
     ASSERT_NE(crop, nullptr);
     crop->_onSaveImage();
-    for (int i = 0; i < 250 && reported.empty(); ++i) pumpEvents(20);
+    (void)waitUntil([&] { return !reported.empty(); });
 
     EXPECT_TRUE(toasts.texts().contains(QStringLiteral("上传头像...")));
     const auto tokens = server->requestsTo(QStringLiteral("/common/uploadtoken"));
@@ -233,10 +240,15 @@ TEST_F(AvatarChangeTest, AnOwnPictureIsCroppedUploadedAndReported) {
         return FakeServer::Reply{.status = 401, .body = R"({"error":"bad token"})"};
     });
     click(w->findChild<QWidget*>(QStringLiteral("avatarCamera")));
+    (void)waitUntil([&] { return qobject_cast<ImageCropPage*>(window->navigator()->currentPage()) != nullptr; });
     crop = qobject_cast<ImageCropPage*>(window->navigator()->currentPage());
     ASSERT_NE(crop, nullptr);
     crop->_onSaveImage();
-    for (int i = 0; i < 250 && server->requestsTo(QStringLiteral("/")).size() < 2; ++i) pumpEvents(20);
+    // The refused upload has been handled once its cropped picture is gone.
+    (void)waitUntil([&] {
+        return server->requestsTo(QStringLiteral("/")).size() >= 2 &&
+               QDir(privateCacheDir(QStringLiteral("crop"))).entryList(QDir::Files).isEmpty();
+    });
     pumpEvents(100);
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(*w->avatar(), address);

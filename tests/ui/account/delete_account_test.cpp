@@ -25,7 +25,7 @@ protected:
     BasePage* throughRisks() {
         auto* risk = push(new DeleteAccoutnStep1());
         tap(risk->findChild<QWidget*>(QStringLiteral("deleteAccountRiskNext")));
-        pumpEvents(20);
+        (void)waitUntil([&] { return window->navigator()->currentPage() != risk; });
         return qobject_cast<BasePage*>(window->navigator()->currentPage());
     }
     static ProcessButton* confirmButton(QWidget* page) {
@@ -93,7 +93,7 @@ TEST_F(DeleteAccountTest, PasswordDeletionSendsTheDigestForgetsTheAccountAndLogs
     EXPECT_FALSE(sent.front().body.contains("abcd"));
     EXPECT_FALSE(KV::getSysString(QStringLiteral("login_account")));
     EXPECT_EQ(loginChanges, std::vector<bool>{false});
-    pumpEvents(20);
+    (void)waitUntil([&] { return window->navigator()->depth() == 1; });
     EXPECT_TRUE(info.isNull() || !info->isVisible());
     EXPECT_EQ(window->navigator()->depth(), 1) << "both account screens closed";
 }

@@ -64,8 +64,11 @@ TEST_F(LoginRecordsTest, MarksTheCurrentDeviceAndRemovesOnlyTheChosenRow) {
     tap(item(page, 1)->findChild<QWidget*>(QStringLiteral("loginRecordDelete")));
     EXPECT_EQ(dialogText("dialogTitle"), QStringLiteral("删除"));
     confirmDialog();
-    waitFor([&] { return !server->requestsTo(QStringLiteral("/account/removelogin")).empty(); });
-    pumpEvents(50);
+    // The refusal has been handled once its toast shows.
+    waitFor([&] {
+        return !server->requestsTo(QStringLiteral("/account/removelogin")).empty() &&
+               toasts.texts().contains(QStringLiteral("稍后再试"));
+    });
     EXPECT_EQ(names(page), (QStringList{"Mac", "Phone", "Here", "Tablet"}));
 
     server->clearRequests();
@@ -103,8 +106,10 @@ TEST_F(LoginRecordsTest, TwoRemovalsUnderWayEachTakeTheirOwnRow) {
 TEST_F(LoginRecordsTest, SpinnerUntilTheListArrivesEmptyListAndHelpSheet) {
     server->replyJson(QStringLiteral("/account/loginrecords2"), Json{{"ec", 500}});
     QPointer<LoginRecordManagePage> page = push(new LoginRecordManagePage());
-    waitFor([&] { return !server->requestsTo(QStringLiteral("/account/loginrecords2")).empty(); });
-    pumpEvents(50);
+    // The refused list has been handled once its toast shows.
+    waitFor([&] {
+        return !server->requestsTo(QStringLiteral("/account/loginrecords2")).empty() && !toasts.texts().isEmpty();
+    });
     EXPECT_FALSE(page->records());
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("loginRecordSpinner"))->isVisible());
     window.reset();

@@ -109,7 +109,12 @@ protected:
     T* find(const QString& name) const {
         return root->findChild<T*>(name);
     }
+    // Clicks the button once it shows (a sheet may still be opening).
     void click(const QString& name) {
+        (void)waitUntil([&] {
+            auto* b = find<QAbstractButton>(name);
+            return b && b->isVisible();
+        });
         auto* w = find<QAbstractButton>(name);
         ASSERT_NE(w, nullptr) << name.toStdString();
         ASSERT_TRUE(w->isVisible()) << name.toStdString();
@@ -161,14 +166,18 @@ TEST_F(LockScreenTest, ColdStartWithAPinShowsTheKeypadAndOnlyTheRightPinUnlocks)
     EXPECT_EQ(dots()->typed(), 1);
     EXPECT_EQ(title(), "密码错误，请重新输入");
     typeOnKeypad("468");
-    pumpEvents(10);
-    EXPECT_FALSE(root->isLocked());
+    EXPECT_TRUE(waitUntil([&] { return !root->isLocked(); }));
     EXPECT_TRUE(root->navigator()->isEnabled());
 }
 
 TEST_F(LockScreenTest, HardwareDigitsBackspaceAndDeleteWorkOtherKeysAreIgnored) {
     local_auth::saveSecurityType(2, QStringLiteral("1357"));
     startRoot();
+    // The window takes the focus when the window system gets to it.
+    (void)waitUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && root->lockPage() && root->lockPage()->isAncestorOf(focus);
+    });
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(root->lockPage()->isAncestorOf(QApplication::focusWidget()));
     press(Qt::Key_1, "1");
@@ -186,8 +195,7 @@ TEST_F(LockScreenTest, HardwareDigitsBackspaceAndDeleteWorkOtherKeysAreIgnored) 
     // Keypad digits count too.
     QTest::sendKeyEvent(QTest::Press, static_cast<QWidget*>(nullptr), Qt::Key_7, QStringLiteral("7"),
                         Qt::KeypadModifier);
-    pumpEvents(10);
-    EXPECT_FALSE(root->isLocked());
+    EXPECT_TRUE(waitUntil([&] { return !root->isLocked(); }));
 }
 
 TEST_F(LockScreenTest, FiveWrongPinsMakeDigitsWaitThirtySecondsEvenAfterARestart) {
@@ -199,10 +207,9 @@ TEST_F(LockScreenTest, FiveWrongPinsMakeDigitsWaitThirtySecondsEvenAfterARestart
     EXPECT_EQ(dots()->typed(), 0);  // ignored
     // "无法验证?" stays open meanwhile (here: the help key).
     click("authKeyLeft");
-    settle(300);
-    EXPECT_NE(find("localAuthErrorSheet"), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return find("localAuthErrorSheet") != nullptr; }));
     click("authErrorClose");
-    settle(300);
+    EXPECT_TRUE(waitUntil([&] { return find("localAuthErrorSheet") == nullptr; }));
 
     // A restart does not reset the wait.
     root.reset();
@@ -230,7 +237,7 @@ TEST_F(LockScreenTest, BackgroundLongerThanAMinuteLocksAgain) {
     root->onLifecycle(Qt::ApplicationInactive);
     clock->advance(61'000);
     root->onLifecycle(Qt::ApplicationActive);
-    settle();
+    (void)waitUntil([&] { return root->isLocked() && panel() != nullptr; });
     ASSERT_TRUE(root->isLocked());
     EXPECT_NE(panel(), nullptr);
     // The field the user was typing into takes nothing now.
@@ -263,9 +270,10 @@ TEST_F(LockScreenTest, NothingBeneathTheLockShowsOrReacts) {
     EXPECT_EQ(ledgerPixels, 0);
 
     typeOnKeypad("1111");
+    ASSERT_TRUE(waitUntil([&] { return !root->isLocked(); }));
     EXPECT_TRUE(home->button->isEnabled());
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_N, Qt::ControlModifier);
-    pumpEvents(10);
+    (void)waitUntil([&] { return home->shortcuts == 1; });
     EXPECT_EQ(home->shortcuts, 1);
 }
 
@@ -275,12 +283,12 @@ TEST_F(LockScreenTest, CannotVerifyLogsOutClearsTheLockAndRemovesIt) {
     startRoot();
     ASSERT_TRUE(root->isLocked());
     click("authKeyLeft");  // the help key of a PIN-only lock
-    settle(300);
+    (void)waitUntil([&] { return find<QLabel>("authErrorGuide") != nullptr; });
     auto* guide = find<QLabel>("authErrorGuide");
     ASSERT_NE(guide, nullptr);
     EXPECT_TRUE(guide->text().startsWith("如果无法进行安全验证"));
     click("authErrorLogout");
-    settle(300);
+    (void)waitUntil([&] { return !root->isLocked() && find("localAuthErrorSheet") == nullptr; });
     EXPECT_FALSE(AccountManager::isLogin());
     EXPECT_EQ(KV::getSysInt("u5_securityProtect"), -1);
     EXPECT_FALSE(KV::containsKey("u5_securityPinCode"));
@@ -345,7 +353,10 @@ TEST_F(LockScreenTest, ALogoutWhileLockedShowsTheLockOfTheDevice) {
     ASSERT_TRUE(root->isLocked());
     click("authKeyLeft");  // the help sheet is open when the login expires
     AccountManager::onLogout();
-    settle(300);
+    (void)waitUntil([&] {
+        auto* lock = qobject_cast<LocalAuthPage*>(root->lockPage());
+        return lock && lock->type() == 3 && find("localAuthErrorSheet") == nullptr;
+    });
     ASSERT_TRUE(root->isLocked());
     auto* lock = qobject_cast<LocalAuthPage*>(root->lockPage());
     ASSERT_NE(lock, nullptr);
@@ -362,7 +373,7 @@ TEST_F(LockScreenTest, PinAndBiometricsPromptsAfterAMomentAndTheFaceKeyPromptsAg
     startRoot();
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(bio->prompts(), 0);
-    pumpEvents(AuthPanelCode::kFirstCheckDelayMs + 100);
+    (void)waitUntil([&] { return bio->prompts() == 1 && !toasts->texts().isEmpty(); });
     EXPECT_EQ(bio->prompts(), 1);
     // Cancelled: the PIN entry stays ready.
     EXPECT_TRUE(root->isLocked());
@@ -372,7 +383,7 @@ TEST_F(LockScreenTest, PinAndBiometricsPromptsAfterAMomentAndTheFaceKeyPromptsAg
     EXPECT_NE(find("authFailedLink"), nullptr);
     bio->answer.passed = true;
     click("authKeyLeft");  // the face key
-    pumpEvents(20);
+    (void)waitUntil([&] { return bio->prompts() == 2 && !root->isLocked(); });
     EXPECT_EQ(bio->prompts(), 2);
     EXPECT_FALSE(root->isLocked());
 }
@@ -381,10 +392,11 @@ TEST_F(LockScreenTest, BiometricsOnlyLockFailsOnLinuxAndLeavesThroughCannotVerif
     KV::saveUserBool("isBioAuthOpen", true);  // an older biometrics switch
     startRoot();
     ASSERT_NE(find("authPanelBio"), nullptr);
-    pumpEvents(AuthPanelBio::kFirstCheckDelayMs + 100);
+    (void)waitUntil([&] { return !toasts->texts().isEmpty(); });
     EXPECT_TRUE(root->isLocked());
     EXPECT_EQ(toasts->texts(), QStringList{"此设备不支持指纹/面部识别"});
     click("authBioRetry");
+    (void)waitUntil([&] { return toasts->texts().size() >= 2; });
     EXPECT_EQ(toasts->texts().size(), 2);
     click("authFailedLink");
     settle(300);

@@ -52,7 +52,8 @@ protected:
         window = std::make_unique<KitWindow>(size);
         auto* page = new LoginPage();
         gotoPage(window->home(), page);
-        pumpEvents(20);
+        (void)waitUntil([&] { return current() == page; });
+        EXPECT_TRUE(waitForLayout());
         return page;
     }
     QWidget* current() const { return window->navigator()->currentPage(); }
@@ -214,7 +215,7 @@ TEST_F(RegisterPagesTest, BindingWithoutALoginAccountGoesThroughTheNewPasswordIn
                       Json{{"ec", 200}, {"data", {{"user", {{"id", "u42"}, {"email", "ann@example.com"}}}}}});
     window = std::make_unique<KitWindow>(QSize(800, 900));
     gotoPage(window->home(), new RegisterVerifyPage(3));
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<RegisterVerifyPage*>(current()) != nullptr; }));
     // "@" first is no e-mail address.
     type("verifyAccount", QStringLiteral("@abc.com"));
     click("verifyGetCode");
@@ -266,7 +267,7 @@ TEST_F(RegisterPagesTest, ScreensInBothLooksAndEverySize) {
             waitFor([&] { return child("verifyNext")->isVisible(); });
             const QString suffix = QStringLiteral("%1_%2x%3").arg(QString::fromLatin1(look)).arg(size.width()).arg(size.height());
             const auto check = [&](const QString& name, const std::vector<const char*>& parts) {
-                pumpEvents(50);
+                EXPECT_TRUE(waitForLayout());
                 const QImage picture = screen_check::shot(window->window());
                 screen_check::keep(picture, QStringLiteral("register"), name + QLatin1Char('_') + suffix);
                 const QStringList faults = screen_check::lowContrastTexts(window->window(), picture);

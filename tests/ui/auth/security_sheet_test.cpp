@@ -26,11 +26,8 @@
 
 namespace {
 
-// Lets the sheets open and the closed ones go.
-void settleSheets() {
-    pumpEvents(300);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+// Lets the sheets open and the closed ones go: the window is quiet again.
+void settleSheets() { EXPECT_TRUE(waitForLayout()); }
 
 class SecuritySheetTest : public AppTestBase {
 protected:
@@ -67,12 +64,17 @@ protected:
     // Opens the sheet through the settings screen's app-lock row.
     SettingsPage* openFromSettings() {
         gotoPage(window->home(), new SettingsPage());
-        pumpEvents(SettingsPage::kLoadDelayMs + 60);
+        // Loaded: the rows, then the version line (each load builds the list anew).
+        (void)waitUntil([&] {
+            auto* page = qobject_cast<SettingsPage*>(window->navigator()->currentPage());
+            return page && page->isLoaded() && page->versionText().has_value();
+        });
         auto* page = qobject_cast<SettingsPage*>(window->navigator()->currentPage());
         if (!page) return nullptr;
         QWidget* row = page->findChild<QWidget*>(QStringLiteral("settingsRow.security"));
         if (!row) return nullptr;
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, row->height() / 2));
+        (void)waitUntil([&] { return sheet() != nullptr; });
         settleSheets();
         return page;
     }

@@ -82,13 +82,19 @@ protected:
         window->navigator()->push(manage);
         settle();
     }
-    // Waits for the list requests made so far to be answered, then for the
-    // redrawn rows to be laid out.
-    void settle(int ms = 150) {
-        pumpEvents(ms);
-        for (int i = 0; i < 100 && anyTabRefreshing(); ++i) pumpEvents(20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
+    // Lets what the last action posted start (a tab's first load comes on
+    // the next turn), waits for the requests made so far to be answered and
+    // handled, then for the redrawn rows to be laid out.
+    void settle() {
+        pumpEvents();
+        EXPECT_TRUE(waitForRequests());
+        EXPECT_TRUE(waitUntil([&] { return !anyTabRefreshing(); }));
+        EXPECT_TRUE(waitForLayout());
+    }
+    // The account picker's choice opens the confirmation a moment later.
+    void waitForConfirmation() {
+        (void)waitUntil([&] { return inOverlay<QAbstractButton>("dialogConfirm") != nullptr; });
+        settle();
     }
     bool anyTabRefreshing() const {
         for (int i : {0, 1}) {
@@ -110,7 +116,7 @@ protected:
         ASSERT_GE(at, 0) << id;
         const QRect r = list_clicks::rowRect(shown()->rows(), at);
         list_clicks::clickRow(shown()->rows(), at, BillRowDelegate::tickRect(r).center() - r.topLeft());
-        settle(20);
+        settle();
     }
     QWidget* bar() const { return shown()->findChild<QWidget*>(QStringLiteral("bxBottomBar")); }
     QString barText(const char* name) const {
@@ -122,7 +128,7 @@ protected:
         auto* w = bar()->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        settle(20);
+        settle();
     }
     template <typename T>
     T* inOverlay(const char* name) const {
@@ -133,7 +139,7 @@ protected:
         auto* b = inOverlay<QAbstractButton>(name);
         ASSERT_NE(b, nullptr) << name;
         b->click();
-        settle(300);
+        settle();
     }
     void enterAmount(const QString& text) {
         tapBar("bxAmountRow");
@@ -308,7 +314,7 @@ TEST_F(BxPagesTest, DeletingASelectedBillTakesItOutOfTheSelection) {
     EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), *storedBill(3));
     EXPECT_EQ(shown()->selection().length(), 2);
     EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), *storedBill(1));
-    settle(20);
+    settle();
     EXPECT_EQ(shown()->selection().length(), 1);
     EXPECT_FALSE(shown()->selection().contains(1));
     EXPECT_EQ(barText("bxAmount"), QStringLiteral("50.00"));
@@ -332,14 +338,14 @@ TEST_F(BxPagesTest, NextPicksAnAccountConfirmsAndReimbursesWithTheCustomAmountAn
     ASSERT_NE(picker, nullptr);
     EXPECT_NE(picker->findChild<QWidget*>(QStringLiteral("quickItems")), nullptr);
     emit picker->calendar()->clicked(QDate(2026, 11, 25));
-    settle(300);
+    settle();
     EXPECT_EQ(overlay()->routeCount(), 0);
     ASSERT_TRUE(shown()->bxTime());
     EXPECT_EQ(shown()->bxTime()->date(), QDate(2026, 11, 25));
     EXPECT_EQ(barText("bxDate"), QStringLiteral("2026-11-25"));
 
     tapBar("bxNext");
-    settle(300);
+    waitForConfirmation();
     EXPECT_EQ(pickerCalls, QStringList{"选择报销入账账户 1"});
     auto* message = inOverlay<QLabel>("bxConfirmMessage");
     ASSERT_NE(message, nullptr);
@@ -348,7 +354,7 @@ TEST_F(BxPagesTest, NextPicksAnAccountConfirmsAndReimbursesWithTheCustomAmountAn
     EXPECT_TRUE(message->text().startsWith(QStringLiteral("确定要将所选账单入账到 ")));
     EXPECT_TRUE(server->requestsTo(kBaoxiao).empty());
     press("dialogConfirm");
-    settle(300);
+    settle();
 
     const auto reqs = server->requestsTo(kBaoxiao);
     ASSERT_EQ(reqs.size(), 1u);
@@ -401,7 +407,7 @@ TEST_F(BxPagesTest, ARefusedReimbursementKeepsSelectionAmountAndDate) {
     tick(2);
     enterAmount(QStringLiteral("40"));
     tapBar("bxNext");
-    settle(300);
+    waitForConfirmation();
     press("dialogConfirm");
     EXPECT_EQ(server->requestsTo(kBaoxiao).size(), 1u);
     EXPECT_EQ(shown()->selection().length(), 1);
@@ -410,7 +416,7 @@ TEST_F(BxPagesTest, ARefusedReimbursementKeepsSelectionAmountAndDate) {
     EXPECT_FALSE(storedBill(2)->hasBaoxiaoed());
     // Cancelling the confirmation sends nothing.
     tapBar("bxNext");
-    settle(300);
+    waitForConfirmation();
     press("dialogCancel");
     EXPECT_EQ(server->requestsTo(kBaoxiao).size(), 1u);
 }
@@ -466,7 +472,7 @@ TEST_F(BxPagesTest, ScrollingToTheEndLoadsTheNextPageOnceWithASpinner) {
     EXPECT_NE(shown()->findChild<CircularProgress*>(QStringLiteral("bxLoadingMore")), nullptr);
     bar->setValue(0);
     bar->setValue(bar->maximum());  // one request at a time
-    settle(300);
+    settle();
     const auto reqs = server->requestsTo(kList);
     ASSERT_EQ(reqs.size(), 3u);
     EXPECT_EQ(reqs.at(2).field("mt"), QString::number(many.last().time));
@@ -478,7 +484,8 @@ TEST_F(BxPagesTest, ScrollingToTheEndLoadsTheNextPageOnceWithASpinner) {
     auto* tapBarArea = manage->findChild<VLClickableAppBar*>();
     ASSERT_NE(tapBarArea, nullptr);
     QTest::mouseClick(tapBarArea, Qt::LeftButton, {}, QPoint(60, 20));
-    pumpEvents(1300);
+    // The scroll animates over a second (longer on a loaded machine).
+    (void)waitUntil([&] { return bar->value() == 0; });
     EXPECT_EQ(bar->value(), 0);
 }
 
@@ -495,7 +502,7 @@ TEST_F(BxPagesTest, TheRefreshButtonFollowsTheShownListsServerAnswer) {
     });
     refresh->click();
     EXPECT_TRUE(refresh->isRefreshing());
-    settle(300);
+    settle();
     EXPECT_FALSE(refresh->isRefreshing());
     EXPECT_EQ(server->requestsTo(kList).size(), 2u);
     for (qint64 id : {1, 2, 3}) EXPECT_TRUE(hasRow(id)) << id;

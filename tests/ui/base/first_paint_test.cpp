@@ -29,7 +29,7 @@ TEST_F(FirstPaintTest, AShownWidgetIsPaintedBeforeTheJobRuns) {
     widget.show();
     int paintsAtJob = -1;
     first_paint::afterFirstPaint(&widget, [&] { paintsAtJob = widget.paints; }, 5000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paintsAtJob >= 0; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return paintsAtJob >= 0; }));
     EXPECT_GE(paintsAtJob, 1);
 }
 
@@ -42,7 +42,7 @@ TEST_F(FirstPaintTest, AWindowShownOnTheNextTurnIsPaintedBeforeTheJobRuns) {
     QTimer::singleShot(0, &widget, [&] { widget.show(); });
     int paintsAtJob = -1;
     first_paint::afterFirstPaint(&widget, [&] { paintsAtJob = widget.paints; }, 5000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paintsAtJob >= 0; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return paintsAtJob >= 0; }));
     EXPECT_GE(paintsAtJob, 1);
 }
 

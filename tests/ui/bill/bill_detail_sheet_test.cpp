@@ -52,12 +52,7 @@ protected:
         settle();
         return _window->window()->findChild<BillPreviewSheet*>();
     }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { EXPECT_TRUE(waitForLayout()); }
     OverlayHost* overlay() const { return _window->overlay(); }
 
     // The content's rows from top to bottom, each as its visible texts from

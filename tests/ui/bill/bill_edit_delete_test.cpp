@@ -141,7 +141,7 @@ TEST_F(BillEditDeleteTest, ConfirmedDeletionMarksTheBillAnnouncesInOrderAndStart
     EXPECT_TRUE(BillDao().listByRange(QStringLiteral("A"), kBook, 0, secAt(2027, 1, 1)).isEmpty());
     // The synchronisation was started, not waited for: it sends the deletion.
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/syncall")).empty());
-    for (int i = 0; i < 50 && server->requestsTo(QStringLiteral("/bill/syncall")).empty(); ++i) pumpEvents(20);
+    (void)waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/syncall")).empty(); });
     ASSERT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u);
     EXPECT_TRUE(toasts.texts().isEmpty());
 }

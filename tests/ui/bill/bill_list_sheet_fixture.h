@@ -99,13 +99,12 @@ protected:
         showSheet(w.home(), [&](QWidget*) { return sheet = make(); });
         return sheet;
     }
-    // Lets the sheet load: until it stops loading and nothing is in flight.
-    static void settle(const AbsBillListByFilterSheet* sheet, int timeoutMs = 5000) {
-        QElapsedTimer t;
-        t.start();
-        pumpEvents(20);
-        while (sheet->isLoading() && t.elapsed() < timeoutMs) pumpEvents(10);
-        pumpEvents(20);
+    // Lets the sheet load: until it stops loading (its mark stays while the
+    // server is asked) and what it replaced is gone.
+    static void settle(const AbsBillListByFilterSheet* sheet) {
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(waitUntil([sheet] { return !sheet->isLoading(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Each row as the user reads it: "remark amount date".
     static QStringList rows(const AbsBillListByFilterSheet* sheet) {

@@ -110,7 +110,7 @@ TEST_F(BillListSheetTest, AFailedServerLoadKeepsTheDatabaseListAndLeavesNoStamp)
             return new BillListByTypeSheet(QStringLiteral("退款"), Bill::TYPE_REFUND, march(), books({kBook}),
                                            std::nullopt);
         });
-        settle(sheet, 15000);
+        settle(sheet);
         EXPECT_EQ(rows(sheet), QStringList{"退款 5.00 03-09"});
         EXPECT_FALSE(sheet->isLoading());
         EXPECT_TRUE(functions::isExpired(sheet->refreshKey(), AbsBillListByFilterSheet::kRefreshIntervalMs));
@@ -193,7 +193,7 @@ TEST_F(BillListSheetTest, DeletingABillTakesItOutAtOnceAndEditingReloadsFromTheD
     pumpEvents(10);
     EXPECT_EQ(rows(sheet).size(), 2);
     bus.sendEvent(QStringLiteral("bill.delete"), std::optional<Bill>(bill(2, "二")));
-    pumpEvents(10);
+    (void)waitUntil([&] { return rows(sheet) == QStringList{"一 1.00 03-03"}; });
     EXPECT_EQ(rows(sheet), QStringList{"一 1.00 03-03"});
 
     // The deleted bill is still stored (its deletion not yet sent): an edit
@@ -202,7 +202,7 @@ TEST_F(BillListSheetTest, DeletingABillTakesItOutAtOnceAndEditingReloadsFromTheD
     changed.status = Bill::STATUS_CHANGED;
     store({changed});
     bus.sendEvent(QStringLiteral("bill.edit"), changed);
-    pumpEvents(20);
+    (void)waitUntil([&] { return rows(sheet) == QStringList{"二 2.00 03-04", "[未同步] 一改 1.50 03-03"}; });
     EXPECT_EQ(rows(sheet), (QStringList{"二 2.00 03-04", "[未同步] 一改 1.50 03-03"}));
     EXPECT_TRUE(server->requests().empty());
 }

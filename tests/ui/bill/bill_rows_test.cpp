@@ -45,7 +45,7 @@ protected:
         ThemeManager::instance().attach(w.get());
         w->resize(width, w->sizeHint().height());
         w->show();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitForLayout());
         return w;
     }
     template <typename T = QWidget>
@@ -232,7 +232,7 @@ TEST_F(BillRowsTest, ATapOpensTheDetailSheetAsADialogOnTheDesktop) {
         col->addWidget(still);
         col->addStretch(1);
         window.navigator()->setHome(list);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitForLayout());
         QTest::mouseClick(still, Qt::LeftButton);
         EXPECT_EQ(window.overlay()->topRoute(), nullptr);
         QTest::mouseClick(w, Qt::LeftButton);
@@ -362,7 +362,7 @@ TEST_F(BillRowsTest, AListOfDaysReadsTopToBottom) {
     }
     list.resize(420, list.sizeHint().height());
     list.show();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitForLayout());
     for (int k = 1; k < rows.size(); ++k) EXPECT_GT(rows[k]->y(), rows[k - 1]->y());
     EXPECT_EQ(textOf(rows[2], "billMoney"), QStringLiteral("502.00"));
     EXPECT_EQ(textOf(rows[2], "billCaption"), QStringLiteral("招商银行->支付宝(手续费2.00)"));

@@ -146,7 +146,7 @@ protected:
         return page;
     }
     bool waitForRefresh(ChooseCategoryPage* page) {
-        return QTest::qWaitFor([&] { return refreshes[page] > 0; }, 5000);
+        return waitUntil([&] { return refreshes[page] > 0; });
     }
     static void settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -478,7 +478,7 @@ TEST_F(CategoryChooserTest, AStaleListIsReplacedByTheServerListKeepingAChoiceMad
         auto* page = open(0, 12);
         EXPECT_EQ(chosenNames(page), QStringList{"餐饮-午餐"});
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server->heldCount() == 1; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
         if (c.tapped) tap(page, c.tapped);
         server->releaseHeld();
         ASSERT_TRUE(waitForRefresh(page));
@@ -546,7 +546,9 @@ TEST_F(CategoryChooserTest, LongPressOpensTheCategoryForm) {
 
     auto* c = cell(page, QStringLiteral("交通"));
     QTest::mousePress(c, Qt::LeftButton);
-    QTest::qWait(CategoryItemCell::kLongPressMs + 150);
+    // Held until the form opens, as a user holds: a loaded machine may take
+    // longer than the long-press time to notice it.
+    EXPECT_TRUE(waitUntil([&] { return !opened.empty(); }));
     QTest::mouseRelease(c, Qt::LeftButton);
     settle();
 

@@ -362,7 +362,8 @@ TEST_F(KeypadWidgetTest, LongPressOnBackspaceClearsWithoutAlsoDeleting) {
     click(panel, "123");
     auto* backspace = panel->cell(CalculatePanelState::kBackspaceCell);
     QTest::mousePress(backspace, Qt::LeftButton);
-    pumpEvents(InputCell::kLongPressMs + 150);
+    // Held until the long press clears, however long a loaded machine takes.
+    EXPECT_TRUE(waitUntil([&] { return panel->expression() == "0"; }));
     QTest::mouseRelease(backspace, Qt::LeftButton);
     EXPECT_EQ(panel->expression(), "0");
     EXPECT_EQ(reports.back().expression, "0");

@@ -391,7 +391,7 @@ TEST_F(SubmitSaveTest, SaveWritesTheBillAnnouncesItStartsOneSyncAndCloses) {
     EXPECT_EQ(bills[0].cateid, 101);
     EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
     EXPECT_TRUE(!guard || shown() != page) << "the screen closes after a save";
-    for (int i = 0; i < 50 && server->requestsTo(QStringLiteral("/bill/syncall")).empty(); ++i) pumpEvents(20);
+    (void)waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/syncall")).empty(); });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u);
 }
 

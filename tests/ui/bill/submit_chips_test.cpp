@@ -62,8 +62,8 @@ protected:
     CurrencyConvertDialog* dialog() {
         pumpEvents(20);  // the rates load a moment after the dialog opens
         OverlayRoute* top = overlay();
-        auto* d = top ? top->findChild<CurrencyConvertDialog*>() : nullptr;
-        for (int i = 0; i < 100 && d && d->isLoading(); ++i) pumpEvents(10);
+        const QPointer<CurrencyConvertDialog> d = top ? top->findChild<CurrencyConvertDialog*>() : nullptr;
+        (void)waitUntil([&] { return !d || !d->isLoading(); });
         settle();
         return d;
     }
@@ -75,7 +75,7 @@ protected:
     }
     void confirm(CurrencyConvertDialog* d) {
         QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("convertConfirm")), Qt::LeftButton);
-        for (int i = 0; i < 100 && overlays() > 0; ++i) pumpEvents(10);
+        (void)waitUntil([&] { return overlays() == 0; });
         settle();
     }
     void closeTopOverlays() {
@@ -154,7 +154,7 @@ TEST_F(SubmitChipsTest, TheBookChipTakesAnotherBookFromTheChooser) {
     pressChip("submitBookChip");
     auto* chooser = overlay() ? overlay()->findChild<ChooseBookSheet*>() : nullptr;
     ASSERT_NE(chooser, nullptr);
-    for (int i = 0; i < 100 && chooser->isLoading(); ++i) pumpEvents(20);
+    (void)waitUntil([&] { return !chooser->isLoading(); });
     settle();
     BookItemForChooseWidget* trip = nullptr;
     for (auto* row : chooser->findChildren<BookItemForChooseWidget*>())
@@ -209,7 +209,12 @@ TEST_F(SubmitChipsTest, ACurrencyIsChosenThenConvertedAndWrittenBack) {
 
     // The first tap lists the chosen currencies.
     QTest::mouseClick(currencyChip(), Qt::LeftButton);
-    pumpEvents(50);
+    // Its rows come with its load.
+    (void)waitUntil([&] {
+        auto* shown = overlay() ? overlay()->findChild<SelectedCurrencyListSheet*>() : nullptr;
+        return shown && !shown->isLoading();
+    });
+    settle();
     auto* sheet = overlay() ? overlay()->findChild<SelectedCurrencyListSheet*>() : nullptr;
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("sheetTitleText"))->text(), S::of().currency_manage_title());
@@ -340,17 +345,19 @@ TEST_F(SubmitChipsTest, TheImagePanelTakesTheKeypadsPlaceAndItsImagesAreSaved) {
     EXPECT_TRUE(chip("submitImageChip")->doneMark());
     EXPECT_EQ(chip("submitImageChip")->accessibleName(), s.bill_image_panel_close());
 
-    // A picture still uploading keeps the panel open.
+    // A picture still uploading keeps the panel open. The server holds its
+    // upload back, so it is still under way when the chip is pressed.
+    server->holdReplies(QStringLiteral("/common/uploadtoken"));
     const QString local = QDir(dataDir()).filePath(QStringLiteral("new.png"));
     QImage(8, 8, QImage::Format_RGB32).save(local);
     page->imagePanel()->_processImage({local});
     ASSERT_EQ(page->imagePanel()->count(), 3);
-    if (!page->imagePanel()->isImagePrepared()) {
-        pressChip("submitImageChip");
-        EXPECT_EQ(toasts.texts().back(), s.bill_image_is_uploading());
-        EXPECT_EQ(bottom->currentWidget(), page->imagePanel());
-        EXPECT_EQ(page->images().size(), 2u);
-    }
+    ASSERT_FALSE(page->imagePanel()->isImagePrepared());
+    pressChip("submitImageChip");
+    ASSERT_FALSE(toasts.texts().isEmpty());
+    EXPECT_EQ(toasts.texts().back(), s.bill_image_is_uploading());
+    EXPECT_EQ(bottom->currentWidget(), page->imagePanel());
+    EXPECT_EQ(page->images().size(), 2u);
     // Without it, the panel closes and hands its list over.
     page->imagePanel()->clearImages();
     pressChip("submitImageChip");

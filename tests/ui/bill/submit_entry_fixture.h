@@ -36,13 +36,8 @@ protected:
         BillDetailTestBase::TearDown();
     }
 
-    static void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
-    }
+    // Until the window is quiet: what was replaced is gone, layouts are done.
+    static void settle() { EXPECT_TRUE(waitForLayout()); }
     // A new window in the current theme; its home.
     QWidget* stage(QSize size = QSize(1200, 700)) {
         window = std::make_unique<KitWindow>(size);
@@ -108,7 +103,8 @@ protected:
     ChooseAssetSheetWidget* picker() {
         OverlayRoute* top = overlay();
         auto* sheet = top ? top->findChild<ChooseAssetSheetWidget*>() : nullptr;
-        for (int i = 0; i < 100 && sheet && sheet->isLoading(); ++i) pumpEvents(10);
+        const QPointer<ChooseAssetSheetWidget> guard = sheet;
+        (void)waitUntil([&] { return !guard || !guard->isLoading(); });
         settle();
         return sheet;
     }

@@ -157,7 +157,7 @@ TEST_F(SubmitOptionsTest, FeeAndCouponPanelsSwapTheKeypadAndShowTheHint) {
     EXPECT_EQ(chip("submitFeeChip")->label(), "手续费(3.00)");
     EXPECT_FALSE(chip("submitFeeChip")->doneMark());
     EXPECT_EQ(page->calculatePanel()->expression(), "100");
-    QTest::qWait(SubmitTransFeeLayout::kSlideMs + 100);
+    (void)waitUntil([&] { return !barShown(); });
     EXPECT_FALSE(barShown()) << "the remark row is back once the bar slid out";
     type("1");
     EXPECT_EQ(page->moneyProvider.value(), "1001");
@@ -172,7 +172,8 @@ TEST_F(SubmitOptionsTest, SpendingCouponAndIncomeHideTheChips) {
     type("5");
     EXPECT_EQ(hint(), "实际支出95.00");
     auto* bar = page->findChild<SubmitTransFeeLayout*>();
-    QTest::qWait(SubmitTransFeeLayout::kSlideMs + 50);
+    ASSERT_NE(bar, nullptr);
+    (void)waitUntil([&] { return bar->slideOffset() == 0; });
     EXPECT_EQ(bar->slideOffset(), 0) << "slid into place";
 
     page->selectTab(1);  // income closes the coupon entry and hides its chip
@@ -181,7 +182,7 @@ TEST_F(SubmitOptionsTest, SpendingCouponAndIncomeHideTheChips) {
     EXPECT_FALSE(chipShown("submitCouponChip"));
     EXPECT_FALSE(chipShown("submitFeeChip"));
     EXPECT_EQ(page->couponValueProvider.value(), "5") << "the coupon typed still counts";
-    QTest::qWait(SubmitTransFeeLayout::kSlideMs + 100);
+    (void)waitUntil([&] { return !barShown(); });
     EXPECT_FALSE(barShown());
 }
 
@@ -339,8 +340,11 @@ TEST_F(SubmitOptionsTest, AnOpeningChipBeyondTheEdgeIsScrolledIntoView) {
     const int edge = coupon->geometry().right() + 1 + 28;
     ASSERT_GT(edge, scroll->viewport()->width());
     press("submitCouponChip");
-    QTest::qWait(300);
     const int wanted = edge - scroll->viewport()->width();
+    // The row scrolls over a short animation.
+    (void)waitUntil([&] {
+        return scroll->horizontalScrollBar()->value() == std::min(wanted, scroll->horizontalScrollBar()->maximum());
+    });
     EXPECT_EQ(scroll->horizontalScrollBar()->value(), std::min(wanted, scroll->horizontalScrollBar()->maximum()));
     EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
 

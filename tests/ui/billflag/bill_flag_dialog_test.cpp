@@ -5,6 +5,7 @@
 #include "generated/l10n.h"
 #include "support/FakeServer.h"
 #include "support/KitWindow.h"
+#include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -13,7 +14,6 @@
 #include "ui/widget/switches.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -151,7 +151,7 @@ TEST_F(BillFlagDialogTest, SwitchingOffTurnsTheFeatureOffForTheUser) {
     EXPECT_TRUE(route->isClosed());
     EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 0}}));
     EXPECT_FALSE(UserApiConfigs::isBillFlagOpen());
-    pumpEvents(300);
+    (void)waitUntil([&] { return !updates().empty(); });
     const auto sent = updates();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
@@ -165,7 +165,8 @@ TEST_F(BillFlagDialogTest, AFailedRequestLeavesTheSwitchOffAndTheResultAsGiven) 
     open(1, 0);
     switchOff();
     answerWarning("dialogConfirm");
-    pumpEvents(300);
+    // The refusal has been handled once its toast shows.
+    (void)waitUntil([&] { return !toasts.texts().isEmpty(); });
     EXPECT_EQ(updates().size(), 1u);
     EXPECT_EQ(toasts.texts(), QStringList{"服务器开小差了"});  // the request layer's toast
     EXPECT_FALSE(UserApiConfigs::isBillFlagOpen());
@@ -233,17 +234,17 @@ TEST_F(BillFlagDialogTest, GuideLinkOpensTheHelpPage) {
     EXPECT_EQ(url.path(), "/ji-zhang-jie-mian/not_include.html");
 }
 
-// Renders the dialog in its sheet into a PNG for looking at it; runs only
-// when VELMORA_SHOTS_DIR names the folder.
+// Renders the dialog in its sheet for looking at it: the shots folder
+// "billflag", only when pictures are asked for (screen_check::shotsDir).
 TEST_F(BillFlagDialogTest, Shots) {
-    const QString dir = qEnvironmentVariable("VELMORA_SHOTS_DIR");
-    if (dir.isEmpty()) GTEST_SKIP();
+    if (screen_check::shotsDir(QStringLiteral("billflag")).isEmpty()) GTEST_SKIP();
     open(1, 0);
     pumpEvents(400);
-    window->window()->grab().save(QDir(dir).filePath(QStringLiteral("bill_flag.png")));
+    screen_check::keep(screen_check::shot(window->window()), QStringLiteral("billflag"), QStringLiteral("bill_flag"));
     switchOff();
     pumpEvents(400);
-    window->window()->grab().save(QDir(dir).filePath(QStringLiteral("bill_flag_warning.png")));
+    screen_check::keep(screen_check::shot(window->window()), QStringLiteral("billflag"),
+                       QStringLiteral("bill_flag_warning"));
 }
 
 }  // namespace

@@ -103,8 +103,11 @@ public:
             script.pop_front();
         }
         co_await delayMs(delay);
+        ++answered;
         co_return r;
     }
+    // Every call asked has had its answer.
+    bool allAnswered() const { return answered == int(calls.size()); }
     struct Call {
         qint64 book;
         int year, month;
@@ -112,6 +115,7 @@ public:
     std::vector<Call> calls;
     std::deque<APIResult> script;
     int delay = 0;
+    int answered = 0;
 };
 
 class RecordingView : public CalenderHubView {
@@ -253,7 +257,10 @@ protected:
         remote = std::make_shared<FakeMonthRemote>();
         page = new CalendarHubPage(year, month, remote);
         window->navigator()->push(page);
-        pumpEvents(CalendarHubPage::kStartDelayMs + 50);
+        // Ready after a short delay, the server asked when the month is not
+        // stamped, and laid out.
+        (void)waitUntil([&] { return page->isReady() && remote->allAnswered(); });
+        EXPECT_TRUE(waitForLayout());
     }
     void TearDown() override {
         window.reset();
@@ -300,7 +307,6 @@ TEST_F(CalendarPageTest, TapsMonthStepsAndLateAnswersForAnotherMonth) {
     store({bill(1, secAt(2026, 3, 18), 10), bill(2, secAt(2026, 3, 20), 20), bill(3, secAt(2026, 4, 2), 30)});
     open(2026, 3);
     ASSERT_EQ(remote->calls.size(), 1u);  // never stamped
-    pumpEvents(20);
     EXPECT_FALSE(page->isGuideSeen());
 
     // The selected day: nothing happens.
@@ -328,14 +334,14 @@ TEST_F(CalendarPageTest, TapsMonthStepsAndLateAnswersForAnotherMonth) {
     page->onGetData(2026, 3, march, std::nullopt);
     EXPECT_EQ(page->monthList().bills.size(), 1);
     EXPECT_EQ(page->monthList().bills[0].id, 3);
-    pumpEvents(80);
+    ASSERT_TRUE(waitUntil([&] { return remote->allAnswered(); }));
     EXPECT_EQ(remote->calls.back().month, 4);
 
     // Back to today reloads today's bills also within the shown month.
     page->backToToday();
     EXPECT_EQ(page->selectedDate().date(), QDate(2026, 3, 18));
     EXPECT_EQ(page->calendar()->monthShown(), 3);
-    pumpEvents(80);
+    ASSERT_TRUE(waitUntil([&] { return remote->allAnswered(); }));
     EXPECT_EQ(page->dayBills().size(), 1);
     page->tapDay(QDate(2026, 3, 20));
     page->backToToday();
@@ -355,7 +361,7 @@ TEST_F(CalendarPageTest, BillEventsReloadTheMonthFromTheDatabase) {
     EXPECT_TRUE(page->monthList().bills.isEmpty());
     store({bill(1, secAt(2026, 3, 18), 10)});
     EventBus::eventBus().sendEvent(QStringLiteral("bill.add"));
-    pumpEvents(10);
+    (void)waitUntil([&] { return page->monthList().bills.size() == 1; });
     EXPECT_EQ(page->monthList().bills.size(), 1);
     EXPECT_TRUE(remote->calls.empty());
 }

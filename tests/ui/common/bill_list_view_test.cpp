@@ -153,8 +153,7 @@ TEST_F(BillListViewTest, FittedListIsAsTallAsItsRowsAndPaintsInTheThemeColours) 
     view.billModel()->setBills(bills);
     view.resize(400, 50);
     view.show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitForLayout());
     const int rows = view.rowTop(1) + view.visualRect(view.billModel()->index(1)).height();
     EXPECT_EQ(view.sizeHint().height(), rows);
     EXPECT_GT(view.visualRect(view.billModel()->index(1)).height(), view.visualRect(view.billModel()->index(0)).height())

@@ -111,16 +111,16 @@ TEST_F(ListSheetTest, LoadsFromTheDatabaseThenTheServerWithSpinnerAndEmptyState)
     EXPECT_TRUE(sheet->emptyBlock()->isVisible());
     EXPECT_TRUE(s.calls.empty());
 
-    pumpEvents(5);
+    (void)waitUntil([&] { return s.calls == std::vector<QString>{"db"}; });
     EXPECT_EQ(s.calls, (std::vector<QString>{"db"}));
     s.releaseDb();
-    pumpEvents(5);
+    (void)waitUntil([&] { return s.calls.size() >= 3; });
     // The database gave nothing and asked for the server: still loading.
     EXPECT_EQ(s.calls, (std::vector<QString>{"db", "needRefresh", "api"}));
     EXPECT_TRUE(sheet->spinner()->isVisible());
     EXPECT_TRUE(sheet->emptyBlock()->isVisible());
     s.releaseApi();
-    pumpEvents(5);
+    (void)waitUntil([&] { return !sheet->isLoading(); });
     EXPECT_FALSE(sheet->isLoading());
     EXPECT_FALSE(sheet->spinner()->isVisible());
     EXPECT_FALSE(sheet->emptyBlock()->isVisible());
@@ -136,7 +136,8 @@ TEST_F(ListSheetTest, NoRefreshMeansOneDatabaseReadAndAServerWithNothingKeepsThe
     quiet.refresh = false;
     quiet.releaseAll();
     FakeSheet* a = open(w, &quiet, {});
-    pumpEvents(20);
+    ASSERT_NE(a, nullptr);
+    (void)waitUntil([&] { return !a->isLoading(); });
     EXPECT_EQ(quiet.calls, (std::vector<QString>{"db", "needRefresh"}));
     EXPECT_FALSE(a->spinner()->isVisible());
     EXPECT_EQ(a->rowTexts(), QStringList{"现金"});
@@ -148,7 +149,8 @@ TEST_F(ListSheetTest, NoRefreshMeansOneDatabaseReadAndAServerWithNothingKeepsThe
     empty.db = std::vector<QString>{"支付宝"};
     empty.releaseAll();
     FakeSheet* b = open(w, &empty, {});
-    pumpEvents(20);
+    ASSERT_NE(b, nullptr);
+    (void)waitUntil([&] { return !b->isLoading(); });
     EXPECT_EQ(empty.calls.back(), QStringLiteral("api"));
     EXPECT_FALSE(b->isLoading());
     EXPECT_EQ(b->rowTexts(), QStringList{"支付宝"});
@@ -170,7 +172,8 @@ TEST_F(ListSheetTest, GivenListNeverLoadsAndEmptyLoadedListShowsOnlyThePlacehold
     none.refresh = false;
     none.releaseAll();
     FakeSheet* loaded = open(w, &none, {}, std::nullopt, true);
-    pumpEvents(20);
+    ASSERT_NE(loaded, nullptr);
+    (void)waitUntil([&] { return !loaded->isLoading(); });
     EXPECT_EQ(loaded->rowsBox()->findChildren<QLabel*>("placeholder").size(), 1);
     EXPECT_TRUE(loaded->rowTexts().isEmpty());
 }
@@ -181,7 +184,8 @@ TEST_F(ListSheetTest, AnswersAfterTheSheetClosedAreDropped) {
     s.db = std::vector<QString>{"a"};
     s.api = std::vector<QString>{"b"};
     FakeSheet* sheet = open(w, &s, {});
-    pumpEvents(5);
+    // Closed while the database read is under way.
+    (void)waitUntil([&] { return !s.calls.empty(); });
     closeRoute(sheet);
     s.releaseAll();
     pumpEvents(20);
@@ -200,7 +204,7 @@ TEST_F(OptionListSheetTest, RowsCallBackWithIndexAndTextAndNeverCloseTheSheet) {
                                                  [&](int i, const QString& t) { picks.emplace_back(i, t); },
                                                  {.hints = QStringList{"日常花费"}});
     });
-    pumpEvents(20);
+    EXPECT_TRUE(waitForLayout());
     auto rows = sheet->rowsBox()->findChildren<TapArea*>("optionRow");
     ASSERT_EQ(rows.size(), 3);
     ASSERT_TRUE(rows[1]->isVisible());
@@ -223,7 +227,7 @@ TEST_F(OptionListSheetTest, RowsCallBackWithIndexAndTextAndNeverCloseTheSheet) {
                                                    },
                                                    .hints = QStringList{"x", "y"}});
     });
-    pumpEvents(5);
+    EXPECT_TRUE(waitForLayout());
     EXPECT_EQ(custom->rowsBox()->findChildren<QLabel*>("custom").size(), 2);
     EXPECT_TRUE(custom->rowsBox()->findChildren<QLabel*>("optionHint").isEmpty());
     EXPECT_EQ(custom->findChild<QWidget*>("listSheetTitle"), nullptr);
@@ -240,7 +244,7 @@ TEST_F(OptionListSheetTest, AShortListFitsItsSheetWithoutAScrollbar) {
             return sheet = new SimpleOptionListSheet({"支出", "收入", "转账"}, QStringLiteral("选择类型"), {},
                                                      {.hints = QStringList{"日常花费", "工资、红包"}});
         });
-        pumpEvents(20);
+        EXPECT_TRUE(waitForLayout());
         auto* scroll = sheet->scrollArea();
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
         const QWidget* frame = sheet->parentWidget();

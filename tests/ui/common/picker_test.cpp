@@ -64,8 +64,8 @@ TEST_F(PickerTest, MonthSheetIn2026ListsYearsDownTo2000AndAnswersTheChosenMonth)
     QTest::mouseClick(y2023, Qt::LeftButton);
     EXPECT_FALSE(answer.has_value());  // a year alone answers nothing
     EXPECT_EQ(picker->selectedYear(), 2023);
-    pumpEvents();
     // Another year than the one the sheet opened with: no month is selected.
+    (void)waitUntil([&] { return !cellWithText(picker, "3月")->isSelected(); });
     EXPECT_FALSE(cellWithText(picker, "3月")->isSelected());
     QTest::mouseClick(cellWithText(picker, "3月"), Qt::LeftButton);
     ASSERT_TRUE(answer.has_value());
@@ -115,14 +115,14 @@ TEST_F(PickerTest, MonthSheetHeldLowerScrollsItsMonthsToTheWholeYearCell) {
             return picker = buildChooseMonthSheet(2026, 3, [&](const DateFilter& f) { answer = f; },
                                                   QStringLiteral("全年"), true);
         });
-        pumpEvents(5);
+        EXPECT_TRUE(waitForLayout());
         EXPECT_EQ(picker->height() < 416, c.scrolls);
         QScrollBar* bar = picker->monthList()->verticalScrollBar();
         EXPECT_EQ(bar->maximum() > 0, c.scrolls);
         auto* full = picker->findChild<VLDatePickerItemWidget*>("fullYearCell");
         ASSERT_NE(full, nullptr);
         picker->monthList()->ensureWidgetVisible(full, 0, 0);
-        pumpEvents();
+        EXPECT_TRUE(waitForLayout());
         const QRect shown(full->mapTo(picker->monthList()->viewport(), QPoint(0, 0)), full->size());
         EXPECT_TRUE(picker->monthList()->viewport()->rect().contains(shown));
         QTest::mouseClick(full, Qt::LeftButton);

@@ -29,7 +29,7 @@ TEST_F(ToastTest, ShowsPlainTextOverTheWindowForItsDuration) {
     // One line, with the padding around it.
     EXPECT_GE(toast->height(), toast->fontMetrics().height() + 24);
     EXPECT_GE(toast->width(), toast->fontMetrics().horizontalAdvance(toast->text()) + 24);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !toast->isVisible(); }));
 }
 
 TEST_F(ToastTest, GravityPlacesTheToast) {

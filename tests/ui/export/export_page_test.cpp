@@ -100,7 +100,10 @@ protected:
     // Opens the screen from the window's home and lets its set-up run.
     ExportPage* openPage() {
         ExportPage::open(window->home());
-        pumpEvents(ExportPage::kSetupDelayMs + 60);
+        (void)waitUntil([&] {
+            auto* p = qobject_cast<ExportPage*>(window->navigator()->currentPage());
+            return p && p->isLoaded();
+        });
         return qobject_cast<ExportPage*>(window->navigator()->currentPage());
     }
 
@@ -140,8 +143,8 @@ protected:
         auto* button = child<ProcessButton>(p, "exportStartButton");
         ASSERT_TRUE(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
-        for (int i = 0; i < 500 && p->isExporting(); ++i) pumpEvents(10);
-        pumpEvents(10);
+        EXPECT_TRUE(waitUntil([p] { return !p->isExporting(); }));
+        EXPECT_TRUE(waitForLayout());
     }
 
     static QString labelText(QWidget* root, const char* name) {
@@ -176,7 +179,7 @@ public:
 TEST_F(ExportPageTest, SignedOutUserGetsTheTipAndNoScreen) {
     ToastRecorder toasts;
     ExportPage::open(window->home());
-    pumpEvents(20);
+    (void)waitUntil([&] { return !toasts.texts().isEmpty(); });
     EXPECT_EQ(qobject_cast<ExportPage*>(window->navigator()->currentPage()), nullptr);
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("未登录用户没有数据来源，所以无法导出")});
 }
@@ -242,7 +245,7 @@ TEST_F(ExportPageTest, ChosenFiltersGoAsOneFltsObject) {
 
     // The period: this month's chip of the date panel.
     QTest::mouseClick(child<QWidget>(p, "exportDateRow"), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return window->window()->findChild<DateFilterPanel*>(QStringLiteral("exportDatePanel")); });
     auto* panel = window->window()->findChild<DateFilterPanel*>(QStringLiteral("exportDatePanel"));
     ASSERT_TRUE(panel);
     FilterDatePeriodButton* thisMonth = nullptr;
@@ -250,12 +253,12 @@ TEST_F(ExportPageTest, ChosenFiltersGoAsOneFltsObject) {
         if (chip->text() == QStringLiteral("本月")) thisMonth = chip;
     ASSERT_TRUE(thisMonth);
     QTest::mouseClick(thisMonth, Qt::LeftButton);
-    pumpEvents(300);
+    (void)waitUntil([&] { return labelText(p, "exportDateValue") == QStringLiteral("本月"); });
     EXPECT_EQ(labelText(p, "exportDateValue"), QStringLiteral("本月"));
 
     // The types: spending and income, then confirm.
     QTest::mouseClick(child<QWidget>(p, "exportTypesRow"), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return window->window()->findChild<ExportBillTypeSheet*>() != nullptr; });
     auto* sheet = window->window()->findChild<ExportBillTypeSheet*>();
     ASSERT_TRUE(sheet);
     const auto rows = sheet->findChildren<TapArea*>(QStringLiteral("exportTypeRow"));
@@ -265,7 +268,7 @@ TEST_F(ExportPageTest, ChosenFiltersGoAsOneFltsObject) {
     QTest::mouseClick(sheet->findChildren<TapArea*>(QStringLiteral("exportTypeRow"))[2], Qt::LeftButton);
     pumpEvents(10);
     sheet->confirm();
-    pumpEvents(300);
+    (void)waitUntil([&] { return labelText(p, "exportTypesValue") == QStringLiteral("支出,收入"); });
     EXPECT_EQ(labelText(p, "exportTypesValue"), QStringLiteral("支出,收入"));
 
     Asset account;
@@ -418,7 +421,7 @@ TEST_F(ExportPageTest, TheBookRowOpensTheBookChooserWithEveryBook) {
     ASSERT_TRUE(p);
     QTest::mouseClick(child<QWidget>(p, "exportBookRow"), Qt::LeftButton);
     ChooseBookSheet* chooser = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         chooser = window->window()->findChild<ChooseBookSheet*>();
         return chooser && !chooser->isLoading();
     }));
@@ -427,7 +430,7 @@ TEST_F(ExportPageTest, TheBookRowOpensTheBookChooserWithEveryBook) {
         if (row->bookId() == 6) other = row;
     ASSERT_NE(other, nullptr) << "hidden books are offered too";
     QTest::mouseClick(other, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return labelText(p, "exportBookValue") == QStringLiteral("旅行"); }));
+    EXPECT_TRUE(waitUntil([&] { return labelText(p, "exportBookValue") == QStringLiteral("旅行"); }));
 }
 
 TEST_F(ExportPageTest, TypeSheetAnswersAllAtOnceAndCollectsTypes) {
@@ -471,7 +474,7 @@ TEST_F(ExportPageTest, ScreenReadsInBothThemesAndEverySize) {
             for (bool done : {false, true}) {
                 if (done && !p->filePath()) clickStart(p);
                 window->resize(size);
-                pumpEvents(30);
+                EXPECT_TRUE(waitForLayout());
                 const QImage picture = screen_check::shot(window->window());
                 screen_check::keep(picture, QStringLiteral("export"),
                                    QStringLiteral("%1_%2x%3_%4")
@@ -487,7 +490,12 @@ TEST_F(ExportPageTest, ScreenReadsInBothThemesAndEverySize) {
         // The two choosers the rows open.
         for (const char* row : {"exportTypesRow", "exportDateRow"}) {
             QTest::mouseClick(child<QWidget>(p, row), Qt::LeftButton);
-            pumpEvents(400);
+            (void)waitUntil([&] {
+                return std::string(row) == "exportTypesRow"
+                           ? window->window()->findChild<ExportBillTypeSheet*>() != nullptr
+                           : window->window()->findChild<DateFilterPanel*>(QStringLiteral("exportDatePanel")) != nullptr;
+            });
+            EXPECT_TRUE(waitForLayout());
             const QImage picture = screen_check::shot(window->window());
             screen_check::keep(picture, QStringLiteral("export"),
                                QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(QString::fromLatin1(row)));

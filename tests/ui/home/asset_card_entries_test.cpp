@@ -28,8 +28,7 @@ TEST_F(CardHomeEntryTest, TheDesktopCardsEntryShowsTheNotebook) {
     QWidget* entry = w.home->leftSide()->findChild<QWidget*>(QStringLiteral("nav.cards"));
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton);
-    pumpEvents(50);
-    EXPECT_NE(qobject_cast<CardManage*>(w.home->rightPane()->section()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<CardManage*>(w.home->rightPane()->section()) != nullptr; }));
 }
 
 TEST_F(CardHomeEntryTest, ThePhoneHiddenAssetsActionOpensThePage) {
@@ -39,12 +38,14 @@ TEST_F(CardHomeEntryTest, ThePhoneHiddenAssetsActionOpensThePage) {
     QWidget* tab = w.window->findChild<QWidget*>(QStringLiteral("homeTab2"));
     ASSERT_NE(tab, nullptr);
     QTest::mouseClick(tab, Qt::LeftButton);
-    pumpEvents(50);
-    QWidget* hidden = w.window->findChild<QWidget*>(QStringLiteral("homeHiddenAssetsAction"));
+    QPointer<QWidget> hidden;
+    (void)waitUntil([&] {
+        hidden = w.window->findChild<QWidget*>(QStringLiteral("homeHiddenAssetsAction"));
+        return hidden && hidden->isVisible();
+    });
     ASSERT_NE(hidden, nullptr);
     QTest::mouseClick(hidden, Qt::LeftButton);
-    pumpEvents(50);
-    EXPECT_NE(qobject_cast<HideAssetListPage*>(w.nav->currentPage()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<HideAssetListPage*>(w.nav->currentPage()) != nullptr; }));
 }
 
 }  // namespace

@@ -100,8 +100,11 @@ TEST_F(DashboardWidgetsTest, TheDonutIsTheStatisticsDonutWithNothingInItsHole) {
     CategoryPieChartDashBoard pie;
     pie.resize(800, 400);
     pie.show();
-    QCoreApplication::processEvents();
-    auto* view = pie.findChild<StatPieView*>(QStringLiteral("dashboardCategoryPie"));
+    QPointer<StatPieView> view;
+    (void)waitUntil([&] {
+        view = pie.findChild<StatPieView*>(QStringLiteral("dashboardCategoryPie"));
+        return view && view->slices().size() == 2;
+    });
     ASSERT_NE(view, nullptr);
     EXPECT_DOUBLE_EQ(view->ratio(), 1.8);
     EXPECT_TRUE(view->centerLines().isEmpty());

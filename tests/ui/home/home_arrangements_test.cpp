@@ -57,7 +57,7 @@ TEST_F(HomeShellTest, PhoneHomeOffersDrawerMonthRefreshCalendarStatsAndTabs) {
     EXPECT_EQ(phone->floatingButtons()->buttonCount(), 0);
 
     QTest::mouseClick(find(phone, "homeRefreshButton"), Qt::LeftButton);
-    pumpEvents();
+    (void)waitUntil([&] { return list->refreshes == 1 && !phone->refreshButton()->isRefreshing(); });
     EXPECT_EQ(list->refreshes, 1);
     EXPECT_FALSE(phone->refreshButton()->isRefreshing());
 
@@ -67,7 +67,7 @@ TEST_F(HomeShellTest, PhoneHomeOffersDrawerMonthRefreshCalendarStatsAndTabs) {
     EXPECT_EQ(w.topPage()->args().value("year").toInt(), 2024);
     EXPECT_EQ(w.topPage()->args().value("month").toInt(), 3);
     w.nav->pop();
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
 
     // Drawer: its entries push pages.
     QTest::mouseClick(find(phone, "homeDrawerButton"), Qt::LeftButton);
@@ -76,21 +76,25 @@ TEST_F(HomeShellTest, PhoneHomeOffersDrawerMonthRefreshCalendarStatsAndTabs) {
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(find(phone->drawer(), "nav.bills"), nullptr);  // portrait phone: no pane entries
     QTest::mouseClick(settings, Qt::LeftButton);
-    pumpEvents();
+    (void)waitUntil([&] { return w.topPage() && w.topPage()->routeName() == QStringLiteral("settings"); });
+    ASSERT_NE(w.topPage(), nullptr);
     EXPECT_EQ(w.topPage()->routeName(), QStringLiteral("settings"));
     w.nav->pop();
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
 
     // The assets tab: title and actions change, the same tab again scrolls.
     QTest::mouseClick(find(phone, "homeTab2"), Qt::LeftButton);
-    pumpEvents();
+    (void)waitUntil([&] {
+        auto* title = find<QLabel>(phone, "appBarTitle");
+        return phone->pageIndex() == 2 && title && title->text() == S::of().asset_title();
+    });
     EXPECT_EQ(phone->pageIndex(), 2);
     EXPECT_EQ(find<QLabel>(phone, "appBarTitle")->text(), S::of().asset_title());
     EXPECT_EQ(find(phone, "homeCalendarAction"), nullptr);
     EXPECT_NE(find(phone, "homeAddAssetAction"), nullptr);
     EXPECT_EQ(find(phone, "homeHiddenAssetsAction"), nullptr);  // logged out
     QTest::mouseClick(find(phone, "homeTab0"), Qt::LeftButton);
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return phone->pageIndex() == 0; }));
     QTest::mouseClick(find(phone, "homeTab0"), Qt::LeftButton);
     EXPECT_EQ(list->scrolls, 1);
 }
@@ -124,7 +128,9 @@ TEST_F(HomeShellTest, DesktopHomeFollowsLoginAndPresetsTheChosenDay) {
 
     login();
     EventBus::eventBus().sendEvent(QStringLiteral("account.change"), true);
-    pumpEvents();
+    (void)waitUntil([&] {
+        return pc->body()->objectName() == QStringLiteral("homePCBody") && pc->floatingButtons()->buttonCount() == 2;
+    });
     EXPECT_EQ(pc->body()->objectName(), QStringLiteral("homePCBody"));
     EXPECT_EQ(pc->floatingButtons()->buttonCount(), 2);  // refresh above add
     auto* add = find<QToolButton>(pc, "homeAddFab");
@@ -194,13 +200,13 @@ TEST_F(HomeShellTest, DesktopHomeReloadsOnStartMonthChangeAndEvents) {
     };
     login();
     HomeWindow w(QSize(1200, 700));
-    pumpEvents();
+    (void)waitUntil([&] { return !seen.empty(); });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], std::make_pair(false, true));
     home_page::homeTimeProvider().setMonthFilter(2023, 2);
     EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_force"));
     EventBus::eventBus().sendEvent(QStringLiteral("bill.on_sync_success"));
-    pumpEvents();
+    (void)waitUntil([&] { return seen.size() >= 4; });
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[1], std::make_pair(false, false));
     EXPECT_EQ(seen[2], std::make_pair(true, false));

@@ -55,7 +55,8 @@ TEST_F(HomeShellTest, ResizingAcrossBoundariesKeepsColumnAndOpenSection) {
     ASSERT_NE(home->phoneHome(), nullptr);
     EXPECT_TRUE(home->phoneHome()->isVisible());
     w.resize(QSize(1200, 700));
-    pumpEvents();
+    // The phone home is gone once its deferred deletion ran.
+    (void)waitUntil([&] { return home->arrangement() == A::Desktop && home->phoneHome() == nullptr; });
     EXPECT_EQ(home->arrangement(), A::Desktop);
     EXPECT_EQ(home->rightPane()->section(), cards);
     EXPECT_EQ(home->leftSide()->selectedKey(), QStringLiteral("cards"));
@@ -169,15 +170,20 @@ TEST_F(HomeShellTest, ColumnHeaderAndHighlightFollowTheUser) {
 
     login();
     EventBus::eventBus().sendEvent(QStringLiteral("account.change"), true);
-    pumpEvents();
-    name = column->findChild<QLabel*>(QStringLiteral("navAccountName"));
+    (void)waitUntil([&] {
+        name = column->findChild<QLabel*>(QStringLiteral("navAccountName"));
+        return name && name->text() == QStringLiteral("Lin");
+    });
+    ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("Lin"));
     auto* days = column->findChild<QLabel*>(QStringLiteral("navRegisterDays"));
     ASSERT_NE(days, nullptr);
     User registered = *AccountManager::user();
     EXPECT_TRUE(days->text().contains(QStringLiteral(" %1 ").arg(registered.dayCount()))) << days->text().toStdString();
-    QTest::mouseClick(column->findChild<QWidget*>(QStringLiteral("nav.install_repeat")), Qt::LeftButton);
-    pumpEvents();
+    QWidget* installments = column->findChild<QWidget*>(QStringLiteral("nav.install_repeat"));
+    ASSERT_NE(installments, nullptr);
+    QTest::mouseClick(installments, Qt::LeftButton);
+    (void)waitUntil([&] { return w.home->selectedPaneKey() == QStringLiteral("install_repeat"); });
     EXPECT_EQ(w.home->selectedPaneKey(), QStringLiteral("install_repeat"));
     EXPECT_TRUE(column->findChild<QWidget*>(QStringLiteral("nav.install_repeat"))->property("highlighted").toBool());
 }

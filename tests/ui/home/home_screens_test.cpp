@@ -31,19 +31,17 @@
 #include <QAbstractScrollArea>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
-// Counts the layout work of the whole application: resizes and layout requests.
-class HomeLayoutWork : public QObject {
+// The layout work of the whole application, and whether it comes to an end.
+class HomeLayoutWork : public LayoutWork {
 public:
-    HomeLayoutWork() { qApp->installEventFilter(this); }
-    ~HomeLayoutWork() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
     // Runs the event loop until three passes in a row bring no layout work;
     // false when it keeps working (a relayout that never ends).
     bool settles() {
@@ -54,12 +52,6 @@ public:
             quiet = count == before ? quiet + 1 : 0;
             if (quiet == 3) return true;
         }
-        return false;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) ++count;
         return false;
     }
 };
@@ -121,6 +113,22 @@ protected:
         (void)QTest::qWaitForWindowActive(w.window.get());
     }
 
+    // The control that leaves the top page once it is shown: the bar's back
+    // button, or the close control of a screen opened to be dismissed. Some
+    // pages lay themselves out (and may build their bar anew) once the
+    // opening transition is over, so the control is looked up on every poll
+    // and held in a QPointer. Null when the page has none.
+    static QPointer<QAbstractButton> shownBackControl(HomeWindow& w) {
+        QPointer<QAbstractButton> back;
+        (void)waitUntil([&] {
+            QWidget* page = w.nav->currentPage();
+            back = page ? page->findChild<QAbstractButton*>(QStringLiteral("appBarBack")) : nullptr;
+            if (!back && page) back = page->findChild<QAbstractButton*>(QStringLiteral("appBarLeadingIcon"));
+            return back && back->isVisible();
+        });
+        return back;
+    }
+
     // A key pressed as a user presses it: it goes to the focused widget.
     static void press(HomeWindow& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get();
@@ -176,20 +184,15 @@ TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
     int way = 0;
     for (const auto& [name, make] : pages) {
         w.nav->push(make());
-        pumpEvents(20);
         ASSERT_EQ(w.nav->depth(), 2) << name;
-        // Some pages lay themselves out once the opening transition is over.
-        // A screen opened to be dismissed (the login) has a close control instead.
-        // On a loaded machine that can take a while: wait for the control to
-        // be shown, not merely made.
-        QAbstractButton* back = nullptr;
-        for (int waited = 0; !(back && back->isVisible()) && waited < 5000; waited += 20) {
-            back = w.nav->currentPage()->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
-            if (!back) back = w.nav->currentPage()->findChild<QAbstractButton*>(QStringLiteral("appBarLeadingIcon"));
-            if (!back || !back->isVisible()) pumpEvents(20);
-        }
+        // On a loaded machine the opening can take a while: the control is
+        // waited for until shown, not merely made.
+        const QPointer<QAbstractButton> back = shownBackControl(w);
         ASSERT_NE(back, nullptr) << name << " has no back control";
-        EXPECT_TRUE(back->isVisible()) << name << " hides its back control";
+        // A hidden control could not be clicked, and every later page would
+        // open on the wrong depth.
+        ASSERT_TRUE(back->isVisible()) << name << " hides its back control";
+        ASSERT_EQ(w.nav->depth(), 2) << name << " left by itself";
         switch (way++ % 4) {
         case 0: press(w, Qt::Key_Escape); break;
         case 1: press(w, Qt::Key_Left, Qt::AltModifier); break;
@@ -200,18 +203,20 @@ TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
             break;
         default: QTest::mouseClick(back, Qt::LeftButton); break;
         }
-        pumpEvents(20);
-        EXPECT_EQ(w.nav->depth(), 1) << name << " was not left";
+        // Left for good: the page is gone, not merely covered, before the next opens.
+        ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1 && w.nav->currentPage() == w.home; }))
+            << name << " was not left";
     }
     // The bill editor opens as a page too, the asset chooser as a sheet.
     r.openBillEditor(w.home, 0, std::nullopt);
     r.chooseAssetAddType(w.home);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return w.nav->depth() == 2 && w.nav->overlayHost()->routeCount() == 1; }));
     EXPECT_EQ(w.nav->depth(), 2);
     EXPECT_EQ(w.nav->overlayHost()->routeCount(), 1);
     press(w, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return w.nav->overlayHost()->routeCount() == 0; }));
     press(w, Qt::Key_Escape);
-    EXPECT_EQ(w.nav->depth(), 1);
+    EXPECT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
     // On the home the keys change nothing.
     press(w, Qt::Key_Escape);
     EXPECT_EQ(w.nav->depth(), 1);
@@ -221,16 +226,27 @@ TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
 TEST_F(HomeScreensTest, TheLoggedOutHomeShowsTheWelcomeCardsTexts) {
     const S s = S::of();
     const QRegularExpression identifier(QStringLiteral("^[a-z]+[A-Z_][A-Za-z0-9_]*$"));
+    const QStringList expectedTexts = {s.common_hi(),           s.common_welcome(),
+                                       s.login_tip_cloud(),     s.login_tip_cloud_hint(),
+                                       s.login_tip_offline(),   s.login_tip_offline_hint(),
+                                       s.asset_title(),         s.login_tip_asset_hint(),
+                                       s.statistics_title(),    s.login_tip_stat_hint(),
+                                       s.login_tip_now(),       s.login_tip_try(),
+                                       s.login_tip_without_login_hint()};
     for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
         HomeWindow w(size);
-        pumpEvents(50);
-        auto* tips = w.window->findChild<LoginTipsWidget*>();
+        // The card is laid out once every text shows and it has its height.
+        QPointer<LoginTipsWidget> tips;
+        (void)waitUntil([&] {
+            tips = w.window->findChild<LoginTipsWidget*>();
+            if (!tips || tips->card()->height() <= 200) return false;
+            const QStringList shown = homeScreenTexts(tips);
+            return std::all_of(expectedTexts.begin(), expectedTexts.end(),
+                               [&](const QString& t) { return shown.contains(t); });
+        });
         ASSERT_NE(tips, nullptr) << size.width();
         const QStringList texts = homeScreenTexts(tips);
-        for (const QString& expected :
-             {s.common_hi(), s.common_welcome(), s.login_tip_cloud(), s.login_tip_cloud_hint(), s.login_tip_offline(),
-              s.login_tip_offline_hint(), s.asset_title(), s.login_tip_asset_hint(), s.statistics_title(),
-              s.login_tip_stat_hint(), s.login_tip_now(), s.login_tip_try(), s.login_tip_without_login_hint()})
+        for (const QString& expected : expectedTexts)
             EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " at " << size.width();
         for (const QString& text : homeScreenTexts(w.window.get()))
             EXPECT_FALSE(identifier.match(text).hasMatch()) << "an identifier on screen: " << text.toStdString();
@@ -241,18 +257,25 @@ TEST_F(HomeScreensTest, TheLoggedOutHomeShowsTheWelcomeCardsTexts) {
 
     HomeWindow w(QSize(1200, 700));
     activate(w);
-    auto* tips = w.window->findChild<LoginTipsWidget*>();
+    const QPointer<LoginTipsWidget> tips = w.window->findChild<LoginTipsWidget*>();
     ASSERT_NE(tips, nullptr);
-    QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsLogin")), Qt::LeftButton);
-    pumpEvents(20);
-    EXPECT_NE(qobject_cast<LoginPage*>(w.nav->currentPage()), nullptr) << "the real login screen";
+    auto tap = [&](const char* name) {
+        QWidget* control = tips ? tips->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+        ASSERT_NE(control, nullptr) << name;
+        QTest::mouseClick(control, Qt::LeftButton);
+    };
+    tap("loginTipsLogin");
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(w.nav->currentPage()) != nullptr; }))
+        << "the real login screen";
     press(w, Qt::Key_Escape);
-    QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")), Qt::LeftButton);
-    pumpEvents(20);
-    EXPECT_NE(qobject_cast<SubmitBillPage*>(w.nav->currentPage()), nullptr) << "trying it out opens the bill entry";
-    // A reason row gives feedback only.
+    ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
+    tap("loginTipsTry");
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<SubmitBillPage*>(w.nav->currentPage()) != nullptr; }))
+        << "trying it out opens the bill entry";
+    // A reason row gives feedback only (at once, on the tap).
     press(w, Qt::Key_Escape);
-    QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipReason")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
+    tap("loginTipReason");
     pumpEvents(20);
     EXPECT_EQ(w.nav->depth(), 1);
 }
@@ -269,12 +292,20 @@ TEST_F(HomeScreensTest, BothLooksKeepEveryTextReadableOnEveryScreen) {
         const bool dark = QString::fromLatin1(look) == QLatin1String("dblack");
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             HomeWindow w(size);
-            pumpEvents(100);
             const QString suffix = QStringLiteral("_%1_%2x%3").arg(QString::fromLatin1(look)).arg(size.width()).arg(size.height());
             auto check = [&](const QString& name) {
-                const QImage picture = screen_check::shot(w.window.get());
+                // A screen still being built may not show its colours yet:
+                // the shot is taken again until it reads well or the wait ends.
+                QImage picture;
+                QStringList faults;
+                const int area = w.window->width() * w.window->height();
+                (void)waitUntil([&] {
+                    picture = screen_check::shot(w.window.get());
+                    faults = screen_check::lowContrastTexts(w.window.get(), picture);
+                    return faults.isEmpty() && screen_check::countColour(picture, 0xFFEFEFEF) < area / 1000 &&
+                           screen_check::countColour(picture, dark ? 0xFF000000 : 0xFFF5F5F5) > 0;
+                });
                 screen_check::keep(picture, QStringLiteral("screens"), name + suffix);
-                const QStringList faults = screen_check::lowContrastTexts(w.window.get(), picture);
                 EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << suffix.toStdString() << ": "
                                               << faults.join(QStringLiteral("; ")).toStdString();
                 // No part keeps the platform's light grey: a few smoothed
@@ -288,10 +319,11 @@ TEST_F(HomeScreensTest, BothLooksKeepEveryTextReadableOnEveryScreen) {
             check(QStringLiteral("home"));
             for (const auto& [name, make] : pages) {
                 w.nav->push(make());
-                pumpEvents(100);
+                // Opened: its bar is shown.
+                ASSERT_NE(shownBackControl(w), nullptr) << name;
                 check(QString::fromLatin1(name));
                 w.nav->pop();
-                pumpEvents(20);
+                ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; })) << name;
             }
         }
     }
@@ -302,8 +334,11 @@ TEST_F(HomeScreensTest, CalendarCellsShowTheirDayAndTwoAmounts) {
     for (const char* look : {"white", "dblack"}) {
         ThemeManager::instance().choose(QString::fromLatin1(look));
         HomeWindow w(QSize(1200, 700));
-        pumpEvents(50);
-        auto* calendar = w.window->findChild<CalendarDataDashBoard*>();
+        QPointer<CalendarDataDashBoard> calendar;
+        (void)waitUntil([&] {
+            calendar = w.window->findChild<CalendarDataDashBoard*>();
+            return calendar && calendar->moneyTextsOf(3).size() == 2 && calendar->moneyTextsOf(2).size() == 1;
+        });
         ASSERT_NE(calendar, nullptr);
         EXPECT_EQ(calendar->moneyTextsOf(3).size(), 2);  // spending and income
         EXPECT_EQ(calendar->moneyTextsOf(2).size(), 1);
@@ -327,9 +362,10 @@ TEST_F(HomeScreensTest, TheDatePickersChosenDayStandsOutInBothLooks) {
         ThemeManager::instance().attach(&host);
         host.resize(400, 420);
         host.show();
-        pumpEvents(20);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         auto* view = picker.findChild<QAbstractItemView*>();
         ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return view->selectionModel()->currentIndex().isValid(); }));
         const QImage picture = screen_check::shot(&picker);
         screen_check::keep(picture, QStringLiteral("screens"), QStringLiteral("date_picker_%1").arg(QString::fromLatin1(look)));
         // The chosen day's cell: its text against its fill.
@@ -355,14 +391,18 @@ TEST_F(HomeScreensTest, TheLastRowScrollsClearOfTheFloatingButtons) {
     } cases[] = {{QSize(1200, 700), "pcMonthListScroll", 150}, {QSize(800, 900), "monthListScroll", 64}};
     for (const auto& c : cases) {
         HomeWindow w(c.size);
-        pumpEvents(50);
-        auto* slot = w.window->findChild<FloatingSlot*>();
+        QPointer<FloatingSlot> slot;
+        (void)waitUntil([&] {
+            slot = w.window->findChild<FloatingSlot*>();
+            return slot && slot->buttonCount() > 0;
+        });
         ASSERT_NE(slot, nullptr);
         ASSERT_GT(slot->buttonCount(), 0) << c.size.width();
-        QAbstractScrollArea* area = nullptr;
-        for (auto* candidate : w.window->findChildren<QAbstractScrollArea*>())
-            if (candidate->isVisible() && candidate->objectName() == QLatin1String(c.scroll)) area = candidate;
-        if (!area) {
+        auto listArea = [&]() -> QAbstractScrollArea* {
+            QAbstractScrollArea* area = nullptr;
+            for (auto* candidate : w.window->findChildren<QAbstractScrollArea*>())
+                if (candidate->isVisible() && candidate->objectName() == QLatin1String(c.scroll)) area = candidate;
+            if (area) return area;
             // The list may name its scroll area otherwise: the one under the buttons.
             for (auto* candidate : w.window->findChildren<QAbstractScrollArea*>()) {
                 // Through the screen: not every scroll area lies under the buttons' parent,
@@ -371,18 +411,33 @@ TEST_F(HomeScreensTest, TheLastRowScrollsClearOfTheFloatingButtons) {
                               candidate->viewport()->size());
                 if (candidate->isVisible() && r.intersects(slot->geometry())) area = candidate;
             }
-        }
+            return area;
+        };
+        // The month's rows are shown in the list under the buttons.
+        QPointer<QAbstractScrollArea> area;
+        QPointer<BillListView> rows;
+        (void)waitUntil([&] {
+            area = listArea();
+            rows = area ? area->findChild<BillListView*>() : nullptr;
+            return rows && rows->billModel()->rowCount() > 0;
+        });
         ASSERT_NE(area, nullptr) << c.size.width();
-        // Scrolled to its end, the list's last row ends above the buttons.
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        pumpEvents(50);
-        BillListView* rows = area->findChild<BillListView*>();
         ASSERT_NE(rows, nullptr) << c.size.width();
-        const int count = rows->billModel()->rowCount();
-        ASSERT_GT(count, 0) << c.size.width();
-        const QRect last = rows->visualRect(rows->billModel()->index(count - 1));
-        const int rowsEnd =
-            slot->parentWidget()->mapFromGlobal(rows->viewport()->mapToGlobal(last.bottomLeft())).y();
+        ASSERT_GT(rows->billModel()->rowCount(), 0) << c.size.width();
+        // Scrolled to its end, the list's last row ends above the buttons.
+        // The list and the buttons' room settle after the window is shown:
+        // it is scrolled to its end again on every look until the row ends
+        // clear or the wait runs out (a row really covered still fails).
+        int rowsEnd = 0;
+        (void)waitUntil([&] {
+            if (!area || !rows || !slot) return false;
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            const int count = rows->billModel()->rowCount();
+            const QRect last = rows->visualRect(rows->billModel()->index(count - 1));
+            rowsEnd = slot->parentWidget()->mapFromGlobal(rows->viewport()->mapToGlobal(last.bottomLeft())).y();
+            return rowsEnd <= slot->geometry().top();
+        });
+        ASSERT_NE(slot, nullptr);
         EXPECT_LE(rowsEnd, slot->geometry().top()) << "rows end under the buttons at " << c.size.width();
     }
 }
@@ -395,7 +450,19 @@ TEST_F(HomeScreensTest, ThePhoneWindowKeepsItsWidth) {
         for (const char* look : {"white", "dblack"}) {
             ThemeManager::instance().choose(QString::fromLatin1(look));
             HomeWindow w(QSize(450, 800));
-            pumpEvents(50);
+            // Once the home shows what it has (the month's rows, or the
+            // welcome card) and its layout is quiet, nothing asks for more.
+            EXPECT_TRUE(waitUntil([&] {
+                if (!withMonth) {
+                    auto* tips = w.window->findChild<LoginTipsWidget*>();
+                    return tips && tips->isVisible();
+                }
+                for (auto* rows : w.window->findChildren<BillListView*>())
+                    if (rows->isVisible() && rows->billModel()->rowCount() > 0) return true;
+                return false;
+            })) << look;
+            HomeLayoutWork work;
+            (void)work.settles();
             QStringList wide;
             for (auto* child : w.window->findChildren<QWidget*>())
                 if (child->isVisible() && (child->minimumSizeHint().width() > 450 || child->minimumWidth() > 450 || (child->layout() && child->layout()->minimumSize().width() > 450)))
@@ -469,8 +536,11 @@ TEST_F(HomeScreensTest, TheSettingsEntryOpensTheSettingsScreen) {
         auto* entry = w.window->findChild<QWidget*>(QStringLiteral("nav.settings"));
         ASSERT_NE(entry, nullptr);
         QTest::mouseClick(entry, Qt::LeftButton);
-        pumpEvents(SettingsPage::kLoadDelayMs + 60);
-        auto* settings = w.window->findChild<SettingsPage*>();
+        QPointer<SettingsPage> settings;
+        (void)waitUntil([&] {
+            settings = w.window->findChild<SettingsPage*>();
+            return settings && settings->isVisible() && settings->isLoaded();
+        });
         ASSERT_NE(settings, nullptr);
         EXPECT_TRUE(settings->isVisible());
         EXPECT_TRUE(settings->isLoaded());
@@ -483,6 +553,5 @@ TEST_F(HomeScreensTest, TheSettingsEntryOpensTheSettingsScreen) {
     QWidget* entry = phone->drawer()->findChild<QWidget*>(QStringLiteral("nav.settings"));
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton);
-    pumpEvents(SettingsPage::kLoadDelayMs + 60);
-    EXPECT_NE(qobject_cast<SettingsPage*>(w.nav->currentPage()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<SettingsPage*>(w.nav->currentPage()) != nullptr; }));
 }

@@ -16,6 +16,7 @@
 #include "ui/home/home_state.h"
 #include "ui/theme/ThemeManager.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -34,10 +35,18 @@ struct HomeWindow {
         window->resize(size);
         window->show();
         (void)QTest::qWaitForWindowExposed(window.get());
-        pumpEvents();
+        waitForSize(size);
     }
     void resize(QSize size) {
         window->resize(size);
+        waitForSize(size);
+    }
+    // The window system reports a new size when it gets to it; the home
+    // arranges itself when its navigator is laid out at that size. A window
+    // that refuses the size (a part asks for more) is left to the test.
+    void waitForSize(QSize size) const {
+        if (!waitUntil([&] { return window->size() == size && nav->size() == size; }))
+            qWarning() << "the window is" << window->size() << "instead of" << size;
         pumpEvents();
     }
     PlaceholderPage* topPage() const { return qobject_cast<PlaceholderPage*>(nav->currentPage()); }

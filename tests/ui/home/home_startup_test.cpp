@@ -83,7 +83,7 @@ TEST_F(HomeShellTest, StartupJobsRunOneSecondAfterOpeningAndTheChangeLogOncePerB
         QElapsedTimer opened;
         opened.start();
         HomeWindow w(QSize(1200, 700));
-        while (calls().empty() && opened.elapsed() < 5000) pumpEvents(5);
+        EXPECT_TRUE(waitUntil([&] { return calls().size() >= 4; }));
         EXPECT_GE(opened.elapsed(), 1000);
         EXPECT_EQ(calls(), (std::vector<QString>{"changelog", "widget", "apihost", "upgrade"}));
         const QString key = home_startup::kChangeLogShownPrefix + PackageUtils::getPackageInfoCompat().buildNumber;
@@ -91,7 +91,8 @@ TEST_F(HomeShellTest, StartupJobsRunOneSecondAfterOpeningAndTheChangeLogOncePerB
     }
     _calls->clear();
     HomeWindow second(QSize(1200, 700));
-    pumpEvents(1200);
+    // The change log and the widget data would come before these two.
+    EXPECT_TRUE(waitUntil([&] { return calls().size() >= 2; }));
     // Second start of the same build: no change log, widget data already refreshed once.
     EXPECT_EQ(calls(), (std::vector<QString>{"apihost", "upgrade"}));
 }
@@ -108,21 +109,35 @@ TEST_F(HomeShellTest, UpgradeOfferIsShownWhenTheCheckYieldsOne) {
     hooks.checkUpgrade = [] { return offer(); };
     hooks.showUpgradeDialog = [&shown](QWidget*, const UpgradeVersionInfo& info) { shown.push_back(info.title); };
     HomeWindow w(QSize(1200, 700));
-    for (int i = 0; i < 100 && shown.empty(); ++i) pumpEvents(50);
+    (void)waitUntil([&] { return !shown.empty(); });
     EXPECT_EQ(shown, (std::vector<QString>{"New"}));
 }
 
-// Token refresh answers the test releases by hand (release()).
+// Token refresh answers the test releases by hand (release(): back once
+// the home has taken the answer; what it shows next is for the test to wait for).
 struct TokenScript {
     std::vector<std::optional<QString>> answers;
     int asked = 0;
     QTimer gate;
     void release() {
+        const int before = asked;
         gate.setSingleShot(true);
         gate.start(0);
-        pumpEvents(20);
+        (void)waitUntil([&] { return asked > before; });
     }
 };
+
+// The control of the home's token refresh view, once it shows.
+template <typename T>
+QPointer<T> refreshControl(HomeWindow& w, const char* name) {
+    QPointer<T> found;
+    (void)waitUntil([&] {
+        QWidget* view = w.home->refreshView();
+        found = view ? view->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}
 
 QCoro::Task<std::optional<QString>> scripted(TokenScript* s) {
     co_await qCoro(&s->gate, &QTimer::timeout);
@@ -139,21 +154,20 @@ TEST_F(HomeShellTest, EmptyTokenShowsRefreshThenRetryAndRelogin) {
     EXPECT_NE(w.home->refreshView()->findChild<QLabel*>(QStringLiteral("tokenRefreshing")), nullptr);
 
     script.release();  // the server refuses
+    const QPointer<QLabel> failed = refreshControl<QLabel>(w, "tokenRefreshFailed");
     ASSERT_NE(w.home->refreshView(), nullptr);
-    auto* failed = w.home->refreshView()->findChild<QLabel*>(QStringLiteral("tokenRefreshFailed"));
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->text(), S::of().refresh_token_failed());
-    auto* retry = w.home->refreshView()->findChild<QPushButton*>(QStringLiteral("tokenRetry"));
+    const QPointer<QPushButton> retry = refreshControl<QPushButton>(w, "tokenRetry");
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
-    pumpEvents();
-    EXPECT_NE(w.home->refreshView()->findChild<QLabel*>(QStringLiteral("tokenRefreshing")), nullptr);
+    EXPECT_NE(refreshControl<QLabel>(w, "tokenRefreshing"), nullptr);
     script.release();
     EXPECT_EQ(script.asked, 2);
-    auto* logout = w.home->refreshView()->findChild<QPushButton*>(QStringLiteral("tokenLogout"));
+    const QPointer<QPushButton> logout = refreshControl<QPushButton>(w, "tokenLogout");
     ASSERT_NE(logout, nullptr);
     QTest::mouseClick(logout, Qt::LeftButton);
-    pumpEvents();
+    (void)waitUntil([&] { return w.home->refreshView() == nullptr; });
     EXPECT_FALSE(AccountManager::isLogin());
     EXPECT_EQ(w.home->arrangement(), HomePage::Arrangement::Desktop);
     EXPECT_EQ(w.home->refreshView(), nullptr);

@@ -28,13 +28,13 @@ TEST_F(HomeStatEntryTest, TheStatisticsEntryOpensTheStatisticsScreen) {
     auto* entry = phone->findChild<QWidget*>(QStringLiteral("homeStatsAction"));
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton);
-    pumpEvents(20);
-    auto* stats = qobject_cast<BillStatPage*>(w.nav->currentPage());
+    (void)waitUntil([&] { return qobject_cast<BillStatPage*>(w.nav->currentPage()) != nullptr; });
+    const QPointer<BillStatPage> stats = qobject_cast<BillStatPage*>(w.nav->currentPage());
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->filters()->date.getValue(), QStringLiteral("2024,3"));
-    for (int waited = 0; stats->isLoading() && waited < 5000; waited += 10) pumpEvents(10);
+    EXPECT_TRUE(waitUntil([&] { return stats && !stats->isLoading(); }));
     w.nav->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return stats == nullptr; }));
 
     // The desktop's pane starts on all time.
     MainRightContentDelegate pane(QStringLiteral("bills"));

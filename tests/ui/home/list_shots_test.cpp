@@ -72,21 +72,31 @@ TEST_F(ListShotsTest, DesktopAndPhoneListsInBothLooksAtThreeSizes) {
             HomeWindow home(size);
             auto data = home_page::homeDataProvider().watch();
             data->updateBillList(MonthBillList(3, 2026, bills));
-            pumpEvents(200);
-            auto* list = home.window->findChild<BillListView*>();
+            QPointer<BillListView> list;
+            (void)waitUntil([&] {
+                list = home.window->findChild<BillListView*>();
+                return list && list->billModel()->rowCount() > 40;
+            });
             ASSERT_NE(list, nullptr) << size.width();
             ASSERT_GT(list->billModel()->rowCount(), 40) << size.width();
-            const QImage shot = home.window->grab().toImage();
             const QString name = QStringLiteral("home_%1_%2x%3")
                                      .arg(look.isEmpty() ? QStringLiteral("light") : QStringLiteral("dark"))
                                      .arg(size.width())
                                      .arg(size.height());
+            // A bill row's card in the look's card colour, once the list is
+            // laid out and drawn (taken again until then).
+            const QRgb card = themeProvider().current().cardColor.rgb();
+            QImage shot;
+            QPoint at;
+            (void)waitUntil([&] {
+                shot = home.window->grab().toImage();
+                const QRect row = list->visualRect(list->billModel()->index(1));
+                at = list->viewport()->mapTo(home.window.get(), row.center() + QPoint(0, row.height() / 2 - 2));
+                return !home.window->rect().contains(at) || shot.pixelColor(at).rgb() == card;
+            });
             EXPECT_TRUE(screen_check::keep(shot, QStringLiteral("lists"), name));
-            // A bill row's card in the look's card colour.
-            const QRect row = list->visualRect(list->billModel()->index(1));
-            const QPoint at = list->viewport()->mapTo(home.window.get(), row.center() + QPoint(0, row.height() / 2 - 2));
             if (home.window->rect().contains(at)) {
-                EXPECT_EQ(shot.pixelColor(at).rgb(), themeProvider().current().cardColor.rgb()) << name.toStdString();
+                EXPECT_EQ(shot.pixelColor(at).rgb(), card) << name.toStdString();
             }
         }
     }
@@ -108,24 +118,35 @@ TEST_F(ListShotsTest, TabletListEndsAboveTheAddButton) {
     HomeWindow home(QSize(800, 900));
     auto data = home_page::homeDataProvider().watch();
     data->updateBillList(MonthBillList(3, 2026, bills));
-    pumpEvents(200);
-    auto* page = home.window->findChild<HomePageForTablet*>();
+    QPointer<HomePageForTablet> page;
+    QPointer<MainBillListForMobile> list;
+    QPointer<FloatingSlot> fabs;
+    (void)waitUntil([&] {
+        page = home.window->findChild<HomePageForTablet*>();
+        list = page ? page->findChild<MainBillListForMobile*>() : nullptr;
+        fabs = page ? page->findChild<FloatingSlot*>() : nullptr;
+        return list && fabs && fabs->buttonCount() > 0 && list->list() && list->list()->billModel()->rowCount() > 0;
+    });
     ASSERT_NE(page, nullptr);
-    auto* list = page->findChild<MainBillListForMobile*>();
     ASSERT_NE(list, nullptr);
-    auto* fabs = page->findChild<FloatingSlot*>();
     ASSERT_NE(fabs, nullptr);
     ASSERT_GT(fabs->buttonCount(), 0);
 
     QScrollArea* scroll = list->scrollArea();
-    const QPoint scrollBottom = scroll->mapTo(page, QPoint(0, scroll->height()));
-    EXPECT_LE(scrollBottom.y(), fabs->mapTo(page, QPoint(0, 0)).y());
+    auto scrollBottom = [&] { return scroll->mapTo(page, QPoint(0, scroll->height())).y(); };
+    EXPECT_TRUE(waitUntil([&] { return scrollBottom() <= fabs->mapTo(page, QPoint(0, 0)).y(); }));
 
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    pumpEvents(50);
+    // Scrolled to its end (again on every look while the layout settles).
     BillListView* rows = list->list();
-    const QRect last = rows->visualRect(rows->billModel()->index(rows->billModel()->rowCount() - 1));
-    const int lastBottom = rows->viewport()->mapTo(page, last.bottomLeft()).y();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GT(rows->billModel()->rowCount(), 0);
+    int lastBottom = 0;
+    (void)waitUntil([&] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const QRect last = rows->visualRect(rows->billModel()->index(rows->billModel()->rowCount() - 1));
+        lastBottom = rows->viewport()->mapTo(page, last.bottomLeft()).y();
+        return lastBottom < fabs->mapTo(page, QPoint(0, 0)).y();
+    });
     EXPECT_LT(lastBottom, fabs->mapTo(page, QPoint(0, 0)).y());
 }
 

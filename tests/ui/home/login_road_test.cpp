@@ -44,9 +44,7 @@ protected:
         HomeShellTest::TearDown();
     }
     static bool loginShown(const HomeWindow& w) { return qobject_cast<LoginPage*>(w.nav->currentPage()) != nullptr; }
-    static void waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 250 && !done(); ++i) pumpEvents(20);
-    }
+    static void waitFor(const std::function<bool()>& done) { (void)waitUntil(done); }
 
     std::unique_ptr<FakeServer> server;
 };
@@ -55,20 +53,23 @@ TEST_F(LoginRoadTest, EveryLoggedOutEntryOpensTheLoginScreen) {
     FakeClock clock{msAt(2026, 3, 11, 15)};
     {
         HomeWindow w(QSize(1200, 700));
-        pumpEvents(50);
-        auto* header = w.window->findChild<QWidget*>(QStringLiteral("navAccountHeader"));
+        QPointer<QWidget> header;
+        waitFor([&] { return (header = w.window->findChild<QWidget*>(QStringLiteral("navAccountHeader"))) != nullptr; });
         ASSERT_NE(header, nullptr);
         QTest::mouseClick(header, Qt::LeftButton);
-        pumpEvents(20);
-        EXPECT_TRUE(loginShown(w)) << "the navigation header";
+        EXPECT_TRUE(waitUntil([&] { return loginShown(w); })) << "the navigation header";
         w.nav->pop();
-        pumpEvents(20);
-        auto* tips = w.window->findChild<LoginTipsWidget*>();
+        QPointer<LoginTipsWidget> tips;
+        waitFor([&] {
+            tips = w.window->findChild<LoginTipsWidget*>();
+            return w.nav->depth() == 1 && tips && tips->isVisible();
+        });
         ASSERT_NE(tips, nullptr);
         EXPECT_EQ(tips->type(), 1);
-        QTest::mouseClick(tips->findChild<QWidget*>(QStringLiteral("loginTipsLogin")), Qt::LeftButton);
-        pumpEvents(20);
-        EXPECT_TRUE(loginShown(w)) << "the welcome card's login button";
+        QWidget* login = tips->findChild<QWidget*>(QStringLiteral("loginTipsLogin"));
+        ASSERT_NE(login, nullptr);
+        QTest::mouseClick(login, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return loginShown(w); })) << "the welcome card's login button";
     }
     // The phone's month list with a bill of this device shows the hint card.
     Bill local;
@@ -81,7 +82,7 @@ TEST_F(LoginRoadTest, EveryLoggedOutEntryOpensTheLoginScreen) {
     local.status = Bill::STATUS_CHANGED;
     ASSERT_TRUE(BillDao().saveAll({local}));
     HomeWindow w(QSize(450, 800));
-    QWidget* card = nullptr;
+    QPointer<QWidget> card;
     waitFor([&] { return (card = w.window->findChild<QWidget*>(QStringLiteral("loginHintCard"))) != nullptr; });
     ASSERT_NE(card, nullptr);
     auto* text = card->findChild<QLabel*>(QStringLiteral("loginHintText"));
@@ -89,9 +90,9 @@ TEST_F(LoginRoadTest, EveryLoggedOutEntryOpensTheLoginScreen) {
     EXPECT_EQ(text->text(), S::of().login_tip_without_login_hint());
     pumpEvents(50);
     screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("login"), QStringLiteral("hint_card_450x800"));
+    ASSERT_NE(card, nullptr);
     QTest::mouseClick(card, Qt::LeftButton);
-    pumpEvents(20);
-    EXPECT_TRUE(loginShown(w)) << "the hint card";
+    EXPECT_TRUE(waitUntil([&] { return loginShown(w); })) << "the hint card";
 }
 
 TEST_F(LoginRoadTest, TokenRefreshAsksOnceAndStoresTheNewToken) {

@@ -44,7 +44,7 @@ protected:
         auto list = std::make_unique<MainBillListForMobile>();
         list->resize(400, 800);
         list->start();
-        pumpEvents(20);
+        (void)waitUntil([&] { return list->isLoaded(); });
         return list;
     }
     static int billRows(const MainBillListForMobile& list) {
@@ -169,7 +169,8 @@ TEST_F(MonthListTest, CoversComeThroughThePictureCache) {
         ASSERT_TRUE(BookManager::bookManager().updateCurrentBook(b));
     };
     auto settle = [](PictureView* v) {
-        for (int i = 0; i < 200 && v->state() == PictureView::State::Loading; ++i) pumpEvents(10);
+        const QPointer<PictureView> view = v;
+        (void)waitUntil([&] { return !view || view->state() != PictureView::State::Loading; });
     };
 
     setCover(server.baseUrl() + QStringLiteral("cover.png"));
@@ -218,13 +219,13 @@ TEST_F(MonthListTest, DesktopListScrollsToATappedDay) {
     MainBillListForPC list([]() -> QCoro::Task<> { co_return; });
     list.resize(600, 900);
     list.show();
-    pumpEvents(20);
+    (void)waitUntil([&] { return list.calendar()->selectedDay() == 11; });
     EXPECT_EQ(list.calendar()->selectedDay(), 11);
     EXPECT_EQ(list.calendar()->cellCount(), 6 + 31);  // March 2026 starts on a Sunday
     list.calendar()->tapDay(11);
     EXPECT_EQ(list.getSelectedDate(), -1) << "tapping the selected day clears it";
     list.calendar()->tapDay(1);
-    pumpEvents(700);
+    (void)waitUntil([&] { return list.scrollArea()->verticalScrollBar()->value() > 0; });
     EXPECT_GT(list.scrollArea()->verticalScrollBar()->value(), 0) << "scrolled down to the 1st";
 }
 

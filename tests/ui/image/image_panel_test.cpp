@@ -77,7 +77,7 @@ protected:
         auto* layout = new QVBoxLayout(w.home());
         auto* panel = new ImagePanelWidget(std::move(items), w.home());
         layout->addWidget(panel);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitForLayout());
         return panel;
     }
 
@@ -107,7 +107,6 @@ TEST_F(ImagePanelTest, DesktopGridByPictureCount) {
         auto items = storedItems(c.pictures);
         fillCache(items);
         auto* panel = makePanel(w, items);
-        pumpEvents(50);
         const auto cells = visible(panel, "imageItem");
         EXPECT_EQ(int(cells.size()), c.pictures);
         for (auto* cell : cells) EXPECT_EQ(cell->size(), QSize(120, 120));
@@ -127,7 +126,6 @@ TEST_F(ImagePanelTest, DesktopGridByPictureCount) {
 TEST_F(ImagePanelTest, PhoneLayoutUsesSmallCells) {
     KitWindow w(QSize(400, 700));
     auto* panel = makePanel(w, storedItems(2));
-    pumpEvents(10);
     EXPECT_EQ(visible(panel, "imageItem")[0]->size(), QSize(72, 72));
     EXPECT_EQ(ImagePanelWidget::getImageCorner(panel), 8);
 }
@@ -157,12 +155,12 @@ TEST_F(ImagePanelTest, PickingAddsOnlyWhatFitsAndQueuesIt) {
     pickAnswer = QStringList();
     for (int i = 0; i < 8; ++i) pickAnswer->push_back(writePictureFile(dataDir(), i + 2));
     QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
-    pumpEvents(10);
+    (void)waitUntil([&] { return panel->count() == 6 && *uploads == 4; });
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(panel->count(), 6);
     EXPECT_EQ(*uploads, 4);  // only the new ones, and only those that fit
     EXPECT_EQ(panel->items()[5]->path, (*pickAnswer)[3]);
-    pumpEvents(50);
+    (void)waitUntil([&] { return w.overlay()->routeCount() == 0; });
     EXPECT_EQ(w.overlay()->routeCount(), 0);  // the loading dialog closed
     // Without a token the new pictures wait, busy, and the panel is not ready.
     EXPECT_FALSE(panel->isImagePrepared());
@@ -173,7 +171,7 @@ TEST_F(ImagePanelTest, PickingAddsOnlyWhatFitsAndQueuesIt) {
 
     // Removing the waiting ones makes it ready again.
     while (panel->count() > 2) QTest::mouseClick(visible(panel, "imageItemRemove").back(), Qt::LeftButton);
-    pumpEvents(10);
+    (void)waitUntil([&] { return panel->isImagePrepared(); });
     EXPECT_TRUE(panel->isImagePrepared());
 }
 
@@ -271,8 +269,9 @@ TEST_F(ImagePanelTest, CellsRedrawOnlyWhenTheirStatusChanges) {
     ASSERT_NE(cell, nullptr);
     const int before = cell->redraws();
     // A busy machine may take longer than a few milliseconds to fail the upload.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item->status == FileItem::STATUS_FAILED; }, 3000));
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return item->status == FileItem::STATUS_FAILED; }));
+    // The cell hears of it through the queue.
+    (void)waitUntil([&] { return cell->knownStatus() == FileItem::STATUS_FAILED; });
     // The cell was made while its item uploaded: the two progress reports
     // change nothing it shows, the failure does.
     EXPECT_EQ(item->status, FileItem::STATUS_FAILED);
@@ -292,7 +291,7 @@ TEST_F(ImagePanelTest, IntroUntilAcknowledgedThenTheGridForThatUser) {
     EXPECT_EQ(visible<QLabel>(panel, "imageIntroTitle")[0]->text(), QStringLiteral("账单图片"));
     saveShot(w.window(), QStringLiteral("panel_intro"));
     QTest::mouseClick(visible<QPushButton>(panel, "imageIntroOk")[0], Qt::LeftButton);
-    pumpEvents(10);
+    (void)waitUntil([&] { return visible(panel, "imageIntro").empty(); });
     EXPECT_TRUE(visible(panel, "imageIntro").empty());
     EXPECT_EQ(visible(panel, "addGallery").size(), 1u);
     EXPECT_TRUE(KV::getUserBool(ImagePanelWidget::kIntroKey));
@@ -303,7 +302,6 @@ TEST_F(ImagePanelTest, IntroUntilAcknowledgedThenTheGridForThatUser) {
 TEST_F(ImagePanelTest, TappingAPictureOpensThePreviewAtItWithoutSaving) {
     KitWindow w(QSize(1200, 700));
     auto* panel = makePanel(w, storedItems(5));
-    pumpEvents(10);
     QTest::mouseClick(visible(panel, "imageItem")[2], Qt::LeftButton);
     auto* preview = qobject_cast<ImagePreviewPage*>(w.navigator()->currentPage());
     ASSERT_NE(preview, nullptr);

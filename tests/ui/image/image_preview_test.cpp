@@ -55,7 +55,7 @@ TEST_F(ImagePreviewTest, TitleFollowsPagingAndSaveOnlyForSavedBills) {
     auto* page = open(w, items, 2, false);
     EXPECT_EQ(page->title(), QStringLiteral("3/5"));
     EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("previewSave")), nullptr);
-    pumpEvents(30);
+    (void)waitUntil([&] { return page->pictureAt(2)->state() == PictureView::State::Loaded; });
     EXPECT_EQ(page->pictureAt(2)->state(), PictureView::State::Loaded);  // from the cache
     saveShot(w.window(), QStringLiteral("preview_3_of_5"));
 
@@ -82,7 +82,7 @@ TEST_F(ImagePreviewTest, WhatEachPageShows) {
     auto* page = open(w, {nothing, broken}, 0, false);
     EXPECT_EQ(page->pictureAt(0)->state(), PictureView::State::Text);
     EXPECT_EQ(page->pictureAt(0)->text(), S::of().common_load_error());
-    for (int i = 0; i < 50 && page->pictureAt(1)->state() == PictureView::State::Loading; ++i) pumpEvents(10);
+    EXPECT_TRUE(waitUntil([&] { return page->pictureAt(1)->state() != PictureView::State::Loading; }));
     EXPECT_EQ(page->pictureAt(1)->state(), PictureView::State::Failed);
     EXPECT_EQ(page->pictureAt(1)->text(), S::of().common_load_error()) << "the reason goes to the log";
 }
@@ -96,7 +96,7 @@ TEST_F(ImagePreviewTest, SavingWritesTheCachedPictureToDownloads) {
     ImageCache::instance().put(*items[1]->url, QByteArray("JPEGDATA"));
     auto* page = open(w, items, 1, true);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return toasts.texts().size() >= 1 && w.overlay()->routeCount() == 0; });
     const QString expected = dataDir() + QStringLiteral("/downloads/VL1700000000.jpg");
     QFile saved(expected);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -107,10 +107,10 @@ TEST_F(ImagePreviewTest, SavingWritesTheCachedPictureToDownloads) {
     // Two more saves within the same second keep every earlier file.
     ImageCache::instance().put(*items[1]->url, QByteArray("SECOND"));
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return toasts.texts().size() >= 2 && w.overlay()->routeCount() == 0; });
     ImageCache::instance().put(*items[1]->url, QByteArray("THIRD"));
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return toasts.texts().size() >= 3 && w.overlay()->routeCount() == 0; });
     const QDir downloads(dataDir() + QStringLiteral("/downloads"));
     EXPECT_EQ(downloads.entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("VL1700000000.jpg"), QStringLiteral("VL1700000000_1.jpg"),
@@ -128,14 +128,14 @@ TEST_F(ImagePreviewTest, SavingWritesTheCachedPictureToDownloads) {
     page->setCurrentIndex(0);  // k0: not cached, its host is not reachable here
     ImageCache::instance().setTimeoutForTests(500);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
-    for (int i = 0; i < 200 && toasts.texts().isEmpty(); ++i) pumpEvents(10);
+    (void)waitUntil([&] { return !toasts.texts().isEmpty(); });
     ImageCache::instance().setTimeoutForTests(30000);
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片保存失败")});
     toasts.clear();
     Platform::registerFileSaving(std::make_shared<RefusingFileSaving>());
     page->setCurrentIndex(1);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return !toasts.texts().isEmpty() && w.overlay()->routeCount() == 0; });
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片保存失败")});
     EXPECT_EQ(w.overlay()->routeCount(), 0);
 }

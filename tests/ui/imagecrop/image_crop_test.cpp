@@ -47,22 +47,33 @@ TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
     auto* broken = new ImageCropPage(dataDir() + QStringLiteral("/missing.jpg"), 720, 720,
                                      [&](std::optional<QString> f) { results.push_back(f); });
     gotoPage(w.home(), broken);
-    QTest::mouseClick(broken->findChild<QPushButton*>(QStringLiteral("cropSave")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == broken; }));
+    auto* brokenSave = broken->findChild<QPushButton*>(QStringLiteral("cropSave"));
+    ASSERT_NE(brokenSave, nullptr);
+    QTest::mouseClick(brokenSave, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !toasts.texts().isEmpty(); }));
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片裁剪失败，请重试")});
     EXPECT_EQ(w.navigator()->currentPage(), broken);
     EXPECT_TRUE(results.empty());
-    QTest::mouseClick(broken->findChild<QPushButton*>(QStringLiteral("cropCancel")), Qt::LeftButton);
+    auto* cancel = broken->findChild<QPushButton*>(QStringLiteral("cropCancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !results.empty(); }));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].has_value());
-    EXPECT_EQ(w.navigator()->depth(), 1);
+    EXPECT_TRUE(waitUntil([&] { return w.navigator()->depth() == 1; }));
 
     auto* page = new ImageCropPage(writePicture(QSize(1600, 1200)), 720, 720,
                                    [&](std::optional<QString> f) { results.push_back(f); });
     gotoPage(w.home(), page);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == page; }));
+    EXPECT_TRUE(waitForLayout());
     page->cropView()->setZoom(2);
     screen_check::keep(screen_check::shot(w.window()), QStringLiteral("images"), QStringLiteral("crop_page"));
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("cropSave")), Qt::LeftButton);
+    auto* save = page->findChild<QPushButton*>(QStringLiteral("cropSave"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return results.size() >= 2; }));
     ASSERT_EQ(results.size(), 2u);
     ASSERT_TRUE(results[1].has_value());
     const QSize out = QImageReader(*results[1]).size();

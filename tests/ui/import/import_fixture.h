@@ -103,19 +103,16 @@ protected:
         auto* b = inOverlay<QAbstractButton>(name);
         ASSERT_NE(b, nullptr) << name;
         b->click();
-        pumpEvents(300);
+        EXPECT_TRUE(waitForLayout());
     }
-    // Waits until the condition holds (at most about five seconds).
-    static bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) pumpEvents(10);
-        return done();
-    }
+    // Waits until the condition holds (or the wait runs out).
+    static bool waitFor(const std::function<bool()>& done) { return waitUntil(done); }
     QWidget* currentPage() const { return window->navigator()->currentPage(); }
     // Keeps the picture of the window in the look and size, and checks
     // that every text on it stands out.
     // A sheet is checked on its own: the scrim dims what lies under it.
     void look(const QString& name, QWidget* checked = nullptr) {
-        pumpEvents(60);
+        EXPECT_TRUE(waitForLayout());
         const QImage shot = screen_check::shot(window->window());
         QWidget* root = checked ? checked : window->window();
         const QImage own = checked ? screen_check::shot(checked) : shot;

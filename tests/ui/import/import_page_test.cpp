@@ -60,7 +60,7 @@ protected:
 
     ImportPage* open() {
         gotoPage(window->home(), new ImportPage());
-        pumpEvents(30);
+        (void)waitUntil([&] { return qobject_cast<ImportPage*>(currentPage()) != nullptr; });
         return qobject_cast<ImportPage*>(currentPage());
     }
     static QWidget* row(ImportPage* p, const char* name) { return p->findChild<QWidget*>(QString::fromLatin1(name)); }
@@ -77,7 +77,8 @@ protected:
         for (QLabel* l : window->overlay()->topRoute()->findChildren<QLabel*>(QStringLiteral("importPlatformName")))
             if (l->text() == name) {
                 click(l);
-                pumpEvents(300);
+                // The sheet closes on the choice.
+                EXPECT_TRUE(waitFor([&] { return window->overlay()->routeCount() == 0; }));
                 return;
             }
         FAIL() << "no source " << name.toStdString();
@@ -85,7 +86,7 @@ protected:
     void start(ImportPage* p) {
         click(p->findChild<ProcessButton*>(QStringLiteral("importStartButton")));
         ASSERT_TRUE(waitFor([&] { return !p->isUploading(); }));
-        pumpEvents(50);
+        EXPECT_TRUE(waitForLayout());
     }
     static void storeBook(qint64 id, const char* name) {
         Book b(id, QStringLiteral("A"));
@@ -147,7 +148,7 @@ TEST_F(ImportPageTest, ChoicesShowAndClearEachOtherAsTheScreenSays) {
             QTest::mouseClick(l, Qt::LeftButton);
             break;
         }
-    pumpEvents(300);
+    (void)waitFor([&] { return window->overlay()->routeCount() == 0 && p->account(); });
     EXPECT_EQ(window->overlay()->routeCount(), 0);
     ASSERT_TRUE(p->account());
     EXPECT_EQ(p->account()->assetId, 8);
@@ -191,7 +192,7 @@ TEST_F(ImportPageTest, TheBookRowOffersEveryBookNoneMarkedFirst) {
     }
     ASSERT_NE(travel, nullptr) << "hidden books are offered too";
     click(travel);
-    pumpEvents(300);
+    (void)waitFor([&] { return window->overlay()->routeCount() == 0; });
     EXPECT_EQ(window->overlay()->routeCount(), 0);
     EXPECT_EQ(value(p, "importBookValue"), QStringLiteral("旅行"));
 }
@@ -253,15 +254,15 @@ TEST_F(ImportPageTest, ARunUploadsTheFileHandsItInAndOpensThePreview) {
         // Nothing of the file itself reaches the API host.
         EXPECT_FALSE(s.body.contains("2024-03-01"));
 
+        (void)waitFor([&] { return qobject_cast<ImportPreviewPage*>(currentPage()) != nullptr; });
         EXPECT_TRUE(toasts.texts().contains(QStringLiteral("上传成功，正在处理中...")));
         ASSERT_NE(qobject_cast<ImportPreviewPage*>(currentPage()), nullptr);
         EXPECT_FALSE(p->file());
         EXPECT_FALSE(p->platform());
         EXPECT_EQ(p->book().has_value(), c.withBook) << "the book stays";
         window->navigator()->pop();
-        pumpEvents(20);
         window->navigator()->pop();
-        pumpEvents(20);
+        ASSERT_TRUE(waitFor([&] { return window->navigator()->depth() == 1; }));
     }
 }
 
@@ -326,7 +327,7 @@ TEST_F(ImportPageTest, FailuresEndTheRunAndTellTheUser) {
             EXPECT_EQ(row(p, "importSourceRow"), nullptr) << "the file must be chosen again";
             for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
                 if (b->text() == QStringLiteral("好的，知道了")) b->click();
-            pumpEvents(300);
+            (void)waitFor([&] { return window->overlay()->routeCount() == 0; });
             EXPECT_EQ(window->overlay()->routeCount(), 0);
         }
         window->navigator()->pop();
@@ -380,7 +381,7 @@ TEST_F(ImportPageTest, TheRecordsRowOpensTheHistory) {
     server->replyJson(QStringLiteral("/import/packs"), ok({{"list", Json::array()}}));
     ImportPage* p = open();
     click(row(p, "importRecordsRow"));
-    EXPECT_NE(qobject_cast<ImportList*>(currentPage()), nullptr);
+    EXPECT_TRUE(waitFor([&] { return qobject_cast<ImportList*>(currentPage()) != nullptr; }));
 }
 
 TEST_F(ImportPageTest, FileNameIsTheLastPathSegment) {
@@ -405,7 +406,10 @@ TEST_F(ImportPageTest, ScreenReadsInBothThemesAndEverySize) {
             p->setAccount(*AssetDao().findById(Json(8)));
             look(QStringLiteral("page_chosen_") + tag);
             click(row(p, "importSourceRow"));
-            pumpEvents(400);
+            (void)waitFor([&] {
+                auto* sheet = window->window()->findChild<ImportPlatformListSheet*>();
+                return sheet && !sheet->isLoading();
+            });
             look(QStringLiteral("sources_") + tag, window->overlay()->topRoute());
             window->navigator()->pop();
             pumpEvents(300);
@@ -417,7 +421,7 @@ TEST_F(ImportPageTest, ScreenReadsInBothThemesAndEverySize) {
     click(row(p, "importFileRow"));
     p->setPlatform({.name = QStringLiteral("x"), .id = 7});
     start(p);
-    pumpEvents(300);
+    (void)waitFor([&] { return window->overlay()->topRoute() != nullptr; });
     look(QStringLiteral("repeat_dark"), window->overlay()->topRoute());
     ThemeManager::instance().setValue(std::nullopt);
 }

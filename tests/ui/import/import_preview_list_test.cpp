@@ -79,7 +79,7 @@ class ImportPreviewTest : public ImportScreenTest {
 protected:
     ImportPreviewPage* open(std::optional<ImportPack> pack) {
         gotoPage(window->home(), new ImportPreviewPage(std::move(pack)));
-        pumpEvents(30);
+        (void)waitFor([&] { return qobject_cast<ImportPreviewPage*>(currentPage()) != nullptr; });
         return qobject_cast<ImportPreviewPage*>(currentPage());
     }
     static ImportPack twoBillPack() {
@@ -114,7 +114,7 @@ TEST_F(ImportPreviewTest, ShowsTheSummaryAndTheSampleBills) {
         if (item->findChild<QLabel*>(QStringLiteral("importPreviewValue"))->text() == QStringLiteral("1条") &&
             item->findChildren<QLabel*>().first()->text() == QStringLiteral("新增支出分类"))
             click(item);
-    pumpEvents(300);
+    (void)waitFor([&] { return window->overlay()->topRoute() != nullptr; });
     ASSERT_NE(window->overlay()->topRoute(), nullptr);
     QStringList sheetTexts;
     for (QLabel* l : window->overlay()->topRoute()->findChildren<QLabel*>()) sheetTexts << l->text();
@@ -160,7 +160,7 @@ TEST_F(ImportPreviewTest, KeepAndDiscardSendOneRequestSaveCategoriesAndClose) {
         EXPECT_FALSE(button(p, other)->isLoading());
         server->releaseHeld();
         ASSERT_TRUE(waitFor([&] { return alive.isNull() || currentPage() != alive; }));
-        pumpEvents(50);
+        (void)waitFor([&] { return events.size() >= c.events.size(); });
 
         const auto sent = server->requestsTo(kConfirm);
         ASSERT_EQ(sent.size(), 1u);
@@ -212,7 +212,7 @@ protected:
         gotoPage(window->home(), new ImportList());
         ImportList* list = qobject_cast<ImportList*>(currentPage());
         waitFor([&] { return !server->requestsTo(kPacks).empty() && !list->indicator()->isRefreshing(); });
-        pumpEvents(50);
+        EXPECT_TRUE(waitForLayout());
         return list;
     }
     static QStringList rowTexts(ImportList* list) {
@@ -241,10 +241,11 @@ protected:
         auto buttons = list->findChildren<QAbstractButton*>(QStringLiteral("importPackDelete"));
         ASSERT_LT(index, buttons.size());
         buttons[index]->click();
-        pumpEvents(300);
+        ASSERT_TRUE(waitFor([&] { return inOverlay<QLabel>("dialogMessage") != nullptr; }));
         EXPECT_EQ(inOverlay<QLabel>("dialogMessage")->text(),
                   QStringLiteral("确定要删除吗？同时会将此次导入的所有账单也一同删除，请谨慎操作！"));
         press("dialogConfirm");
+        (void)waitFor([&] { return inOverlay<QLineEdit>("dialogField") != nullptr; });
         auto* field = inOverlay<QLineEdit>("dialogField");
         ASSERT_NE(field, nullptr);
         QTest::keyClicks(field, inOverlay<QLabel>("dialogMessage")->text().right(4));
@@ -291,7 +292,8 @@ TEST_F(ImportListTest, DeletingABatchRemovesItsRowAndLocalBillsThenRefreshes) {
     server->replyJson(kDeletePack, Json{{"ec", 500}, {"em", "忙"}});
     deleteRow(list, 0);
     ASSERT_TRUE(waitFor([&] { return server->requestsTo(kDeletePack).size() == 1; }));
-    pumpEvents(200);
+    // Handled once the loading dialog has closed.
+    (void)waitFor([&] { return window->overlay()->routeCount() == 0; });
     EXPECT_EQ(rowTexts(list).size(), 2);
     EXPECT_EQ(BillDao().listByPackId("A", 7).size(), 2);
     EXPECT_TRUE(events.isEmpty());
@@ -300,7 +302,7 @@ TEST_F(ImportListTest, DeletingABatchRemovesItsRowAndLocalBillsThenRefreshes) {
     server->replyJson(kDeletePack, ok());
     deleteRow(list, 0);
     ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
-    pumpEvents(200);
+    (void)waitFor([&] { return rowTexts(list).size() == 1 && window->overlay()->routeCount() == 0; });
     const auto sent = server->requestsTo(kDeletePack);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].field("did"), "7");
@@ -316,7 +318,7 @@ TEST_F(ImportListTest, DeletingABatchRemovesItsRowAndLocalBillsThenRefreshes) {
     // The last one brings the empty state back.
     deleteRow(list, 0);
     ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
-    pumpEvents(200);
+    (void)waitFor([&] { return rowTexts(list).isEmpty(); });
     EXPECT_TRUE(rowTexts(list).isEmpty());
     EXPECT_TRUE(list->findChild<EmptyListHintWidget*>()->isVisible());
 }

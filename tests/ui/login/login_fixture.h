@@ -52,9 +52,10 @@ protected:
         AccountManager::resetForTests();
         AppTestBase::TearDown();
     }
-    // Runs the event loop until the condition holds (or 5 s passed).
+    // Runs the event loop until the condition holds (or the wait runs out),
+    // then a little more for what follows at once.
     static void waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 250 && !done(); ++i) pumpEvents(20);
+        (void)waitUntil(done);
         pumpEvents(20);
     }
 

@@ -84,7 +84,8 @@ protected:
         window = std::make_unique<KitWindow>(size);
         auto* page = new LoginPage();
         gotoPage(window->home(), page);
-        pumpEvents(20);
+        (void)waitUntil([&] { return window->navigator()->currentPage() == page; });
+        EXPECT_TRUE(waitForLayout());
         return page;
     }
     template <typename T = QWidget>
@@ -101,7 +102,7 @@ protected:
     }
     // Waits until the screen is gone or no longer busy.
     void settle(QPointer<LoginPage> page) {
-        for (int i = 0; i < 200 && page && page->isBusy(); ++i) pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return !page || !page->isBusy(); }));
         pumpEvents(20);
     }
     std::vector<QString> paths() const {
@@ -180,9 +181,14 @@ TEST_F(LoginPageTest, ChecksStopALoginBeforeAnyRequest) {
         type(page, "loginAccount", QString::fromUtf8(c.account));
         type(page, "loginPassword", c.password);
         clickLogin(page);
-        pumpEvents(20);
         auto* accountError = child<QLabel>(page, "loginAccountError");
         auto* passwordError = child<QLabel>(page, "loginPasswordError");
+        ASSERT_NE(accountError, nullptr);
+        ASSERT_NE(passwordError, nullptr);
+        (void)waitUntil([&] {
+            return (accountError->isVisible() ? accountError->text() : QString()) == c.accountError &&
+                   (passwordError->isVisible() ? passwordError->text() : QString()) == c.passwordError;
+        });
         EXPECT_EQ(accountError->isVisible() ? accountError->text() : QString(), c.accountError) << c.account;
         EXPECT_EQ(passwordError->isVisible() ? passwordError->text() : QString(), c.passwordError) << c.account;
         if (!c.accountError.isEmpty()) {
@@ -251,7 +257,7 @@ TEST_F(LoginPageTest, LoginElsewhereClosesTheScreenALogoutDoesNot) {
     u.id = QStringLiteral("u7");
     ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("t")));
     runTask(AccountManager::afterLogin());
-    pumpEvents(20);
+    (void)waitUntil([&] { return window->navigator()->depth() == 1; });
     EXPECT_EQ(window->navigator()->depth(), 1);
 }
 
@@ -259,15 +265,15 @@ TEST_F(LoginPageTest, ResetAndRegistrationOpenTheVerificationScreen) {
     auto* page = open();
     type(page, "loginAccount", QStringLiteral("  ann@example.com  "));
     QTest::mouseClick(child(page, "loginForgetPwd"), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return qobject_cast<RegisterVerifyPage*>(window->navigator()->currentPage()); });
     auto* reset = qobject_cast<RegisterVerifyPage*>(window->navigator()->currentPage());
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->mode(), 1);
     EXPECT_EQ(child<QLineEdit>(reset, "verifyAccount")->text(), QStringLiteral("ann@example.com"));
     window->navigator()->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return window->navigator()->currentPage() == page; }));
     QTest::mouseClick(child(page, "loginRegister"), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return qobject_cast<RegisterVerifyPage*>(window->navigator()->currentPage()); });
     auto* registration = qobject_cast<RegisterVerifyPage*>(window->navigator()->currentPage());
     ASSERT_NE(registration, nullptr);
     EXPECT_EQ(registration->mode(), 0);
@@ -284,7 +290,7 @@ TEST_F(LoginPageTest, SignInButtonsShowTheDesktopHintAndAskNoKit) {
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->isVisible()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
-        pumpEvents(20);
+        (void)waitUntil([&] { return window->overlay()->routeCount() == 1; });
         ASSERT_EQ(window->overlay()->routeCount(), 1) << name;
         const QStringList texts = overlayTexts(window->overlay());
         EXPECT_TRUE(texts.contains(S::of().login_by_third_hint_for_pc())) << name;
@@ -296,7 +302,7 @@ TEST_F(LoginPageTest, SignInButtonsShowTheDesktopHintAndAskNoKit) {
         QPushButton* ok = shown.front();
         EXPECT_EQ(ok->text(), S::of().common_i_see());
         QTest::mouseClick(ok, Qt::LeftButton);
-        pumpEvents(20);
+        (void)waitUntil([&] { return window->overlay()->routeCount() == 0; });
         EXPECT_EQ(window->overlay()->routeCount(), 0) << name;
     }
     EXPECT_EQ(kit->authorizations, 0);
@@ -308,7 +314,7 @@ TEST_F(LoginPageTest, ScreenshotsInBothLooks) {
         ThemeManager::instance().choose(QString::fromLatin1(look));
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             auto* page = open(size);
-            pumpEvents(100);
+            EXPECT_TRUE(waitForLayout());
             const QString name =
                 QStringLiteral("login_%1_%2x%3").arg(QString::fromLatin1(look)).arg(size.width()).arg(size.height());
             const QImage picture = screen_check::shot(window->window());
@@ -331,7 +337,7 @@ TEST_F(LoginPageTest, ScreenshotsInBothLooks) {
     ThemeManager::instance().choose(QStringLiteral("white"));
     // A small phone greets in one line.
     auto* page = open(QSize(360, 700));
-    pumpEvents(50);
+    EXPECT_TRUE(waitForLayout());
     EXPECT_TRUE(child(page, "loginGreetingSmall")->isVisible());
     for (auto* label : page->findChildren<QLabel*>(QStringLiteral("loginGreeting"))) EXPECT_FALSE(label->isVisible());
 }

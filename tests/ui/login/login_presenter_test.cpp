@@ -107,10 +107,13 @@ TEST_F(LoginPresenterTest, ServiceAnswersLogInOrSayWhyNot) {
         KV::saveSysString(QStringLiteral("login_account"), QStringLiteral("typed@before"));
         KV::removeSys(QStringLiteral("login_platform"));
         presenter->onSignInAnswer(c.answer);
-        if (c.loggedIn)
+        if (c.loggedIn) {
             waitFor([&] { return KV::getSysInt(QStringLiteral("login_platform")) == c.platform; });
-        else
+        } else if (!c.toastTexts.isEmpty()) {
+            waitFor([&] { return toasts.texts().size() >= c.toastTexts.size(); });
+        } else {
             pumpEvents(50);
+        }
         EXPECT_EQ(toasts.texts(), c.toastTexts) << c.what;
         EXPECT_EQ(AccountManager::isLogin(), c.loggedIn) << c.what;
         if (!c.request) {

@@ -8,6 +8,7 @@
 #include "ui/refund/RefundSubmitPage.h"
 #include "ui/widget/buttons.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -49,8 +50,17 @@ protected:
     // Opens the form for a new refund and lets its delayed loads run.
     RefundSubmitPage* openNew(const Bill& source) {
         RefundSubmitPage::newRefund(window->home(), source);
-        pumpEvents(RefundSubmitPage::kLoadDelayMs + 50);
+        letDelayedLoadsRun();
         return page();
+    }
+    // The form reads its account and source bill a fixed moment after it
+    // opens: once that moment has passed (timers may fire a little late),
+    // one more turn of the event loop runs them, however loaded the machine.
+    static void letDelayedLoadsRun() {
+        QElapsedTimer opened;
+        opened.start();
+        (void)waitUntil([&] { return opened.elapsed() > RefundSubmitPage::kLoadDelayMs * 2; });
+        pumpEvents();
     }
 
     // The ec 200 answer with the given bills.
@@ -71,7 +81,7 @@ protected:
     // Presses save and waits until the server's answer was handled.
     void saveAndWait() {
         QTest::mouseClick(page()->saveButton(), Qt::LeftButton);
-        for (int i = 0; i < 200 && page() && page()->isSaving(); ++i) pumpEvents(10);
+        EXPECT_TRUE(waitUntil([&] { return !page() || !page()->isSaving(); }));
         pumpEvents(20);
     }
 

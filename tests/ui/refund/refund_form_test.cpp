@@ -289,7 +289,7 @@ TEST_F(RefundSaveTest, APressWhileSavingSendsNothingMore) {
     EXPECT_TRUE(p->isSaving());
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
     p->onSave();
-    for (int i = 0; i < 200 && page(); ++i) pumpEvents(10);
+    (void)waitUntil([&] { return !page(); });
     EXPECT_EQ(server->requestsTo(kRefundPath).size(), 1u);
     EXPECT_EQ(balance(3), 570);
 }
@@ -308,7 +308,7 @@ TEST_F(RefundSaveTest, NothingLeftOrNoSourceBillIsRefusedBeforeAsking) {
     toasts.clear();
     Bill orphan = refundBill(60, bill(999, Bill::TYPE_SPEND, 10), 5, 3);
     RefundSubmitPage::editRefund(window->home(), orphan, std::nullopt);
-    pumpEvents(RefundSubmitPage::kLoadDelayMs + 50);
+    letDelayedLoadsRun();
     p = page();
     ASSERT_NE(p, nullptr);
     EXPECT_NE(p->findChild<QWidget*>(QStringLiteral("refundSourceLoading")), nullptr);
@@ -366,15 +366,17 @@ TEST_F(RefundSaveTest, AForeignCurrencyRefundIsConvertedInTheDialog) {
     RefundSubmitPage* p = openNew(source);
     QTest::keyClicks(p->moneyField(), QStringLiteral("10"));
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] {
+        return window->window()->findChild<CurrencyConvertDialog*>(QStringLiteral("currencyConvertDialog")) != nullptr;
+    });
     auto* dialog = window->window()->findChild<CurrencyConvertDialog*>(QStringLiteral("currencyConvertDialog"));
     ASSERT_NE(dialog, nullptr);
-    for (int i = 0; i < 100 && dialog->isLoading(); ++i) pumpEvents(10);
-    pumpEvents(10);
+    // The rates load on the dialog's next turn; the amount follows them.
+    (void)waitUntil([&] { return dialog->targetField()->text() == QStringLiteral("71.00") && !dialog->isLoading(); });
     EXPECT_EQ(dialog->targetField()->text(), QStringLiteral("71.00"));
     EXPECT_TRUE(server->requestsTo(kRefundPath).empty());
     QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("convertConfirm")), Qt::LeftButton);
-    pumpEvents(20);
+    (void)waitUntil([&] { return window->overlay()->routeCount() == 0; });
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 
     server->replyJson(kRefundPath, answer({source, refundBill(501, source, 10, 3)}));
@@ -397,7 +399,7 @@ TEST_F(RefundSaveTest, EditingMovesTheOldAmountOff) {
     old.images = QStringList{QStringLiteral("img/k1.jpg")};
     store(old);
     RefundSubmitPage::editRefund(window->home(), old, std::nullopt);
-    pumpEvents(RefundSubmitPage::kLoadDelayMs + 50);
+    letDelayedLoadsRun();
     RefundSubmitPage* p = page();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->sourceBill()) << "loaded from the refund's reference";
@@ -453,7 +455,7 @@ TEST_F(RefundSaveTest, ALaterSourceBillSetsTheEarliestTime) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->time().toSecsSinceEpoch(), tomorrow);
     QTest::mouseClick(p->findChild<QWidget*>(QStringLiteral("refundTimeRow")), Qt::LeftButton);
-    pumpEvents(50);
+    (void)waitUntil([&] { return window->window()->findChild<DatePickerWidget*>(QStringLiteral("refundDatePicker")); });
     auto* picker = window->window()->findChild<DatePickerWidget*>(QStringLiteral("refundDatePicker"));
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->minDate().toSecsSinceEpoch(), tomorrow);

@@ -71,7 +71,7 @@ TEST_F(RootScreenTest, LockIsDueAtColdStartAndAfterMoreThanSixtySecondsAway) {
     unlock(false);  // a failed unlock keeps the lock
     EXPECT_TRUE(root.isLocked());
     unlock(true);
-    pumpEvents();
+    (void)waitUntil([&] { return !root.isLocked(); });
     EXPECT_FALSE(root.isLocked());
 
     root.onLifecycle(Qt::ApplicationHidden);
@@ -104,7 +104,7 @@ TEST_F(RootScreenTest, AccountChangeReloadsTheLockType) {
     EXPECT_TRUE(root.isLocked());
     KV::saveUserInt("securityProtect", -1);  // logging out clears the lock
     EventBus::eventBus().sendEvent("account.change", false);
-    pumpEvents();
+    (void)waitUntil([&] { return !root.isLocked(); });
     EXPECT_FALSE(root.isLocked());
     EXPECT_EQ(root.securityType(), -1);
 }
@@ -118,7 +118,7 @@ TEST_F(RootScreenTest, QuickOpenOpensTheBillEditorAfterTheStartWhenUnlocked) {
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, 0);  // not during the start itself
     // The editor follows after a short delay; a busy machine may take longer.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened > 0; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return opened > 0; }));
     pumpEvents(100);
     EXPECT_EQ(opened, 1);
 }
@@ -133,7 +133,8 @@ TEST_F(RootScreenTest, QuickOpenWaitsForTheUnlockWhenLocked) {
     pumpEvents(400);
     EXPECT_EQ(opened, 0);
     unlock(true);
-    pumpEvents(400);
+    EXPECT_TRUE(waitUntil([&] { return opened > 0; }));
+    pumpEvents(100);
     EXPECT_EQ(opened, 1);
 }
 
@@ -182,24 +183,27 @@ TEST_F(StartupTest, ResizingForTwoSecondsWritesTheSettingsAFewTimesAndTheLastSiz
     AppEngine::initWindow();
     ASSERT_TRUE(KV::flush());
     const int before = store->fileWrites();
-    // A drag of the window edge: a resize event every few milliseconds.
+    // A drag of the window edge: a resize event every few milliseconds, for
+    // two seconds and at least 150 events (a loaded machine takes longer).
     QElapsedTimer drag;
     drag.start();
     int events = 0;
     QSize last;
-    while (drag.elapsed() < 2000) {
+    while (drag.elapsed() < 2000 || events < 150) {
         last = QSize(800 + events % 400, 600 + events % 300);
         windowManager->setSize(last);
         ++events;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(4);
     }
+    const qint64 took = drag.elapsed();
+    // The last change reaches the disk after the write delay.
     pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
     const int writes = store->fileWrites() - before;
-    std::printf("resize: %d resize events in 2 s gave %d settings file writes\n", events, writes);
-    EXPECT_GT(events, 100);
+    std::printf("resize: %d resize events in %lld ms gave %d settings file writes\n", events, took, writes);
     EXPECT_GE(writes, 1);
-    EXPECT_LE(writes, 6);
+    // At most one write per write delay (six in two seconds), never one per event.
+    EXPECT_LE(writes, took / JsonFilePreferencesStore::kWriteDelayMs + 2);
 
     reopenSettings();  // restart
     auto fresh = std::make_shared<FakeWindowManager>();

@@ -31,9 +31,13 @@ public:
             script.pop_front();
         }
         co_await delayMs(a.delayMs);
+        ++answered;
         co_return a.result;
     }
+    // Every search asked has had its answer.
+    bool allAnswered() const { return answered == int(calls.size()); }
 
     std::vector<Call> calls;
     std::deque<Answer> script;
+    int answered = 0;
 };

@@ -33,7 +33,11 @@ protected:
         page->searchField()->setFocus();
         for (const QChar c : text) page->searchField()->insert(QString(c));
     }
-    void settle(int ms = 300) { pumpEvents(ms); }
+    // Every server search answered and the screen laid out.
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] { return remote->allAnswered(); }));
+        EXPECT_TRUE(waitForLayout());
+    }
     QString summaryText() const {
         auto* label = page->findChild<QLabel*>(QStringLiteral("summaryText"));
         return label ? label->text() : QString();
@@ -98,7 +102,7 @@ TEST_F(SearchPageTest, ServerEntryPagesWithItsCursorAndLoadMore) {
     remote->script = {{ok(QList<Bill>{bill(10, secAt(2026, 3, 10), 30), bill(11, secAt(2026, 3, 9), 20)}, 1)},
                       {ok(QList<Bill>{bill(12, secAt(2026, 3, 11), 5), bill(13, secAt(2026, 2, 1), 6)}, 0)}};
     QTest::mouseClick(page->serverEntry(), Qt::LeftButton);
-    settle(50);
+    settle();
     ASSERT_EQ(remote->calls.size(), 1u);
     EXPECT_EQ(remote->calls[0].mt, clock->now());  // milliseconds on the first page
     EXPECT_EQ(remote->calls[0].keyword, QStringLiteral("咖啡"));
@@ -108,7 +112,7 @@ TEST_F(SearchPageTest, ServerEntryPagesWithItsCursorAndLoadMore) {
     EXPECT_EQ(page->loadMoreButton()->labelBox()->findChild<QLabel*>()->text(), QStringLiteral("加载更多"));
 
     QTest::mouseClick(page->loadMoreButton(), Qt::LeftButton);
-    settle(50);
+    settle();
     ASSERT_EQ(remote->calls.size(), 2u);
     EXPECT_EQ(remote->calls[1].mt, secAt(2026, 3, 9));  // the oldest shown bill, in seconds
     // Appended and regrouped newest first; no further page.
@@ -122,7 +126,7 @@ TEST_F(SearchPageTest, ServerEntryPagesWithItsCursorAndLoadMore) {
     // A new first page replaces the results.
     remote->script = {{ok(QList<Bill>{bill(20, secAt(2026, 1, 1), 1)}, 1)}};
     page->loadFromServer(true);
-    settle(50);
+    settle();
     EXPECT_EQ(page->results().bills.size(), 1);
     EXPECT_EQ(page->pageCount(), 1);
 }
@@ -133,7 +137,7 @@ TEST_F(SearchPageTest, ABlankKeywordAsksNothingYetSwitchesToServerMode) {
     type(QStringLiteral("   "));
     EXPECT_FALSE(page->serverEntry()->isHidden());
     page->loadFromServer(true);
-    settle(20);
+    settle();
     EXPECT_TRUE(remote->calls.empty());
     EXPECT_TRUE(page->serverMode());
     EXPECT_NE(page->loadMoreButton(), nullptr);
@@ -157,7 +161,8 @@ TEST_F(SearchPageTest, PanelsOpenOneAtATimeAndTheDimmedAreaClosesThemWithoutChan
     QTest::mouseClick(page->moreButton(), Qt::LeftButton);
     EXPECT_TRUE(page->isMorePanelOpen());
     EXPECT_FALSE(page->isDatePanelOpen());
-    settle(300);
+    // The panels slide: the one opened shows, the other is gone once they are done.
+    (void)waitUntil([&] { return page->morePanel()->isVisible() && !page->datePanel()->isVisible(); });
     EXPECT_TRUE(page->morePanel()->isVisible());
     EXPECT_FALSE(page->datePanel()->isVisible());
     saveShot(window->window(), QStringLiteral("search_more_panel"));
@@ -170,7 +175,7 @@ TEST_F(SearchPageTest, PanelsOpenOneAtATimeAndTheDimmedAreaClosesThemWithoutChan
     EXPECT_FALSE(page->moneyFilter().has_value());
     EXPECT_FALSE(page->typesFilter().has_value());
     EXPECT_FALSE(page->moreButton()->isHighlighted());
-    settle(300);
+    (void)waitUntil([&] { return !page->morePanel()->isVisible(); });
     EXPECT_FALSE(page->morePanel()->isVisible());
     // Reopened, the panel shows what is in force again.
     page->toggleMorePanel();
@@ -183,7 +188,7 @@ TEST_F(SearchPageTest, PanelsOpenOneAtATimeAndTheDimmedAreaClosesThemWithoutChan
     EXPECT_EQ(page->dateFilter().getValue(), before.getValue());
     page->toggleDatePanel();
     EXPECT_TRUE(page->datePanel()->workingFilter()->isThisYear());
-    settle(300);
+    pumpEvents(300);  // the panel slides in for the picture
     saveShot(window->window(), QStringLiteral("search_date_panel"));
 }
 

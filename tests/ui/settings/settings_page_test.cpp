@@ -109,13 +109,29 @@ protected:
         ASSERT_TRUE(BookManager::bookManager().switchBook(b, false));
     }
 
+    // The settings screen once it has loaded its rows and the version line
+    // (two loads after a short delay, each building the list anew).
     SettingsPage* openSettings() {
         gotoPage(window->home(), new SettingsPage());
-        pumpEvents(SettingsPage::kLoadDelayMs + 60);
+        (void)waitUntil([&] {
+            auto* page = qobject_cast<SettingsPage*>(currentPage());
+            return page && page->isLoaded() && page->versionText().has_value();
+        });
         return qobject_cast<SettingsPage*>(window->navigator()->currentPage());
     }
 
     QWidget* currentPage() const { return window->navigator()->currentPage(); }
+    // The top page once it is a T; null when it does not become one.
+    template <typename T>
+    T* pageOf() const {
+        (void)waitUntil([&] { return qobject_cast<T*>(currentPage()) != nullptr; });
+        return qobject_cast<T*>(currentPage());
+    }
+    // Leaves the top page and waits until the page under it shows again.
+    void popTo(QWidget* page) {
+        window->navigator()->pop();
+        ASSERT_TRUE(waitUntil([&] { return currentPage() == page; }));
+    }
 
     static QWidget* row(QWidget* page, const QString& name) {
         return page->findChild<QWidget*>(QStringLiteral("settingsRow.") + name);
@@ -152,7 +168,8 @@ protected:
     }
 
     std::vector<FakeServer::Request> configRequests(int wantAtLeast = 0) {
-        (void)QTest::qWaitFor([&] { return int(server->requestsTo(kUpdateConfig).size()) >= wantAtLeast; }, 3000);
+        (void)waitUntil([&] { return int(server->requestsTo(kUpdateConfig).size()) >= wantAtLeast; });
+        // A short look for more than asked for.
         pumpEvents(30);
         return server->requestsTo(kUpdateConfig);
     }
@@ -307,7 +324,7 @@ TEST_F(SettingsPageTest, MultiCurrencyTurnsTheCurrencyRowAndEveryWatcherAtOnce) 
     EXPECT_TRUE(watcher->value());
     EXPECT_EQ(redraws, 1);
     EXPECT_TRUE(UserApiConfigs::isMultiCurrencyOpen());
-    pumpEvents(10);
+    (void)waitUntil([&] { return row(page, QStringLiteral("currencyManage")) != nullptr; });
     EXPECT_EQ(row(page, QStringLiteral("baseCurrency")), nullptr);
     ASSERT_NE(row(page, QStringLiteral("currencyManage")), nullptr);
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("settingsBaseSign"))->text(), QStringLiteral("¥"));
@@ -317,25 +334,21 @@ TEST_F(SettingsPageTest, MultiCurrencyTurnsTheCurrencyRowAndEveryWatcherAtOnce) 
 
     // The rows open the real screens.
     tap(page, QStringLiteral("currencyManage"));
-    EXPECT_NE(qobject_cast<CurrencyManagePage*>(currentPage()), nullptr);
-    window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_NE(pageOf<CurrencyManagePage>(), nullptr);
+    popTo(page);
     tap(page, QStringLiteral("categories"));
-    auto* categories = qobject_cast<CategoryManagePage*>(currentPage());
+    auto* categories = pageOf<CategoryManagePage>();
     ASSERT_NE(categories, nullptr);
     EXPECT_EQ(categories->book().bookId, 5);
-    window->navigator()->pop();
-    pumpEvents(20);
+    popTo(page);
     tap(page, QStringLiteral("export"));
-    EXPECT_NE(qobject_cast<ExportPage*>(currentPage()), nullptr);
-    window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_NE(pageOf<ExportPage>(), nullptr);
+    popTo(page);
     tap(page, QStringLiteral("clearBook"));
-    EXPECT_NE(qobject_cast<ClearBookPage*>(currentPage()), nullptr);
-    window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_NE(pageOf<ClearBookPage>(), nullptr);
+    popTo(page);
     tap(page, QStringLiteral("import"));
-    auto* import = qobject_cast<ImportPage*>(currentPage());
+    auto* import = pageOf<ImportPage>();
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(import->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(), QStringLiteral("账单导入"));
     watcher->removeListener(listener);
@@ -371,14 +384,13 @@ TEST_F(SettingsPageTest, FourQuickTitleTapsOpenTheOperationLog) {
     tapTitle(1000);
     EXPECT_EQ(currentPage(), page);
     tapTitle(1000);
-    EXPECT_NE(qobject_cast<UserLogPage*>(currentPage()), nullptr);
-    window->navigator()->pop();
-    pumpEvents(20);
+    EXPECT_NE(pageOf<UserLogPage>(), nullptr);
+    popTo(page);
     // The count is back at 0 but the time is kept: a quick tap counts 1.
     tapTitle(500);
     tapTitle(500);
     tapTitle(500);
-    EXPECT_NE(qobject_cast<UserLogPage*>(currentPage()), nullptr);
+    EXPECT_NE(pageOf<UserLogPage>(), nullptr);
 }
 
 TEST_F(SettingsPageTest, OperationLogListsTheUsersEntriesAndCopiesOnTap) {
@@ -399,7 +411,7 @@ TEST_F(SettingsPageTest, OperationLogListsTheUsersEntriesAndCopiesOnTap) {
     gotoPage(window->home(), new UserLogPage());
     auto* page = qobject_cast<UserLogPage*>(currentPage());
     ASSERT_NE(page, nullptr);
-    (void)QTest::qWaitFor([page] { return page->state() != UserLogPage::State::Loading; }, 2000);
+    (void)waitUntil([page] { return page->state() != UserLogPage::State::Loading; });
     ASSERT_EQ(page->state(), UserLogPage::State::Loaded);
     KitListView* list = page->listView();
     ASSERT_EQ(list->model()->rowCount(), 1) << "another user's entries stay hidden";
@@ -407,7 +419,7 @@ TEST_F(SettingsPageTest, OperationLogListsTheUsersEntriesAndCopiesOnTap) {
     EXPECT_EQ(first.data(UserLogListModel::TimeTextRole).toString(), QStringLiteral("2023-11-15 06:13:20"));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
-    pumpEvents(10);
+    (void)waitUntil([&] { return !toasts->texts().isEmpty(); });
     EXPECT_EQ(QApplication::clipboard()->text(), mine.message) << "copied whole, line break included";
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("已复制")});
 }
@@ -466,8 +478,7 @@ TEST_F(SettingsPageTest, OtherPlatformsListsTheLinuxRowsAndOpensLinks) {
     auto* card = settings->findChild<CrossPlatformWidget*>();
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card, Qt::LeftButton);
-    pumpEvents(10);
-    auto* page = qobject_cast<CrossPlatformPage*>(currentPage());
+    auto* page = pageOf<CrossPlatformPage>();
     ASSERT_NE(page, nullptr);
     for (int i = 0; i < 7; ++i)
         EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("crossPlatformItem.%1").arg(i)), nullptr) << i;
@@ -506,7 +517,7 @@ TEST_F(SettingsPageTest, RatingRowNeedsAPhoneAndThreeDaysSinceRegistration) {
     QWidget* devices = currentPage()->findChild<QWidget*>(QStringLiteral("crossPlatformLoginDevices"));
     ASSERT_NE(devices, nullptr);
     QTest::mouseClick(devices, Qt::LeftButton);
-    EXPECT_NE(qobject_cast<LoginRecordManagePage*>(currentPage()), nullptr);
+    EXPECT_NE(pageOf<LoginRecordManagePage>(), nullptr);
 }
 
 TEST_F(SettingsPageTest, WidgetGuidePagesAndCloseButton) {
@@ -536,8 +547,7 @@ TEST_F(SettingsPageTest, WidgetGuidePagesAndCloseButton) {
     EXPECT_EQ(page->currentPage(), 0) << "the guide returns to the preview first";
     EXPECT_EQ(currentPage(), page);
     QTest::mouseClick(close, Qt::LeftButton);
-    pumpEvents(20);
-    EXPECT_NE(currentPage(), page);
+    EXPECT_TRUE(waitUntil([&] { return currentPage() != page; }));
 }
 
 TEST_F(SettingsPageTest, IconsTakeTheAccessibleVariantWhereOneExists) {

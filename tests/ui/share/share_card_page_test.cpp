@@ -68,7 +68,8 @@ protected:
         s.billlist = {bill(1, 0, 5000, at(2026, 5, 1), kFood), bill(2, 1, 30000, at(2026, 6, 1), kSalary)};
         auto* page = new ShareCardPage(ShareCardParams{2026, s, BookFilter(book(5))});
         w.navigator()->push(page);
-        pumpEvents(50);
+        (void)waitUntil([&] { return w.navigator()->currentPage() == page; });
+        EXPECT_TRUE(waitForLayout());
         return page;
     }
     static QStringList itemLabels(ShareCardPage* page) {
@@ -120,15 +121,17 @@ TEST_F(ShareCardTest, TheStatisticsScreensEntryOpensTheCard) {
     KitWindow w;
     auto* stat = new BillStatPage(2027, 1);
     w.navigator()->push(stat);
-    pumpEvents(50);
+    settleStatPage(stat);
     EXPECT_EQ(stat->findChild<QAbstractButton*>(QStringLiteral("shareCardEntryButton")), nullptr)
         << "a month filter has no entry";
     const DateFilter lastYear = year(2026);
     stat->onGetFilter(&lastYear, nullptr, nullptr);
-    for (int waited = 0; stat->isLoading() && waited < 5000; waited += 10) pumpEvents(10);
-    pumpEvents(50);
+    settleStatPage(stat);
     click(stat, "shareCardEntryButton");
-    pumpEvents(50);
+    (void)waitUntil([&] {
+        auto* shown = qobject_cast<ShareCardPage*>(w.navigator()->currentPage());
+        return shown && shown->figures().has_value();
+    });
     auto* card = qobject_cast<ShareCardPage*>(w.navigator()->currentPage());
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->figures().has_value());

@@ -40,12 +40,7 @@ protected:
         settle(page);
         return page;
     }
-    static void settle(BillStatPage* page, int timeoutMs = 15000) {
-        pumpEvents(30);
-        for (int waited = 0; page->isLoading() && waited < timeoutMs; waited += 10) pumpEvents(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pumpEvents(10);
-    }
+    static void settle(BillStatPage* page) { settleStatPage(page); }
     template <typename T = QWidget>
     static T* find(QWidget* root, const QString& name) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -222,7 +217,7 @@ TEST_F(BillStatPageTest, TheSidePanelAppliesAtOnceAndThePhonePageOnConfirm) {
 
     // A narrow window: the filter button, and its page hands back its choice.
     w.resize(QSize(450, 800));
-    pumpEvents(20);
+    (void)waitUntil([&] { return page->isCompact(); });
     EXPECT_TRUE(page->isCompact());
     auto* button = find<StatFilterActionButtonForMobile>(page, "statFilterButton");
     ASSERT_TRUE(button->isVisible());
@@ -247,12 +242,13 @@ TEST_F(BillStatPageTest, ARefreshAskedDuringALoadFollowsWithTheNewPeriod) {
     KitWindow w;
     auto* page = new BillStatPage(2026, 3);
     w.navigator()->push(page);
-    for (int i = 0; i < 300 && server->heldCount() == 0; ++i) pumpEvents(10);
+    (void)waitUntil([&] { return server->heldCount() > 0; });
     ASSERT_EQ(server->heldCount(), 1u);
     click(find(page, "statNextPeriod"));
     EXPECT_TRUE(page->isLoading());
     server->releaseHeld();
-    for (int i = 0; i < 300 && server->requestsTo(stat_answers::kFull).size() < 2; ++i) pumpEvents(10);
+    // April's load follows March's answer.
+    EXPECT_TRUE(waitUntil([&] { return server->requestsTo(stat_answers::kFull).size() >= 2; }));
     server->releaseHeld();
     settle(page);
     const auto requests = server->requestsTo(stat_answers::kFull);
@@ -292,7 +288,7 @@ TEST_F(BillStatPageTest, MemberTilesNarrowTheFiguresAndLightTheFilterButton) {
     page->onGetFilter(nullptr, &two, nullptr);
     settle(page);
     w.resize(QSize(450, 800));
-    pumpEvents(20);
+    (void)waitUntil([&] { return page->isCompact(); });
     EXPECT_TRUE(StatFilterActionButtonForMobile::isActive(*page->filters()));
     click(find(page, "statFilterButton"));
     auto* filterPage = qobject_cast<StatFilterPageForMobile*>(w.navigator()->currentPage());

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 using namespace stat_fixture;
@@ -48,7 +49,12 @@ protected:
         layout->addStretch();
         host->resize(380, 260);
         host->show();
-        pumpEvents(200);
+        // Laid out: the chart's box has taken its width-bound height.
+        (void)waitUntil([&] {
+            QWidget* box = host->findChild<QWidget*>(QStringLiteral("categoryDayBarChart"));
+            return box && box->height() > 0 && std::abs(double(box->width()) / box->height() - 1.7) < 0.02 &&
+                   chart->findChild<CategoryBarChartView*>();
+        });
         *view = chart->findChild<CategoryBarChartView*>();
         return host;
     }
@@ -116,8 +122,11 @@ TEST_F(CategoryBarChartTest, NewSettingsGrowBarsFromTheirOldHeights) {
     list.refresh(QList<Bill>{bill(1, 0, 400, at(2026, 3, 2), kFood)});
     view->setSettings(dayBarChartSettings(kFood, 2026, 3, list, Qt::gray));
     EXPECT_NEAR(view->rodRect(1).height(), before, 1);
-    pumpEvents(300);
-    EXPECT_NEAR(view->rodRect(1).height(), view->plotRect().height() * 400 / 500, 0.5);
+    // The bar has grown once the animation ran to its end, however long
+    // a loaded machine takes for it.
+    const double grown = view->plotRect().height() * 400 / 500;
+    (void)waitUntil([&] { return std::abs(view->rodRect(1).height() - grown) <= 0.5; });
+    EXPECT_NEAR(view->rodRect(1).height(), grown, 0.5);
 }
 
 TEST_F(CategoryBarChartTest, ScreenshotsInBothLooks) {

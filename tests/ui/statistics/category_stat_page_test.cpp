@@ -15,6 +15,7 @@
 #include "ui/statistics/chart/StatPieView.h"
 #include "ui/statistics/widget/stat_widgets.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/VLRefreshButton.h"
 #include "ui/widget/switches.h"
 
 #include <QAbstractButton>
@@ -40,13 +41,18 @@ protected:
     CategoryStatPage* open(KitWindow& w, const Category& c) {
         auto* page = new CategoryStatPage(c);
         w.navigator()->push(page);
-        settle();
+        settle(page);
         return page;
     }
-    static void settle(int ms = 400) {
-        pumpEvents(ms);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pumpEvents(20);
+    // Until the page shows what its last load brought: the stored bills, and
+    // the server's answer when it asked (the bar's refresh button spins until
+    // then), laid out. What the page replaced is deleted.
+    static void settle(CategoryStatPage* page) {
+        EXPECT_TRUE(waitUntil([page] {
+            auto* refresh = page->findChild<VLRefreshButtonBase*>(QStringLiteral("cateStatRefreshButton"));
+            return page->isLoaded() && refresh && !refresh->isRefreshing();
+        }));
+        EXPECT_TRUE(waitForLayout());
     }
     static QStringList cells(CategoryStatPage* page) {
         QStringList out;
@@ -104,7 +110,7 @@ TEST_F(CategoryStatPageTest, YearMonthAndCustomPeriodsWithTheirAveragesKeysAndSe
 
     server->replyJson(kByParent, stat_answers::bills({bill(2, 0, 60, at(2026, 3, 2), kTaxi), bill(3, 0, 30, at(2026, 3, 9), kBus)}));
     click(chip(page, 2026, 3));
-    settle();
+    settle(page);
     EXPECT_EQ(period(page), QStringLiteral("2026.03"));
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("categoryDayBarChart")), nullptr);
     // 90 over the ten days of March so far.
@@ -115,16 +121,16 @@ TEST_F(CategoryStatPageTest, YearMonthAndCustomPeriodsWithTheirAveragesKeysAndSe
 
     // Within a day the month is not asked again; the year still is.
     click(chip(page, 2026, 2));
-    settle();
+    settle(page);
     click(chip(page, 2026, 3));
-    settle();
+    settle(page);
     EXPECT_EQ(server->requestsTo(kByParent).size(), 3u) << "February had no bills stored";
 
     // All time: always the server, three cells, no chart, the funnel lit.
     click(page->findChild<QAbstractButton*>(QStringLiteral("cateStatFilterButton")));
     ASSERT_TRUE(page->isPanelOpen());
     click(page->findChild<QAbstractButton*>(QStringLiteral("cateAll")));
-    settle();
+    settle(page);
     EXPECT_FALSE(page->isPanelOpen());
     EXPECT_EQ(period(page), QStringLiteral("全部日期"));
     EXPECT_EQ(cells(page), (QStringList{"总金额 90.00", "总笔数 2", "平均每笔 45.00"}));
@@ -133,7 +139,7 @@ TEST_F(CategoryStatPageTest, YearMonthAndCustomPeriodsWithTheirAveragesKeysAndSe
     EXPECT_EQ(server->requestsTo(kByParent).size(), 4u);
     EXPECT_EQ(server->requestsTo(kByParent)[3].field("flts"), R"({"date":"-1"})");
     page->loadData();
-    settle();
+    settle(page);
     EXPECT_EQ(server->requestsTo(kByParent).size(), 5u) << "all time is asked every time";
 
     // A custom range whose start lies after its end is taken as it is.
@@ -142,7 +148,7 @@ TEST_F(CategoryStatPageTest, YearMonthAndCustomPeriodsWithTheirAveragesKeysAndSe
     page->panel()->pickEnd(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
     server->replyJson(kByParent, stat_answers::bills({}));
     click(page->findChild<QAbstractButton*>(QStringLiteral("cateConfirm")));
-    settle();
+    settle(page);
     EXPECT_EQ(period(page), QStringLiteral("2026-03-05~2026-03-01"));
     EXPECT_EQ(server->requestsTo(kByParent).size(), 6u);
     EXPECT_TRUE(page->list().isEmpty());
@@ -155,13 +161,13 @@ TEST_F(CategoryStatPageTest, SignedOutShowsLocalFiguresOnlyAndAPastYearDividesBy
     KitWindow w;
     CategoryStatPage* page = open(w, kLunch);
     page->dateFilter().setYearFilter(2025);
-    settle();
+    settle(page);
     EXPECT_EQ(period(page), QStringLiteral("2025年度"));
     EXPECT_EQ(cells(page), (QStringList{"总金额 144.00", "总笔数 2", "平均每笔 72.00", "平均每月 12.00"}));
     EXPECT_TRUE(server->requests().empty());
     // A past month divides by all its days.
     page->dateFilter().setMonthFilter(2025, 6);
-    settle();
+    settle(page);
     EXPECT_EQ(cells(page).last(), QStringLiteral("平均每天 4.00"));
     EXPECT_TRUE(server->requests().empty());
 }
@@ -178,9 +184,16 @@ TEST_F(CategoryStatPageTest, TheDonutSwitchFlipsOnEveryTapAndEventsReloadWithout
     };
     EXPECT_EQ(labels(), (QStringList{"交通 75.00%", "公交 25.00%"}));
     for (const int segment : {1, 1, 0}) {
-        auto* toggle = page->findChild<SwitchButton*>(QStringLiteral("cateStatValueSwitch"));
+        const QPointer<SwitchButton> toggle = page->findChild<SwitchButton*>(QStringLiteral("cateStatValueSwitch"));
+        ASSERT_NE(toggle, nullptr);
+        const bool before = page->showValueLabel();
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->segmentRect(segment).center());
-        settle(20);
+        // The switch lies inside what the tap rebuilds: the next tap goes to the new one.
+        ASSERT_TRUE(waitUntil([&] {
+            auto* now = page->findChild<SwitchButton*>(QStringLiteral("cateStatValueSwitch"));
+            return page->showValueLabel() != before && now && now != toggle.data();
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Three taps, whichever segment: amounts.
     EXPECT_TRUE(page->showValueLabel());
@@ -189,7 +202,7 @@ TEST_F(CategoryStatPageTest, TheDonutSwitchFlipsOnEveryTapAndEventsReloadWithout
     const size_t asked = server->requests().size();
     store({bill(3, 0, 100, at(2026, 3, 4), kTaxi)});
     EventBus::eventBus().sendEvent(QStringLiteral("bill.add"), {});
-    settle();
+    settle(page);
     EXPECT_EQ(cells(page).first(), QStringLiteral("总金额 200.00"));
     EXPECT_EQ(server->requests().size(), asked);
 
@@ -218,7 +231,7 @@ TEST_F(CategoryStatPageTest, Screenshots) {
                 shot.save(QStringLiteral("%1/catestat_%2_%3x%4.png").arg(dir, QLatin1String(look)).arg(size.width()).arg(
                     size.height()));
                 click(page->findChild<QAbstractButton*>(QStringLiteral("cateStatFilterButton")));
-                settle(300);
+                pumpEvents(300);
                 w.window()->grab().save(QStringLiteral("%1/catestat_panel_%2_%3x%4.png")
                                             .arg(dir, QLatin1String(look))
                                             .arg(size.width())

@@ -37,17 +37,23 @@ using stat_answers::kByMember;
 
 class DrillDownTest : public StatPageTestBase {
 protected:
+    // The sheet of that kind on the top route, once it is there.
     template <typename T>
     static T* topSheet(KitWindow& w) {
-        pumpEvents(30);
+        T* found = nullptr;
+        (void)waitUntil([&] {
+            OverlayRoute* top = w.overlay()->topRoute();
+            found = top ? top->findChild<T*>() : nullptr;
+            return found != nullptr;
+        });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OverlayRoute* top = w.overlay()->topRoute();
-        return top ? top->findChild<T*>() : nullptr;
+        return found;
     }
-    static void settle(const AbsListSheetBase* sheet, int timeoutMs = 10000) {
-        pumpEvents(30);
-        for (int waited = 0; sheet->isLoading() && waited < timeoutMs; waited += 10) pumpEvents(10);
-        pumpEvents(30);
+    // Until the sheet has shown what its load brought: the stored list, and
+    // the server's when it asked (the loading mark stays until then).
+    static void settle(const AbsListSheetBase* sheet) {
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(waitUntil([sheet] { return !sheet->isLoading(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static QStringList ids(AbsBillListByFilterSheet* sheet) {
@@ -109,8 +115,8 @@ TEST_F(DrillDownTest, TheCountAndOrderButtonComeWithTheFifthBillAndEqualAmountsP
                                          BookMemberFilter(std::nullopt));
     auto* sheet = topSheet<BillListByCategorySheet>(w);
     ASSERT_NE(sheet, nullptr);
-    pumpEvents(50);
     // The four stored bills: no count, no order button.
+    (void)waitUntil([&] { return ids(sheet).size() == 4 && server->heldCount() > 0; });
     EXPECT_EQ(ids(sheet), (QStringList{"4", "3", "2", "1"}));
     EXPECT_EQ(title(sheet), QStringLiteral("账单列表"));
     EXPECT_EQ(sheet->sortButton(), nullptr);
@@ -126,11 +132,13 @@ TEST_F(DrillDownTest, TheCountAndOrderButtonComeWithTheFifthBillAndEqualAmountsP
     EXPECT_EQ(KV::getUserInt(QStringLiteral("cate_bill_list_12_2026,3")), clock.now());
 
     click(sheet->sortButton());
+    (void)waitUntil([&] { return sheet->moneyOrder() && ids(sheet) == QStringList{"2", "5", "3", "1", "4"}; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sheet->moneyOrder());
     EXPECT_EQ(ids(sheet), (QStringList{"2", "5", "3", "1", "4"}));
     EXPECT_EQ(buttonText(sheet->sortButton()), QStringLiteral("金额"));
     click(sheet->sortButton());
+    (void)waitUntil([&] { return ids(sheet) == QStringList{"5", "4", "3", "2", "1"}; });
     EXPECT_EQ(ids(sheet), (QStringList{"5", "4", "3", "2", "1"}));
     closeRoute(sheet);
     pumpEvents(20);
@@ -203,7 +211,7 @@ TEST_F(DrillDownTest, SubCategoryRowsPutTheParentsOwnAmountFirstOnlyWhenItHasOne
     });
     auto* sheet = topSheet<SubCateStatListSheet>(w);
     ASSERT_NE(sheet, nullptr);
-    pumpEvents(50);
+    (void)waitUntil([&] { return sheet->rows()->model()->rowCount() == 3; });
     EXPECT_EQ(sheet->config().title, QStringLiteral("餐饮-子类统计"));
     KitListView* rows = sheet->rows();
     ASSERT_EQ(rows->model()->rowCount(), 3);
@@ -215,8 +223,7 @@ TEST_F(DrillDownTest, SubCategoryRowsPutTheParentsOwnAmountFirstOnlyWhenItHasOne
     EXPECT_EQ(tapped, QStringList{"午餐"});
     // "统计" opens the parent's statistics over the sheet.
     click(sheet->findChild<QAbstractButton*>(QStringLiteral("statSheetStatButton")));
-    pumpEvents(20);
-    auto* page = w.overlay()->topRoute()->findChild<CategoryStatPage*>();
+    auto* page = topSheet<CategoryStatPage>(w);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->category().id, 10);
 }
@@ -257,9 +264,7 @@ protected:
     BillStatPage* openStat(KitWindow& w) {
         auto* page = new BillStatPage(2026, 3);
         w.navigator()->push(page);
-        pumpEvents(50);
-        for (int waited = 0; page->isLoading() && waited < 15000; waited += 10) pumpEvents(10);
-        pumpEvents(50);
+        settleStatPage(page);
         return page;
     }
 };
@@ -288,7 +293,7 @@ TEST_F(DrillDownFromScreenTest, DayAndCategoryRowsOpenTheRealSheets) {
     tapRow(categories, 0);
     auto* subs = topSheet<SubCateStatListSheet>(w);
     ASSERT_NE(subs, nullptr);
-    pumpEvents(50);
+    EXPECT_TRUE(waitUntil([&] { return subs->rows()->model()->rowCount() > 0; }));
     const int lunchRow = rowStartingWith(subs->rows(), QStringLiteral("午餐"));
     ASSERT_GE(lunchRow, 0);
     tapRow(subs->rows(), lunchRow);

@@ -39,21 +39,17 @@ protected:
         settle(page);
         return page;
     }
-    static void settle(BillStatPage* page) {
-        pumpEvents(30);
-        for (int waited = 0; page->isLoading() && waited < 15000; waited += 10) pumpEvents(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pumpEvents(10);
-    }
+    static void settle(BillStatPage* page) { settleStatPage(page); }
     template <typename T = QWidget>
     static T* find(QWidget* root, const QString& name) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return root->findChild<T*>(name);
     }
+    // A click takes effect at once. No events are processed after it: a
+    // loaded machine could run a whole animation meanwhile.
     static void clickAt(QWidget* w, QPoint at) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, at);
-        pumpEvents(10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static void clickSegment(SwitchButton* s, int i) {
@@ -79,7 +75,7 @@ TEST_F(StatChartScreenTest, DailyCardFlipsModeAndTypeAndShowsTooltips) {
     // Pointing at 5 March shows its own amount.
     const QPointF fifth = chart->rodRect(4, 0).center();
     QTest::mouseMove(chart, fifth.toPoint());
-    pumpEvents(10);
+    (void)waitUntil([&] { return chart->touchedGroup() == 4; });
     EXPECT_EQ(chart->touchedGroup(), 4);
     EXPECT_EQ(chart->tooltipText(), QStringLiteral("2026-03-05\n支出 175.00"));
 
@@ -88,7 +84,7 @@ TEST_F(StatChartScreenTest, DailyCardFlipsModeAndTypeAndShowsTooltips) {
     EXPECT_EQ(card->chartType(), 1);
     EXPECT_EQ(card->chartView()->model().type, 1);
     EXPECT_TRUE(card->chartView()->isAnimating());
-    EXPECT_TRUE(QTest::qWaitFor([card] { return !card->chartView()->isAnimating(); }, 1000));
+    EXPECT_TRUE(waitUntil([card] { return !card->chartView()->isAnimating(); }));
     EXPECT_EQ(card->typeSwitch()->selectedIndex(), 1);
 
     // The mode button flips to lines and stores the choice for the next card.
@@ -143,6 +139,11 @@ TEST_F(StatChartScreenTest, CategoryDonutShowsTotalAndSwitchesKind) {
 
     clickSegment(card->typeSwitch(), 1);
     settle(page);
+    // The donut card is built anew for the other kind.
+    (void)waitUntil([&] {
+        auto* now = find<CategoryPieChartWrapper>(page, QStringLiteral("categoryPieChartWrapper"));
+        return now && now->pie()->centerLines() == QStringList{"总共", "5000.00"};
+    });
     ASSERT_TRUE(dailyAlive) << "the chart card is not rebuilt";
     EXPECT_EQ(find<DailyChartWrapper>(page, QStringLiteral("dailyChartWrapper"))->chartType(), 1);
     auto* income = find<CategoryPieChartWrapper>(page, QStringLiteral("categoryPieChartWrapper"));
@@ -159,7 +160,7 @@ TEST_F(StatChartScreenTest, EmptyDonutIsOneGreyRingWithTheTotal) {
     auto* card = new CategoryPieChartWrapper(false, 0, s, {}, w.home());
     card->resize(430, 300);
     card->show();
-    pumpEvents(10);
+    (void)waitUntil([&] { return card->pie()->slices().size() == 1; });
     ASSERT_EQ(card->pie()->slices().size(), 1);
     EXPECT_EQ(card->pie()->slices()[0].color, QColor::fromRgba(0xFFE0E0E0));
     EXPECT_EQ(card->pie()->centerLines(), (QStringList{"总共", "0.00"}));
@@ -184,7 +185,7 @@ TEST_F(StatChartScreenTest, MemberCardSwitchesKindAndOpensMembers) {
     auto* card = new MemberPieChartWrapper(s, [&opened](const MemberStat& m) { opened << m.userid; }, w.home());
     card->resize(780, 500);
     card->show();
-    pumpEvents(10);
+    (void)waitUntil([&] { return card->pie()->slices().size() == 1 && card->memberRows().size() == 2; });
     ASSERT_EQ(card->pie()->slices().size(), 1);
     EXPECT_EQ(card->pie()->slices()[0].label, QStringLiteral("Alice 100.00%"));
     ASSERT_EQ(card->memberRows().size(), 2) << "a member at 0 still has a row";
@@ -192,7 +193,10 @@ TEST_F(StatChartScreenTest, MemberCardSwitchesKindAndOpensMembers) {
               QStringLiteral("0.00"));
 
     clickSegment(card->typeSwitch(), 1);
-    pumpEvents(10);
+    (void)waitUntil([&] {
+        return card->chartType() == 1 && card->pie()->slices().size() == 1 &&
+               card->pie()->slices()[0].label == QStringLiteral("Bob 100.00%");
+    });
     EXPECT_EQ(card->chartType(), 1);
     ASSERT_EQ(card->pie()->slices().size(), 1);
     EXPECT_EQ(card->pie()->slices()[0].label, QStringLiteral("Bob 100.00%"));

@@ -8,6 +8,7 @@
 #include "core/platform/PlatformServices.h"
 #include "database/BillDao.h"
 #include "support/FakeServer.h"
+#include "ui/statistics/BillStatPage.h"
 #include "ui/statistics/StatRoutes.h"
 #include "ui/statistics/mvp/bill_stat_contract.h"
 
@@ -55,6 +56,18 @@ inline Json bills(const QList<Bill>& list) {
 }
 
 }  // namespace stat_answers
+
+// Waits until the statistics page neither loads nor waits to, and has laid
+// out what it shows. A load asked for while another ran (or the first one,
+// on opening) starts one turn of the event loop after that: settled once the
+// layout's turns after the end start nothing. What the page replaced is
+// deleted.
+inline void settleStatPage(BillStatPage* page) {
+    do {
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+        ASSERT_TRUE(waitForLayout());
+    } while (page->isLoading());
+}
 
 // Logged in as Alice with book 5 current, Shanghai time, the clock at
 // 2026-03-10 12:00, the request layer pointed at a fake server.

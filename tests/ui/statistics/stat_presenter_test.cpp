@@ -101,7 +101,7 @@ TEST_F(StatPresenterTest, AnAnswerForAPeriodLeftBehindIsSavedAndStampedButNotSho
     DateFilter live = month(2026, 3);
     const BookFilter books(book(5));
     auto task = presenter.refresh(live, books, &noMember, true);
-    for (int i = 0; i < 200 && server->heldCount() == 0; ++i) pumpEvents(10);
+    (void)waitUntil([&] { return server->heldCount() > 0; });
     ASSERT_EQ(server->heldCount(), 1u);
     live.setMonthFilter(2026, 4, false);  // the user moved on
     server->releaseHeld();

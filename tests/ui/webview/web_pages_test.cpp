@@ -44,19 +44,27 @@ TEST_F(WebPagesTest, InAppPageShowsNotSupportedAndItsControlsClose) {
     KitWindow w(QSize(1000, 700));
     auto* page = new WebViewPage(webHomeUrl(), QStringLiteral("帮助"), QStringLiteral("https://docs.example.com/a"));
     gotoPage(w.home(), page);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("webNotSupported"))->text(), QStringLiteral("暂未支持"));
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(), QStringLiteral("帮助"));
+    ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == page; }));
+    auto* notSupported = page->findChild<QLabel*>(QStringLiteral("webNotSupported"));
+    auto* title = page->findChild<QLabel*>(QStringLiteral("pageTitle"));
+    ASSERT_NE(notSupported, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(notSupported->text(), QStringLiteral("暂未支持"));
+    EXPECT_EQ(title->text(), QStringLiteral("帮助"));
     EXPECT_TRUE(page->loadUrl().startsWith(QStringLiteral("https://docs.example.com/a?")));
     EXPECT_TRUE(page->loadUrl().contains(QStringLiteral("vlclient=velmora")));
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("webBack")), Qt::LeftButton);
-    EXPECT_EQ(w.navigator()->depth(), 1);
+    auto* back = page->findChild<QPushButton*>(QStringLiteral("webBack"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return w.navigator()->depth() == 1; }));
 
     auto* feedback = new TuCaoPage();
     gotoPage(w.home(), feedback);
-    QCoreApplication::processEvents();
-    QTest::mouseClick(feedback->findChild<QPushButton*>(QStringLiteral("webClose")), Qt::LeftButton);
-    EXPECT_EQ(w.navigator()->depth(), 1);
+    ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == feedback; }));
+    auto* close = feedback->findChild<QPushButton*>(QStringLiteral("webClose"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return w.navigator()->depth() == 1; }));
 }
 
 TEST_F(WebPagesTest, LinksOfOtherApplications) {

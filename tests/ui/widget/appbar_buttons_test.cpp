@@ -81,7 +81,8 @@ TEST_F(AppBarTest, TapActionsWrapTheBarAndTapScrollToTopScrollsThePageList) {
     ASSERT_NE(bar->clickable(), nullptr);
     QTest::mouseClick(bar->clickable(), Qt::LeftButton, {}, QPoint(200, 20));
     EXPECT_EQ(taps, 1);
-    pumpEvents(1100);  // the scroll animates over a second
+    // The scroll animates over a second (longer on a loaded machine).
+    (void)waitUntil([&] { return list->verticalScrollBar()->value() == 0; });
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
     EXPECT_EQ(bar->clickable()->sizeHint().height(), 56);
 
@@ -99,7 +100,7 @@ TEST_F(AppBarTest, TheTitleStandsClearOfAShownBackButton) {
         auto* homeBar = AppTheme::buildAppBar(w.home(), QStringLiteral("首页"));
         homeBar->resize(size.width(), VLAppBar::kHeight);
         homeBar->show();
-        pumpEvents(20);
+        EXPECT_TRUE(waitForLayout());
         EXPECT_EQ(homeBar->titleWidget()->mapTo(homeBar, QPoint()).x(), 4);
 
         auto* page = new BasePage();
@@ -108,7 +109,11 @@ TEST_F(AppBarTest, TheTitleStandsClearOfAShownBackButton) {
         column->addWidget(bar);
         column->addStretch(1);
         gotoPage(w.home(), page);
-        pumpEvents(20);
+        (void)waitUntil([&] {
+            auto* b = bar->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
+            return b && b->isVisible();
+        });
+        EXPECT_TRUE(waitForLayout());
         auto* back = bar->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
         ASSERT_NE(back, nullptr);
         ASSERT_TRUE(back->isVisible());

@@ -134,7 +134,7 @@ TEST_F(RefreshButtonTest, RefreshIndicatorShowsItsSpinnerUntilTheRefreshComplete
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(indicator->spinner()->isVisible());
     gate.start(0);
-    pumpEvents(10);
+    (void)waitUntil([&] { return !indicator->isRefreshing(); });
     EXPECT_FALSE(indicator->isRefreshing());
     EXPECT_FALSE(indicator->spinner()->isVisible());
     // The light look's primary is pure white: the spinner takes the secondary colour.

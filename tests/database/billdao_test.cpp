@@ -259,7 +259,9 @@ TEST_F(BillDaoTest, StatisticsReadingKeepsTheRowsAndFieldsOfTheWholeReading) {
             EXPECT_EQ(convert_to_json(n.extra, false), convert_to_json(w.extra, false));
             EXPECT_EQ(n.images, w.images);
             EXPECT_EQ(n.userName, w.userName);
-            if (withCategory) EXPECT_EQ(convert_to_json(n.category, false), convert_to_json(w.category, false));
+            if (withCategory) {
+                EXPECT_EQ(convert_to_json(n.category, false), convert_to_json(w.category, false));
+            }
         }
     };
     // The bills handed over one at a time (into one reused record) are

@@ -512,8 +512,9 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
             // pages are checked only after the first month is drawn (reading a
             // large file whole would hold up the start), so a month request may
             // leave before; its answer is never written to the damaged file.
-            if (c.name == std::string("no database"))
+            if (c.name == std::string("no database")) {
                 EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/list")).empty());
+            }
             delete root;
             windowManager->content = nullptr;
             AccountManager::resetForTests();

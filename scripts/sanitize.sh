@@ -11,6 +11,7 @@
 # Settings (environment):
 #   VELMORA_SANITIZE_DIR  build folder (default build-sanitize)
 #   VELMORA_JOBS          parallel compile jobs (default: the number of cores)
+#   VELMORA_UNITY         ON (default) or OFF, as for scripts/build.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -32,7 +33,7 @@ fi
 # are not needed.
 cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=OFF \
-  -DVELMORA_BUILD_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
+  -DVELMORA_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD="${VELMORA_UNITY:-ON}" "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD_DIR" --parallel "${VELMORA_JOBS:-$(nproc)}" --target "${SUITES[@]}"
 
 # Every finding ends the process with an error; leaks are reported too.

@@ -165,6 +165,7 @@ TEST_F(SubmitAssetFormTest, ACommaDecimalKeyboardTypesTheLimitAndTheDebtToTheCen
     typeInto("assetBalanceField", QStringLiteral("-1234,56"));
     EXPECT_EQ(field("assetBalanceField")->text(), QStringLiteral("-1234.56"));
     save();
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsTo(QStringLiteral("/asset/submit")).empty(); }));
     const Json v = lastSubmitted();
     EXPECT_DOUBLE_EQ(v["money"].get<double>(), -1234.56);
     EXPECT_DOUBLE_EQ(asObject(v["credit"])["limit"].get<double>(), 5000.5);

@@ -373,6 +373,7 @@ TEST_F(BudgetManagePageTest, LateAnswersOfAnotherPeriodAreStoredButNotShown) {
               QStringLiteral("{\"month\":\"2024,6\"}"));
     server->releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return !page->isSaving(); }));
+    waitForTitle(page, QStringLiteral("06月预算"));
     EXPECT_EQ(titleOf(page), QStringLiteral("06月预算"));
     EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 300);
     EXPECT_FALSE(page->isEditing());

@@ -81,13 +81,7 @@ TEST_F(NetworkTest, AnsweredFailuresAreToldEachTime) {
 }
 
 TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        closedPort = probe.serverPort();
-    }
-    useHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    useHost(QString::fromLatin1(kRefusingHost));
     EXPECT_EQ(send(pingRequest()).ec, -1);
     EXPECT_EQ(toasts->texts(), QStringList{S::of().request_failed_network()});
 }
@@ -98,12 +92,6 @@ TEST_F(NetworkTest, OfflineIsToldOncePerScreenVisitAndOncePerSpellInTheBackgroun
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
     ASSERT_TRUE(send(pingRequest()).isSuccess());  // online: no spell yet
     const QString baseUrl = server->baseUrl();
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        closedPort = probe.serverPort();
-    }
     auto sendInBackground = [] {
         QCoro::Task<APIResult> task = [] {
             background_requests::Scope quiet;
@@ -117,7 +105,7 @@ TEST_F(NetworkTest, OfflineIsToldOncePerScreenVisitAndOncePerSpellInTheBackgroun
         AbsRequest::dropCachedClient();
     };
     const QStringList once{S::of().request_failed_network()};
-    switchHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    switchHost(QString::fromLatin1(kRefusingHost));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(toasts->texts(), once);
     // Saving, deleting, switching on the same screen: nothing more.
@@ -138,7 +126,7 @@ TEST_F(NetworkTest, OfflineIsToldOncePerScreenVisitAndOncePerSpellInTheBackgroun
     switchHost(baseUrl);
     ASSERT_TRUE(sendInBackground().isSuccess());
     EXPECT_FALSE(background_requests::offlineTold());
-    switchHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    switchHost(QString::fromLatin1(kRefusingHost));
     background_requests::beginVisit();
     EXPECT_EQ(sendInBackground().ec, -1);
     EXPECT_EQ(sendInBackground().ec, -1);

@@ -165,6 +165,12 @@ void pumpEvents(int ms = 0);
 // purpose: it only matters when the test is about to fail anyway.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 
+// A server address where every connection is refused at once, as offline.
+// Port 1 is below the range the system hands out, so no test server running
+// beside this one can ever be listening there (a port found free a moment
+// ago may already be another test's).
+inline const char* const kRefusingHost = "http://127.0.0.1:1/";
+
 // Waits until every request sent to the server has ended and its answer
 // was handled (AbsRequest::inFlight() is 0); false on time-out.
 bool waitForRequests(int timeoutMs = 15000);

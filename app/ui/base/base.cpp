@@ -85,7 +85,15 @@ void closeRoute(QWidget* context) {
         route->close();
         return;
     }
-    if (auto* nav = Navigator::of(context)) nav->pop();
+    auto* nav = Navigator::of(context);
+    if (!nav) return;
+    // The page that holds the context closes: a plain pop() would close a
+    // sheet laid over the navigator instead and leave the page (a saved
+    // entry screen) open for a second save.
+    for (QWidget* w = context; w && w != nav; w = w->parentWidget()) {
+        if (nav->removePage(w)) return;
+    }
+    nav->pop();
 }
 
 void leavePage(QWidget* page, std::function<void()> leave) {

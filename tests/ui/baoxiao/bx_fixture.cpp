@@ -5,7 +5,6 @@
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 
-#include <QTcpServer>
 
 namespace {
 class FakePackageInfo : public IPackageInfo {
@@ -105,12 +104,6 @@ double BxTestBase::balance(qint64 assetId) const {
 }
 
 void BxTestBase::pointAtClosedPort() {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        closedPort = probe.serverPort();
-    }
     AbsRequest::dropCachedClient();
-    HostConfig::updateConfigHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
 }

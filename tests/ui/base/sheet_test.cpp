@@ -1,5 +1,7 @@
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
+#include "ui/base/BasePage.h"
+#include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 
@@ -85,6 +87,26 @@ TEST_F(SheetTest, SheetContentClosesItsOwnRouteAndTheSheetFollowsWindowResizes) 
     closeRoute(inside);
     EXPECT_TRUE(route->isClosed());
     EXPECT_FALSE(w.overlay()->isVisible());
+}
+
+// A page that closes itself (a saved entry screen) goes, even while a sheet
+// lies over the navigator: closing the sheet instead would leave the page
+// open for a second save. The sheet stays until it is closed itself.
+TEST_F(SheetTest, APageClosingItselfGoesEvenUnderASheet) {
+    KitWindow w(QSize(1200, 700));
+    auto* page = new BasePage();
+    auto* field = new QLabel(QStringLiteral("amount"), page);
+    w.navigator()->push(page);
+    ASSERT_EQ(w.navigator()->depth(), 2);
+    OverlayRoute* sheet = showSheet(w.home(), tallContent);
+    ASSERT_NE(sheet, nullptr);
+    closeRoute(field);
+    EXPECT_EQ(w.navigator()->depth(), 1);
+    EXPECT_FALSE(sheet->isClosed());
+    // On the home, closing still closes what lies on top.
+    closeRoute(w.home());
+    EXPECT_TRUE(sheet->isClosed());
+    EXPECT_EQ(w.navigator()->depth(), 1);
 }
 
 struct SheetCase {

@@ -29,7 +29,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -38,14 +37,9 @@ class FirstRunTest : public AppTestBase {
 protected:
     void SetUp() override {
         AppTestBase::SetUp();
-        // A port nobody listens on: every request fails at once, as offline.
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
         HostConfig::resetForTests();
         AbsRequest::dropCachedClient();
-        HostConfig::updateConfigHost(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
     }
     void TearDown() override {
         if (root) {
@@ -188,7 +182,8 @@ TEST_F(FirstRunTest, OfflineAndSignedOutABillIsRecordedSeenEditedAndDeleted) {
     ASSERT_TRUE(waitUntil([&] {
         const Bill* b = shownBill(saved.id);
         return top<SubmitBillPage>() == nullptr && b && b->category && b->category->name == s.starter_cate_shopping();
-    }));
+    })) << "entry " << (top<SubmitBillPage>() != nullptr) << " toasts " << toasts.texts().join('|').toStdString()
+        << " sheets " << root->navigator()->overlayHost()->routeCount() << " depth " << root->navigator()->depth();
     EXPECT_DOUBLE_EQ(shownBill(saved.id)->money, 25) << "30 less the coupon of 5";
 
     // Delete, confirmed: the welcome card again.

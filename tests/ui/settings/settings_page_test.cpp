@@ -661,6 +661,13 @@ TEST_F(SettingsPageTest, Screenshots) {
                                        .arg(loggedIn ? "in" : "out", look)
                                        .arg(size.width())
                                        .arg(size.height()));
+                // The whole list, rows below the fold included (every row icon at its shown size).
+                if (auto* list = page->findChild<QWidget*>(QStringLiteral("settingsList")))
+                    screen_check::keep(screen_check::shot(list), QStringLiteral("settings"),
+                                       QStringLiteral("settings_list_%1_%2_%3x%4")
+                                           .arg(loggedIn ? "in" : "out", look)
+                                           .arg(size.width())
+                                           .arg(size.height()));
                 EXPECT_TRUE(screen_check::lowContrastTexts(page, screen_check::shot(page)).isEmpty())
                     << screen_check::lowContrastTexts(page, screen_check::shot(page)).join(", ").toStdString();
                 window->navigator()->pop();

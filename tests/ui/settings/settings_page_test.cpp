@@ -48,9 +48,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
+#include <QSvgRenderer>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -581,6 +587,63 @@ TEST_F(SettingsPageTest, DeviceLineCopiesTheDeviceText) {
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("分辨率信息已复制")});
 }
 
+// Every row icon is a drawn pictogram: a valid 32x32 picture that paints
+// its tile and a white sign on it, with no text (a letter drawn from a font
+// reads differently on every desktop and says nothing about the row).
+TEST_F(SettingsPageTest, RowIconsAreDrawnPictograms) {
+    const QDir folder(QStringLiteral(":/settings/assets/settings"));
+    const QStringList files = folder.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+
+    // Every icon the page shows comes from this folder.
+    login();
+    SettingsPage* page = openSettings();
+    ASSERT_NE(page, nullptr);
+    const auto shown = page->findChildren<SettingsItemIcons*>();
+    ASSERT_FALSE(shown.isEmpty());
+    for (SettingsItemIcons* icon : shown)
+        EXPECT_TRUE(files.contains(QFileInfo(icon->address()).fileName())) << icon->address().toStdString();
+
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile in(folder.filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray svg = in.readAll();
+
+        QXmlStreamReader xml(svg);
+        QStringList textElements;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                (xml.name() == u"text" || xml.name() == u"tspan" || xml.name() == u"font"))
+                textElements << xml.name().toString();
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_TRUE(textElements.isEmpty()) << textElements.join(u',').toStdString();
+
+        QSvgRenderer renderer(svg);
+        ASSERT_TRUE(renderer.isValid());
+        EXPECT_EQ(renderer.defaultSize(), QSize(32, 32));
+        EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, 32, 32));
+
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        renderer.render(&painter);
+        painter.end();
+        int painted = 0;
+        int white = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb px = picture.pixel(x, y);
+                if (qAlpha(px) > 0) ++painted;
+                if (qAlpha(px) == 255 && qRed(px) >= 235 && qGreen(px) >= 235 && qBlue(px) >= 235) ++white;
+            }
+        }
+        EXPECT_GT(painted, 32 * 32 / 2) << "the tile";
+        EXPECT_GE(white, 40) << "the sign on the tile";
+    }
+}
+
 // Pictures for a look by eye: the shots folder "settings".
 TEST_F(SettingsPageTest, Screenshots) {
     const std::vector<QSize> sizes{{1200, 700}, {800, 900}, {450, 800}};
@@ -598,6 +661,13 @@ TEST_F(SettingsPageTest, Screenshots) {
                                        .arg(loggedIn ? "in" : "out", look)
                                        .arg(size.width())
                                        .arg(size.height()));
+                // The whole list, rows below the fold included (every row icon at its shown size).
+                if (auto* list = page->findChild<QWidget*>(QStringLiteral("settingsList")))
+                    screen_check::keep(screen_check::shot(list), QStringLiteral("settings"),
+                                       QStringLiteral("settings_list_%1_%2_%3x%4")
+                                           .arg(loggedIn ? "in" : "out", look)
+                                           .arg(size.width())
+                                           .arg(size.height()));
                 EXPECT_TRUE(screen_check::lowContrastTexts(page, screen_check::shot(page)).isEmpty())
                     << screen_check::lowContrastTexts(page, screen_check::shot(page)).join(", ").toStdString();
                 window->navigator()->pop();

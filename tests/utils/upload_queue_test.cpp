@@ -17,6 +17,7 @@ struct UploadLog {
     std::vector<FileItemPtr> started;
     std::map<FileItem*, std::shared_ptr<QTimer>> finishers;
     std::map<FileItem*, bool> results;
+    int ended = 0;
 
     int startsOf(const FileItemPtr& item) const { return int(std::count(started.begin(), started.end(), item)); }
     void finish(const FileItemPtr& item, bool ok = true) {
@@ -40,6 +41,7 @@ public:
         log->finishers[item.get()] = timer;
         if (progress) progress(item, 0.5);
         co_await *timer;
+        ++log->ended;
         const bool ok = log->results[item.get()];
         if (ok) item->fileKey = QStringLiteral("key-%1").arg(log->startsOf(item));
         co_return ok;
@@ -67,6 +69,14 @@ protected:
         useTokenSource(QStringLiteral("tok"));
     }
     void TearDown() override {
+        // Uploads the test left running fail now, so that none of them stays
+        // suspended (and holding its memory) past the test.
+        for (auto& [item, timer] : log->finishers) {
+            if (!timer->isActive()) continue;
+            log->results[item] = false;
+            timer->start(0);
+        }
+        EXPECT_TRUE(waitUntil([&] { return log->ended == int(log->started.size()); }));
         imageUploadProcessor().resetForTests();
         AppTestBase::TearDown();
     }

@@ -435,7 +435,7 @@ TEST_F(CategoryChooserTest, ABookWithoutCategoriesAsksTheServer) {
     ASSERT_TRUE(waitForRefresh(page));
     settle();
     ASSERT_EQ(listRequests(), 1u);
-    const auto& request = server->requestsTo(QStringLiteral("/category/listv2")).front();
+    const FakeServer::Request request = server->requestsTo(QStringLiteral("/category/listv2")).front();
     EXPECT_EQ(request.field(QStringLiteral("bookid")), QStringLiteral("2048"));
     EXPECT_EQ(rowNames(page, 0), (QStringList{"餐饮", "交通", "购物", "娱乐"}));
     EXPECT_EQ(chosenNames(page), QStringList{"餐饮"});

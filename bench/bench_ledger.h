@@ -249,6 +249,7 @@ inline bool saveAccounts() {
             asset.assetId = a + (user == kUserId ? 0 : user == kSignedInUser ? 100 : 200);
             asset.userid = QString::fromLatin1(user);
             asset.name = QStringLiteral("account %1").arg(a);
+            asset.icon = QStringLiteral("https://img.example.com/bank/%1.png").arg(a);
             asset.type = Asset::TYPE_FUNDS;
             asset.money = 1000 + a;
             asset.incount = 1;

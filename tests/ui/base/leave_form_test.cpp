@@ -8,6 +8,7 @@
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
 #include "ui/asset/submit/SubmitAssetCommonWidget.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/base/BasePage.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
@@ -59,15 +60,16 @@ protected:
         auto* message = top ? top->findChild<QLabel*>(QStringLiteral("dialogMessage")) : nullptr;
         return message && message->text() == QStringLiteral("修改尚未保存，确定要离开吗？") ? top : nullptr;
     }
-    static void press(QWidget* to, Qt::Key key) {
-        QTest::keyClick(to, key);
-        pumpEvents(20);
-    }
+    static void press(QWidget* to, Qt::Key key) { QTest::keyClick(to, key); }
     static void click(QWidget* route, const char* name) {
         auto* button = route->findChild<QAbstractButton*>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
-        pumpEvents(20);
+    }
+    // Waits for the question and answers it.
+    void answer(const char* name) {
+        ASSERT_TRUE(waitUntil([this] { return question() != nullptr; })) << "nothing asked";
+        click(question(), name);
     }
     // Types into the form's first text field, then moves the focus out of it.
     static void typeIntoFirstField(QWidget* form) {
@@ -77,7 +79,6 @@ protected:
         ASSERT_NE(field, nullptr);
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, QStringLiteral("Lunch"));
-        pumpEvents(20);
     }
 
     std::unique_ptr<KitWindow> window;
@@ -115,29 +116,32 @@ TEST_F(LeaveFormTest, EveryFormWithChangedFieldsStaysOnBackspaceAndAsksOnEscape)
         SCOPED_TRACE(form.name);
         QPointer<BasePage> page = form.make();
         gotoPage(window->home(), page);
-        pumpEvents(400);
-        ASSERT_EQ(shownPage(), page);
+        ASSERT_TRUE(waitUntil([&] { return shownPage() == page; }));
+        // The form has loaded and laid itself out before the user types.
+        EXPECT_TRUE(waitForLayout());
         form.change(page);
-        pumpEvents(20);
+        ASSERT_TRUE(waitUntil([&] {
+            const FormLeaveGuard* guard = FormLeaveGuard::of(page);
+            return guard && guard->hasChanges();
+        })) << "the change was not taken";
 
-        // Backspace outside a text field: nothing leaves.
+        // Backspace outside a text field: nothing leaves (nothing that could
+        // leave is deferred: the key is handled as it is sent).
         page->setFocus();
         press(page, Qt::Key_Backspace);
+        pumpEvents();
         ASSERT_EQ(shownPage(), page);
         EXPECT_EQ(question(), nullptr);
 
         // Escape asks; staying keeps everything.
         press(page, Qt::Key_Escape);
-        QWidget* asked = question();
-        ASSERT_NE(asked, nullptr);
-        click(asked, "dialogCancel");
+        answer("dialogCancel");
+        EXPECT_TRUE(waitUntil([this] { return question() == nullptr; }));
         EXPECT_EQ(shownPage(), page);
 
         // Asked again, the user leaves.
         press(page, Qt::Key_Escape);
-        asked = question();
-        ASSERT_NE(asked, nullptr);
-        click(asked, "dialogConfirm");
+        answer("dialogConfirm");
         EXPECT_TRUE(waitUntil([&] { return !page; }));
         EXPECT_EQ(shownPage(), window->home());
     }
@@ -146,23 +150,20 @@ TEST_F(LeaveFormTest, EveryFormWithChangedFieldsStaysOnBackspaceAndAsksOnEscape)
 TEST_F(LeaveFormTest, AnUntouchedFormLeavesAtOnceAndTheBackButtonAsksLikeEscape) {
     QPointer<BasePage> page = new BookSubmitPage();
     gotoPage(window->home(), page);
-    pumpEvents(100);
+    ASSERT_TRUE(waitUntil([&] { return shownPage() == page; }));
     press(page, Qt::Key_Escape);
     EXPECT_EQ(question(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return !page; }));
 
     page = new BookSubmitPage();
     gotoPage(window->home(), page);
-    pumpEvents(100);
+    ASSERT_TRUE(waitUntil([&] { return shownPage() == page; }));
     typeIntoFirstField(page);
     auto* back = page->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);
-    pumpEvents(20);
-    QWidget* asked = question();
-    ASSERT_NE(asked, nullptr);
-    click(asked, "dialogConfirm");
+    answer("dialogConfirm");
     EXPECT_TRUE(waitUntil([&] { return !page; }));
 }
 

@@ -206,7 +206,7 @@ TEST_F(BaseCurrencyTest, ARefusedOrLostChangeLeavesEverythingAsItWas) {
         {"HTTP error", [this] { server->reply(kUpdateConfig, FakeServer::Reply{502, "bad gateway", "text/plain", {}}); }},
         {"no answer", [this] {
              server->reply(kUpdateConfig, FakeServer::Reply{});
-             HostConfig::updateConfigHost(QStringLiteral("http://127.0.0.1:1/"));
+             HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
              AbsRequest::dropCachedClient();
          }},
     };

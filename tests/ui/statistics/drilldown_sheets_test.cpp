@@ -327,13 +327,13 @@ TEST_F(DrillDownFromScreenTest, EditorsOpenOnTopOfEveryLayerOfTheRoad) {
     tapRow(page->findChild<KitListView*>(QStringLiteral("statCategoryList")), 0);
     auto* subs = topSheet<SubCateStatListSheet>(w);
     ASSERT_NE(subs, nullptr);
-    pumpEvents(50);
+    EXPECT_TRUE(waitUntil([&] { return rowStartingWith(subs->rows(), QStringLiteral("午餐")) >= 0; }));
     const int lunchRow = rowStartingWith(subs->rows(), QStringLiteral("午餐"));
     ASSERT_GE(lunchRow, 0);
 
     // Opens the detail of the list's first bill (past its day's heading) and
-    // presses one of its actions.
-    auto press = [&](BillListView* list, const QString& action) {
+    // presses one of its actions; the editor it opens is the page on top.
+    auto press = [&](BillListView* list, const QString& action, const char* editor) {
         int row = 0;
         while (row < list->billModel()->rowCount() && !list->billModel()->billAt(row)) ++row;
         ASSERT_LT(row, list->billModel()->rowCount());
@@ -345,7 +345,10 @@ TEST_F(DrillDownFromScreenTest, EditorsOpenOnTopOfEveryLayerOfTheRoad) {
             if (b->accessibleName() == action) button = b;
         ASSERT_NE(button, nullptr) << action.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        pumpEvents(50);
+        EXPECT_TRUE(waitUntil([&] {
+            QWidget* top = topmostPage(w);
+            return top && top->objectName() == QLatin1String(editor);
+        })) << editor;
     };
     struct Road {
         const char* action;
@@ -360,32 +363,32 @@ TEST_F(DrillDownFromScreenTest, EditorsOpenOnTopOfEveryLayerOfTheRoad) {
     settle(bills);
     for (const Road& road : roads) {
         SCOPED_TRACE(road.action);
-        press(bills->rows(), QString::fromUtf8(road.action));
+        press(bills->rows(), QString::fromUtf8(road.action), road.editor);
         QWidget* top = topmostPage(w);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->objectName(), QLatin1String(road.editor));
         EXPECT_TRUE(top->isVisible());
         closeRoute(top);
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return topmostPage(w) != top; }));
         EXPECT_EQ(topSheet<BillListByCategorySheet>(w), bills);
     }
     closeRoute(bills);
 
     // The detail on a page opened from a sheet: the category's statistics.
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return topSheet<SubCateStatListSheet>(w) == subs; }));
     ASSERT_EQ(topSheet<SubCateStatListSheet>(w), subs);
     click(subs->findChild<QWidget*>(QStringLiteral("statSheetStatButton")));
-    pumpEvents(300);
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<CategoryStatPage*>(topmostPage(w)) != nullptr; }));
     QPointer<CategoryStatPage> stat = qobject_cast<CategoryStatPage*>(topmostPage(w));
     ASSERT_NE(stat, nullptr);
     ASSERT_TRUE(waitUntil([&] { return stat && stat->billList()->billModel()->rowCount() > 0; }));
-    press(stat->billList(), QStringLiteral("修改"));
+    press(stat->billList(), QStringLiteral("修改"), "submitBillPage");
     QWidget* top = topmostPage(w);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->objectName(), QLatin1String("submitBillPage"));
     EXPECT_TRUE(top->isVisible());
     closeRoute(top);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return topmostPage(w) == stat; }));
     EXPECT_EQ(topmostPage(w), stat);
 }
 

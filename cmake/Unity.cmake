@@ -12,8 +12,17 @@
 # include their sources relative to the unit, and the build folder sits at
 # the same place in every clone.
 set(VELMORA_UNITY_CHUNK 12 CACHE STRING "Sources compiled together in one unity unit")
+# Test programs take smaller units: their files pull in most of the
+# application's headers, so a unit of many test files is one long compile job
+# that holds up the end of a build on a machine with few cores.
+set(VELMORA_TEST_UNITY_CHUNK 12 CACHE STRING "Test sources compiled together in one unity unit")
 
+# velmora_unity_groups(target [chunk]): chunk defaults to VELMORA_UNITY_CHUNK.
 function(velmora_unity_groups target)
+  set(chunk_size ${VELMORA_UNITY_CHUNK})
+  if(ARGC GREATER 1)
+    set(chunk_size ${ARGV1})
+  endif()
   get_target_property(unity ${target} UNITY_BUILD)
   if(NOT unity)
     return()
@@ -42,7 +51,7 @@ function(velmora_unity_groups target)
     if(NOT DEFINED n_${key})
       set(n_${key} 0)
     endif()
-    math(EXPR chunk "${n_${key}} / ${VELMORA_UNITY_CHUNK}")
+    math(EXPR chunk "${n_${key}} / ${chunk_size}")
     math(EXPR n_${key} "${n_${key}} + 1")
     set(unit "${key}_${chunk}")
     if(NOT DEFINED text_${unit})

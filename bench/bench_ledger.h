@@ -125,7 +125,7 @@ inline LedgerBill ledgerBill(int i, int bills) {
     LedgerBill b{};
     b.id = 1000000 + i;
     b.scope = scopeOf(i);
-    b.time = kFirstDay + kSpan * qint64(i) / bills;
+    b.time = kFirstDay + (bills > 0 ? kSpan * qint64(i) / bills : 0);  // an empty ledger's extra bills set their own
     b.money = (i % 5000) / 100.0 + 1;
     b.status = i % 101 == 0 ? 0 : i % 53 == 0 ? 2 : 1;
     const int scope = categoryScopeOf(i);

@@ -1,6 +1,6 @@
 // The local keyword search of the search screen (BillDao::search) against
 // the same LIKE query through the SQLite C API alone (typed rows, storage
-// grown as the matches come, each category read once), in the signed-out
+// grown as the matches come, each category read once), in the signed-in
 // user's default book of the 1,000,000-bill ledger: a keyword that names a
 // category and one found in some remarks, each over one year and over all
 // time. Within 1.5 times the C API; both sides must find the same bills.
@@ -24,11 +24,15 @@ constexpr int kYear = 2022;
 
 sqlite3* g_bare = nullptr;  // the C API's own connection to the same file
 
+// The signed-in user's bills in the default book: they carry remarks with
+// the word "friends" (the signed-out user's say only "lunch").
+const char* const kSearchUser = kSignedInUser;
+
 const char* keywordOf(int kind) { return kind == 0 ? "category 7" : "friends 42"; }
 DateFilter periodOf(int period) { return period == 0 ? DateFilter::newYearFilter(kYear) : DateFilter(); }
 
 QList<Bill> searchThroughApp(int kind, int period) {
-    const QString user = QString::fromLatin1(kUserId);
+    const QString user = QString::fromLatin1(kSearchUser);
     const BookFilter books(Book(kBookId, user));
     return BillDao().search(user, QString::fromLatin1(keywordOf(kind)), periodOf(period), nullptr, nullptr, &books);
 }
@@ -55,7 +59,7 @@ void searchThroughCApi(int kind, int period, BillRows& rows) {
         sqlite3_bind_int64(st, 4, date.getEndDayInSec());
     }
     sqlite3_bind_text(st, 5, pattern.c_str(), int(pattern.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, 6, kUserId, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 6, kSearchUser, -1, SQLITE_STATIC);
     rows.read(g_bare, st);
 }
 
@@ -98,7 +102,11 @@ int main(int argc, char** argv) {
         for (int period = 0; period < 2; ++period) {
             BillRows rows;
             searchThroughCApi(kind, period, rows);
-            if (rows.rows.empty() || !sameBills(searchThroughApp(kind, period), rows, "search")) return 1;
+            if (rows.rows.empty()) {
+                std::fprintf(stderr, "search %d/%d: the C API found no bills\n", kind, period);
+                return 1;
+            }
+            if (!sameBills(searchThroughApp(kind, period), rows, "search")) return 1;
         }
     }
     Collector collector;

@@ -38,9 +38,9 @@ constexpr int kLarge = 1000000;
 std::map<int, std::unique_ptr<QTemporaryDir>> g_folders;
 QString g_program;
 
-// Reports the first picture of the window's content once the home month
-// was read (after the paint pass that draws it), then ends the process:
-// what follows is not measured.
+// Reports the end of the first paint pass of the window that starts with the
+// home month read (its figures drawn and put on the screen), then ends the
+// process: what follows is not measured.
 class DataPictureWatch : public QObject {
 public:
     DataPictureWatch(QMainWindow* window, std::chrono::steady_clock::time_point start)
@@ -48,22 +48,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (_seen || event->type() != QEvent::Paint) return false;
-        QWidget* content = _window->centralWidget();
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!content || !widget || (widget != content && !content->isAncestorOf(widget))) return false;
+        if (_seen || watched != _window || event->type() != QEvent::UpdateRequest) return false;
         const auto data = home_page::homeDataProvider().peek();
         if (!data || !data->isLoaded()) return false;
         _seen = true;
-        QTimer::singleShot(0, this, [this] {
-            const auto ns =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start)
-                    .count();
-            std::printf("data-picture-ns %lld\n", static_cast<long long>(ns));
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
-        return false;
+        // The pass runs here, painting and flushing the window; the clock
+        // stops when it is done.
+        static_cast<QObject*>(_window)->event(event);
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start).count();
+        std::printf("data-picture-ns %lld\n", static_cast<long long>(ns));
+        std::fflush(stdout);
+        std::_Exit(0);
     }
 
 private:

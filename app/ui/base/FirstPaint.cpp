@@ -1,6 +1,8 @@
 #include "ui/base/FirstPaint.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <utility>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -40,9 +42,43 @@ private:
     bool _fired = false;
 };
 
+// Resumes the waiting coroutine when its event comes, then goes.
+class PaintTurnWaiter : public QObject {
+public:
+    explicit PaintTurnWaiter(std::coroutine_handle<> waiter) : _waiter(waiter) {}
+
+    static QEvent::Type eventType() {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != eventType()) return QObject::event(event);
+        deleteLater();
+        std::exchange(_waiter, {}).resume();
+        return true;
+    }
+
+private:
+    std::coroutine_handle<> _waiter;
+};
+
 }  // namespace
 
 namespace first_paint {
+
+void AfterPendingPaints::await_suspend(std::coroutine_handle<> waiter) const {
+    if (!QCoreApplication::instance()) {
+        waiter.resume();
+        return;
+    }
+    // Widgets ask for their repaint with a posted event of low priority;
+    // posted events go by priority, so this one follows every repaint asked
+    // for so far.
+    QCoreApplication::postEvent(new PaintTurnWaiter(waiter), new QEvent(PaintTurnWaiter::eventType()),
+                                Qt::LowEventPriority - 1);
+}
 
 void afterFirstPaint(QWidget* widget, std::function<void()> job, int fallbackMs) {
     if (!widget) return;

@@ -8,6 +8,7 @@
 #include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "database/UserBudgetDao.h"
+#include "ui/base/FirstPaint.h"
 #include "ui/home/home_state.h"
 #include "ui/home/home_switches.h"
 #include "utils/crash/unawaited.h"
@@ -64,7 +65,13 @@ QCoro::Task<> RangeBillListPresenterImpl::_refresh(QPointer<RangeBillListPresent
         co_return;
     }
     // Forced: only the server's answer is shown, without the local copy first.
-    if (!job.force) _loadFromDB(self, job);
+    if (!job.force) {
+        _loadFromDB(self, job);
+        // The month just read is painted before the unsent bills are gathered
+        // for the request: a device long offline holds thousands of them.
+        co_await first_paint::AfterPendingPaints{};
+        if (!self) co_return;
+    }
     const bool hasUnsynced = BillDao().hasUnSync(job.userId);
     if (_shouldAskServer(job, hasUnsynced)) co_await _loadFromAPI(self, std::move(job));
 }

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +82,15 @@ double contrastIn(const QImage& picture, const QRect& area, QRgb* background) {
         best = qMax(best, contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(common)));
     if (background) *background = common;
     return best;
+}
+
+QStringList sceneTexts(const QGraphicsView* view) {
+    QStringList texts;
+    if (!view || !view->scene()) return texts;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) texts << text->toPlainText();
+    }
+    return texts;
 }
 
 QImage shot(QWidget* root) { return root->grab().toImage().convertToFormat(QImage::Format_ARGB32); }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class QGraphicsView;
 class QWidget;
 
 // Reading a screen the way a user sees it: a picture of the widget and,
@@ -30,6 +31,9 @@ double contrastIn(const QImage& picture, const QRect& box, QRgb* background = nu
 // "name 'text' ratio". The background is the most common colour of the
 // text's box, the text colour the one furthest from it.
 QStringList lowContrastTexts(QWidget* root, const QImage& picture, double minRatio = 2.5);
+
+// The visible texts a graphics view draws (a chart's axis labels, titles).
+QStringList sceneTexts(const QGraphicsView* view);
 
 // Where the widget stands in its window.
 QRect inWindow(const QWidget* w);

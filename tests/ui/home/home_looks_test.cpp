@@ -12,10 +12,12 @@
 #include "ui/home/HomePageData.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/home_routes_built.h"
+#include "ui/home/dashboard/DailyBarChartDashBoard.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QChartView>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -82,6 +84,15 @@ TEST_F(HomeLooksTest, CalendarAmountsAreWholeAndInOneFormInEveryLook) {
         }
         EXPECT_EQ(all.size(), 15);
         EXPECT_TRUE(oneForm(all)) << all.join(QLatin1Char(' ')).toStdString();
+        // The daily chart's amounts axis writes its labels whole.
+        auto* chart = home.window->findChild<DailyBarChartDashBoard*>();
+        ASSERT_NE(chart, nullptr);
+        const QChartView* view = chart->findChild<QChartView*>();
+        ASSERT_NE(view, nullptr);
+        const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+        EXPECT_TRUE(waitUntil([&] { return !screen_check::sceneTexts(view).filter(fourDigits).isEmpty(); }))
+            << screen_check::sceneTexts(view).join(u' ').toStdString();
+        for (const QString& text : screen_check::sceneTexts(view)) EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
     }
 }
 

@@ -377,7 +377,11 @@ TEST_F(HomeScreensTest, TheDatePickersChosenDayStandsOutInBothLooks) {
         // The chosen day's cell: its text against its fill.
         const QModelIndex chosen = view->selectionModel()->currentIndex();
         ASSERT_TRUE(chosen.isValid());
-        const QRect cell = view->visualRect(chosen).translated(view->viewport()->mapTo(&picker, QPoint(0, 0)));
+        const QRect logical = view->visualRect(chosen).translated(view->viewport()->mapTo(&picker, QPoint(0, 0)));
+        // In the picture's pixels (twice as many at scale 2).
+        const qreal dpr = picture.devicePixelRatio();
+        const QRect cell(QPoint(int(logical.left() * dpr), int(logical.top() * dpr)),
+                         QSize(int(logical.width() * dpr), int(logical.height() * dpr)));
         QRgb fill = 0;
         const double best = screen_check::contrastIn(picture, cell, &fill);
         EXPECT_GT(best, 2.5) << look << " fill " << QColor::fromRgb(fill).name().toStdString();

@@ -92,11 +92,11 @@ TEST_F(ListShotsTest, DesktopAndPhoneListsInBothLooksAtThreeSizes) {
                 shot = home.window->grab().toImage();
                 const QRect row = list->visualRect(list->billModel()->index(1));
                 at = list->viewport()->mapTo(home.window.get(), row.center() + QPoint(0, row.height() / 2 - 2));
-                return !home.window->rect().contains(at) || shot.pixelColor(at).rgb() == card;
+                return !home.window->rect().contains(at) || shot.pixelColor(at * shot.devicePixelRatio()).rgb() == card;
             });
             EXPECT_TRUE(screen_check::keep(shot, QStringLiteral("lists"), name));
             if (home.window->rect().contains(at)) {
-                EXPECT_EQ(shot.pixelColor(at).rgb(), card) << name.toStdString();
+                EXPECT_EQ(shot.pixelColor(at * shot.devicePixelRatio()).rgb(), card) << name.toStdString();
             }
         }
     }

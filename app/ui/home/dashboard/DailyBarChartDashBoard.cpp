@@ -131,6 +131,15 @@ void DailyBarChartDashBoard::redraw() {
     _xAxis->setCategories(categories);
     _yAxis->setRange(0, qMax(top, 4.0));
     _yAxis->applyNiceNumbers();
+    // A range that changes while the chart has no size yet (a month read
+    // before the window shows) leaves the axis with the width its first
+    // labels needed, one digit, and longer labels are cut to "...". A change
+    // of the labels' font always measures them again.
+    const QFont labels = _yAxis->labelsFont();
+    QFont other = labels;
+    other.setPixelSize(labels.pixelSize() + 1);
+    _yAxis->setLabelsFont(other);
+    _yAxis->setLabelsFont(labels);
     static_cast<DailyChartView*>(_chart)->dayLabels = dayLabels;
     _chart->viewport()->update();
 }

@@ -260,23 +260,30 @@ TEST_F(ImagePanelTest, CellsRedrawOnlyWhenTheirStatusChanges) {
         [](const FileItemPtr& item) { return std::make_shared<ReportingUploader>(item); });
     KitWindow w(QSize(1200, 700));
     auto* panel = makePanel(w, storedItems(1));
-    ImageItemWidget* stored = panel->cellOf(panel->items()[0]);
-    const int storedBefore = stored->redraws();
     pickAnswer = QStringList{writePictureFile(dataDir(), 1)};
     QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    // Adding a picture lays the grid out anew: the stored picture's cell is
+    // the one made then.
+    QPointer<ImageItemWidget> stored = panel->cellOf(panel->items()[0]);
+    ASSERT_NE(stored, nullptr);
+    const int storedBefore = stored->redraws();
     const FileItemPtr item = panel->items()[1];
-    ImageItemWidget* cell = panel->cellOf(item);
+    QPointer<ImageItemWidget> cell = panel->cellOf(item);
     ASSERT_NE(cell, nullptr);
     const int before = cell->redraws();
     // A busy machine may take longer than a few milliseconds to fail the upload.
     ASSERT_TRUE(waitUntil([&] { return item->status == FileItem::STATUS_FAILED; }));
     // The cell hears of it through the queue.
-    (void)waitUntil([&] { return cell->knownStatus() == FileItem::STATUS_FAILED; });
+    (void)waitUntil([&] { return cell && cell->knownStatus() == FileItem::STATUS_FAILED; });
+    ASSERT_NE(cell, nullptr);
     // The cell was made while its item uploaded: the two progress reports
     // change nothing it shows, the failure does.
     EXPECT_EQ(item->status, FileItem::STATUS_FAILED);
     EXPECT_EQ(cell->redraws(), before + 1);
     EXPECT_EQ(cell->knownStatus(), FileItem::STATUS_FAILED);
+    // The stored picture's cell stays the same cell, untouched.
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(panel->cellOf(panel->items()[0]), stored.data());
     EXPECT_EQ(stored->redraws(), storedBefore);
     EXPECT_FALSE(cell->isBusy());
     EXPECT_FALSE(panel->isImagePrepared());  // until the failed picture is removed

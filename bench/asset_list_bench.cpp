@@ -3,11 +3,18 @@
 // their currency map, and the grouped list with its totals, against reading
 // the same rows through the SQLite C API alone (the account statement, then
 // the user's plans in one statement, as the data-access class reads them,
-// typed into storage kept across runs): within 1.5 times.
+// typed into storage kept across runs): within 1.5 times. Both sides read
+// the same 1,500 rows (1,000 accounts, 500 plans); the grouped list shows
+// fewer items (no rows for debts, whose balances only enter the totals, and
+// a header per kind). Before timing, the program checks that both sides
+// read the same accounts and plans.
 #include "bench_ledger.h"
 
 #include "bean/Asset.h"
 #include "bean/Installment.h"
+#include "core/KV.h"
+#include "core/platform/PlatformServices.h"
+#include "core/platform/PreferencesStore.h"
 #include "database/AssetDao.h"
 #include "database/InstallmentDao.h"
 #include "ui/asset/preview/AssetStat.h"
@@ -17,6 +24,7 @@
 #include <QLoggingCategory>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -150,17 +158,26 @@ size_t readAccountsBare(std::vector<AccountRow>& accounts, std::vector<PlanRow>&
     return accounts.size() + plans.size();
 }
 
+// The rows behind a list of accounts: the accounts and their plans.
+qsizetype rowsRead(const QList<Asset>& list) {
+    qsizetype rows = list.size();
+    for (const Asset& a : list) rows += a.installmentList ? a.installmentList->size() : 0;
+    return rows;
+}
+
 void BM_AssetListThroughApp(benchmark::State& state) {
     const QString uid = QString::fromLatin1(kAssetUser);
-    qint64 items = 0;
+    qint64 items = 0, rows = 0;
     for (auto _ : state) {
         const QList<Asset> list = AssetDao().listAllAssets(uid, Asset::STATUS_SHOWN, true);
         AssetStat stat;
         stat.setAssetList(list, true, false, CurrencyConvertor::loadCurrencyMap(list));
         items = stat.itemList.size();
+        rows = rowsRead(list);
         benchmark::DoNotOptimize(stat.getLeft());
     }
     state.counters["items"] = double(items);
+    state.counters["rows"] = double(rows);
 }
 
 void BM_AssetRowsCApi(benchmark::State& state) {
@@ -173,6 +190,34 @@ void BM_AssetRowsCApi(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
+// Both sides read the same accounts in the same order and the same plans
+// of each card.
+bool sidesAgree() {
+    std::vector<AccountRow> accounts;
+    std::vector<PlanRow> plans;
+    readAccountsBare(accounts, plans);
+    const QList<Asset> list = AssetDao().listAllAssets(QString::fromLatin1(kAssetUser), Asset::STATUS_SHOWN, true);
+    const auto fail = [](const char* why, qint64 id) {
+        std::fprintf(stderr, "the two sides differ (%s, %lld)\n", why, static_cast<long long>(id));
+        return false;
+    };
+    if (size_t(list.size()) != accounts.size() || rowsRead(list) != qsizetype(accounts.size() + plans.size()))
+        return fail("number of rows", -1);
+    std::map<qint64, std::vector<qint64>> plansOf;
+    for (const PlanRow& p : plans) plansOf[p.assetid].push_back(p.id);
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        const Asset& a = list[qsizetype(i)];
+        const AccountRow& r = accounts[i];
+        if (a.assetId != r.id || a.type != r.type || a.money != r.money || a.incount != r.incount ||
+            a.name.value_or(QString()).toStdString() != r.name || a.currency.value_or(QString()).toStdString() != r.currency)
+            return fail("account", r.id);
+        std::vector<qint64> ids;
+        for (const Installment& p : a.installmentList.value_or(QList<Installment>())) ids.push_back(p.dataId.value_or(-1));
+        if (ids != (a.type == Asset::TYPE_CREDIT ? plansOf[r.id] : std::vector<qint64>())) return fail("plans", r.id);
+    }
+    return true;
+}
+
 BENCHMARK(BM_AssetListThroughApp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetRowsCApi)->Unit(benchmark::kMillisecond);
 
@@ -182,6 +227,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;
+    // The groups' open or closed state is read from the settings, as the
+    // screen reads it.
+    Platform::registerPreferences(
+        std::make_shared<JsonFilePreferencesStore>(dir.filePath(QStringLiteral("prefs.json"))));
+    KV::init();
     bench_ledger::useFolder(dir.path());
     if (!DBProvider::db().database() || !fillAccounts() || !(g_assetBare = bench_ledger::openBare())) {
         std::fprintf(stderr, "could not prepare the accounts\n");
@@ -191,6 +241,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the accounts were not all stored\n");
         return 1;
     }
+    if (!sidesAgree()) return 1;
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);
     const bool ok = bench_ledger::gate("Asset list, 1,000 accounts: data-access classes and grouped totals vs C API rows",

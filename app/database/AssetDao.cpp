@@ -22,25 +22,27 @@ constexpr std::array<const char*, aColumns> kAssetColumns = {
     "id",    "userid", "name",       "icon",   "color", "money", "incount", "type",        "stype",
     "credit", "createtime", "status", "extra", "loan",  "sort",  "lastpaytime", "currency"};
 
+// The nested records of the rows read so far, by column.
+struct AssetMemory {
+    rowcells::NestedMemo<CreditInfo> credit;
+    rowcells::NestedMemo<LoanInfo> loan;
+    rowcells::NestedMemo<AssetExtra> extra;
+};
+
 // A nested record (CreditInfo, LoanInfo, AssetExtra) of a text cell.
 template <typename T>
-bool readNestedCell(sqlite3_stmt* st, int c, std::optional<T>& out) {
-    std::optional<Json> map;
-    if (!rowcells::nestedMap(st, c, map)) return false;
-    if (map)
-        out = T::fromJson(*map);
-    else
-        out.reset();
-    return true;
+bool readNestedCell(sqlite3_stmt* st, int c, rowcells::NestedMemo<T>& memo, std::optional<T>& out) {
+    return memo.get(st, c, [](const Json& map) { return std::optional<T>(T::fromJson(map)); }, out);
 }
 
 // One account row as Asset::fromJson reads the row's JSON (the two must
 // change together); false for a row left to that road. May throw as it does.
-bool readAsset(sqlite3_stmt* st, const std::array<int, aColumns>& at, Asset& a) {
+bool readAsset(sqlite3_stmt* st, const std::array<int, aColumns>& at, Asset& a, AssetMemory& memory) {
     qint64 sort = 0, lastPay = -1;
     const bool ok =
-        readNestedCell(st, at[aCredit], a.creditInfo) && readNestedCell(st, at[aLoan], a.loanInfo) &&
-        readNestedCell(st, at[aExtra], a.extra) && rowcells::strictInt(st, at[aId], a.assetId) &&
+        readNestedCell(st, at[aCredit], memory.credit, a.creditInfo) &&
+        readNestedCell(st, at[aLoan], memory.loan, a.loanInfo) &&
+        readNestedCell(st, at[aExtra], memory.extra, a.extra) && rowcells::strictInt(st, at[aId], a.assetId) &&
         rowcells::strictText(st, at[aUserid], a.userid) && rowcells::strictInt(st, at[aType], a.type) &&
         rowcells::strictInt(st, at[aStype], a.stype) && rowcells::optText(st, at[aName], a.name) &&
         rowcells::optText(st, at[aIcon], a.icon) && rowcells::optText(st, at[aColor], a.color) &&
@@ -120,7 +122,8 @@ QList<Asset> AssetDao::listAllAssets(const QString& userId, qint64 status, bool 
     const std::vector<OrderByCol> byType{{QStringLiteral("type")}};
     QList<Asset> list;
     list.reserve(_countRows(terms, args, true));
-    if (!_readRows(terms, args, byType, true, rowcells::collectInto(list, assetrows::kAssetColumns, assetrows::readAsset)))
+    if (!_readRows(terms, args, byType, true,
+                   rowcells::collectInto<assetrows::AssetMemory>(list, assetrows::kAssetColumns, assetrows::readAsset)))
         list = listAll(terms, args, byType).value_or(QList<Asset>());
     // The user's plans in one query rather than one per card; each card
     // gets its own in stored order, as a query by card would give them.

@@ -22,8 +22,29 @@
 #include <iterator>
 #include <memory>
 #include <sqlite3.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
+
+// A list of bills takes megabytes (a year of bills tens of them). glibc
+// serves a block above its mmap threshold (128 KiB, raised only by frees)
+// with fresh pages from the kernel and gives the heap's freed top back at
+// once, so every read faulted in and zeroed its list again, which cost more
+// than reading the rows. Blocks up to the largest threshold it allows stay
+// in the heap, and freed memory is kept for the next read. Set once, before
+// the first list is read.
+void keepListMemoryForReuse() {
+#ifdef __GLIBC__
+    static const bool set = [] {
+        constexpr int kLargestKeptBlock = 32 * 1024 * 1024;
+        constexpr int kKeptFreeTop = 256 * 1024 * 1024;
+        return mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
+    }();
+    Q_UNUSED(set);
+#endif
+}
 
 const OrderByCol kNewestFirst{QStringLiteral("time"), false};
 
@@ -523,6 +544,7 @@ qsizetype BillDao::_countBills(const QStringList& terms, const QVariantList& arg
 void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                            const std::vector<OrderByCol>& order, bool loadCategory,
                            const std::function<bool(const Bill&)>& filter, int limit, bool countFirst) const {
+    keepListMemoryForReuse();
     const qsizetype first = out.size();
     auto* db = _db();
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
@@ -545,13 +567,15 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
             read = columns.known;
             int rc = SQLITE_ROW;
             while (read && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-                Bill bill;
+                // Read in its place in the list: a bill is large, and making
+                // it aside and moving it in writes it twice.
+                Bill& bill = out.emplaceBack();
                 try {
                     read = billrows::readBill(st, columns, bill, memory);
                 } catch (const std::exception&) {
                     read = false;  // the JSON road reports the row
                 }
-                if (read && (!filter || filter(bill))) out.append(std::move(bill));
+                if (!read || (filter && !filter(bill))) out.removeLast();
             }
             read = read && rc == SQLITE_DONE;
         }
@@ -604,6 +628,7 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
                                 const std::optional<BookConfig>& config, const BillPredicate& filter,
                                 bool loadCategory, const std::optional<QString>& memberId,
                                 const std::vector<OrderByCol>& order) const {
+    keepListMemoryForReuse();
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
     std::vector<std::pair<QStringList, QVariantList>> perBook;
     qsizetype total = 0;
@@ -618,15 +643,18 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
     // are read into one list grown once: a bill is large.
     QList<Bill> out;
     out.reserve(total);
+    // With several books the room is made above; one book counts its own.
+    const bool countEach = books.books.size() <= 1;
     for (const auto& [terms, args] : perBook) {
         _appendBills(out, terms, args, order.empty() ? std::vector<OrderByCol>{kNewestFirst} : order, loadCategory,
-                     filter);
+                     filter, 0, countEach);
     }
     return out;
 }
 
 QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
                                  const std::optional<BookConfig>& config, const BillPredicate& filter) const {
+    keepListMemoryForReuse();
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
     // The list grows once, to the rows of the range whatever their status:
     // the index alone tells that number, while leaving out the deleted ones

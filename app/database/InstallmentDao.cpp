@@ -19,8 +19,9 @@ constexpr std::array<const char*, pColumns> kPlanColumns = {
 
 // One plan row as Installment::fromJson reads the row's JSON (the two must
 // change together); false for a row left to that road. May throw as it does.
-bool readPlan(sqlite3_stmt* st, const std::array<int, pColumns>& at, Installment& p) {
-    std::optional<Json> data;
+bool readPlan(sqlite3_stmt* st, const std::array<int, pColumns>& at, Installment& p,
+              rowcells::NestedMemo<InstallmentData>& templates) {
+    std::optional<InstallmentData> data;
     if (!rowcells::optInt(st, at[pId], p.dataId) || !rowcells::optText(st, at[pName], p.name) ||
         !rowcells::optText(st, at[pUserid], p.userid) || !rowcells::optInt(st, at[pAssetid], p.assetid) ||
         !rowcells::optInt(st, at[pType], p.type) || !rowcells::optInt(st, at[pStarttime], p.startInSec) ||
@@ -30,10 +31,10 @@ bool readPlan(sqlite3_stmt* st, const std::array<int, pColumns>& at, Installment
         !rowcells::numberOrZero(st, at[pTotalfee], p.totalFee) || !rowcells::numberOrZero(st, at[pMoney], p.money) ||
         !rowcells::numberOrZero(st, at[pFee], p.fee) || !rowcells::optInt(st, at[pStatus], p.status) ||
         !rowcells::optInt(st, at[pPackid], p.packId) || !rowcells::optInt(st, at[pIncount], p.inCount) ||
-        !rowcells::nestedMap(st, at[pData], data)) {
+        !templates.get(st, at[pData], InstallmentData::fromJson, data)) {
         return false;
     }
-    if (data) p.data = InstallmentData::fromJson(*data);
+    if (data) p.data = std::move(data);
     return true;
 }
 
@@ -45,8 +46,9 @@ QList<Installment> InstallmentDao::listByUser(const QString& userId) const {
     // JSON first is most of the cost of a long list.
     const QStringList byUser{QStringLiteral("userid")};
     QList<Installment> plans;
-    plans.reserve(_countRows(byUser, {userId}, true));
-    if (_readRows(byUser, {userId}, {}, true, rowcells::collectInto(plans, planrows::kPlanColumns, planrows::readPlan)))
+    if (_readRows(byUser, {userId}, {}, true,
+                  rowcells::collectInto<rowcells::NestedMemo<InstallmentData>>(plans, planrows::kPlanColumns,
+                                                                                planrows::readPlan)))
         return plans;
     return listAll(byUser, {userId}).value_or(QList<Installment>());
 }

@@ -12,9 +12,11 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 namespace rowcells {
 
@@ -112,30 +114,58 @@ inline bool numberOrZero(sqlite3_stmt* st, int c, double& out) {
     return strictNumber(st, c, out);
 }
 
-// string_to_map of a text or null cell (it throws as that does).
-inline bool nestedMap(sqlite3_stmt* st, int c, std::optional<Json>& out) {
-    const int kind = sqlite3_column_type(st, c);
-    if (kind == SQLITE_NULL) {
-        out.reset();
+// The nested records (CreditInfo, InstallmentData, ...) of one column over
+// one read: a text met before in the read is not parsed again. Lists repeat
+// such texts (the same plan template, an empty record), and the parse is
+// most of a row's cost. The record is a function of the text alone, so the
+// result is the same; a parse that throws leaves nothing remembered.
+template <typename T>
+class NestedMemo {
+public:
+    // A text or null cell as `read` (Json object -> record) makes it of the
+    // cell's string_to_map; false for another kind of cell.
+    template <typename Read>
+    bool get(sqlite3_stmt* st, int c, Read read, std::optional<T>& out) {
+        const int kind = sqlite3_column_type(st, c);
+        if (kind == SQLITE_NULL) {
+            out.reset();
+            return true;
+        }
+        if (kind != SQLITE_TEXT) return false;
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        const std::string_view text(data ? data : "", std::size_t(sqlite3_column_bytes(st, c)));
+        if (const auto it = _seen.find(text); it != _seen.end()) {
+            out = it->second;
+            return true;
+        }
+        std::optional<T> value;
+        if (const auto map = string_to_map(Json(std::string(text)))) value = read(*map);
+        // Bounded: a list of all different texts keeps no more than this.
+        if (_seen.size() < kKept) _seen.emplace(std::string(text), value);
+        out = std::move(value);
         return true;
     }
-    if (kind != SQLITE_TEXT) return false;
-    out = string_to_map(Json(bytesOf(st, c)));
-    return true;
-}
+
+private:
+    static constexpr std::size_t kKept = 64;
+    std::map<std::string, std::optional<T>, std::less<>> _seen;
+};
 
 // A row reader for RowDao::_readRows that appends each row, read by `read`
 // (statement, column positions in the order of `names`, record), to `out`;
 // it refuses the first row `read` leaves to the JSON road or throws on, and
 // every row of a result whose columns are not exactly `names`.
-template <typename T, std::size_t N, typename Read>
+// `Memory` is what `read` keeps from row to row over the read (its fourth
+// argument).
+template <typename Memory, typename T, std::size_t N, typename Read>
 std::function<bool(sqlite3_stmt*)> collectInto(QList<T>& out, const std::array<const char*, N>& names, Read read) {
-    return [&out, &names, read, at = std::array<int, N>{}, known = std::optional<bool>()](sqlite3_stmt* st) mutable {
+    return [&out, &names, read, at = std::array<int, N>{}, known = std::optional<bool>(),
+            memory = Memory()](sqlite3_stmt* st) mutable {
         if (!known) known = positions(st, names, at);
         if (!*known) return false;
         T item;
         try {
-            if (!read(st, at, item)) return false;
+            if (!read(st, at, item, memory)) return false;
         } catch (const std::exception&) {
             return false;
         }

@@ -199,6 +199,20 @@ TEST_F(TablesTest, AccountListReadsRowsLikeTheRecordReaders) {
             "'{\"remark\":\"m\",\"images\":\"[\\\"a.png\\\"]\",\"category\":\"null\",\"billflag\":2}')",
         std::string(planInsert) + "(31, NULL, 'u1', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0.5, 0.25, -1, 7, 1, 'null')",
         std::string(planInsert) + "(32, 'other card', 'u1', 4, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, -1, 1, 'null')",
+        // Records met again in one read, and one of the same length that
+        // differs: each row keeps its own.
+        std::string(assetInsert) +
+            "(10, 'u1', 'card again', 'i', NULL, 8, 1, 2, 21, '{\"paydate\":5,\"limit\":2000}', NULL, 2, "
+            "'{\"initmoney\":3,\"bank\":\"B\"}', 'null', NULL, NULL, 'USD')",
+        std::string(assetInsert) +
+            "(11, 'u1', 'card other', 'i', NULL, 9, 1, 2, 21, '{\"paydate\":6,\"limit\":2000}', NULL, 2, "
+            "'{\"initmoney\":4,\"bank\":\"B\"}', 'null', NULL, NULL, 'USD')",
+        std::string(planInsert) +
+            "(34, 'p', 'u1', 10, NULL, 100, NULL, NULL, 12, 3, 100, 1.5, 50, 0, NULL, NULL, NULL, "
+            "'{\"remark\":\"m\",\"images\":\"[\\\"a.png\\\"]\",\"category\":\"null\",\"billflag\":2}')",
+        std::string(planInsert) +
+            "(35, 'p', 'u1', 11, NULL, 100, NULL, NULL, 12, 3, 100, 1.5, 50, 0, NULL, NULL, NULL, "
+            "'{\"remark\":\"n\",\"images\":\"[\\\"a.png\\\"]\",\"category\":\"null\",\"billflag\":3}')",
     };
     // What the JSON road gives for the same rows.
     auto snapshot = [](const QList<Asset>& list) {

@@ -17,6 +17,8 @@
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -535,40 +537,89 @@ const T* pick(const std::vector<const BaseFilter*>& filters) {
     return nullptr;
 }
 
+
+// One statistics computation over the database, a number of bills at a
+// time. The figures read a few fields of many bills: only those are read,
+// one bill at a time, into sums; no list of the bills is made.
+class StatJobState {
+public:
+    StatJobState(const DateFilter& date, const BookFilter& books, const BookMemberFilter* members)
+        : _date(date), _books(books), _userId(AccountManager::userId()) {
+        if (members && !members->members.empty()) {
+            _keep = [ids = members->asSet()](const Bill& bill) {
+                if (ids.contains(bill.userid)) return true;
+                qDebug().noquote() << "--------跳过其他用户的账单";
+                return false;
+            };
+        }
+    }
+
+    bool step(qint64 bills, TimeRangeStatistics& out) {
+        const BillDao dao;
+        if (!_run) {
+            _run.emplace(_date, _books);
+            _cursor = dao.openStatBills(_userId, _books, _date, _books.getBookConfig(), _keep);
+            if (!_cursor) return readWhole(dao, out);
+        }
+        StatRun& run = *_run;
+        switch (_cursor->read(bills, [&run](const Bill& bill) { run.add(bill, run.categoryOf(bill)); })) {
+        case BillDao::StatBillCursor::Step::More: return false;
+        case BillDao::StatBillCursor::Step::Done:
+            _cursor.reset();
+            out = run.finish();
+            return true;
+        case BillDao::StatBillCursor::Step::Failed: break;
+        }
+        return readWhole(dao, out);
+    }
+
+private:
+    // A row that must be read whole: the list road, which reads it so.
+    bool readWhole(const BillDao& dao, TimeRangeStatistics& out) {
+        _cursor.reset();
+        QList<Bill> bills = dao.listForStat(_userId, _books, _date, _books.getBookConfig(), _keep);
+        // The books' lists come one after another; the walk needs one
+        // timeline so that a day or month of two books makes one row.
+        if (_books.books.size() > 1) Bill::sortByTime(bills);
+        out = LocalStatHelper().processStat(_date, _books, bills);
+        out.billlist.clear();
+        return true;
+    }
+
+    const DateFilter _date;
+    const BookFilter _books;
+    const QString _userId;
+    BillDao::BillPredicate _keep;
+    std::optional<StatRun> _run;
+    std::unique_ptr<BillDao::StatBillCursor> _cursor;
+};
+
 }  // namespace
 
-TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& filters) const {
+LocalStatJob::LocalStatJob(const std::vector<const BaseFilter*>& filters) {
     const auto* date = pick<DateFilter>(filters);
     const auto* books = pick<BookFilter>(filters);
-    const auto* members = pick<BookMemberFilter>(filters);
-    if (!date || !books || books->books.empty()) return TimeRangeStatistics();
+    if (!date || !books || books->books.empty()) {
+        _done = true;
+        return;
+    }
+    auto state = std::make_shared<StatJobState>(*date, *books, pick<BookMemberFilter>(filters));
+    _step = [state](qint64 bills, TimeRangeStatistics& out) { return state->step(bills, out); };
+}
 
-    BillDao::BillPredicate keep;
-    if (members && !members->members.empty()) {
-        keep = [ids = members->asSet()](const Bill& bill) {
-            if (ids.contains(bill.userid)) return true;
-            qDebug().noquote() << "--------跳过其他用户的账单";
-            return false;
-        };
+bool LocalStatJob::step(qint64 bills) {
+    if (!_done && _step(bills, _result)) {
+        _done = true;
+        _step = nullptr;  // closes the statements
     }
-    // The figures read a few fields of many bills: only those are read, one
-    // bill at a time, into sums; no list of the bills is made.
-    const QString userId = AccountManager::userId();
-    const BillDao dao;
-    {
-        StatRun run(*date, *books);
-        const bool read = dao.forEachStatBill(userId, *books, *date, books->getBookConfig(), keep,
-                                              [&run](const Bill& bill) { run.add(bill, run.categoryOf(bill)); });
-        if (read) return run.finish();
+    return _done;
+}
+
+TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& filters) const {
+    LocalStatJob job(filters);
+    while (!job.step(std::numeric_limits<qint64>::max())) {
     }
-    // A row that must be read whole: the list road, which reads it so.
-    QList<Bill> bills = dao.listForStat(userId, *books, *date, books->getBookConfig(), keep);
-    // The books' lists come one after another; the walk needs one timeline
-    // so that a day or month of two books makes one row.
-    if (books->books.size() > 1) Bill::sortByTime(bills);
-    TimeRangeStatistics s = processStat(*date, *books, bills);
-    s.billlist.clear();
-    return s;
+    return job.result();
 }
 
 TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& date, const BookFilter& books,

@@ -13,6 +13,8 @@
 #include "bean/Book.h"
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
+#include "core/KV.h"
+#include "core/platform/PreferencesStore.h"
 #include "database/BillDao.h"
 #include "ui/statistics/mvp/LocalStatHelper.h"
 
@@ -257,6 +259,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not prepare the ledger\n");
         return 1;
     }
+    // Settings as the running program has them: both sides read the base
+    // currency from them, as the application does.
+    Platform::registerPreferences(
+        std::make_shared<JsonFilePreferencesStore>(dir.filePath(QStringLiteral("prefs.json"))));
+    KV::init();
     // Both sides give the same figures to the cent before anything is timed.
     const Figures plain = sumsThroughCApi();
     const TimeRangeStatistics ours = statThroughApp();

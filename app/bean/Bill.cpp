@@ -232,9 +232,14 @@ void Bill::setCurrencyExtra(const std::optional<CurrencyExtra>& curr) {
 
 double Bill::getMoneyInBase() const {
     if (!extra || !extra->curr || !extra->curr->bs) return money;
+    return getMoneyInBase(UserApiConfigs::getBaseCurrency());
+}
+
+double Bill::getMoneyInBase(const QString& baseCurrency) const {
+    if (!extra || !extra->curr || !extra->curr->bs) return money;
     const CurrencyExtra& c = *extra->curr;
     if (!c.bv || *c.bv <= 0) return money;
-    if (*c.bs != UserApiConfigs::getBaseCurrency()) return money;
+    if (*c.bs != baseCurrency) return money;
     return *c.bv;
 }
 

@@ -116,6 +116,9 @@ public:
 
     // Amounts as the statistics count them, in the base currency.
     double getMoneyInBase() const;
+    // The same against a base currency the caller read once: a walk over
+    // many bills then does not look the setting up for every bill.
+    double getMoneyInBase(const QString& baseCurrency) const;
     double getTransFeeForStat() const;
     double getTotalRefundMoneyForStat() const;
     // The amount shown as the bill's total (none: a currency record without

@@ -12,9 +12,16 @@ void addTo(double& slot, double amount) { slot = Decimal::add(slot, amount); }
 }  // namespace
 
 BillStatItem BillStatItem::fromBill2(const Bill& bill, bool budgetMode) {
+    return split(bill, budgetMode, bill.getMoneyInBase());
+}
+
+BillStatItem BillStatItem::fromBill2(const Bill& bill, bool budgetMode, const QString& baseCurrency) {
+    return split(bill, budgetMode, bill.getMoneyInBase(baseCurrency));
+}
+
+BillStatItem BillStatItem::split(const Bill& bill, bool budgetMode, double m) {
     BillStatItem item;
     const bool counted = budgetMode ? !bill.isNotBudget() : !bill.isNotCount();
-    const double m = bill.getMoneyInBase();
 
     if (bill.isAllSpend()) {
         const double r = bill.getTotalRefundMoneyForStat();

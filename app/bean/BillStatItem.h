@@ -1,6 +1,7 @@
 #pragma once
 
 class Bill;
+class QString;
 
 // One bill's contribution to the sums, split by kind, in the base currency.
 // Every amount is 0 unless the bill fills it.
@@ -37,9 +38,16 @@ public:
     // In budget mode a bill counts unless it is marked as outside budgets;
     // otherwise unless it is marked as outside income and spending.
     static BillStatItem fromBill2(const Bill& bill, bool budgetMode);
+    // The same against a base currency the caller read once (see
+    // Bill::getMoneyInBase).
+    static BillStatItem fromBill2(const Bill& bill, bool budgetMode, const QString& baseCurrency);
     static BillStatItem fromBill(const Bill& bill) { return fromBill2(bill, false); }
 
     // What the bill uses of a budget: counted spending, unreimbursed loss
     // and counted fee. Meant for an item made in budget mode.
     double budgetUse() const;
+
+private:
+    // The split of the bill whose amount in the base currency is m.
+    static BillStatItem split(const Bill& bill, bool budgetMode, double m);
 };

@@ -3,6 +3,7 @@
 #include "bean/BillStatItem.h"
 #include "bean/json_helpers.h"
 #include "utils/date_utils.h"
+#include "utils/money/CentSum.h"
 #include "utils/money/Decimal.h"
 
 #include <QSet>
@@ -214,7 +215,12 @@ int TimeRangeStatistics::getListCount(int kind) const {
 void BillDigest::add(const Bill& bill, const BillStatItem& item) {
     ++count;
     if (!bill.isAllSpend()) return;
-    const double amount = Decimal::add(Decimal::add(item.spend, item.baoxiaoSpend), item.transfee);
+    // In whole cents: the same double as two Decimal additions, without
+    // their roundings for every bill.
+    CentSum sum(item.spend);
+    sum.add(item.baoxiaoSpend);
+    sum.add(item.transfee);
+    const double amount = sum;
     if (amount <= 0) return;
     maxSpend = std::max(maxSpend, amount);
     // The smallest starts from the first one met: any fixed start value would

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 #ifdef __GLIBC__
@@ -725,8 +726,8 @@ bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const
 
 namespace {
 
-// One book's rows for forEachStatBill: its statement and its current bill,
-// read into the same record row after row.
+// One book's rows for the statistics' cursor: its statement and its current
+// bill, read into the same record row after row.
 struct StatReading {
     sqlite3_stmt* st = nullptr;
     Bill bill;
@@ -760,33 +761,69 @@ struct StatReading {
     }
 };
 
+struct StatCursorState {
+    std::vector<std::unique_ptr<StatReading>> readings;
+    BillDao::BillPredicate filter;
+};
+
 }  // namespace
 
-bool BillDao::forEachStatBill(const QString& userId, const BookFilter& books, const DateFilter& date,
-                              const std::optional<BookConfig>& config, const BillPredicate& filter,
-                              const std::function<void(const Bill&)>& take) const {
+BillDao::StatBillCursor::~StatBillCursor() = default;
+
+BillDao::StatBillCursor::Step BillDao::StatBillCursor::read(qint64 count,
+                                                            const std::function<void(const Bill&)>& take) {
+    auto& state = *static_cast<StatCursorState*>(_state.get());
+    // Newest first across the books; of bills of the same second the one of
+    // the earlier book first, as a stable sort of the books' lists one after
+    // another orders them.
+    for (qint64 i = 0; i < count; ++i) {
+        StatReading* newest = nullptr;
+        for (const auto& r : state.readings) {
+            if (r->has && (!newest || r->bill.time > newest->bill.time)) newest = r.get();
+        }
+        if (!newest) return Step::Done;
+        take(newest->bill);
+        if (!newest->next(state.filter)) {
+            state.readings.clear();
+            return Step::Failed;
+        }
+    }
+    for (const auto& r : state.readings) {
+        if (r->has) return Step::More;
+    }
+    return Step::Done;
+}
+
+std::unique_ptr<BillDao::StatBillCursor> BillDao::openStatBills(const QString& userId, const BookFilter& books,
+                                                                const DateFilter& date,
+                                                                const std::optional<BookConfig>& config,
+                                                                const BillPredicate& filter) const {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
-    std::vector<std::unique_ptr<StatReading>> readings;
+    auto state = std::make_shared<StatCursorState>();
+    state->filter = filter;
     for (const Book& book : books.books) {
         QStringList terms;
         QVariantList args;
         _rangeTerms(userId, book.bookId, start, end, std::nullopt, terms, args);
         auto reading = std::make_unique<StatReading>();
         reading->st = _prepareStatRows(terms, args);
-        if (!reading->st || !reading->next(filter)) return false;
-        readings.push_back(std::move(reading));
+        if (!reading->st || !reading->next(filter)) return nullptr;
+        state->readings.push_back(std::move(reading));
     }
-    // Newest first across the books; of bills of the same second the one of
-    // the earlier book first, as a stable sort of the books' lists one after
-    // another orders them.
+    return std::unique_ptr<StatBillCursor>(new StatBillCursor(std::move(state)));
+}
+
+bool BillDao::forEachStatBill(const QString& userId, const BookFilter& books, const DateFilter& date,
+                              const std::optional<BookConfig>& config, const BillPredicate& filter,
+                              const std::function<void(const Bill&)>& take) const {
+    const auto cursor = openStatBills(userId, books, date, config, filter);
+    if (!cursor) return false;
     for (;;) {
-        StatReading* newest = nullptr;
-        for (const auto& r : readings) {
-            if (r->has && (!newest || r->bill.time > newest->bill.time)) newest = r.get();
+        switch (cursor->read(std::numeric_limits<qint64>::max(), take)) {
+        case StatBillCursor::Step::More: break;
+        case StatBillCursor::Step::Done: return true;
+        case StatBillCursor::Step::Failed: return false;
         }
-        if (!newest) return true;
-        take(newest->bill);
-        if (!newest->next(filter)) return false;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class Asset;
 class Book;
@@ -65,6 +67,29 @@ public:
     bool forEachStatBill(const QString& userId, const BookFilter& books, const DateFilter& date,
                          const std::optional<BookConfig>& config, const BillPredicate& filter,
                          const std::function<void(const Bill&)>& take) const;
+
+    // forEachStatBill's reading, a number of bills at a time, so a long
+    // period can be read in several turns of the event loop. Its statements
+    // stay open between reads: finish with it soon (drop it to stop).
+    class StatBillCursor {
+    public:
+        enum class Step { More, Done, Failed };
+        ~StatBillCursor();
+        // Hands up to `count` more bills to `take` (as forEachStatBill).
+        // Failed: as forEachStatBill's false; the cursor is then spent.
+        Step read(qint64 count, const std::function<void(const Bill&)>& take);
+
+    private:
+        friend class BillDao;
+        explicit StatBillCursor(std::shared_ptr<void> state) : _state(std::move(state)) {}
+        // The books' statements and their current rows (BillDao.cpp).
+        std::shared_ptr<void> _state;
+    };
+    // The cursor over those bills; null where forEachStatBill would answer
+    // false before handing over any bill.
+    std::unique_ptr<StatBillCursor> openStatBills(const QString& userId, const BookFilter& books,
+                                                  const DateFilter& date, const std::optional<BookConfig>& config,
+                                                  const BillPredicate& filter) const;
     // Calendar ranges: the filter's own first and last second.
     QList<Bill> listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
                           bool loadCategory = true) const;

@@ -156,7 +156,7 @@ void BillStatPage::onStart() {
     QTimer::singleShot(0, this, [this] { _refresh(false); });
 }
 
-bool BillStatPage::isLoading() const { return _indicator->isRefreshing() || _pending; }
+bool BillStatPage::isLoading() const { return _indicator->isRefreshing() || _pending || _incoming.has_value(); }
 
 void BillStatPage::resizeEvent(QResizeEvent* e) {
     BasePage::resizeEvent(e);
@@ -230,7 +230,19 @@ void BillStatPage::onFilterChanged() {
 void BillStatPage::onGetData(const std::optional<TimeRangeStatistics>& statistics) {
     if (_refreshButton) _refreshButton->stopRefresh();
     if (!statistics) return;
-    TimeRangeStatistics s = *statistics;
+    // Reading a long period's figures takes one turn of the event loop and
+    // building its charts and tables another: drawn in the next turn, so the
+    // window answers in between. Figures that arrive before then replace
+    // the ones waiting.
+    const bool scheduled = _incoming.has_value();
+    _incoming = *statistics;
+    if (!scheduled) QTimer::singleShot(0, this, [this] { _showIncoming(); });
+}
+
+void BillStatPage::_showIncoming() {
+    if (!_incoming) return;
+    TimeRangeStatistics s = std::move(*_incoming);
+    _incoming.reset();
     s.prepare();
     _force = true;
     if (s.getCateStatCount(_kind) < 1) _kind = _kind == 0 ? 1 : 0;

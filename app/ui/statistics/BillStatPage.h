@@ -37,7 +37,8 @@ public:
     const TimeRangeStatistics& statistics() const { return _statistics; }
     int categoryKind() const { return _kind; }
     bool isCompact() const { return _compact; }
-    // True while a load runs (the first one starts after the first frame).
+    // True while a load runs (the first one starts after the first frame)
+    // or figures wait to be drawn.
     bool isLoading() const;
 
     void _refresh(bool force);
@@ -57,10 +58,13 @@ private:
     void _rebuildCategories();
     void _onClickCateStatLayout(int index);
     void _showBillListByCategory(const CategoryStat& row);
+    void _showIncoming();
 
     StatFilterState* _filters;
     StatPresenterImpl* _presenter;
     TimeRangeStatistics _statistics;
+    // The latest figures delivered and not drawn yet.
+    std::optional<TimeRangeStatistics> _incoming;
     int _kind = 0;
     bool _force = false;
     bool _pending = false;

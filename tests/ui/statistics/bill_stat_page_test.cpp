@@ -91,6 +91,8 @@ TEST_F(BillStatPageTest, SummaryCellsExplainTheirTotalsAndFold) {
     s.totalcoupon = 2;
     s.totalcredithuankuan = 0;
     page->onGetData(s);
+    // Figures are drawn in the turn after their delivery.
+    settle(page);
     auto* top = find<StatTopItemsWidget>(page, "statTopItems");
     ASSERT_NE(top, nullptr);
     QStringList names;
@@ -127,6 +129,7 @@ TEST_F(BillStatPageTest, SummaryCellsExplainTheirTotalsAndFold) {
     plain.totalspend = 10.0;
     plain.totalincome = 20.0;
     page->onGetData(plain);
+    settle(page);
     EXPECT_EQ(top->cells().size(), 4);
     EXPECT_FALSE(top->collapseArrow()->isVisible());
 }

@@ -7,14 +7,18 @@
 #include "bean/filter/BookMemberFilter.h"
 #include "bean/filter/DateFilter.h"
 #include "core/Clock.h"
+#include "core/UserApiConfigs.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
 #include "utils/date_utils.h"
+#include "utils/money/CentSum.h"
 #include "utils/money/Decimal.h"
 
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -22,8 +26,11 @@ namespace {
 // A range longer than this many days has no day rows.
 constexpr qint64 kMaxDayRowDays = 366;
 
-void addTo(double& sum, double amount) {
-    if (amount != 0) sum = Decimal::add(sum, amount);
+// The sums run in whole cents (CentSum): the same doubles as adding with
+// Decimal::add one amount after another, without a decimal rounding per
+// bill.
+void addTo(CentSum& sum, double amount) {
+    if (amount != 0) sum.add(amount);
 }
 
 // Number of local calendar days from the day of `from` to the day of `to`,
@@ -70,34 +77,73 @@ private:
     qint64 _last = 0;
 };
 
-// Rows in the order they were first met, found by key.
+// The running sums of one category or member row, written into the row
+// when the rows are handed out.
+struct RowRun {
+    CentSum spend;
+    CentSum income;
+    CentSum transfee;
+    CentSum baoxiaoIncome;
+    CentSum self;
+    qint64 count = 0;
+
+    void writeInto(BaseStat& row) const {
+        row.spend = spend;
+        row.income = income;
+        row.transfee = transfee;
+        row.baoxiaoincome = baoxiaoIncome;
+        row.count = count;
+    }
+    void writeInto(CategoryStat& row) const {
+        writeInto(static_cast<BaseStat&>(row));
+        row.selfvalue = self;
+    }
+};
+
+// Rows in the order they were first met, found by key, each with its sums.
 template <typename Key, typename Row>
 class RowTable {
 public:
-    Row* find(const Key& key) {
+    struct Entry {
+        Row row;
+        RowRun run;
+    };
+
+    Entry* find(const Key& key) {
         const auto it = _index.constFind(key);
-        return it == _index.constEnd() ? nullptr : &_rows[*it];
+        return it == _index.constEnd() ? nullptr : &_entries[size_t(*it)];
     }
-    Row& add(const Key& key, Row row) {
-        _index.insert(key, int(_rows.size()));
-        _rows.append(std::move(row));
-        return _rows.last();
+    Entry& add(const Key& key, Row row) {
+        _index.insert(key, int(_entries.size()));
+        _entries.push_back({std::move(row), RowRun()});
+        return _entries.back();
     }
-    QList<Row>& rows() { return _rows; }
+    Entry& at(qsizetype i) { return _entries[size_t(i)]; }
+    qsizetype indexOf(const Key& key) const { return _index.value(key, -1); }
+    // The rows with their sums written in.
+    QList<Row> rows() const {
+        QList<Row> out;
+        out.reserve(qsizetype(_entries.size()));
+        for (const Entry& e : _entries) {
+            out.append(e.row);
+            e.run.writeInto(out.last());
+        }
+        return out;
+    }
 
 private:
-    QList<Row> _rows;
+    std::vector<Entry> _entries;
     QHash<Key, int> _index;
 };
 
 // The sums of the bills of one day or month row, from their splits.
 struct RowSums {
-    double spend = 0;
-    double baoxiaoSpend = 0;
-    double income = 0;
-    double baoxiaoIncome = 0;
-    double transfee = 0;
-    double refundIncome = 0;
+    CentSum spend;
+    CentSum baoxiaoSpend;
+    CentSum income;
+    CentSum baoxiaoIncome;
+    CentSum transfee;
+    CentSum refundIncome;
     qint64 count = 0;
 
     void add(const BillStatItem& item) {
@@ -113,9 +159,9 @@ struct RowSums {
     void fill(BaseStat& row) const {
         row.count = count;
         row.spend = Decimal::add(spend, baoxiaoSpend);
-        row.transfee = transfee;
-        row.income = income;
-        row.baoxiaoincome = baoxiaoIncome;
+        row.transfee = double(transfee);
+        row.income = double(income);
+        row.baoxiaoincome = double(baoxiaoIncome);
     }
 };
 
@@ -147,6 +193,7 @@ public:
         _spendSide.type = 0;
         _incomeSide.type = 1;
         _userId = AccountManager::userId();
+        _baseCurrency = UserApiConfigs::getBaseCurrency();
         if (const auto& user = AccountManager::user()) _userName = user->name;
     }
 
@@ -188,8 +235,8 @@ public:
         }
         if (_monthRows) closeRow(_month, _monthSums, _months);
 
-        s.totalincome = _totalIncome;
-        s.totalspend = _totalSpend;
+        s.totalincome = double(_totalIncome);
+        s.totalspend = double(_totalSpend);
         s.spendcount = _spendCount;
         s.incomecount = _incomeCount;
         s.totaltransfer = _totalTransfer;
@@ -200,7 +247,7 @@ public:
         s.refundincome = _refundIncome;
         s.totalcoupon = _totalCoupon;
         s.totalrefund = _totalRefund;
-        s.totalflag = _totalFlag;
+        s.totalflag = double(_totalFlag);
 
         if (!_yearMode) {
             fillDayAverages(s);
@@ -244,7 +291,7 @@ private:
     }
 
     void addBill(const Bill& bill, const Category* category) {
-        const BillStatItem item = BillStatItem::fromBill2(bill, false);
+        const BillStatItem item = BillStatItem::fromBill2(bill, false, _baseCurrency);
         _digest.add(bill, item);
         if (_dayRows) _daySums.add(item);
         if (_monthRows) _monthSums.add(item);
@@ -301,14 +348,14 @@ private:
         const qint64 parentId = category.parentid.value_or(Category::NON_PARENT_ID);
         if (category.level == 2 && parentId > 0) {
             addSingleCate(bill, category, x, side.children[parentId]);
-            CategoryStat* parent = side.parents.find(parentId);
+            auto* parent = side.parents.find(parentId);
             if (!parent) parent = &side.parents.add(parentId, newCateRow(readParent(parentId, bill, side.type)));
             if (isSpendLike(bill)) {
-                addTo(parent->spend, x);
-                parent->addCount();
+                addTo(parent->run.spend, x);
+                ++parent->run.count;
             } else if (bill.isAllIncome()) {
-                addTo(parent->income, x);
-                parent->addCount();
+                addTo(parent->run.income, x);
+                ++parent->run.count;
             }
         } else if (category.isParent()) {
             addSingleCate(bill, category, x, side.parents);
@@ -318,16 +365,17 @@ private:
     static void addSingleCate(const Bill& bill, const Category& category, double x,
                               RowTable<qint64, CategoryStat>& table) {
         const qint64 id = *category.id;
-        CategoryStat* row = table.find(id);
+        auto* row = table.find(id);
         if (!row) row = &table.add(id, newCateRow(category));
         if (isSpendLike(bill)) {
-            addTo(row->spend, x);
+            addTo(row->run.spend, x);
         } else if (bill.isAllIncome()) {
-            addTo(row->income, x);
+            addTo(row->run.income, x);
         }
         if (x != 0) {
-            if (row->category->isParent()) row->addSelfValue(x);
-            row->addCount();
+            // Added as CategoryStat::addSelfValue adds, even an amount of 0.
+            if (row->row.category->isParent()) row->run.self.add(x);
+            ++row->run.count;
         }
     }
 
@@ -351,23 +399,42 @@ private:
 
     // One contribution of a bill to its member's row.
     void addMember(const Bill& bill, double spend, double income, double fee, double baoxiaoIncome, double loss) {
-        MemberStat* row = _members.find(bill.userid);
-        if (!row) {
+        auto& entry = memberOf(bill.userid);
+        MemberStat& row = entry.row;
+        // The name of the member's last bill is the row's.
+        if (bill.userName) {
+            row.name = *bill.userName;
+        } else if (_userName && bill.userid == _userId) {
+            row.name = *_userName;
+        } else {
+            row.name = QStringLiteral("NAME");
+        }
+        row.userid = bill.userid;
+        RowRun& run = entry.run;
+        addTo(run.spend, spend);
+        addTo(run.spend, loss);
+        addTo(run.income, income);
+        addTo(run.transfee, fee);
+        addTo(run.baoxiaoIncome, baoxiaoIncome);
+        ++run.count;
+    }
+
+    // The member's row; most bills are of the member of the bill before, so
+    // that one is compared first (the rows share the user's text, so mostly
+    // by address).
+    RowTable<QString, MemberStat>::Entry& memberOf(const QString& userId) {
+        if (_lastMember >= 0 && (userId.constData() == _lastMemberId.constData() || userId == _lastMemberId))
+            return _members.at(_lastMember);
+        _lastMember = _members.indexOf(userId);
+        if (_lastMember < 0) {
             MemberStat fresh;
             fresh.userid = QString();
             fresh.name = QString();
-            row = &_members.add(bill.userid, fresh);
+            _members.add(userId, fresh);
+            _lastMember = _members.indexOf(userId);
         }
-        std::optional<QString> name = bill.userName;
-        if (!name && bill.userid == _userId) name = _userName;
-        row->userid = bill.userid;
-        row->name = name.value_or(QStringLiteral("NAME"));
-        addTo(row->spend, spend);
-        addTo(row->spend, loss);
-        addTo(row->income, income);
-        addTo(row->transfee, fee);
-        addTo(row->baoxiaoincome, baoxiaoIncome);
-        row->addCount();
+        _lastMemberId = userId;
+        return _members.at(_lastMember);
     }
 
     void fillDayAverages(TimeRangeStatistics& s) const {
@@ -408,7 +475,7 @@ private:
     }
 
     // The parent rows, each with its children's rows when it has any.
-    static QList<CategoryStat> outputCategories(CategorySide& side) {
+    static QList<CategoryStat> outputCategories(const CategorySide& side) {
         QList<CategoryStat> rows = side.parents.rows();
         for (CategoryStat& row : rows) {
             const auto it = side.children.find(*row.category->id);
@@ -424,6 +491,8 @@ private:
     BillDigest _digest;
     QString _userId;
     std::optional<QString> _userName;
+    // Read once: looking the setting up costs more than a bill's sums.
+    QString _baseCurrency;
     qint64 _start = 0;
     qint64 _end = 0;
     bool _yearMode = false;
@@ -442,20 +511,22 @@ private:
     CategorySide _spendSide;
     CategorySide _incomeSide;
     RowTable<QString, MemberStat> _members;
+    qsizetype _lastMember = -1;
+    QString _lastMemberId;
 
-    double _totalIncome = 0;
-    double _totalSpend = 0;
+    CentSum _totalIncome;
+    CentSum _totalSpend;
     qint64 _spendCount = 0;
     qint64 _incomeCount = 0;
-    double _totalTransfer = 0;
-    double _totalHuankuan = 0;
-    double _totalTransfee = 0;
-    double _totalBaoxiao = 0;
-    double _totalBaoxiaoIncome = 0;
-    double _refundIncome = 0;
-    double _totalCoupon = 0;
-    double _totalRefund = 0;
-    double _totalFlag = 0;
+    CentSum _totalTransfer;
+    CentSum _totalHuankuan;
+    CentSum _totalTransfee;
+    CentSum _totalBaoxiao;
+    CentSum _totalBaoxiaoIncome;
+    CentSum _refundIncome;
+    CentSum _totalCoupon;
+    CentSum _totalRefund;
+    CentSum _totalFlag;
 };
 
 template <typename T>
@@ -466,40 +537,89 @@ const T* pick(const std::vector<const BaseFilter*>& filters) {
     return nullptr;
 }
 
+
+// One statistics computation over the database, a number of bills at a
+// time. The figures read a few fields of many bills: only those are read,
+// one bill at a time, into sums; no list of the bills is made.
+class StatJobState {
+public:
+    StatJobState(const DateFilter& date, const BookFilter& books, const BookMemberFilter* members)
+        : _date(date), _books(books), _userId(AccountManager::userId()) {
+        if (members && !members->members.empty()) {
+            _keep = [ids = members->asSet()](const Bill& bill) {
+                if (ids.contains(bill.userid)) return true;
+                qDebug().noquote() << "--------跳过其他用户的账单";
+                return false;
+            };
+        }
+    }
+
+    bool step(qint64 bills, TimeRangeStatistics& out) {
+        const BillDao dao;
+        if (!_run) {
+            _run.emplace(_date, _books);
+            _cursor = dao.openStatBills(_userId, _books, _date, _books.getBookConfig(), _keep);
+            if (!_cursor) return readWhole(dao, out);
+        }
+        StatRun& run = *_run;
+        switch (_cursor->read(bills, [&run](const Bill& bill) { run.add(bill, run.categoryOf(bill)); })) {
+        case BillDao::StatBillCursor::Step::More: return false;
+        case BillDao::StatBillCursor::Step::Done:
+            _cursor.reset();
+            out = run.finish();
+            return true;
+        case BillDao::StatBillCursor::Step::Failed: break;
+        }
+        return readWhole(dao, out);
+    }
+
+private:
+    // A row that must be read whole: the list road, which reads it so.
+    bool readWhole(const BillDao& dao, TimeRangeStatistics& out) {
+        _cursor.reset();
+        QList<Bill> bills = dao.listForStat(_userId, _books, _date, _books.getBookConfig(), _keep);
+        // The books' lists come one after another; the walk needs one
+        // timeline so that a day or month of two books makes one row.
+        if (_books.books.size() > 1) Bill::sortByTime(bills);
+        out = LocalStatHelper().processStat(_date, _books, bills);
+        out.billlist.clear();
+        return true;
+    }
+
+    const DateFilter _date;
+    const BookFilter _books;
+    const QString _userId;
+    BillDao::BillPredicate _keep;
+    std::optional<StatRun> _run;
+    std::unique_ptr<BillDao::StatBillCursor> _cursor;
+};
+
 }  // namespace
 
-TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& filters) const {
+LocalStatJob::LocalStatJob(const std::vector<const BaseFilter*>& filters) {
     const auto* date = pick<DateFilter>(filters);
     const auto* books = pick<BookFilter>(filters);
-    const auto* members = pick<BookMemberFilter>(filters);
-    if (!date || !books || books->books.empty()) return TimeRangeStatistics();
+    if (!date || !books || books->books.empty()) {
+        _done = true;
+        return;
+    }
+    auto state = std::make_shared<StatJobState>(*date, *books, pick<BookMemberFilter>(filters));
+    _step = [state](qint64 bills, TimeRangeStatistics& out) { return state->step(bills, out); };
+}
 
-    BillDao::BillPredicate keep;
-    if (members && !members->members.empty()) {
-        keep = [ids = members->asSet()](const Bill& bill) {
-            if (ids.contains(bill.userid)) return true;
-            qDebug().noquote() << "--------跳过其他用户的账单";
-            return false;
-        };
+bool LocalStatJob::step(qint64 bills) {
+    if (!_done && _step(bills, _result)) {
+        _done = true;
+        _step = nullptr;  // closes the statements
     }
-    // The figures read a few fields of many bills: only those are read, one
-    // bill at a time, into sums; no list of the bills is made.
-    const QString userId = AccountManager::userId();
-    const BillDao dao;
-    {
-        StatRun run(*date, *books);
-        const bool read = dao.forEachStatBill(userId, *books, *date, books->getBookConfig(), keep,
-                                              [&run](const Bill& bill) { run.add(bill, run.categoryOf(bill)); });
-        if (read) return run.finish();
+    return _done;
+}
+
+TimeRangeStatistics LocalStatHelper::stat(const std::vector<const BaseFilter*>& filters) const {
+    LocalStatJob job(filters);
+    while (!job.step(std::numeric_limits<qint64>::max())) {
     }
-    // A row that must be read whole: the list road, which reads it so.
-    QList<Bill> bills = dao.listForStat(userId, *books, *date, books->getBookConfig(), keep);
-    // The books' lists come one after another; the walk needs one timeline
-    // so that a day or month of two books makes one row.
-    if (books->books.size() > 1) Bill::sortByTime(bills);
-    TimeRangeStatistics s = processStat(*date, *books, bills);
-    s.billlist.clear();
-    return s;
+    return job.result();
 }
 
 TimeRangeStatistics LocalStatHelper::processStat(const DateFilter& date, const BookFilter& books,

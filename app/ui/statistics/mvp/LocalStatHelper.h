@@ -4,6 +4,7 @@
 #include "bean/TimeRangeStatistics.h"
 
 #include <QList>
+#include <functional>
 #include <vector>
 
 class BaseFilter;
@@ -32,4 +33,27 @@ public:
     // the date filter in the books' month rule, the bills handed back in
     // billlist. Reads parent categories missing from the bills' rows.
     TimeRangeStatistics processStat(const DateFilter& date, const BookFilter& books, const QList<Bill>& bills) const;
+};
+
+// LocalStatHelper::stat carried out a number of bills at a time, so that a
+// long period is computed over several turns of the event loop and the
+// window stays responsive in between. Keeps copies of the filters. Holds
+// the database's statements open until done or dropped.
+class LocalStatJob {
+public:
+    explicit LocalStatJob(const std::vector<const BaseFilter*>& filters);
+    LocalStatJob(const LocalStatJob&) = delete;
+    LocalStatJob& operator=(const LocalStatJob&) = delete;
+
+    // Reads up to `bills` more bills into the sums; true once the figures
+    // are complete (result() then holds them).
+    bool step(qint64 bills);
+    const TimeRangeStatistics& result() const { return _result; }
+
+private:
+    // The walk over the bills (LocalStatHelper.cpp): reads bills and, once
+    // done, writes the figures and answers true.
+    std::function<bool(qint64, TimeRangeStatistics&)> _step;
+    TimeRangeStatistics _result;
+    bool _done = false;
 };

@@ -13,8 +13,11 @@
 #include "utils/functions.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <chrono>
 #include <exception>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -46,6 +49,19 @@ void statWarn(const char* reason) {
     }
 }
 
+// One slice of a local computation: bills in batches until about a third of
+// a frame-freeze budget (100 ms) has passed in this turn. True when done.
+bool statSlice(LocalStatJob& job) {
+    constexpr qint64 kBillsPerBatch = 2000;
+    constexpr qint64 kSliceMs = 30;
+    QElapsedTimer clock;
+    clock.start();
+    while (!job.step(kBillsPerBatch)) {
+        if (clock.elapsed() >= kSliceMs) return false;
+    }
+    return true;
+}
+
 bool statAlwaysFromServer(const DateFilter& date, const BookFilter& books, const BookMemberFilter* members) {
     return date.hasRange() || books.books.size() > 1 || (members && !members->members.empty());
 }
@@ -56,13 +72,18 @@ StatPresenterImpl::StatPresenterImpl(StatView* view, QObject* parent) : QObject(
 
 QCoro::Task<> StatPresenterImpl::refresh(const DateFilter& date, const BookFilter& books,
                                          const BookMemberFilter* members, bool force) {
+    std::optional<BookMemberFilter> localMembers;
+    if (members) localMembers = *members;
     if (!AccountManager::isLogin()) {
-        refreshFromLocal(date, books, members);
+        co_await _loadFromDBInSlices(QPointer<StatPresenterImpl>(this), DateFilter(date), BookFilter(books),
+                                     std::move(localMembers));
         co_return;
     }
     if (!force) {
-        refreshFromLocal(date, books, members);
-        if (!_needRefresh(date, books, members)) co_return;
+        QPointer<StatPresenterImpl> self(this);
+        co_await _loadFromDBInSlices(self, DateFilter(date), BookFilter(books), std::move(localMembers));
+        // The filters belong to the view, which owns this presenter.
+        if (!self || !_needRefresh(date, books, members)) co_return;
     }
     std::optional<BookMemberFilter> memberCopy;
     if (members) memberCopy = *members;
@@ -72,6 +93,7 @@ QCoro::Task<> StatPresenterImpl::refresh(const DateFilter& date, const BookFilte
 
 TimeRangeStatistics StatPresenterImpl::refreshFromLocal(const DateFilter& date, const BookFilter& books,
                                                         const BookMemberFilter* members) {
+    ++_localRuns;
     TimeRangeStatistics s = _loadFromDB(date, books, members);
     if (_view) _view->onGetData(s);
     return s;
@@ -80,6 +102,23 @@ TimeRangeStatistics StatPresenterImpl::refreshFromLocal(const DateFilter& date, 
 TimeRangeStatistics StatPresenterImpl::_loadFromDB(const DateFilter& date, const BookFilter& books,
                                                    const BookMemberFilter* members) {
     return LocalStatHelper().stat({&date, &books, members});
+}
+
+QCoro::Task<> StatPresenterImpl::_loadFromDBInSlices(QPointer<StatPresenterImpl> self, DateFilter date,
+                                                     BookFilter books, std::optional<BookMemberFilter> members) {
+    if (!self) co_return;
+    const quint64 run = ++self->_localRuns;
+    std::vector<const BaseFilter*> filters;
+    filters.push_back(&date);
+    filters.push_back(&books);
+    filters.push_back(members ? &*members : nullptr);
+    LocalStatJob job(filters);
+    while (!statSlice(job)) {
+        // The window's events are handled between the slices.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self || self->_localRuns != run) co_return;
+    }
+    self->_deliver(job.result());
 }
 
 bool StatPresenterImpl::_needRefresh(const DateFilter& date, const BookFilter& books,

@@ -37,6 +37,8 @@ public:
     // forced, then the server when the rules ask for it.
     QCoro::Task<> refresh(const DateFilter& date, const BookFilter& books, const BookMemberFilter* members,
                           bool force);
+    // At once, in one turn of the event loop (a change of a bill). Drops a
+    // computation running in slices.
     TimeRangeStatistics refreshFromLocal(const DateFilter& date, const BookFilter& books,
                                          const BookMemberFilter* members);
 
@@ -49,6 +51,12 @@ public:
 private:
     static TimeRangeStatistics _loadFromDB(const DateFilter& date, const BookFilter& books,
                                            const BookMemberFilter* members);
+    // The local figures computed in slices of the event loop's turns, then
+    // shown; nothing is shown when the presenter is gone or another local
+    // computation started meanwhile. Parameters by value: the caller's
+    // filters may change in between.
+    static QCoro::Task<> _loadFromDBInSlices(QPointer<StatPresenterImpl> self, DateFilter date, BookFilter books,
+                                             std::optional<BookMemberFilter> members);
     // Parameters by value: the caller's filters may change while the
     // request runs.
     static QCoro::Task<> _loadFromAPI(QPointer<StatPresenterImpl> self, const DateFilter* live, DateFilter snapshot,
@@ -56,4 +64,7 @@ private:
     void _deliver(const std::optional<TimeRangeStatistics>& statistics);
 
     StatView* _view;
+    // Counts the local computations started; a running one whose number is
+    // no longer the last stops.
+    quint64 _localRuns = 0;
 };

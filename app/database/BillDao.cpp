@@ -542,6 +542,25 @@ qsizetype BillDao::_countBills(const QStringList& terms, const QVariantList& arg
     return n;
 }
 
+qsizetype BillDao::_roomFor(const QStringList& terms, const QVariantList& args) const {
+    // The deleted rows' term is left out: with it every row of the range is
+    // read once for the count and once more for the list, without it the
+    // index alone answers. The few deleted rows make the room a little large.
+    QStringList kept;
+    QVariantList keptArgs;
+    qsizetype at = 0;
+    for (const QString& term : terms) {
+        const qsizetype n = term.count(QLatin1Char('?'));
+        if (term != QLatin1String("status!=?")) {
+            kept << term;
+            keptArgs << args.mid(at, n);
+        }
+        at += n;
+    }
+    if (at != args.size()) return _countBills(terms, args);
+    return _countBills(kept, keptArgs);
+}
+
 void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                            const std::vector<OrderByCol>& order, bool loadCategory,
                            const std::function<bool(const Bill&)>& filter, int limit, bool countFirst) const {
@@ -553,7 +572,7 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
         // The statement listRows would run, read without building each row's
         // JSON first: most of a long list's cost otherwise. A bill is large:
         // the list grows once, to the count the index tells cheaply.
-        if (limit == 0 && countFirst) out.reserve(first + _countBills(terms, args));
+        if (limit == 0 && countFirst) out.reserve(first + _roomFor(terms, args));
         QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
                       *generateWhereAndSQL(terms, false);
         if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
@@ -637,7 +656,7 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
         QStringList terms;
         QVariantList args;
         _rangeTerms(userId, book.bookId, start, end, memberId, terms, args);
-        if (books.books.size() > 1) total += _countBills(terms, args);
+        if (books.books.size() > 1) total += _roomFor(terms, args);
         perBook.emplace_back(std::move(terms), std::move(args));
     }
     // Each book keeps its own order; the lists are not merged by time. They

@@ -220,6 +220,9 @@ private:
     sqlite3_stmt* _prepareStatRows(const QStringList& terms, const QVariantList& args) const;
     // How many rows match the terms (0 when that cannot be told).
     qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
+    // Room for a list of the rows matching the terms: at least their number,
+    // told by the index alone where the terms allow (0 when it cannot be told).
+    qsizetype _roomFor(const QStringList& terms, const QVariantList& args) const;
     // The terms of one book's bills in [start, end].
     static void _rangeTerms(const QString& userId, qint64 bookId, qint64 start, qint64 end,
                             const std::optional<QString>& memberId, QStringList& terms, QVariantList& args);

@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace rowcells {
 
@@ -145,18 +145,32 @@ public:
     // before. A throwing `make` leaves nothing remembered.
     template <typename Make>
     const V& get(std::string_view text, Make make) {
-        if (const auto it = _seen.find(text); it != _seen.end()) return it->second;
+        // Most often the text of the row before (the same user, the same
+        // record): compared before any hashing.
+        if (_last && _last->first == text) return _last->second;
+        if (const auto it = _seen.find(text); it != _seen.end()) {
+            _last = &*it;
+            return it->second;
+        }
         V value = make(text);
         if (_seen.size() >= kKept) {
             _spare = std::move(value);
             return _spare;
         }
-        return _seen.emplace(std::string(text), std::move(value)).first->second;
+        _last = &*_seen.emplace(std::string(text), std::move(value)).first;
+        return _last->second;
     }
 
 private:
+    // Found by the text's view, without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
     static constexpr std::size_t kKept = 64;
-    std::map<std::string, V, std::less<>> _seen;
+    std::unordered_map<std::string, V, Hash, std::equal_to<>> _seen;
+    // An entry of _seen; entries stay where they are as it grows.
+    const std::pair<const std::string, V>* _last = nullptr;
     V _spare{};
 };
 

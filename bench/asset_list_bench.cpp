@@ -169,11 +169,14 @@ void BM_AssetListThroughApp(benchmark::State& state) {
     const QString uid = QString::fromLatin1(kAssetUser);
     qint64 items = 0, rows = 0;
     for (auto _ : state) {
-        const QList<Asset> list = AssetDao().listAllAssets(uid, Asset::STATUS_SHOWN, true);
-        AssetStat stat;
-        stat.setAssetList(list, true, false, CurrencyConvertor::loadCurrencyMap(list));
-        items = stat.itemList.size();
+        // As the screen does: the currencies of the accounts read, then the
+        // list handed over to the grouped list.
+        QList<Asset> list = AssetDao().listAllAssets(uid, Asset::STATUS_SHOWN, true);
         rows = rowsRead(list);
+        const CurrencyMap map = CurrencyConvertor::loadCurrencyMap(list);
+        AssetStat stat;
+        stat.setAssetList(std::move(list), true, false, map);
+        items = stat.itemList.size();
         benchmark::DoNotOptimize(stat.getLeft());
     }
     state.counters["items"] = double(items);

@@ -22,11 +22,12 @@ constexpr std::array<const char*, aColumns> kAssetColumns = {
     "id",    "userid", "name",       "icon",   "color", "money", "incount", "type",        "stype",
     "credit", "createtime", "status", "extra", "loan",  "sort",  "lastpaytime", "currency"};
 
-// The nested records of the rows read so far, by column.
+// The nested records and repeated texts of the rows read so far, by column.
 struct AssetMemory {
     rowcells::NestedMemo<CreditInfo> credit;
     rowcells::NestedMemo<LoanInfo> loan;
     rowcells::NestedMemo<AssetExtra> extra;
+    rowcells::TextMemo user, icon, color, currency;
 };
 
 // A nested record (CreditInfo, LoanInfo, AssetExtra) of a text cell.
@@ -43,10 +44,10 @@ bool readAsset(sqlite3_stmt* st, const std::array<int, aColumns>& at, Asset& a, 
         readNestedCell(st, at[aCredit], memory.credit, a.creditInfo) &&
         readNestedCell(st, at[aLoan], memory.loan, a.loanInfo) &&
         readNestedCell(st, at[aExtra], memory.extra, a.extra) && rowcells::strictInt(st, at[aId], a.assetId) &&
-        rowcells::strictText(st, at[aUserid], a.userid) && rowcells::strictInt(st, at[aType], a.type) &&
+        memory.user.strict(st, at[aUserid], a.userid) && rowcells::strictInt(st, at[aType], a.type) &&
         rowcells::strictInt(st, at[aStype], a.stype) && rowcells::optText(st, at[aName], a.name) &&
-        rowcells::optText(st, at[aIcon], a.icon) && rowcells::optText(st, at[aColor], a.color) &&
-        rowcells::optText(st, at[aCurrency], a.currency) && rowcells::optInt(st, at[aCreatetime], a.createtime) &&
+        memory.icon.opt(st, at[aIcon], a.icon) && memory.color.opt(st, at[aColor], a.color) &&
+        memory.currency.opt(st, at[aCurrency], a.currency) && rowcells::optInt(st, at[aCreatetime], a.createtime) &&
         rowcells::intOr(st, at[aIncount], 1, a.incount) &&
         rowcells::intOr(st, at[aStatus], Asset::STATUS_SHOWN, a.status) && rowcells::intOr(st, at[aSort], 0, sort) &&
         rowcells::intOr(st, at[aLastpaytime], -1, lastPay) && rowcells::strictNumber(st, at[aMoney], a.money);

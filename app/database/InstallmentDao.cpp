@@ -17,13 +17,19 @@ constexpr std::array<const char*, pColumns> kPlanColumns = {
     "id",    "name",       "userid",   "assetid", "type",  "starttime", "updatetime", "createtime", "totalcount",
     "count", "totalmoney", "totalfee", "money",   "fee",   "status",    "packid",     "incount",    "data"};
 
+// The plan templates and users of the rows read so far.
+struct PlanMemory {
+    rowcells::NestedMemo<InstallmentData> templates;
+    rowcells::TextMemo user;
+};
+
 // One plan row as Installment::fromJson reads the row's JSON (the two must
 // change together); false for a row left to that road. May throw as it does.
 bool readPlan(sqlite3_stmt* st, const std::array<int, pColumns>& at, Installment& p,
-              rowcells::NestedMemo<InstallmentData>& templates) {
+              PlanMemory& memory) {
     std::optional<InstallmentData> data;
     if (!rowcells::optInt(st, at[pId], p.dataId) || !rowcells::optText(st, at[pName], p.name) ||
-        !rowcells::optText(st, at[pUserid], p.userid) || !rowcells::optInt(st, at[pAssetid], p.assetid) ||
+        !memory.user.opt(st, at[pUserid], p.userid) || !rowcells::optInt(st, at[pAssetid], p.assetid) ||
         !rowcells::optInt(st, at[pType], p.type) || !rowcells::optInt(st, at[pStarttime], p.startInSec) ||
         !rowcells::optInt(st, at[pCreatetime], p.createInSec) || !rowcells::optInt(st, at[pUpdatetime], p.updateInSec) ||
         !rowcells::optInt(st, at[pTotalcount], p.totalCount) || !rowcells::optInt(st, at[pCount], p.count) ||
@@ -31,7 +37,7 @@ bool readPlan(sqlite3_stmt* st, const std::array<int, pColumns>& at, Installment
         !rowcells::numberOrZero(st, at[pTotalfee], p.totalFee) || !rowcells::numberOrZero(st, at[pMoney], p.money) ||
         !rowcells::numberOrZero(st, at[pFee], p.fee) || !rowcells::optInt(st, at[pStatus], p.status) ||
         !rowcells::optInt(st, at[pPackid], p.packId) || !rowcells::optInt(st, at[pIncount], p.inCount) ||
-        !templates.get(st, at[pData], InstallmentData::fromJson, data)) {
+        !memory.templates.get(st, at[pData], InstallmentData::fromJson, data)) {
         return false;
     }
     if (data) p.data = std::move(data);
@@ -47,7 +53,7 @@ QList<Installment> InstallmentDao::listByUser(const QString& userId) const {
     const QStringList byUser{QStringLiteral("userid")};
     QList<Installment> plans;
     if (_readRows(byUser, {userId}, {}, true,
-                  rowcells::collectInto<rowcells::NestedMemo<InstallmentData>>(plans, planrows::kPlanColumns,
+                  rowcells::collectInto<planrows::PlanMemory>(plans, planrows::kPlanColumns,
                                                                                 planrows::readPlan)))
         return plans;
     return listAll(byUser, {userId}).value_or(QList<Installment>());

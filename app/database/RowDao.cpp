@@ -61,7 +61,7 @@ std::optional<QString> RowDao::_buildOrderSQL(const std::vector<OrderByCol>& ord
 }
 
 std::optional<Json> RowDao::_findIn(QSqlDatabase& db, const Json& key) const {
-    const auto rows = sqlexec::select(
+    const auto rows = _selectIn(
         db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteName(getTableName()), quoteName(getPKName())),
         {sqlexec::toVariant(key)});
     if (!rows || rows->empty()) return std::nullopt;

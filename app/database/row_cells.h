@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace rowcells {
 
@@ -42,77 +42,137 @@ bool positions(sqlite3_stmt* st, const std::array<const char*, N>& names, std::a
     return true;
 }
 
-inline std::string bytesOf(sqlite3_stmt* st, int c) {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-    return std::string(data ? data : "", std::size_t(sqlite3_column_bytes(st, c)));
+// A cell of the current row, valid until the statement steps again. Its
+// kind and its content are read from the value: one call into the statement
+// per cell instead of one for the kind and another for the content, which
+// was a good part of a long list's reading. The connection is used from
+// the one UI thread only.
+inline sqlite3_value* cellOf(sqlite3_stmt* st, int c) { return sqlite3_column_value(st, c); }
+
+inline std::string_view viewOf(sqlite3_value* v) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(data ? data : "", std::size_t(sqlite3_value_bytes(v)));
 }
 
-inline QString textOf(sqlite3_stmt* st, int c) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-}
+inline QString textOf(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+inline QString textOf(sqlite3_stmt* st, int c) { return textOf(viewOf(cellOf(st, c))); }
 
 // readStrictInt.
 inline bool strictInt(sqlite3_stmt* st, int c, qint64& out) {
-    if (sqlite3_column_type(st, c) != SQLITE_INTEGER) return false;
-    out = sqlite3_column_int64(st, c);
+    sqlite3_value* v = cellOf(st, c);
+    if (sqlite3_value_type(v) != SQLITE_INTEGER) return false;
+    out = sqlite3_value_int64(v);
     return true;
 }
 
-// A nullable cell of one kind, read by `read`: none for null.
+// A nullable cell of one kind, read by `read` (from the cell's value): none
+// for null.
 template <typename T, typename Read>
 bool optCell(sqlite3_stmt* st, int c, int kind, Read read, std::optional<T>& out) {
-    const int actual = sqlite3_column_type(st, c);
+    sqlite3_value* v = cellOf(st, c);
+    const int actual = sqlite3_value_type(v);
     if (actual == SQLITE_NULL) {
         out.reset();
         return true;
     }
     if (actual != kind) return false;
-    out = read(st, c);
+    out = read(v);
     return true;
 }
 
 // readOptInt.
 inline bool optInt(sqlite3_stmt* st, int c, std::optional<qint64>& out) {
-    return optCell(st, c, SQLITE_INTEGER, [](sqlite3_stmt* s, int i) { return qint64(sqlite3_column_int64(s, i)); },
-                   out);
+    return optCell(st, c, SQLITE_INTEGER, [](sqlite3_value* v) { return qint64(sqlite3_value_int64(v)); }, out);
 }
 
 // readDefInt.
 inline bool intOr(sqlite3_stmt* st, int c, qint64 def, qint64& out) {
-    std::optional<qint64> v;
-    if (!optInt(st, c, v)) return false;
-    out = v.value_or(def);
-    return true;
+    sqlite3_value* v = cellOf(st, c);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        out = def;
+        return true;
+    case SQLITE_INTEGER:
+        out = sqlite3_value_int64(v);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // readStrictString.
 inline bool strictText(sqlite3_stmt* st, int c, QString& out) {
-    if (sqlite3_column_type(st, c) != SQLITE_TEXT) return false;
-    out = textOf(st, c);
+    sqlite3_value* v = cellOf(st, c);
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    out = textOf(viewOf(v));
     return true;
 }
 
 // readOptString.
 inline bool optText(sqlite3_stmt* st, int c, std::optional<QString>& out) {
-    return optCell(st, c, SQLITE_TEXT, textOf, out);
+    return optCell(st, c, SQLITE_TEXT, [](sqlite3_value* v) { return textOf(viewOf(v)); }, out);
 }
 
 // readStrictNum.
 inline bool strictNumber(sqlite3_stmt* st, int c, double& out) {
-    const int kind = sqlite3_column_type(st, c);
+    sqlite3_value* v = cellOf(st, c);
+    const int kind = sqlite3_value_type(v);
     if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT) return false;
-    out = sqlite3_column_double(st, c);
+    out = sqlite3_value_double(v);
     return true;
 }
 
 // parseAsDouble without its reading of text: 0 for null.
 inline bool numberOrZero(sqlite3_stmt* st, int c, double& out) {
-    if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+    sqlite3_value* v = cellOf(st, c);
+    const int kind = sqlite3_value_type(v);
+    if (kind == SQLITE_NULL) {
         out = 0.0;
         return true;
     }
-    return strictNumber(st, c, out);
+    if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT) return false;
+    out = sqlite3_value_double(v);
+    return true;
 }
+
+// What the texts of one column met so far in a read were made into, up to
+// a bound: a list of all different texts keeps no more than that.
+template <typename V>
+class TextMemory {
+public:
+    // The value of `text`, made by `make` (text -> V) unless the text was met
+    // before. A throwing `make` leaves nothing remembered.
+    template <typename Make>
+    const V& get(std::string_view text, Make make) {
+        // Most often the text of the row before (the same user, the same
+        // record): compared before any hashing.
+        if (_last && _last->first == text) return _last->second;
+        if (const auto it = _seen.find(text); it != _seen.end()) {
+            _last = &*it;
+            return it->second;
+        }
+        V value = make(text);
+        if (_seen.size() >= kKept) {
+            _spare = std::move(value);
+            return _spare;
+        }
+        _last = &*_seen.emplace(std::string(text), std::move(value)).first;
+        return _last->second;
+    }
+
+private:
+    // Found by the text's view, without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    static constexpr std::size_t kKept = 64;
+    std::unordered_map<std::string, V, Hash, std::equal_to<>> _seen;
+    // An entry of _seen; entries stay where they are as it grows.
+    const std::pair<const std::string, V>* _last = nullptr;
+    V _spare{};
+};
 
 // The nested records (CreditInfo, InstallmentData, ...) of one column over
 // one read: a text met before in the read is not parsed again. Lists repeat
@@ -126,29 +186,53 @@ public:
     // cell's string_to_map; false for another kind of cell.
     template <typename Read>
     bool get(sqlite3_stmt* st, int c, Read read, std::optional<T>& out) {
-        const int kind = sqlite3_column_type(st, c);
+        sqlite3_value* v = cellOf(st, c);
+        const int kind = sqlite3_value_type(v);
         if (kind == SQLITE_NULL) {
             out.reset();
             return true;
         }
         if (kind != SQLITE_TEXT) return false;
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        const std::string_view text(data ? data : "", std::size_t(sqlite3_column_bytes(st, c)));
-        if (const auto it = _seen.find(text); it != _seen.end()) {
-            out = it->second;
-            return true;
-        }
-        std::optional<T> value;
-        if (const auto map = string_to_map(Json(std::string(text)))) value = read(*map);
-        // Bounded: a list of all different texts keeps no more than this.
-        if (_seen.size() < kKept) _seen.emplace(std::string(text), value);
-        out = std::move(value);
+        out = _seen.get(viewOf(v), [&read](std::string_view text) {
+            std::optional<T> value;
+            if (const auto map = string_to_map(Json(std::string(text)))) value = read(*map);
+            return value;
+        });
         return true;
     }
 
 private:
-    static constexpr std::size_t kKept = 64;
-    std::map<std::string, std::optional<T>, std::less<>> _seen;
+    TextMemory<std::optional<T>> _seen;
+};
+
+// The texts of a column that repeats a few values over a list (the user, an
+// icon of the bank catalogue, a currency code): each met again shares the
+// string made the first time instead of decoding it anew. Decoding is a
+// function of the bytes alone, so the strings are equal.
+class TextMemo {
+public:
+    // readStrictString.
+    bool strict(sqlite3_stmt* st, int c, QString& out) {
+        sqlite3_value* v = cellOf(st, c);
+        if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+        out = _seen.get(viewOf(v), [](std::string_view text) { return textOf(text); });
+        return true;
+    }
+    // readOptString.
+    bool opt(sqlite3_stmt* st, int c, std::optional<QString>& out) {
+        sqlite3_value* v = cellOf(st, c);
+        const int kind = sqlite3_value_type(v);
+        if (kind == SQLITE_NULL) {
+            out.reset();
+            return true;
+        }
+        if (kind != SQLITE_TEXT) return false;
+        out = _seen.get(viewOf(v), [](std::string_view text) { return textOf(text); });
+        return true;
+    }
+
+private:
+    TextMemory<QString> _seen;
 };
 
 // A row reader for RowDao::_readRows that appends each row, read by `read`

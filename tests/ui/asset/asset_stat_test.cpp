@@ -48,7 +48,7 @@ TEST_F(AssetStatTest, TotalsDebtsAndNetAssetsOfTheWorkedExample) {
     EXPECT_DOUBLE_EQ(stat.lentPrincipal, 100);
     // Cards lead; debts get no row and, without withDebts, no header.
     EXPECT_EQ(entries(stat), (QStringList{"[2]", "2.", "[1]", "1."}));
-    EXPECT_EQ(stat.assetList.size(), 2);
+    EXPECT_EQ(stat.assetList().size(), 2);
     EXPECT_FALSE(stat.hasMultipleCurrency());
 }
 
@@ -154,6 +154,29 @@ TEST_F(AssetStatTest, OnlyFiguresHoldingAnAmountWithoutARateWaitForOne) {
     ASSERT_EQ(entries(stat), (QStringList{"[2]", "2.", "[1]", "1", "3."}));
     EXPECT_FALSE(stat.groupNeedsRate(stat.itemList[0]));
     EXPECT_TRUE(stat.groupNeedsRate(stat.itemList[2]));
+}
+
+// A list handed over gives its accounts to the rows; one still held
+// elsewhere keeps its own, and both ways give the same rows and figures.
+TEST_F(AssetStatTest, HandedOverListGivesTheSameRowsAndLeavesOtherHoldersIntact) {
+    const QList<Asset> kept = {account(1, Asset::TYPE_FUNDS, 1000, "工资卡"), card(2, -30, 1000, 400),
+                               account(3, Asset::TYPE_INVEST, 3, "基金")};
+    std::vector<Json> stored;
+    for (const Asset& a : kept) stored.push_back(a.toDbJson());
+    AssetStat lent;
+    lent.setAssetList(kept, true, false, cnyOnly());
+    QList<Asset> given = kept;
+    AssetStat moved;
+    moved.setAssetList(std::move(given), true, false, cnyOnly());
+
+    EXPECT_EQ(entries(moved), entries(lent));
+    const QList<Asset> rows = moved.assetList(), lentRows = lent.assetList();
+    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(lentRows.size(), 3);
+    for (qsizetype i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].toDbJson(), lentRows[i].toDbJson()) << i;
+    EXPECT_EQ(rows[1].name, QStringLiteral("工资卡"));
+    EXPECT_DOUBLE_EQ(moved.getLeft(), lent.getLeft());
+    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].toDbJson(), stored[size_t(i)]) << i;
 }
 
 TEST_F(AssetStatTest, CollapsedGroupsSurviveRebuildsAndRestarts) {

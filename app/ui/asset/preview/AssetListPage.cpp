@@ -119,9 +119,10 @@ QCoro::Task<> AssetListPage::_doRefresh() {
     _setBusy(true);
     bool localEmpty = true;
     if (!force) {
-        const QList<Asset> local = AssetDao().listAllAssets(uid, Asset::STATUS_SHOWN, true);
+        QList<Asset> local = AssetDao().listAllAssets(uid, Asset::STATUS_SHOWN, true);
         localEmpty = local.isEmpty();
-        _updateList(local, CurrencyConvertor::loadCurrencyMap(local), !localEmpty);
+        const CurrencyMap map = CurrencyConvertor::loadCurrencyMap(local);
+        _updateList(std::move(local), map, !localEmpty);
         _redraw();
     }
     if (!force && !localEmpty && !functions::isExpired(QString::fromLatin1(kRefreshKey), getRefreshInterval())) {
@@ -136,7 +137,7 @@ QCoro::Task<> AssetListPage::_doRefresh() {
         co_return;
     }
     const auto* answer = result.dataAs<std::vector<Asset>>();
-    const QList<Asset> list = answer ? QList<Asset>(answer->begin(), answer->end()) : QList<Asset>();
+    QList<Asset> list = answer ? QList<Asset>(answer->begin(), answer->end()) : QList<Asset>();
     // Stored even when the screen has gone meanwhile.
     if (AssetDao().savePreviewList(uid, list, Asset::STATUS_SHOWN))
         functions::recordExpire(QString::fromLatin1(kRefreshKey));
@@ -144,12 +145,13 @@ QCoro::Task<> AssetListPage::_doRefresh() {
         qDebug() << "asset list: the refreshed accounts were not stored";
     if (!self || isEnded()) co_return;
     _setBusy(false);
-    _updateList(list, CurrencyConvertor::loadCurrencyMap(list), true);
+    const CurrencyMap map = CurrencyConvertor::loadCurrencyMap(list);
+    _updateList(std::move(list), map, true);
     _redraw();
 }
 
-void AssetListPage::_updateList(const QList<Asset>& list, const CurrencyMap& map, bool convert) {
-    _stat.setAssetList(list, true, false, map);
+void AssetListPage::_updateList(QList<Asset>&& list, const CurrencyMap& map, bool convert) {
+    _stat.setAssetList(std::move(list), true, false, map);
     if (convert && (_stat.needConvertCurrency() || map.size() > 1)) unawaited(_convert(map));
 }
 

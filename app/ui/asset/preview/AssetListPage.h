@@ -45,7 +45,7 @@ protected:
 private:
     void _autoRefresh(bool force);
     QCoro::Task<> _doRefresh();
-    void _updateList(const QList<Asset>& list, const CurrencyMap& map, bool convert);
+    void _updateList(QList<Asset>&& list, const CurrencyMap& map, bool convert);
     QCoro::Task<> _convert(CurrencyMap map);
     void _redraw();
     void _setBusy(bool busy);

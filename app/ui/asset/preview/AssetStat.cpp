@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <numeric>
 
 void AssetCurrencySet::record(const QString& symbol, double amount) {
     if (double* entry = _amounts.find(symbol))
@@ -19,15 +20,27 @@ double AssetCurrencySet::getMoneyInBase(const std::optional<CurrencyMap>& map) c
 }
 
 void AssetStat::_reset() {
-    assetList.clear();
     itemList.clear();
     assetSet = AssetCurrencySet();
     creditDebtSet = AssetCurrencySet();
     installmentTotal = borrowedTotal = lentTotal = borrowedPrincipal = lentPrincipal = 0;
 }
 
-void AssetStat::setAssetList(QList<Asset> assets, bool withGroups, bool withDebts,
+void AssetStat::setAssetList(const QList<Asset>& assets, bool withGroups, bool withDebts,
                              std::optional<CurrencyMap> map, bool sortByType) {
+    // Shares the caller's accounts; they are only read.
+    QList<Asset> shared = assets;
+    _build(shared, false, withGroups, withDebts, std::move(map), sortByType);
+}
+
+void AssetStat::setAssetList(QList<Asset>&& assets, bool withGroups, bool withDebts,
+                             std::optional<CurrencyMap> map, bool sortByType) {
+    QList<Asset> given = std::move(assets);
+    _build(given, true, withGroups, withDebts, std::move(map), sortByType);
+}
+
+void AssetStat::_build(QList<Asset>& assets, bool owned, bool withGroups, bool withDebts,
+                       std::optional<CurrencyMap> map, bool sortByType) {
     // A rebuild keeps the groups as the user left them on screen.
     std::optional<QHash<qint64, bool>> remembered;
     if (!itemList.isEmpty()) {
@@ -37,17 +50,20 @@ void AssetStat::setAssetList(QList<Asset> assets, bool withGroups, bool withDebt
     }
     _reset();
     if (assets.isEmpty()) return;
-    // The accounts are large: order pointers to them rather than sorting a
-    // copy of the list, and make room for every row and a header per kind
-    // at once, since growing a list of accounts copies them all.
-    std::vector<const Asset*> ordered;
-    ordered.reserve(size_t(assets.size()));
-    for (const Asset& a : std::as_const(assets)) ordered.push_back(&a);
+    // The accounts are large: order their places rather than sorting a copy
+    // of the list, and make room for every row and a header per kind at
+    // once, since growing a list of accounts copies them all.
+    // Taking a handed-over list's data parts it from any other holder, so
+    // its accounts are ours to move into the rows.
+    Asset* const given = owned ? assets.data() : nullptr;
+    const Asset* const accounts = owned ? given : assets.constData();
+    std::vector<qsizetype> ordered(size_t(assets.size()));
+    std::iota(ordered.begin(), ordered.end(), qsizetype(0));
     if (sortByType)
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const Asset* a, const Asset* b) { return Asset::lessByType(*a, *b); });
+        std::stable_sort(ordered.begin(), ordered.end(), [accounts](qsizetype a, qsizetype b) {
+            return Asset::lessByType(accounts[a], accounts[b]);
+        });
     currencyMap = std::move(map);
-    assetList.reserve(assets.size());
     itemList.reserve(assets.size() + 8);
 
     const QString base = UserApiConfigs::getBaseCurrency();
@@ -55,19 +71,17 @@ void AssetStat::setAssetList(QList<Asset> assets, bool withGroups, bool withDebt
     bool groupVisible = true;
     int header = -1;
     AssetCurrencySet groupSet;
-    // The previous account's places in both lists (-1: it got no row).
-    int previousAsset = -1, previousItem = -1;
+    // The previous account's row (-1: it got none).
+    int previousItem = -1;
     auto closeGroup = [&] {
         if (header >= 0) itemList[header].currencySet = groupSet;
     };
     auto markLast = [&] {
-        if (previousAsset < 0) return;
-        assetList[previousAsset].lastInGroup = true;
-        itemList[previousItem].asset->lastInGroup = true;
+        if (previousItem >= 0) itemList[previousItem].asset->lastInGroup = true;
     };
 
-    for (const Asset* account : ordered) {
-        const Asset& a = *account;
+    for (const qsizetype at : ordered) {
+        const Asset& a = accounts[at];
         if (!groupType || *groupType != a.type) {
             groupVisible = remembered ? remembered->value(a.type, true)
                                       : KV::getUserBool(visibleTypeKey(a.type), true);
@@ -86,16 +100,15 @@ void AssetStat::setAssetList(QList<Asset> assets, bool withGroups, bool withDebt
             markLast();
         }
         groupType = a.type;
-        previousAsset = previousItem = -1;
+        previousItem = -1;
         const QString symbol = a.currency && !a.currency->isEmpty() ? *a.currency : base;
         const bool counted = a.incount == 1;
 
-        auto addRow = [&](bool visible) {
-            assetList.append(a);
-            itemList.append(AssetItem(-1, a, visible));
-            previousAsset = int(assetList.size()) - 1;
-            previousItem = int(itemList.size()) - 1;
-        };
+        // Whether the account gets a row, and whether the row is shown; the
+        // row is added once the account has been counted, as it may take
+        // the account away.
+        std::optional<bool> row;
+        auto addRow = [&](bool visible) { row = visible; };
 
         if (a.type == Asset::TYPE_CREDIT) {
             if (counted) {
@@ -129,11 +142,26 @@ void AssetStat::setAssetList(QList<Asset> assets, bool withGroups, bool withDebt
                 groupSet.record(symbol, a.money);
             }
         }
+        if (row) {
+            if (given)
+                itemList.emplace_back(-1, std::move(given[at]), *row);
+            else
+                itemList.emplace_back(-1, a, *row);
+            previousItem = int(itemList.size()) - 1;
+        }
     }
     closeGroup();
     markLast();
     // Lent money is the user's: it counts as an asset in the base currency.
     assetSet->record(base, lentTotal);
+}
+
+QList<Asset> AssetStat::assetList() const {
+    QList<Asset> accounts;
+    accounts.reserve(itemList.size());
+    for (const AssetItem& item : itemList)
+        if (item.asset) accounts.append(*item.asset);
+    return accounts;
 }
 
 double AssetStat::getTotalMoney() const { return assetSet ? assetSet->getMoneyInBase(currencyMap) : 0.0; }

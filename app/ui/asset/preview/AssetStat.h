@@ -42,7 +42,12 @@ public:
 // group.
 class AssetStat {
 public:
-    void setAssetList(QList<Asset> assets, bool withGroups, bool withDebts, std::optional<CurrencyMap> currencyMap,
+    // A list handed over (an rvalue) gives its accounts to the rows instead
+    // of having them copied: copying the accounts is a good part of building
+    // a long list.
+    void setAssetList(const QList<Asset>& assets, bool withGroups, bool withDebts,
+                      std::optional<CurrencyMap> currencyMap, bool sortByType = true);
+    void setAssetList(QList<Asset>&& assets, bool withGroups, bool withDebts, std::optional<CurrencyMap> currencyMap,
                       bool sortByType = true);
 
     bool needConvertCurrency() const { return CurrencyConvertor::needConvert(currencyMap); }
@@ -60,6 +65,9 @@ public:
     // Total money, credit-card debt and borrowed debt together.
     double getTotalDebt() const;
     bool hasMultipleCurrency() const;
+    // The accounts that have a row, in the rows' order. Gathered when asked:
+    // the rows hold the only copy of each account.
+    QList<Asset> assetList() const;
     // Flips a header's group open or closed, its rows with it, and stores
     // the choice; other items are ignored.
     void toggleGroupVisible(int itemIndex);
@@ -73,10 +81,13 @@ public:
     double lentTotal = 0;
     double borrowedPrincipal = 0;
     double lentPrincipal = 0;
-    QList<Asset> assetList;
     QList<AssetItem> itemList;
     std::optional<CurrencyMap> currencyMap;
 
 private:
     void _reset();
+    // `assets` is only read unless `owned`: then its accounts move into the
+    // rows.
+    void _build(QList<Asset>& assets, bool owned, bool withGroups, bool withDebts, std::optional<CurrencyMap> map,
+                bool sortByType);
 };

@@ -72,7 +72,7 @@ ChooseAssetSheetWidget::List ChooseAssetSheetWidget::filterList(const QList<Asse
     // The same order and the same accounts as the asset screen's flat list.
     AssetStat stat;
     stat.setAssetList(assets, false, false, std::nullopt);
-    for (const Asset& a : stat.assetList) {
+    for (const Asset& a : stat.assetList()) {
         if (assetType != -1 && a.type != assetType) continue;
         rows.push_back({.asset = a});
     }

@@ -133,7 +133,7 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
     // The open list of the kind is underneath and follows the finish.
     QPointer<DebtLoanHomePage> list = openDebtList(Asset::STYPE_BORROWED, 0);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->stat().assetList.size(), 1);
+    EXPECT_EQ(list->stat().assetList().size(), 1);
     open(storedAsset(1));
     EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("结束债务"));
 
@@ -161,7 +161,7 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
     EXPECT_FALSE(hasButton("debtDetailPay"));
     EXPECT_FALSE(hasButton("debtDetailAppend"));
     EXPECT_EQ(label("debtDetailFinish"), QStringLiteral("已结束"));
-    EXPECT_TRUE(list->stat().assetList.isEmpty());
+    EXPECT_TRUE(list->stat().assetList().isEmpty());
 
     // Reopening brings the buttons back at once.
     clickCentre(button("debtDetailFinish"));
@@ -172,7 +172,7 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
     EXPECT_EQ(storedAsset(1).status, 0);
     EXPECT_TRUE(hasButton("debtDetailPay"));
     EXPECT_TRUE(hasButton("debtDetailAppend"));
-    EXPECT_EQ(list->stat().assetList.size(), 1);
+    EXPECT_EQ(list->stat().assetList().size(), 1);
 }
 
 TEST_F(DebtDetailTest, ARowOfTheDebtsListOpensTheRecord) {

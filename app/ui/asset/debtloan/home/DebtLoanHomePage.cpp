@@ -147,8 +147,9 @@ void DebtLoanHomePage::_redraw() {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(12, 12, 12, 0);
     col->setSpacing(0);
-    if (!isFinishedList() && !_stat.assetList.isEmpty()) col->addWidget(new DebtLoanHeaderWidget(_stype, _stat, content));
-    if (_stat.assetList.isEmpty()) {
+    const QList<Asset> records = _stat.assetList();
+    if (!isFinishedList() && !records.isEmpty()) col->addWidget(new DebtLoanHeaderWidget(_stype, _stat, content));
+    if (records.isEmpty()) {
         col->addStretch(1);
         auto* empty = new EmptyListHintWidget(
             std::nullopt, isFinishedList() ? s.empty_debtloan_finished() : s.empty_debtloan_list(), content);
@@ -156,7 +157,7 @@ void DebtLoanHomePage::_redraw() {
         col->addWidget(empty, 0, Qt::AlignHCenter);
         col->addStretch(2);
     } else {
-        for (const Asset& record : std::as_const(_stat.assetList))
+        for (const Asset& record : records)
             col->addWidget(DebtLoanItemWidget::build(
                 content, record, [this](const Asset& a) { _onTapRecord(a); },
                 [this](const Asset& a) { _onSort(a); }));

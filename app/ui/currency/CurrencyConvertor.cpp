@@ -8,10 +8,10 @@
 #include "ui/currency/CurrencyManagePresenter.h"
 #include "utils/functions.h"
 #include "utils/money/Decimal.h"
+#include "utils/pause.h"
 
 #include <algorithm>
 #include <chrono>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -122,7 +122,7 @@ QCoro::Task<CurrencyConvertor::Three> CurrencyConvertor::loadCurrency(std::optio
                                                                       std::optional<QString> base) {
     Three three;
     if (!source || !target) co_return three;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    co_await Pause{std::chrono::milliseconds(200)};
     three.source = findStoredCurrency(*source);
     three.target = findStoredCurrency(*target);
     if (base) three.base = (*base == *target) ? three.target : findStoredCurrency(*base);

@@ -2,8 +2,8 @@
 
 #include "bean/filter/BaseFilter.h"
 #include "core/network/api/BillAPI.h"
+#include "utils/pause.h"
 
-#include <QCoroTimer>
 #include <QDebug>
 #include <chrono>
 
@@ -69,7 +69,7 @@ QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<Filte
             out.failed = true;
             co_return out;
         }
-        co_await QCoro::sleepFor(std::chrono::milliseconds(pace.pauseMs));
+        co_await Pause{std::chrono::milliseconds(pace.pauseMs)};
     }
 }
 

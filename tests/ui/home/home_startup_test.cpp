@@ -4,10 +4,11 @@
 #include "utils/PackageUtils.h"
 
 #include <QLabel>
-#include <QCoroSignal>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
+#include <coroutine>
+#include <utility>
 
 namespace {
 
@@ -118,13 +119,22 @@ TEST_F(HomeShellTest, UpgradeOfferIsShownWhenTheCheckYieldsOne) {
 struct TokenScript {
     std::vector<std::optional<QString>> answers;
     int asked = 0;
-    QTimer gate;
+    std::coroutine_handle<> waiting;  // the refresh waiting for its answer
     void release() {
         const int before = asked;
-        gate.setSingleShot(true);
-        gate.start(0);
+        ASSERT_TRUE(waitUntil([&] { return bool(waiting); })) << "no token refresh waits";
+        // From the event loop, as an answer comes.
+        QTimer::singleShot(0, [waiter = std::exchange(waiting, {})] { waiter.resume(); });
         (void)waitUntil([&] { return asked > before; });
     }
+};
+
+// Where a scripted refresh waits until the test releases it.
+struct ScriptGate {
+    TokenScript* script;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) const { script->waiting = waiter; }
+    void await_resume() const noexcept {}
 };
 
 // The control of the home's token refresh view, once it shows.
@@ -140,7 +150,7 @@ QPointer<T> refreshControl(HomeWindow& w, const char* name) {
 }
 
 QCoro::Task<std::optional<QString>> scripted(TokenScript* s) {
-    co_await qCoro(&s->gate, &QTimer::timeout);
+    co_await ScriptGate{s};
     co_return s->answers.at(s->asked++);
 }
 

@@ -11,13 +11,13 @@
 #include "ui/statistics/mvp/LocalStatHelper.h"
 #include "utils/date_utils.h"
 #include "utils/functions.h"
+#include "utils/pause.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <chrono>
 #include <exception>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -115,7 +115,7 @@ QCoro::Task<> StatPresenterImpl::_loadFromDBInSlices(QPointer<StatPresenterImpl>
     LocalStatJob job(filters);
     while (!statSlice(job)) {
         // The window's events are handled between the slices.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await Pause{std::chrono::milliseconds(0)};
         if (!self || self->_localRuns != run) co_return;
     }
     self->_deliver(job.result());

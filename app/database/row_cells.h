@@ -186,19 +186,13 @@ public:
     // cell's string_to_map; false for another kind of cell.
     template <typename Read>
     bool get(sqlite3_stmt* st, int c, Read read, std::optional<T>& out) {
-        sqlite3_value* v = cellOf(st, c);
-        const int kind = sqlite3_value_type(v);
-        if (kind == SQLITE_NULL) {
-            out.reset();
-            return true;
-        }
-        if (kind != SQLITE_TEXT) return false;
-        out = _seen.get(viewOf(v), [&read](std::string_view text) {
-            std::optional<T> value;
-            if (const auto map = string_to_map(Json(std::string(text)))) value = read(*map);
-            return value;
-        });
-        return true;
+        return optCell(st, c, SQLITE_TEXT, [this, &read](sqlite3_value* v) {
+            return _seen.get(viewOf(v), [&read](std::string_view text) {
+                std::optional<T> value;
+                if (const auto map = string_to_map(Json(std::string(text)))) value = read(*map);
+                return value;
+            });
+        }, out);
     }
 
 private:
@@ -215,23 +209,19 @@ public:
     bool strict(sqlite3_stmt* st, int c, QString& out) {
         sqlite3_value* v = cellOf(st, c);
         if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
-        out = _seen.get(viewOf(v), [](std::string_view text) { return textOf(text); });
+        out = _decoded(v);
         return true;
     }
     // readOptString.
     bool opt(sqlite3_stmt* st, int c, std::optional<QString>& out) {
-        sqlite3_value* v = cellOf(st, c);
-        const int kind = sqlite3_value_type(v);
-        if (kind == SQLITE_NULL) {
-            out.reset();
-            return true;
-        }
-        if (kind != SQLITE_TEXT) return false;
-        out = _seen.get(viewOf(v), [](std::string_view text) { return textOf(text); });
-        return true;
+        return optCell(st, c, SQLITE_TEXT, [this](sqlite3_value* v) { return _decoded(v); }, out);
     }
 
 private:
+    QString _decoded(sqlite3_value* v) {
+        return _seen.get(viewOf(v), [](std::string_view text) { return textOf(text); });
+    }
+
     TextMemory<QString> _seen;
 };
 

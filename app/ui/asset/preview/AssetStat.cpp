@@ -5,6 +5,7 @@
 #include "utils/money/Decimal.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -162,6 +163,10 @@ QList<Asset> AssetStat::assetList() const {
     for (const AssetItem& item : itemList)
         if (item.asset) accounts.append(*item.asset);
     return accounts;
+}
+
+int AssetStat::accountCount() const {
+    return int(std::count_if(itemList.begin(), itemList.end(), [](const AssetItem& item) { return bool(item.asset); }));
 }
 
 double AssetStat::getTotalMoney() const { return assetSet ? assetSet->getMoneyInBase(currencyMap) : 0.0; }

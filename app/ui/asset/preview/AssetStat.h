@@ -68,6 +68,8 @@ public:
     // The accounts that have a row, in the rows' order. Gathered when asked:
     // the rows hold the only copy of each account.
     QList<Asset> assetList() const;
+    // How many accounts the rows hold (without gathering them).
+    int accountCount() const;
     // Flips a header's group open or closed, its rows with it, and stores
     // the choice; other items are ignored.
     void toggleGroupVisible(int itemIndex);

@@ -25,7 +25,7 @@ Summary summaryOf(qint64 stype, const AssetStat& stat) {
     const bool borrowed = stype == Asset::STYPE_BORROWED;
     s.remaining = std::fabs(borrowed ? stat.borrowedTotal : stat.lentTotal);
     s.total = std::fabs(borrowed ? stat.borrowedPrincipal : stat.lentPrincipal);
-    s.count = int(stat.assetList().size());
+    s.count = stat.accountCount();
     // Compared in cents: a total of 0.001 is no total.
     if (Decimal::round(s.total, 2) != 0) s.settled = Decimal::div(Decimal::sub(s.total, s.remaining), s.total);
     return s;

@@ -7,7 +7,8 @@
 // per month, kind, category (rolled up to the parents) and member. Within
 // 1.5 times; both sides must give the same figures to the cent. The
 // computation over bills already in memory (the home's dashboards) is also
-// timed against a plain loop in cents: within 3 times.
+// timed against a plain loop giving the same figures in cents: within 3
+// times.
 #include "bench_ledger.h"
 
 #include "bean/Book.h"
@@ -24,6 +25,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -192,25 +195,69 @@ const QList<Bill>& yearBills() {
     return bills;
 }
 
-// The plain in-memory loop: what a hand-written loop over bills would keep.
-qint64 plainSums(const QList<Bill>& bills) {
+// The plain in-memory loop: the same figures as the C API side, from bills
+// already in memory (their extra records parsed, their categories attached,
+// as the home's lists hold them), in integer cents, with the twelve month
+// starts computed once.
+Figures plainFigures(const QList<Bill>& bills) {
     static const std::array<qint64, 13> starts = monthStarts();
-    std::array<qint64, 12> monthSpend{};
-    std::array<qint64, kCategories * 3> byCategory{};
-    qint64 spend = 0, income = 0;
+    static const QString base = QStringLiteral("CNY");
+    Figures f;
+    struct CategorySums {
+        qint64 top = 0;
+        qint64 spend = 0, income = 0;
+    };
+    std::unordered_map<qint64, CategorySums> byCategory;
+    std::vector<std::pair<QString, qint64>> members;
+    qint64* memberSpend = nullptr;
+    const QChar* lastUser = nullptr;
     int month = 11;
     for (const Bill& b : bills) {
         while (month > 0 && b.time < starts[size_t(month)]) --month;
-        const qint64 m = cents(b.getMoneyInBase());
-        if (b.type == 0) {
-            spend += m;
-            monthSpend[size_t(month)] += m;
-        } else if (b.type == 1) {
-            income += m;
+        bool notCounted = false;
+        double fee = 0, inBase = 0;
+        if (const auto& e = b.extra) {
+            notCounted = (e->flag & 1) != 0;
+            fee = e->transfee.value_or(0);
+            if (e->curr && e->curr->bs == base && e->curr->bv) inBase = *e->curr->bv;
         }
-        if (b.cateid) byCategory[size_t(*b.cateid - 100) % byCategory.size()] += m;
+        if (!memberSpend || b.userid.constData() != lastUser) {
+            lastUser = b.userid.constData();
+            auto it = std::find_if(members.begin(), members.end(), [&b](const auto& m) { return m.first == b.userid; });
+            if (it == members.end()) it = members.insert(members.end(), {b.userid, 0});
+            memberSpend = &it->second;
+        }
+        const qint64 m = cents(inBase > 0 ? inBase : b.money);
+        if (fee > 0 && !notCounted) f.fee += cents(fee);
+        if (notCounted) continue;
+        CategorySums* category = nullptr;
+        if (b.cateid && b.category) {
+            category = &byCategory[*b.cateid];
+            const Category& c = *b.category;
+            const qint64 parent = c.parentid.value_or(-1);
+            category->top = c.level == 2 && parent > 0 ? parent : *b.cateid;
+        }
+        if (b.type == 0) {
+            f.spend += m;
+            ++f.spendCount;
+            f.monthSpend[size_t(month)] += m;
+            *memberSpend += m;
+            if (category) category->spend += m;
+        } else if (b.type == 1) {
+            f.income += m;
+            ++f.incomeCount;
+            f.monthIncome[size_t(month)] += m;
+            if (category) category->income += m;
+        } else if (b.type == 2) {
+            f.transfer += m;
+        }
     }
-    return spend + income + monthSpend[0] + byCategory[0];
+    for (const auto& [id, sums] : byCategory) {
+        if (sums.spend) f.parentSpend[sums.top] += sums.spend;
+        if (sums.income) f.parentIncome[sums.top] += sums.income;
+    }
+    for (const auto& [user, spend] : members) f.memberSpend[user.toStdString()] = spend;
+    return f;
 }
 
 void BM_StatYearLocalStatHelper(benchmark::State& state) {
@@ -240,7 +287,10 @@ void BM_ProcessYearInMemory(benchmark::State& state) {
 }
 
 void BM_PlainLoopInMemory(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(plainSums(yearBills()));
+    for (auto _ : state) {
+        const Figures f = plainFigures(yearBills());
+        benchmark::DoNotOptimize(f.spend);
+    }
 }
 
 BENCHMARK(BM_StatYearLocalStatHelper)->Unit(benchmark::kMillisecond);
@@ -267,8 +317,9 @@ int main(int argc, char** argv) {
     // Both sides give the same figures to the cent before anything is timed.
     const Figures plain = sumsThroughCApi();
     const TimeRangeStatistics ours = statThroughApp();
-    if (!(figuresOf(ours) == plain) || plain.spendCount == 0 || !(figuresOf(LocalStatHelper().processStat(
-                                                                      statYear(), statBooks(), yearBills())) == plain)) {
+    const Figures inMemory = figuresOf(LocalStatHelper().processStat(statYear(), statBooks(), yearBills()));
+    if (!(figuresOf(ours) == plain) || plain.spendCount == 0 || !(inMemory == plain) ||
+        !(plainFigures(yearBills()) == plain)) {
         std::fprintf(stderr, "the statistics and the plain sums differ\n");
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "book/BookManager.h"
 #include "core/Clock.h"
 #include "core/database/DbTransaction.h"
+#include "core/database/SchemaSteps.h"
 #include "core/database/SqlExec.h"
 #include "database/CategoryDao.h"
 #include "database/row_cells.h"
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+
 #include <sqlite3.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -365,27 +367,33 @@ bool insertNewBills(sqlite3* handle, const QString& table, const QList<Bill>& bi
     return ok;
 }
 
-// The statistics' reading (listForStat): the cells the figures need, then
+// The statistics' reading (listForStat): the cells the figures need, and,
+// while the table holds a row with an odd cell (schemasteps::kOddBillCells),
 // the number cells they leave out, only to see that each is of a kind
 // readBill accepts. A row where one is not goes the full road, which decides
-// on it as it always has, so both roads keep and drop the same rows. The
+// on it as it always has, so both roads keep and drop the same rows. With
+// no such row in the table, reading those cells would only cost time. The
 // text cells left out (remark, description, account and book names) hold
 // text, a blob or nothing, as their columns are declared: the row's JSON
 // road keeps a row whatever they hold, so they decide nothing.
 constexpr const char kStatSelect[] =
+    "SELECT id, userid, bookid, type, money, status, cateid, time, extra, images, username FROM ";
+constexpr const char kStatSelectWithKinds[] =
     "SELECT id, userid, bookid, type, money, status, cateid, time, extra, images, username, "
     "createtime, updatetime, assetid, fromid, targetid, packid, platform FROM ";
 enum StatCell { kStatId, kStatUser, kStatBook, kStatType, kStatMoney, kStatStatus, kStatCate, kStatTime, kStatExtra,
                 kStatImages, kStatUserName, kStatFirstUnread, kStatCells = kStatFirstUnread + 7 };
 
-// The cells of one row of kStatSelect, each fetched once: a column call
-// locks the connection every time, reading a fetched cell does not. Only
-// the statement's thread reads them, as with every statement here.
+// The cells of one row of kStatSelect (or kStatSelectWithKinds), each
+// fetched once: a column call locks the connection every time, reading a
+// fetched cell does not. Only the statement's thread reads them, as with
+// every statement here.
 class StatCells {
 public:
-    explicit StatCells(sqlite3_stmt* st) {
-        for (int c = 0; c < kStatCells; ++c) _cell[c] = sqlite3_column_value(st, c);
+    explicit StatCells(sqlite3_stmt* st) : _count(std::min(sqlite3_data_count(st), int(kStatCells))) {
+        for (int c = 0; c < _count; ++c) _cell[c] = sqlite3_column_value(st, c);
     }
+    int count() const { return _count; }
     int kind(int c) const { return sqlite3_value_type(_cell[c]); }
     double real(int c) const { return sqlite3_value_double(_cell[c]); }
     bool strictInt(int c, qint64& out) const {
@@ -413,6 +421,7 @@ public:
     int size(int c) const { return sqlite3_value_bytes(_cell[c]); }
 
 private:
+    int _count;
     sqlite3_value* _cell[kStatCells];
 };
 
@@ -421,7 +430,8 @@ private:
 // read here is set anew.
 bool readStatBill(sqlite3_stmt* st, Bill& b, RowMemory& memory) {
     const StatCells row(st);
-    for (int c = kStatFirstUnread; c < kStatCells; ++c) {
+    if (row.count() < kStatFirstUnread) return false;
+    for (int c = kStatFirstUnread; c < row.count(); ++c) {
         const int kind = row.kind(c);
         if (kind != SQLITE_NULL && kind != SQLITE_INTEGER) return false;
     }
@@ -706,7 +716,8 @@ sqlite3_stmt* BillDao::_prepareStatRows(const QStringList& terms, const QVariant
     auto* db = _db();
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
     if (!handle) return nullptr;
-    const QByteArray sql = (QLatin1String(billrows::kStatSelect) + sqlexec::quoteName(getTableName()) +
+    const char* select = _hasOddCells(handle) ? billrows::kStatSelectWithKinds : billrows::kStatSelect;
+    const QByteArray sql = (QLatin1String(select) + sqlexec::quoteName(getTableName()) +
                             QStringLiteral(" WHERE") + *generateWhereAndSQL(terms, false) +
                             QStringLiteral(" ORDER BY") + *_buildOrderSQL({kNewestFirst}))
                                .toUtf8();
@@ -717,6 +728,23 @@ sqlite3_stmt* BillDao::_prepareStatRows(const QStringList& terms, const QVariant
         return nullptr;
     }
     return st;
+}
+
+bool BillDao::_hasOddCells(sqlite3* handle) const {
+    // Through the partial index only: without it (an older file whose index
+    // could not be made) the answer would cost a pass over the table, and
+    // the careful reading is taken instead.
+    const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM " + sqlexec::quoteName(getTableName()).toUtf8() +
+                           " INDEXED BY " + schemasteps::kOddBillCellsIndex + " WHERE " +
+                           schemasteps::kOddBillCells + ")";
+    sqlite3_stmt* st = nullptr;
+    bool odd = true;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        odd = sqlite3_column_int(st, 0) != 0;
+    }
+    sqlite3_finalize(st);
+    return odd;
 }
 
 bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,

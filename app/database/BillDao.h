@@ -17,6 +17,7 @@ class BookMemberFilter;
 class DateFilter;
 class MoneyFilter;
 class TypesFilter;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // The bill table. The local default book (-1) is private, so its queries
@@ -218,6 +219,9 @@ private:
     // The statement of the statistics' narrow reading of the rows matching
     // the terms, newest first, its values bound; null when it cannot run.
     sqlite3_stmt* _prepareStatRows(const QStringList& terms, const QVariantList& args) const;
+    // Whether a bill row holds a cell of a kind the bill reader refuses in a
+    // column the statistics do not read (true when that cannot be known).
+    bool _hasOddCells(sqlite3* handle) const;
     // How many rows match the terms (0 when that cannot be told).
     qsizetype _countBills(const QStringList& terms, const QVariantList& args) const;
     // Room for a list of the rows matching the terms: at least their number,

@@ -2,6 +2,7 @@
 
 #include "core/database/DBProvider.h"
 #include "core/database/DbSchema.h"
+#include "core/database/SchemaSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,7 +196,8 @@ void expectCurrentSchema(QSqlDatabase& db, bool nullDefaultIsNone) {
     }
     EXPECT_EQ(objectNames(db, "table"), names);
     EXPECT_EQ(objectNames(db, "index"),
-              (std::set<std::string>{"user_bill_book_time", "user_bill_unsent", "user_bill_user_book_time"}));
+              (std::set<std::string>{"user_bill_book_time", "user_bill_odd_cells", "user_bill_unsent",
+                                     "user_bill_user_book_time"}));
     EXPECT_TRUE(objectNames(db, "trigger").empty());
     EXPECT_TRUE(objectNames(db, "view").empty());
 }
@@ -345,6 +347,10 @@ TEST_F(SchemaTest, TheReadsOfEveryScreenUseAnIndex) {
         const QString plan = queryPlan(db, QString::fromLatin1(r.sql));
         EXPECT_TRUE(plan.contains(QLatin1String(r.index))) << r.sql << "\n" << plan.toStdString();
     }
+    // Whether any row holds an odd cell: answered by the partial index of
+    // exactly those rows, not by a pass over the table.
+    const QString odd = QStringLiteral("SELECT 1 FROM user_bill WHERE ") + QLatin1String(schemasteps::kOddBillCells);
+    EXPECT_TRUE(queryPlan(db, odd).contains(QLatin1String(schemasteps::kOddBillCellsIndex))) << odd.toStdString();
 }
 
 TEST_F(SchemaTest, FailedUpgradeUndoesEveryStepAndKeepsTheOldStamp) {

@@ -63,20 +63,22 @@ bool createReadIndexes(QSqlDatabase& db, QString* error) {
     // A book's bills by time: the default book is matched by user and book,
     // a shared book by book alone. The unsent bills are few, so a partial
     // index keeps only them; a query uses it when it repeats its condition.
-    static const char* const statements[] = {
-        "CREATE INDEX IF NOT EXISTS user_bill_user_book_time ON user_bill (userid, bookid, time)",
-        "CREATE INDEX IF NOT EXISTS user_bill_book_time ON user_bill (bookid, time)",
-        "CREATE INDEX IF NOT EXISTS user_bill_unsent ON user_bill (userid, status) WHERE status != 1",
+    static const QString statements[] = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_user_book_time ON user_bill (userid, bookid, time)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_book_time ON user_bill (bookid, time)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_unsent ON user_bill (userid, status) WHERE status != 1"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON user_bill (id) WHERE %2")
+            .arg(QLatin1String(kOddBillCellsIndex), QLatin1String(kOddBillCells)),
     };
     DbTransaction tx(db);
     if (!tx.ok()) {
         if (error) *error = QStringLiteral("cannot start the index transaction");
         return false;
     }
-    for (const char* sql : statements) {
+    for (const QString& sql : statements) {
         QString e;
-        if (!sqlexec::exec(db, QString::fromLatin1(sql), {}, &e)) {
-            if (error) *error = QString::fromLatin1(sql) + QStringLiteral(" -> ") + e;
+        if (!sqlexec::exec(db, sql, {}, &e)) {
+            if (error) *error = sql + QStringLiteral(" -> ") + e;
             return false;
         }
     }

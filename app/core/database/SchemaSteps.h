@@ -16,11 +16,24 @@ bool onCreate(QSqlDatabase& db, int version, QString* error);
 bool onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion, QString* error);
 
 // Creates the indexes of the reads the screens make again and again (a
-// book's range of bills, the unsent bills), unless they exist. Indexes only:
+// book's range of bills, the unsent bills, the rows with odd cells), unless
+// they exist. Indexes only:
 // the schema version, tables and columns stay as they are, so a file of any
 // version gains them at its next open. One transaction; false (with *error
 // set) when a statement fails, and then none is added.
 bool createReadIndexes(QSqlDatabase& db, QString* error);
+
+// The bills holding a cell of a kind the bill reader refuses in a number
+// column that the statistics do not read (text in an account id, say, put
+// there by another tool). A partial index keeps exactly these rows, so the
+// statistics learn at once whether any exists and otherwise read only the
+// cells they need. A query uses the index when it repeats this condition.
+inline constexpr char kOddBillCellsIndex[] = "user_bill_odd_cells";
+inline constexpr char kOddBillCells[] =
+    "typeof(createtime) NOT IN ('integer','null') OR typeof(updatetime) NOT IN ('integer','null') OR "
+    "typeof(assetid) NOT IN ('integer','null') OR typeof(fromid) NOT IN ('integer','null') OR "
+    "typeof(targetid) NOT IN ('integer','null') OR typeof(packid) NOT IN ('integer','null') OR "
+    "typeof(platform) NOT IN ('integer','null')";
 
 // "=======SQL==========" trace, then the statement; false on failure.
 bool _execute_sql(QSqlDatabase& db, const QString& sql, QString* error);

@@ -29,7 +29,7 @@ constexpr qint64 kMaxDayRowDays = 366;
 // The sums run in whole cents (CentSum): the same doubles as adding with
 // Decimal::add one amount after another, without a decimal rounding per
 // bill.
-void addTo(CentSum& sum, double amount) {
+inline void addTo(CentSum& sum, double amount) {
     if (amount != 0) sum.add(amount);
 }
 
@@ -194,6 +194,7 @@ public:
         _incomeSide.type = 1;
         _userId = AccountManager::userId();
         _baseCurrency = UserApiConfigs::getBaseCurrency();
+        _lastCodeIsBase = _lastCode == _baseCurrency;
         if (const auto& user = AccountManager::user()) _userName = user->name;
     }
 
@@ -291,7 +292,7 @@ private:
     }
 
     void addBill(const Bill& bill, const Category* category) {
-        const BillStatItem item = BillStatItem::fromBill2(bill, false, _baseCurrency);
+        const BillStatItem item = BillStatItem::split(bill, false, moneyInBase(bill));
         _digest.add(bill, item);
         if (_dayRows) _daySums.add(item);
         if (_monthRows) _monthSums.add(item);
@@ -397,19 +398,34 @@ private:
         return placeholder;
     }
 
+    // Bill::getMoneyInBase with the base currency read once. Bills read
+    // together share the text of a currency code, so the answer for the
+    // code of the bill before is kept by the text's address.
+    double moneyInBase(const Bill& bill) {
+        if (!bill.extra || !bill.extra->curr || !bill.extra->curr->bs) return bill.money;
+        const CurrencyExtra& c = *bill.extra->curr;
+        if (!c.bv || *c.bv <= 0) return bill.money;
+        const QString& code = *c.bs;
+        if (code.constData() != _lastCode.constData()) {
+            _lastCode = code;
+            _lastCodeIsBase = code == _baseCurrency;
+        }
+        return _lastCodeIsBase ? *c.bv : bill.money;
+    }
+
     // One contribution of a bill to its member's row.
     void addMember(const Bill& bill, double spend, double income, double fee, double baoxiaoIncome, double loss) {
         auto& entry = memberOf(bill.userid);
         MemberStat& row = entry.row;
-        // The name of the member's last bill is the row's.
+        // The name of the member's last bill is the row's. Bills read in one
+        // go share their texts, so a name is mostly the one the row holds.
         if (bill.userName) {
-            row.name = *bill.userName;
+            setName(row.name, *bill.userName);
         } else if (_userName && bill.userid == _userId) {
-            row.name = *_userName;
+            setName(row.name, *_userName);
         } else {
-            row.name = QStringLiteral("NAME");
+            setName(row.name, _placeholderName);
         }
-        row.userid = bill.userid;
         RowRun& run = entry.run;
         addTo(run.spend, spend);
         addTo(run.spend, loss);
@@ -417,6 +433,10 @@ private:
         addTo(run.transfee, fee);
         addTo(run.baoxiaoIncome, baoxiaoIncome);
         ++run.count;
+    }
+
+    static void setName(QString& name, const QString& to) {
+        if (name.constData() != to.constData()) name = to;
     }
 
     // The member's row; most bills are of the member of the bill before, so
@@ -428,7 +448,7 @@ private:
         _lastMember = _members.indexOf(userId);
         if (_lastMember < 0) {
             MemberStat fresh;
-            fresh.userid = QString();
+            fresh.userid = userId;
             fresh.name = QString();
             _members.add(userId, fresh);
             _lastMember = _members.indexOf(userId);
@@ -491,8 +511,13 @@ private:
     BillDigest _digest;
     QString _userId;
     std::optional<QString> _userName;
+    const QString _placeholderName = QStringLiteral("NAME");
     // Read once: looking the setting up costs more than a bill's sums.
     QString _baseCurrency;
+    // The currency code met last (shared with its bills) and whether it is
+    // the base currency.
+    QString _lastCode;
+    bool _lastCodeIsBase = false;
     qint64 _start = 0;
     qint64 _end = 0;
     bool _yearMode = false;

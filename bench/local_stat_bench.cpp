@@ -4,7 +4,8 @@
 // sums: one statement over the same rows, typed cells, the twelve local
 // month starts computed once, the extra records read (the entry screen's
 // record recognised as such, any other parsed) and sums in integer cents
-// per month, kind, category (rolled up to the parents) and member. Within
+// per month, kind, category (each child and rolled up to the parents) and
+// member, with the largest and smallest spending. Within
 // 1.5 times; both sides must give the same figures to the cent. The
 // computation over bills already in memory (the home's dashboards) is also
 // timed against a plain loop giving the same figures in cents: within 3
@@ -50,14 +51,23 @@ qint64 cents(double v) { return std::llround(v * 100); }
 struct Figures {
     qint64 spend = 0, income = 0, transfer = 0, fee = 0, spendCount = 0, incomeCount = 0;
     std::array<qint64, 12> monthSpend{}, monthIncome{};
-    std::map<qint64, qint64> parentSpend, parentIncome;
+    std::map<qint64, qint64> parentSpend, parentIncome, childSpend;
     std::map<std::string, qint64> memberSpend;
+    // The largest and smallest spending of one bill, its fee included.
+    qint64 maxSpend = 0, minSpend = 0;
 
     bool operator==(const Figures& o) const {
         return spend == o.spend && income == o.income && transfer == o.transfer && fee == o.fee &&
                spendCount == o.spendCount && incomeCount == o.incomeCount && monthSpend == o.monthSpend &&
                monthIncome == o.monthIncome && parentSpend == o.parentSpend && parentIncome == o.parentIncome &&
-               memberSpend == o.memberSpend;
+               childSpend == o.childSpend && memberSpend == o.memberSpend && maxSpend == o.maxSpend &&
+               minSpend == o.minSpend;
+    }
+    // One spending bill's amount, its fee included.
+    void addSpendingBill(qint64 amount) {
+        if (amount <= 0) return;
+        maxSpend = std::max(maxSpend, amount);
+        minSpend = minSpend ? std::min(minSpend, amount) : amount;
     }
 };
 
@@ -74,7 +84,16 @@ Figures figuresOf(const TimeRangeStatistics& s) {
         f.monthSpend[size_t(*m.monthint - 1)] = cents(m.spend);
         f.monthIncome[size_t(*m.monthint - 1)] = cents(m.income);
     }
-    for (const CategoryStat& c : s.catebills) f.parentSpend[*c.category->id] = cents(c.spend);
+    for (const CategoryStat& c : s.catebills) {
+        f.parentSpend[*c.category->id] = cents(c.spend);
+        for (const CategoryStat& child : c.sublist.value_or(QList<CategoryStat>())) {
+            if (child.spend) f.childSpend[*child.category->id] = cents(child.spend);
+        }
+    }
+    if (s.billDigest) {
+        f.maxSpend = cents(s.billDigest->maxSpend);
+        f.minSpend = cents(s.billDigest->minSpend.value_or(0));
+    }
     for (const CategoryStat& c : s.incatebills.value_or(QList<CategoryStat>())) f.parentIncome[*c.category->id] = cents(c.income);
     for (const MemberStat& m : s.memberdata.value_or(QList<MemberStat>())) f.memberSpend[m.userid.toStdString()] = cents(m.spend);
     return f;
@@ -146,11 +165,13 @@ Figures sumsThroughCApi() {
             memberSpend = &f.memberSpend[lastUser];
         }
         const qint64 m = cents(e.base > 0 ? e.base : money);
-        if (e.fee > 0 && !e.notCounted) f.fee += cents(e.fee);
+        const qint64 fee = e.fee > 0 && !e.notCounted ? cents(e.fee) : 0;
+        f.fee += fee;
         if (e.notCounted) continue;
         if (type == 0) {
             f.spend += m;
             ++f.spendCount;
+            f.addSpendingBill(m + fee);
             f.monthSpend[size_t(month)] += m;
             *memberSpend += m;
             if (sqlite3_column_type(st, 2) != SQLITE_NULL) byCategory[sqlite3_column_int64(st, 2)].first += m;
@@ -177,6 +198,7 @@ Figures sumsThroughCApi() {
         const qint64 top = sqlite3_column_int64(st, 2) == 2 && parent > 0 ? parent : id;
         const auto& sums = byCategory[id];
         if (sums.first) f.parentSpend[top] += sums.first;
+        if (sums.first && top != id) f.childSpend[id] = sums.first;
         if (sums.second) f.parentIncome[top] += sums.second;
     }
     sqlite3_finalize(st);
@@ -228,7 +250,8 @@ Figures plainFigures(const QList<Bill>& bills) {
             memberSpend = &it->second;
         }
         const qint64 m = cents(inBase > 0 ? inBase : b.money);
-        if (fee > 0 && !notCounted) f.fee += cents(fee);
+        const qint64 counted = fee > 0 && !notCounted ? cents(fee) : 0;
+        f.fee += counted;
         if (notCounted) continue;
         CategorySums* category = nullptr;
         if (b.cateid && b.category) {
@@ -240,6 +263,7 @@ Figures plainFigures(const QList<Bill>& bills) {
         if (b.type == 0) {
             f.spend += m;
             ++f.spendCount;
+            f.addSpendingBill(m + counted);
             f.monthSpend[size_t(month)] += m;
             *memberSpend += m;
             if (category) category->spend += m;
@@ -254,6 +278,7 @@ Figures plainFigures(const QList<Bill>& bills) {
     }
     for (const auto& [id, sums] : byCategory) {
         if (sums.spend) f.parentSpend[sums.top] += sums.spend;
+        if (sums.spend && sums.top != id) f.childSpend[id] = sums.spend;
         if (sums.income) f.parentIncome[sums.top] += sums.income;
     }
     for (const auto& [user, spend] : members) f.memberSpend[user.toStdString()] = spend;

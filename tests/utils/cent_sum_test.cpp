@@ -22,16 +22,21 @@ bool sameDouble(double a, double b) {
     return x == y;
 }
 
-// Adds the amounts both ways and checks every step reads the same.
+// Adds the amounts three ways (Decimal, the amount, the amount measured
+// beforehand) and checks every step reads the same.
 void expectSameAsDecimal(double start, const std::vector<double>& amounts) {
     double plain = start;
     CentSum sum = start;
+    CentSum measured = start;
     ASSERT_TRUE(sameDouble(double(sum), plain)) << start;
     for (double amount : amounts) {
         plain = Decimal::add(plain, amount);
         sum.add(amount);
+        measured.add(Cents(amount));
         ASSERT_TRUE(sameDouble(double(sum), plain))
             << "start " << start << " adding " << amount << ": " << double(sum) << " != " << plain;
+        ASSERT_TRUE(sameDouble(double(measured), plain))
+            << "start " << start << " adding measured " << amount << ": " << double(measured) << " != " << plain;
     }
 }
 

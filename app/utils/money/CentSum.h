@@ -11,6 +11,8 @@
 // with more fraction digits, a magnitude beyond the cent-exact range) is
 // kept as the plain double and added the Decimal way, so the result never
 // depends on which road was taken.
+class Cents;
+
 class CentSum {
 public:
     CentSum() = default;
@@ -39,8 +41,12 @@ public:
         }
         addSlow(amount);
     }
+    // The same for an amount measured beforehand: an amount added to several
+    // sums is scaled and rounded once.
+    Q_ALWAYS_INLINE void add(const Cents& amount);
 
 private:
+    friend class Cents;
     // Below 2^49 cents a double lies within 2^-11 of its decimal value. An
     // amount whose product by 100 lies within kNearCents of a whole number
     // (the product itself is off by at most 1/16 more) then puts the double
@@ -75,3 +81,41 @@ private:
     qint64 _cents = 0;
     double _wide = 0;
 };
+
+// An amount measured for adding to CentSums: its whole cents when it lies
+// as near them as CentSum::add requires. Adding it gives exactly what adding
+// the amount itself gives.
+class Cents {
+public:
+    explicit Cents(double amount) : _amount(amount) {
+        const double scaled = amount * 100.0;
+        if (std::fabs(scaled) < double(CentSum::kLimit)) {
+            const double whole = (scaled + CentSum::kRounder) - CentSum::kRounder;
+            if (std::fabs(scaled - whole) <= CentSum::kNearCents) {
+                _whole = qint64(whole);
+                _near = true;
+            }
+        }
+    }
+    double amount() const { return _amount; }
+    // The whole cents, when near them.
+    bool near() const { return _near; }
+    qint64 whole() const { return _whole; }
+
+private:
+    friend class CentSum;
+    double _amount;
+    qint64 _whole = 0;
+    bool _near = false;
+};
+
+inline void CentSum::add(const Cents& amount) {
+    if (_cents != kWide && amount._near) {
+        const qint64 sum = _cents + amount._whole;
+        if (sum != 0 && sum > -kLimit && sum < kLimit) {
+            _cents = sum;
+            return;
+        }
+    }
+    addSlow(amount._amount);
+}

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +33,55 @@ constexpr qint64 kMaxDayRowDays = 366;
 inline void addTo(CentSum& sum, double amount) {
     if (amount != 0) sum.add(amount);
 }
+inline void addTo(CentSum& sum, const Cents& amount) {
+    if (amount.amount() != 0) sum.add(amount);
+}
+
+// The parts of a bill's split that go into several sums, each measured once.
+struct ItemCents {
+    explicit ItemCents(const BillStatItem& item)
+        : spend(item.spend), income(item.income), baoxiaoSpend(item.baoxiaoSpend),
+          baoxiaoIncome(item.baoxiaoIncome), transfee(item.transfee), refundIncome(item.refundIncome) {}
+    Cents spend, income, baoxiaoSpend, baoxiaoIncome, transfee, refundIncome;
+};
+
+// The largest and smallest spending of one bill (BillDigest::add): in whole
+// cents where the amount is near them, which is most bills, otherwise as
+// BillDigest adds them; the two are put together at the end.
+class SpendRange {
+public:
+    void add(const BillStatItem& item, const ItemCents& cents) {
+        if (item.baoxiaoSpend == 0 && item.transfee == 0 && cents.spend.near()) {
+            // The digest's amount is then the double of these cents, and the
+            // order of doubles so made is the order of the cents.
+            const qint64 whole = cents.spend.whole();
+            if (whole <= 0) return;
+            _maxCents = std::max(_maxCents, whole);
+            _minCents = _minCents ? std::min(*_minCents, whole) : whole;
+            return;
+        }
+        // BillDigest::add reads of the bill only that it is a spending.
+        static const Bill spending = [] {
+            Bill b;
+            b.type = Bill::TYPE_SPEND;
+            return b;
+        }();
+        _other.add(spending, item);
+    }
+    void writeInto(BillDigest& digest) const {
+        digest.maxSpend = std::max(_other.maxSpend, double(_maxCents) / 100.0);
+        digest.minSpend = _other.minSpend;
+        if (_minCents) {
+            const double least = double(*_minCents) / 100.0;
+            digest.minSpend = digest.minSpend ? std::min(*digest.minSpend, least) : least;
+        }
+    }
+
+private:
+    qint64 _maxCents = 0;
+    std::optional<qint64> _minCents;
+    BillDigest _other;
+};
 
 // Number of local calendar days from the day of `from` to the day of `to`,
 // both included; 0 when `to` lies before `from`. Counting calendar days keeps
@@ -146,13 +196,13 @@ struct RowSums {
     CentSum refundIncome;
     qint64 count = 0;
 
-    void add(const BillStatItem& item) {
-        addTo(spend, item.spend);
-        addTo(baoxiaoSpend, item.baoxiaoSpend);
-        addTo(income, item.income);
-        addTo(baoxiaoIncome, item.baoxiaoIncome);
-        addTo(transfee, item.transfee);
-        addTo(refundIncome, item.refundIncome);
+    void add(const BillStatItem& item, const ItemCents& cents) {
+        addTo(spend, cents.spend);
+        addTo(baoxiaoSpend, cents.baoxiaoSpend);
+        addTo(income, cents.income);
+        addTo(baoxiaoIncome, cents.baoxiaoIncome);
+        addTo(transfee, cents.transfee);
+        addTo(refundIncome, cents.refundIncome);
         if (item.spend > 0 || item.income > 0) ++count;
     }
 
@@ -194,7 +244,6 @@ public:
         _incomeSide.type = 1;
         _userId = AccountManager::userId();
         _baseCurrency = UserApiConfigs::getBaseCurrency();
-        _lastCodeIsBase = _lastCode == _baseCurrency;
         if (const auto& user = AccountManager::user()) _userName = user->name;
     }
 
@@ -259,6 +308,7 @@ public:
         s.catebills = outputCategories(_spendSide);
         s.incatebills = outputCategories(_incomeSide);
         s.memberdata = _members.rows();
+        _spendRange.writeInto(_digest);
         s.billDigest = _digest;
         return s;
     }
@@ -293,26 +343,28 @@ private:
 
     void addBill(const Bill& bill, const Category* category) {
         const BillStatItem item = BillStatItem::split(bill, false, moneyInBase(bill));
-        _digest.add(bill, item);
-        if (_dayRows) _daySums.add(item);
-        if (_monthRows) _monthSums.add(item);
+        const ItemCents cents(item);
+        ++_digest.count;
+        if (bill.isAllSpend()) _spendRange.add(item, cents);
+        if (_dayRows) _daySums.add(item, cents);
+        if (_monthRows) _monthSums.add(item, cents);
 
         if (bill.isAllSpend()) {
             if (item.spend > 0) {
-                processCate(bill, category, item.spend, _spendSide);
-                addMember(bill, item.spend, 0, 0, 0, 0);
-                addTo(_totalSpend, item.spend);
+                processCate(bill, category, cents.spend, _spendSide);
+                addMember(bill, &RowRun::spend, cents.spend);
+                addTo(_totalSpend, cents.spend);
                 ++_spendCount;
             }
             if (item.refundIncome > 0) {
-                addTo(_refundIncome, item.refundIncome);
+                addTo(_refundIncome, cents.refundIncome);
                 ++_incomeCount;
             }
         } else if (bill.isAllIncome()) {
             if (item.income > 0) {
-                processCate(bill, category, item.income, _incomeSide);
-                addMember(bill, 0, item.income, 0, 0, 0);
-                addTo(_totalIncome, item.income);
+                processCate(bill, category, cents.income, _incomeSide);
+                addMember(bill, &RowRun::income, cents.income);
+                addTo(_totalIncome, cents.income);
                 ++_incomeCount;
             }
         } else if (bill.type == Bill::TYPE_TRANSFER) {
@@ -321,21 +373,21 @@ private:
             addTo(_totalHuankuan, item.huankuan);
         } else if (bill.type == Bill::TYPE_BAOXIAO) {
             if (item.baoxiaoIncome > 0) {
-                addMember(bill, 0, 0, 0, item.baoxiaoIncome, 0);
-                addTo(_totalBaoxiaoIncome, item.baoxiaoIncome);
+                addMember(bill, &RowRun::baoxiaoIncome, cents.baoxiaoIncome);
+                addTo(_totalBaoxiaoIncome, cents.baoxiaoIncome);
             }
             if (item.baoxiaoSpend > 0) {
-                processCate(bill, category, item.baoxiaoSpend, _spendSide);
-                addMember(bill, 0, 0, 0, 0, item.baoxiaoSpend);
-                addTo(_totalSpend, item.baoxiaoSpend);
+                processCate(bill, category, cents.baoxiaoSpend, _spendSide);
+                addMember(bill, &RowRun::spend, cents.baoxiaoSpend);
+                addTo(_totalSpend, cents.baoxiaoSpend);
             }
             addTo(_totalBaoxiao, item.baoxiao);
         }
         // A fee is paid whatever the bill's type (the fee list shows every
         // bill with one), so it counts for every bill, as in the rows.
         if (item.transfee > 0) {
-            addMember(bill, 0, 0, item.transfee, 0, 0);
-            addTo(_totalTransfee, item.transfee);
+            addMember(bill, &RowRun::transfee, cents.transfee);
+            addTo(_totalTransfee, cents.transfee);
         }
         addTo(_totalFlag, item.notCountIncome);
         addTo(_totalFlag, item.notCountSpend);
@@ -343,7 +395,7 @@ private:
         addTo(_totalCoupon, item.coupon);
     }
 
-    void processCate(const Bill& bill, const Category* found, double x, CategorySide& side) {
+    void processCate(const Bill& bill, const Category* found, const Cents& x, CategorySide& side) {
         if (!found || !found->id) return;
         const Category& category = *found;
         const qint64 parentId = category.parentid.value_or(Category::NON_PARENT_ID);
@@ -363,7 +415,7 @@ private:
         }
     }
 
-    static void addSingleCate(const Bill& bill, const Category& category, double x,
+    static void addSingleCate(const Bill& bill, const Category& category, const Cents& x,
                               RowTable<qint64, CategoryStat>& table) {
         const qint64 id = *category.id;
         auto* row = table.find(id);
@@ -373,7 +425,7 @@ private:
         } else if (bill.isAllIncome()) {
             addTo(row->run.income, x);
         }
-        if (x != 0) {
+        if (x.amount() != 0) {
             // Added as CategoryStat::addSelfValue adds, even an amount of 0.
             if (row->row.category->isParent()) row->run.self.add(x);
             ++row->run.count;
@@ -398,23 +450,21 @@ private:
         return placeholder;
     }
 
-    // Bill::getMoneyInBase with the base currency read once. Bills read
-    // together share the text of a currency code, so the answer for the
-    // code of the bill before is kept by the text's address.
-    double moneyInBase(const Bill& bill) {
+    // Bill::getMoneyInBase with the base currency read once, and compared
+    // in place: a currency code is a few characters.
+    double moneyInBase(const Bill& bill) const {
         if (!bill.extra || !bill.extra->curr || !bill.extra->curr->bs) return bill.money;
         const CurrencyExtra& c = *bill.extra->curr;
         if (!c.bv || *c.bv <= 0) return bill.money;
         const QString& code = *c.bs;
-        if (code.constData() != _lastCode.constData()) {
-            _lastCode = code;
-            _lastCodeIsBase = code == _baseCurrency;
-        }
-        return _lastCodeIsBase ? *c.bv : bill.money;
+        const bool base = code.size() == _baseCurrency.size() &&
+                          std::memcmp(code.constData(), _baseCurrency.constData(),
+                                      size_t(code.size()) * sizeof(QChar)) == 0;
+        return base ? *c.bv : bill.money;
     }
 
-    // One contribution of a bill to its member's row.
-    void addMember(const Bill& bill, double spend, double income, double fee, double baoxiaoIncome, double loss) {
+    // One contribution of a bill to one sum of its member's row.
+    void addMember(const Bill& bill, CentSum RowRun::*sum, const Cents& amount) {
         auto& entry = memberOf(bill.userid);
         MemberStat& row = entry.row;
         // The name of the member's last bill is the row's. Bills read in one
@@ -427,11 +477,7 @@ private:
             setName(row.name, _placeholderName);
         }
         RowRun& run = entry.run;
-        addTo(run.spend, spend);
-        addTo(run.spend, loss);
-        addTo(run.income, income);
-        addTo(run.transfee, fee);
-        addTo(run.baoxiaoIncome, baoxiaoIncome);
+        addTo(run.*sum, amount);
         ++run.count;
     }
 
@@ -509,15 +555,12 @@ private:
     StatLocalDay _local;
     std::optional<QDate> _previous;
     BillDigest _digest;
+    SpendRange _spendRange;
     QString _userId;
     std::optional<QString> _userName;
     const QString _placeholderName = QStringLiteral("NAME");
     // Read once: looking the setting up costs more than a bill's sums.
     QString _baseCurrency;
-    // The currency code met last (shared with its bills) and whether it is
-    // the base currency.
-    QString _lastCode;
-    bool _lastCodeIsBase = false;
     qint64 _start = 0;
     qint64 _end = 0;
     bool _yearMode = false;

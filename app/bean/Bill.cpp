@@ -250,15 +250,12 @@ std::optional<double> Bill::baseRatio() const {
     return c.bv.value_or(0.0) / *c.sv;
 }
 
-double Bill::getTransFeeForStat() const {
-    if (!extra || !extra->transfee || *extra->transfee == 0) return 0.0;
+double Bill::transFeeInBase() const {
     const auto ratio = baseRatio();
     return ratio ? Decimal::multiple(*extra->transfee, *ratio) : *extra->transfee;
 }
 
-double Bill::getTotalRefundMoneyForStat() const {
-    const double total = getTotalRefundMoney();
-    if (total <= 0) return total;
+double Bill::refundInBase(double total) const {
     const auto ratio = baseRatio();
     return ratio ? Decimal::multiple(*ratio, total) : total;
 }

@@ -119,8 +119,17 @@ public:
     // The same against a base currency the caller read once: a walk over
     // many bills then does not look the setting up for every bill.
     double getMoneyInBase(const QString& baseCurrency) const;
-    double getTransFeeForStat() const;
-    double getTotalRefundMoneyForStat() const;
+    // Both answered here for the bills without a fee or refund (most), as
+    // the statistics ask for every bill.
+    double getTransFeeForStat() const {
+        if (!extra || !extra->transfee || *extra->transfee == 0) return 0.0;
+        return transFeeInBase();
+    }
+    double getTotalRefundMoneyForStat() const {
+        if (!extra) return 0.0;
+        const double total = extra->getTotalRefundMoney();
+        return total <= 0 ? total : refundInBase(total);
+    }
     // The amount shown as the bill's total (none: a currency record without
     // a source amount).
     std::optional<double> getBillTotalMoney() const;
@@ -144,4 +153,7 @@ private:
     // Ratio of the base amount to the source amount of the currency record,
     // or nothing when the source amount cannot carry one.
     std::optional<double> baseRatio() const;
+    // The fee, and a refund total above 0, in the base currency.
+    double transFeeInBase() const;
+    double refundInBase(double total) const;
 };

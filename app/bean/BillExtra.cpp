@@ -64,7 +64,7 @@ Json BillExtra::toJson() const {
 
 bool BillExtra::hasRefunded() const { return hasSingleRefund() || (refundMap && !refundMap->empty()); }
 
-double BillExtra::getTotalRefundMoney() const {
+double BillExtra::totalRefundMoney() const {
     if (hasSingleRefund()) return *refundv;
     double total = 0.0;
     if (refundMap) {

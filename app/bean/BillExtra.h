@@ -39,11 +39,18 @@ public:
 
     bool isHasFlag(qint64 bit) const { return (flag & bit) != 0; }
     bool hasRefunded() const;
-    double getTotalRefundMoney() const;
+    double getTotalRefundMoney() const {
+        // Most bills have no refund: answered here, without a call.
+        if (!refundMap && refundid <= 0) return 0.0;
+        return totalRefundMoney();
+    }
     QList<qint64> getRefundBillIds() const;
     int getRefundCount() const;
 
 private:
     bool hasSingleRefund() const { return refundid > 0 && refundv.value_or(0.0) > 0; }
+    double totalRefundMoney() const;
+
+public:
     static std::optional<RefundMap> readRefundMap(const Json& json);
 };

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -169,6 +170,7 @@ public:
         return _entries.back();
     }
     Entry& at(qsizetype i) { return _entries[size_t(i)]; }
+    qsizetype size() const { return qsizetype(_entries.size()); }
     qsizetype indexOf(const Key& key) const { return _index.value(key, -1); }
     // The rows with their sums written in.
     QList<Row> rows() const {
@@ -215,13 +217,25 @@ struct RowSums {
     }
 };
 
+// Where the sums of one category go, found the first time it is met: its
+// own row, in the parents' table or in its parent's children, and for a
+// child its parent's row. None for a category counted nowhere.
+struct CategoryPlace {
+    bool counted = false;
+    // The children's table of a child's parent; none: a parent row.
+    RowTable<qint64, CategoryStat>* childOf = nullptr;
+    qsizetype row = -1;
+    qsizetype parentRow = -1;
+};
+
 // The category rows of one side (spending or income): parents by id, and
 // per parent id the rows of its children.
 struct CategorySide {
     // Category type of the side's placeholder parents.
     qint64 type = 0;
     RowTable<qint64, CategoryStat> parents;
-    QHash<qint64, RowTable<qint64, CategoryStat>> children;
+    std::unordered_map<qint64, RowTable<qint64, CategoryStat>> children;
+    QHash<qint64, CategoryPlace> places;
 };
 
 // One computation: the walk over the bills and its running sums.
@@ -397,38 +411,66 @@ private:
 
     void processCate(const Bill& bill, const Category* found, const Cents& x, CategorySide& side) {
         if (!found || !found->id) return;
-        const Category& category = *found;
-        const qint64 parentId = category.parentid.value_or(Category::NON_PARENT_ID);
-        if (category.level == 2 && parentId > 0) {
-            addSingleCate(bill, category, x, side.children[parentId]);
-            auto* parent = side.parents.find(parentId);
-            if (!parent) parent = &side.parents.add(parentId, newCateRow(readParent(parentId, bill, side.type)));
-            if (isSpendLike(bill)) {
-                addTo(parent->run.spend, x);
-                ++parent->run.count;
-            } else if (bill.isAllIncome()) {
-                addTo(parent->run.income, x);
-                ++parent->run.count;
-            }
-        } else if (category.isParent()) {
-            addSingleCate(bill, category, x, side.parents);
+        auto it = side.places.constFind(*found->id);
+        if (it == side.places.constEnd()) it = side.places.insert(*found->id, placeOf(bill, *found, side));
+        const CategoryPlace& place = *it;
+        if (!place.counted) return;
+        if (!place.childOf) {
+            addSingleCate(bill, x, side.parents.at(place.row));
+            return;
+        }
+        addSingleCate(bill, x, place.childOf->at(place.row));
+        auto& parent = side.parents.at(place.parentRow);
+        if (isSpendLike(bill)) {
+            addTo(parent.run.spend, x);
+            ++parent.run.count;
+        } else if (bill.isAllIncome()) {
+            addTo(parent.run.income, x);
+            ++parent.run.count;
         }
     }
 
-    static void addSingleCate(const Bill& bill, const Category& category, const Cents& x,
-                              RowTable<qint64, CategoryStat>& table) {
-        const qint64 id = *category.id;
-        auto* row = table.find(id);
-        if (!row) row = &table.add(id, newCateRow(category));
+    // The rows of a category met for the first time, made where missing, in
+    // the order the bills meet them.
+    CategoryPlace placeOf(const Bill& bill, const Category& category, CategorySide& side) const {
+        CategoryPlace place;
+        const qint64 parentId = category.parentid.value_or(Category::NON_PARENT_ID);
+        if (category.level == 2 && parentId > 0) {
+            place.counted = true;
+            // The map's entries stay where they are as it grows.
+            place.childOf = &side.children[parentId];
+            place.row = rowOf(*place.childOf, category);
+            place.parentRow = side.parents.indexOf(parentId);
+            if (place.parentRow < 0) {
+                side.parents.add(parentId, newCateRow(readParent(parentId, bill, side.type)));
+                place.parentRow = side.parents.size() - 1;
+            }
+        } else if (category.isParent()) {
+            place.counted = true;
+            place.row = rowOf(side.parents, category);
+        }
+        return place;
+    }
+
+    static qsizetype rowOf(RowTable<qint64, CategoryStat>& table, const Category& category) {
+        qsizetype row = table.indexOf(*category.id);
+        if (row < 0) {
+            table.add(*category.id, newCateRow(category));
+            row = table.size() - 1;
+        }
+        return row;
+    }
+
+    static void addSingleCate(const Bill& bill, const Cents& x, RowTable<qint64, CategoryStat>::Entry& row) {
         if (isSpendLike(bill)) {
-            addTo(row->run.spend, x);
+            addTo(row.run.spend, x);
         } else if (bill.isAllIncome()) {
-            addTo(row->run.income, x);
+            addTo(row.run.income, x);
         }
         if (x.amount() != 0) {
             // Added as CategoryStat::addSelfValue adds, even an amount of 0.
-            if (row->row.category->isParent()) row->run.self.add(x);
-            ++row->run.count;
+            if (row.row.category->isParent()) row.run.self.add(x);
+            ++row.run.count;
         }
     }
 
@@ -545,7 +587,7 @@ private:
         QList<CategoryStat> rows = side.parents.rows();
         for (CategoryStat& row : rows) {
             const auto it = side.children.find(*row.category->id);
-            if (it != side.children.end()) row.sublist = it->rows();
+            if (it != side.children.end()) row.sublist = it->second.rows();
         }
         return rows;
     }

@@ -50,7 +50,5 @@ public:
 private:
     bool hasSingleRefund() const { return refundid > 0 && refundv.value_or(0.0) > 0; }
     double totalRefundMoney() const;
-
-public:
     static std::optional<RefundMap> readRefundMap(const Json& json);
 };

@@ -23,7 +23,6 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-
 #include <sqlite3.h>
 #ifdef __GLIBC__
 #include <malloc.h>

@@ -524,7 +524,7 @@ private:
     }
 
     static void setName(QString& name, const QString& to) {
-        if (name.constData() != to.constData()) name = to;
+        if (name.constData() != to.constData() || name.isNull() != to.isNull()) name = to;
     }
 
     // The member's row; most bills are of the member of the bill before, so

@@ -159,6 +159,50 @@ TEST_F(LocalStatTest, SumsStayExactToTheCent) {
     EXPECT_EQ(days, 1.0);
 }
 
+// The largest and smallest spending of one bill are those BillDigest gives
+// for the same bills, whether an amount is whole cents, has more digits, is
+// a little off its cents, carries a fee or refund, or is not counted.
+TEST_F(LocalStatTest, SpendingRangeIsTheDigestsForEveryKindOfAmount) {
+    const struct {
+        const char* what;
+        QList<Bill> bills;
+    } cases[] = {
+        {"whole cents", {bill(1, 0, 12.5, at(2026, 3, 2), kFood), bill(2, 0, 0.01, at(2026, 3, 3), kFood),
+                         bill(3, 0, 99999.99, at(2026, 3, 4), kLunch)}},
+        {"more digits", {bill(1, 0, 12.345678, at(2026, 3, 2), kFood), bill(2, 0, 0.004, at(2026, 3, 3), kFood),
+                         bill(3, 0, 0.005, at(2026, 3, 4), kFood), bill(4, 0, 2.675, at(2026, 3, 5), kFood)}},
+        {"off its cents", {bill(1, 0, 0.07 + 1, at(2026, 3, 2), kFood), bill(2, 0, 0.1 + 0.2, at(2026, 3, 3), kFood)}},
+        // Amounts whose product by 100 falls just short of their cents.
+        {"just short", {bill(1, 0, 1.15, at(2026, 3, 2), kFood), bill(2, 0, 0.29, at(2026, 3, 3), kFood)}},
+        {"a fee makes the largest", {withFee(bill(1, 0, 10, at(2026, 3, 2), kFood), 5),
+                                     bill(2, 0, 12, at(2026, 3, 3), kFood)}},
+        {"a fee alone is the smallest", {withFee(bill(1, 0, 0, at(2026, 3, 2), kFood), 0.3),
+                                         bill(2, 0, 1, at(2026, 3, 3), kFood)}},
+        {"fees and refunds", {withFee(bill(1, 0, 10.005, at(2026, 3, 2), kFood), 0.125),
+                              withFee(bill(2, 0, 3.3, at(2026, 3, 3), kFood), -1),
+                              refunded(bill(3, 0, 50, at(2026, 3, 4), kFood), 49.995),
+                              refunded(bill(4, 0, 20, at(2026, 3, 5), kFood), 25),
+                              withFee(bill(5, 0, 0, at(2026, 3, 6), kFood), 0.3)}},
+        {"not counted and other kinds", {notCounted(bill(1, 0, 500, at(2026, 3, 2), kFood)),
+                                         bill(2, 1, 800, at(2026, 3, 3), kSalary),
+                                         withFee(bill(3, 2, 100, at(2026, 3, 4)), 2.5),
+                                         bill(4, 0, 7.77, at(2026, 3, 5), kFood)}},
+        {"only not counted", {notCounted(bill(1, 0, 5, at(2026, 3, 2), kFood))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<Bill> bills = c.bills;
+        Bill::sortByTime(bills);
+        const BillDigest expected = BillDigest::of(bills);
+        const auto s = process(month(2026, 3), bills);
+        ASSERT_TRUE(s.billDigest.has_value());
+        EXPECT_EQ(numText(s.billDigest->maxSpend), numText(expected.maxSpend));
+        EXPECT_EQ(s.billDigest->minSpend.has_value(), expected.minSpend.has_value());
+        EXPECT_EQ(numText(s.billDigest->minSpend.value_or(-1)), numText(expected.minSpend.value_or(-1)));
+        EXPECT_EQ(s.billDigest->count, expected.count);
+    }
+}
+
 TEST_F(LocalStatTest, TransferWithFeeAloneGivesAFeeRowAndNoCategories) {
     const auto s = process(month(2026, 3), {withFee(bill(1, 2, 300, at(2026, 3, 4)), 2)});
     ASSERT_EQ(s.daybills->size(), 1);

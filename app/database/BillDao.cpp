@@ -26,6 +26,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -44,6 +48,22 @@ void keepListMemoryForReuse() {
         return mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
     }();
     Q_UNUSED(set);
+#endif
+}
+
+// Room for n more bills at the end of the list. A month's list takes
+// megabytes of pages the process never touched; filling them bill by bill
+// takes one page fault per page, which under virtualisation costs several
+// times what reading the row does. The kernel makes them present in one
+// call instead (Linux 5.14 on; elsewhere the pages fault in as before).
+void reserveBills(QList<Bill>& out, qsizetype n) {
+    out.reserve(out.size() + n);
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kWorthIt = 256 * 1024;
+    static const auto kPage = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<uintptr_t>(out.data() + out.size()) + kPage - 1) & ~(kPage - 1);
+    const auto to = reinterpret_cast<uintptr_t>(out.data() + out.capacity()) & ~(kPage - 1);
+    if (to > from && to - from >= kWorthIt) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -572,7 +592,7 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
         // The statement listRows would run, read without building each row's
         // JSON first: most of a long list's cost otherwise. A bill is large:
         // the list grows once, to the count the index tells cheaply.
-        if (limit == 0 && countFirst) out.reserve(first + _roomFor(terms, args));
+        if (limit == 0 && countFirst) reserveBills(out, _roomFor(terms, args));
         QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
                       *generateWhereAndSQL(terms, false);
         if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
@@ -613,7 +633,7 @@ QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategor
                                  const std::function<bool(const Bill&)>& filter) const {
     QList<Bill> out;
     // Grown once: a bill is large, and each growth moves every bill so far.
-    out.reserve(qsizetype(rows.size()));
+    reserveBills(out, qsizetype(rows.size()));
     for (const auto& row : rows) {
         auto bill = parseFromDB(row);
         if (!bill || (filter && !filter(*bill))) continue;
@@ -662,7 +682,7 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
     // Each book keeps its own order; the lists are not merged by time. They
     // are read into one list grown once: a bill is large.
     QList<Bill> out;
-    out.reserve(total);
+    reserveBills(out, total);
     // With several books the room is made above; one book counts its own.
     const bool countEach = books.books.size() <= 1;
     for (const auto& [terms, args] : perBook) {
@@ -689,7 +709,7 @@ QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books,
         rows += _countBills(terms, args);
     }
     QList<Bill> out;
-    out.reserve(rows);
+    reserveBills(out, rows);
     for (const Book& book : books.books) {
         QStringList terms;
         QVariantList args;

@@ -27,6 +27,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -45,6 +49,22 @@ void keepListMemoryForReuse() {
         return mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
     }();
     Q_UNUSED(set);
+#endif
+}
+
+// Room for n more bills at the end of the list. A month's list takes
+// megabytes of pages the process never touched; filling them bill by bill
+// takes one page fault per page, which under virtualisation costs several
+// times what reading the row does. The kernel makes them present in one
+// call instead (Linux 5.14 on; elsewhere the pages fault in as before).
+void reserveBills(QList<Bill>& out, qsizetype n) {
+    out.reserve(out.size() + n);
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kWorthIt = 256 * 1024;
+    static const auto kPage = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<uintptr_t>(out.data() + out.size()) + kPage - 1) & ~(kPage - 1);
+    const auto to = reinterpret_cast<uintptr_t>(out.data() + out.capacity()) & ~(kPage - 1);
+    if (to > from && to - from >= kWorthIt) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -192,6 +212,8 @@ struct RowMemory {
     LastText<QString> user;
     LastText<QString> userName;
     LastText<QString> bookName;
+    // The account text: a user's few accounts repeat from bill to bill.
+    LastText<QString> descinfo;
 };
 
 const char* cellText(sqlite3_stmt* st, int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); }
@@ -224,7 +246,7 @@ bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b, RowMemory& memory) {
         !strictInt(st, c.time, b.time) || !intOr(st, c.createtime, 0, b.createtime) ||
         !intOr(st, c.updatetime, 0, b.updatetime) || !intOr(st, c.assetid, -1, b.assetid) ||
         !intOr(st, c.fromid, -1, b.fromid) || !intOr(st, c.targetid, -1, b.targetid) ||
-        !optText(st, c.descinfo, b.descinfo) || !optText(st, c.fromact, b.fromact) ||
+        !memoCell(st, c.descinfo, memory.descinfo, decodeText, b.descinfo) || !optText(st, c.fromact, b.fromact) ||
         !optText(st, c.targetact, b.targetact) || !intOr(st, c.packid, -1, b.packId) ||
         !intOr(st, c.platform, 0, b.platform) || !memoCell(st, c.username, memory.userName, decodeText, b.userName) ||
         !memoCell(st, c.bookname, memory.bookName, decodeText, b.bookName) ||
@@ -581,7 +603,7 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
         // The statement listRows would run, read without building each row's
         // JSON first: most of a long list's cost otherwise. A bill is large:
         // the list grows once, to the count the index tells cheaply.
-        if (limit == 0 && countFirst) out.reserve(first + _roomFor(terms, args));
+        if (limit == 0 && countFirst) reserveBills(out, _roomFor(terms, args));
         QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
                       *generateWhereAndSQL(terms, false);
         if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
@@ -622,7 +644,7 @@ QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategor
                                  const std::function<bool(const Bill&)>& filter) const {
     QList<Bill> out;
     // Grown once: a bill is large, and each growth moves every bill so far.
-    out.reserve(qsizetype(rows.size()));
+    reserveBills(out, qsizetype(rows.size()));
     for (const auto& row : rows) {
         auto bill = parseFromDB(row);
         if (!bill || (filter && !filter(*bill))) continue;
@@ -671,7 +693,7 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
     // Each book keeps its own order; the lists are not merged by time. They
     // are read into one list grown once: a bill is large.
     QList<Bill> out;
-    out.reserve(total);
+    reserveBills(out, total);
     // With several books the room is made above; one book counts its own.
     const bool countEach = books.books.size() <= 1;
     for (const auto& [terms, args] : perBook) {
@@ -698,7 +720,7 @@ QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books,
         rows += _countBills(terms, args);
     }
     QList<Bill> out;
-    out.reserve(rows);
+    reserveBills(out, rows);
     for (const Book& book : books.books) {
         QStringList terms;
         QVariantList args;

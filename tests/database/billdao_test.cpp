@@ -39,6 +39,34 @@ TEST_F(BillDaoTest, ListsAreScopedByBookAndLeaveOutDeletedBills) {
     EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({6, 5}));
 }
 
+TEST_F(BillDaoTest, ListsOfHundredsOfBillsKeepEveryBillInOrder) {
+    // Long enough that the list's room is made present ahead of the reading;
+    // account texts repeat in runs, change and are missing now and then.
+    QList<Bill> bills;
+    QList<qint64> own, shared;
+    const auto accountText = [](qint64 id) -> std::optional<QString> {
+        if (id % 7 == 0) return std::nullopt;
+        return id % 50 < 30 ? QStringLiteral("cash") : QStringLiteral("card %1").arg(id / 10);
+    };
+    for (qint64 i = 1; i <= 800; ++i) {
+        const qint64 book = i % 2 ? -1 : 7;
+        bills << bill(i, "A", book, 1000 + i, 1, 0, "r");
+        bills.last().descinfo = accountText(i);
+        (book == -1 ? own : shared).prepend(i);
+    }
+    ASSERT_TRUE(dao.saveAll(bills));
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime::fromSecsSinceEpoch(0), QDateTime::fromSecsSinceEpoch(5000), false);
+    EXPECT_EQ(billIds(dao.listByTime("A", BookFilter(Book(-1, QStringLiteral("A"))), range, std::nullopt)), own);
+    BookFilter both(Book(-1, QStringLiteral("A")));
+    both.addBook(Book(7, QStringLiteral("A")));
+    const QList<Bill> read = dao.listByTime("A", both, range, std::nullopt);
+    EXPECT_EQ(billIds(read), own + shared) << "each book in its own order, one after the other";
+    EXPECT_EQ(read.last().remark, QStringLiteral("r"));
+    for (const Bill& b : read) ASSERT_EQ(b.descinfo, accountText(b.id)) << b.id;
+    EXPECT_EQ(dao.listForStat("A", both, range, std::nullopt).size(), 800);
+}
+
 TEST_F(BillDaoTest, UnsentBillsOfTheUserOnlyAndThoseOfNoAccountWhileSignedOut) {
     EXPECT_FALSE(dao.hasUnSync("A"));
     ASSERT_TRUE(dao.saveAll({bill(1, "A", -1, 100), bill(2, "B", -1, 110, 2)}));

@@ -34,6 +34,8 @@ std::optional<QString> approxText(const CurrencyExtra& curr, qint64 billType) {
     return QStringLiteral("≈") + signedMoney(*curr.bv, billType, CurrencyHelper::getCurrencySign(curr.bs));
 }
 
+double transferFee(const Bill& bill) { return bill.extra ? bill.extra->transfee.value_or(0.0) : 0.0; }
+
 QString realLabel(const Bill& bill, qint64 shownType, double fee) {
     const S s = S::of();
     switch (bill.type) {
@@ -51,7 +53,7 @@ QString realLabel(const Bill& bill, qint64 shownType, double fee) {
 BillMoneyItems BillDataHelper::getDisplayMoney(const Bill& bill, bool withReal) {
     const S s = S::of();
     BillMoneyItems out;
-    const double fee = bill.extra ? bill.extra->transfee.value_or(0.0) : 0.0;
+    const double fee = transferFee(bill);
     const std::optional<CurrencyExtra> curr = bill.extra ? bill.extra->curr : std::nullopt;
 
     QString sign;
@@ -105,4 +107,10 @@ BillMoneyItems BillDataHelper::getDisplayMoney(const Bill& bill, bool withReal) 
     if (withReal && (fee != 0 || bill.hasRefunded()))
         out.items << note(realLabel(bill, out.billType, fee), out.money, sign);
     return out;
+}
+
+bool BillDataHelper::hasMoneyNotes(const Bill& bill) {
+    // The notes getDisplayMoney adds: a fee or a coupon, and refunds.
+    const double fee = transferFee(bill);
+    return fee > 0 || fee < 0 || bill.hasRefunded();
 }

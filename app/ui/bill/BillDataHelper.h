@@ -35,4 +35,7 @@ class BillDataHelper {
 public:
     // withReal adds the real-amount note (the detail sheet asks for it).
     static BillMoneyItems getDisplayMoney(const Bill& bill, bool withReal = false);
+    // Whether getDisplayMoney gives the bill any note (items), told without
+    // formatting an amount.
+    static bool hasMoneyNotes(const Bill& bill);
 };

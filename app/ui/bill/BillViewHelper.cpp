@@ -20,9 +20,11 @@ TextStyle moneyStyle(qint64 billType) {
     return style;
 }
 
+bool hasDescinfo(const Bill& bill) { return bill.descinfo && !bill.descinfo->isEmpty(); }
+
 std::optional<StyledText> caption(const Bill& bill, const BillMoneyItems& items) {
     QString text;
-    if (bill.descinfo && !bill.descinfo->isEmpty()) text = *bill.descinfo;
+    if (hasDescinfo(bill)) text = *bill.descinfo;
     if (!items.items.isEmpty()) text += QStringLiteral("(") + items.items.join(QStringLiteral(", ")) + QStringLiteral(")");
     if (text.isEmpty()) return std::nullopt;
     return StyledText{{text, FontConfigs::getTextStyleCaptionForSpan()}};
@@ -42,5 +44,16 @@ BillMoneyTexts BillViewHelper::getBillMoney(const Bill& bill) {
     const qint64 shareType = *items.baoxiaoMoney > items.money ? Bill::TYPE_INCOME : Bill::TYPE_SPEND;
     out.money = {{*items.baoxiaoMoneyStr, moneyStyle(shareType)},
                  {QStringLiteral("/") + items.moneyStr, moneyStyle(bill.type)}};
+    return out;
+}
+
+BillMoneyTexts BillViewHelper::getBillMoneyShape(const Bill& bill) {
+    BillMoneyTexts out;
+    if (hasDescinfo(bill) || BillDataHelper::hasMoneyNotes(bill))
+        out.caption = StyledText{{QString(), FontConfigs::getTextStyleCaptionForSpan().withoutColor()}};
+    const TextStyle money = moneyStyle(bill.type).withoutColor();
+    out.money = {{QString(), money}};
+    // getDisplayMoney gives a reimbursed amount exactly for these bills.
+    if (bill.hasCustomeBaoxiaoMoney()) out.money << TextSpan{QString(), money};
     return out;
 }

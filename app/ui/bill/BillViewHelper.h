@@ -31,4 +31,7 @@ struct BillMoneyTexts {
 class BillViewHelper {
 public:
     static BillMoneyTexts getBillMoney(const Bill& bill);
+    // The runs getBillMoney gives, in their sizes and weights but without
+    // texts or colours: what a list measures a row by, formatting no amount.
+    static BillMoneyTexts getBillMoneyShape(const Bill& bill);
 };

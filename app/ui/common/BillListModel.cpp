@@ -6,11 +6,11 @@
 
 namespace {
 
-// Everything a bill row shows, folded into one number.
-size_t billRowHash(const Bill& b) {
+// Everything a bill row shows, folded into one number (title: the bill's).
+size_t billRowHash(const Bill& b, const QString& title) {
     size_t h = qHashMulti(0, b.id, b.time, b.money, int(b.type), b.status, b.userid);
     h = qHashMulti(h, b.remark.value_or(QString()), b.bookName.value_or(QString()), b.hasImages(),
-                   b.hasBaoxiaoed(), b.isNotCount(), b.isNotBudget(), b.getTitle());
+                   b.hasBaoxiaoed(), b.isNotCount(), b.isNotBudget(), title);
     if (b.hasImages()) h = qHash(b.images->first(), h);
     return h;
 }
@@ -47,7 +47,9 @@ BillListModel::RowKey BillListModel::_keyOf(int row) const {
         return {RowKind::Group, 0, qHash(g->getTotal()), g->getTitle()};
     }
     if (const Bill* b = billAt(row)) {
-        return {RowKind::Bill, b->id, qHash(lastInGroup(row), billRowHash(*b)), b->getTitle()};
+        QString title = b->getTitle();
+        const size_t hash = qHash(lastInGroup(row), billRowHash(*b, title));
+        return {RowKind::Bill, b->id, hash, std::move(title)};
     }
     return {};
 }
@@ -68,6 +70,20 @@ void BillListModel::refresh() {
     const int oldMid = int(oldN - head - tail);
     const int newMid = int(newN - head - tail);
     const int start = int(head);
+    // Rows only came (a month read into an empty list) or only went: the
+    // new keys are the old ones with exactly those rows added or taken out.
+    if (oldMid == 0 && newMid > 0) {
+        beginInsertRows({}, start, start + newMid - 1);
+        _keys = std::move(next);
+        endInsertRows();
+        return;
+    }
+    if (newMid == 0 && oldMid > 0) {
+        beginRemoveRows({}, start, start + oldMid - 1);
+        _keys = std::move(next);
+        endRemoveRows();
+        return;
+    }
     if (newMid < oldMid) {
         beginRemoveRows({}, start + newMid, start + oldMid - 1);
         _keys.erase(_keys.begin() + start + newMid, _keys.begin() + start + oldMid);

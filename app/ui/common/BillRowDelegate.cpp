@@ -53,11 +53,11 @@ struct Parts {
     bool hasLine() const { return !date.isEmpty() || flag || !image.isEmpty() || otherMember || !remark.isEmpty(); }
 };
 
-// Measuring needs to know only whether a date and a picture are shown, not
+// Measuring needs to know only which blocks are shown in which styles, not
 // their texts: a list measures every row before it paints a few.
 Parts partsOf(const Bill& bill, const BillItemOptions& o, bool measureOnly = false) {
     Parts parts;
-    parts.texts = BillViewHelper::getBillMoney(bill);
+    parts.texts = measureOnly ? BillViewHelper::getBillMoneyShape(bill) : BillViewHelper::getBillMoney(bill);
     if (o.showDate) {
         parts.date = measureOnly ? QStringLiteral(" ")
                                  : (o.fullDate ? date_utils::time2Date(bill.time) : date_utils::time2ShortDate(bill.time)) +
@@ -120,6 +120,52 @@ Heights heightsOf(const Parts& parts, const QFont& base) {
     return h;
 }
 
+// The font a run takes over the base font: its size, weight and family; the
+// part tells which block it belongs to.
+struct RunFont {
+    int part = 0;
+    std::optional<qreal> size;
+    std::optional<int> weight;
+    QString family;
+    bool operator==(const RunFont&) const = default;
+};
+
+size_t qHash(const RunFont& r, size_t seed = 0) {
+    return qHashMulti(seed, r.part, r.size.value_or(-1), r.weight.value_or(-1), r.family);
+}
+
+// All a bill row's content height follows from besides the base font and
+// the look: which blocks it shows and the fonts of its runs, never their
+// texts or colours. heightsOf reads nothing else of the parts.
+struct Shape {
+    bool date = false, flag = false, image = false, otherMember = false, caption = false, book = false;
+    QList<RunFont> runs;
+    bool operator==(const Shape&) const = default;
+};
+
+size_t qHash(const Shape& s, size_t seed = 0) {
+    const int blocks = int(s.date) | int(s.flag) << 1 | int(s.image) << 2 | int(s.otherMember) << 3 |
+                       int(s.caption) << 4 | int(s.book) << 5;
+    return qHashRange(s.runs.cbegin(), s.runs.cend(), ::qHash(blocks, seed));
+}
+
+Shape shapeOf(const Parts& parts) {
+    Shape s;
+    s.date = !parts.date.isEmpty();
+    s.flag = parts.flag.has_value();
+    s.image = !parts.image.isEmpty();
+    s.otherMember = parts.otherMember;
+    s.caption = parts.texts.caption.has_value();
+    s.book = parts.book.has_value();
+    auto add = [&s](int part, const StyledText& text) {
+        for (const TextSpan& span : text) s.runs.append({part, span.style.size, span.style.weight, span.style.family});
+    };
+    add(0, parts.texts.money);
+    if (parts.texts.caption) add(1, *parts.texts.caption);
+    add(2, parts.remark);
+    return s;
+}
+
 void paintTitle(QPainter& p, const QRect& r, const Bill& bill, const QFont& base) {
     const QFont f = titleFont(base);
     const QFontMetrics fm(f);
@@ -174,8 +220,36 @@ QCoro::Task<> fetchThumbnail(QPointer<BillRowDelegate> delegate, QString address
 }  // namespace
 }  // namespace bill_row_paint
 
+// Content heights of bill rows by shape, for one base font and one look: a
+// month's thousands of rows come in a handful of shapes, and working a
+// height out builds fonts and their metrics.
+struct BillRowDelegate::HeightCache {
+    QFont base;
+    std::optional<int> look;
+    QHash<bill_row_paint::Shape, int> heights;
+
+    int contentHeight(const bill_row_paint::Parts& parts, const QFont& font) {
+        const int current = theme().number;
+        if (look != current || base != font) {
+            heights.clear();
+            base = font;
+            look = current;
+        }
+        bill_row_paint::Shape shape = bill_row_paint::shapeOf(parts);
+        const auto it = heights.constFind(shape);
+        if (it != heights.cend()) return *it;
+        const int h = bill_row_paint::heightsOf(parts, font).content;
+        heights.insert(std::move(shape), h);
+        return h;
+    }
+};
+
 BillRowDelegate::BillRowDelegate(BillItemOptions options, QObject* parent)
-    : QStyledItemDelegate(parent), _options(std::move(options)) {}
+    : QStyledItemDelegate(parent), _options(std::move(options)), _heights(std::make_unique<HeightCache>()) {}
+
+BillRowDelegate::~BillRowDelegate() = default;
+
+int BillRowDelegate::measuredShapeCount() const { return int(_heights->heights.size()); }
 
 BillRowDelegate::ShownTexts BillRowDelegate::shownTexts(const Bill& bill) const {
     const bill_row_paint::Parts parts = bill_row_paint::partsOf(bill, _options);
@@ -208,11 +282,10 @@ int BillRowDelegate::_groupHeight(const QFont& base, int topMargin) const {
 
 int BillRowDelegate::_billHeight(const QFont& base, const Bill& bill, bool ticks) const {
     using namespace bill_row_paint;
-    const Parts parts = partsOf(bill, _options, true);
-    const Heights h = heightsOf(parts, base);
+    const int content = _heights->contentHeight(partsOf(bill, _options, true), base);
     const int lead = ticks ? tickSize() : kDot;
     const int pad = ticks ? 8 : 12;
-    return pad + std::max(lead, h.content) + pad;
+    return pad + std::max(lead, content) + pad;
 }
 
 QSize BillRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

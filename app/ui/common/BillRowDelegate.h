@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <memory>
 
 class BillListModel;
 
@@ -15,11 +16,15 @@ class BillListModel;
 // flag, picture, shared-book mark and remark, the caption and the book tag)
 // and the group header card (title and sums). Heights follow from the fonts
 // alone, never from the width, so thousands of rows are measured without
-// building anything. Colours come from the current theme at every paint.
+// building anything: a row's height is worked out once per shape (which
+// blocks it shows in which text styles) and reused for the rows of that
+// shape until the base font or the look changes. Colours come from the
+// current theme at every paint.
 class BillRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit BillRowDelegate(BillItemOptions options = {}, QObject* parent = nullptr);
+    ~BillRowDelegate() override;
 
     const BillItemOptions& options() const { return _options; }
     // Space above the header in the list's first row (12 like every other).
@@ -40,6 +45,8 @@ public:
     // The bill picture thumbnails already decoded (tests).
     int thumbnailCount() const { return int(_thumbs.size()); }
     void thumbnailArrived(const QString& address, const QImage& image);
+    // The row shapes whose heights are kept (tests).
+    int measuredShapeCount() const;
 
 signals:
     // A picture arrived: the rows that show it need painting again.
@@ -54,8 +61,11 @@ private:
     int _billHeight(const QFont& base, const Bill& bill, bool ticks) const;
     int _groupHeight(const QFont& base, int topMargin) const;
 
+    struct HeightCache;
+
     BillItemOptions _options;
     int _firstGroupTop = 12;
     mutable QHash<QString, QImage> _thumbs;
     mutable QSet<QString> _pending;
+    std::unique_ptr<HeightCache> _heights;
 };

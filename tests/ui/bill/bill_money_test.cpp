@@ -9,7 +9,16 @@
 
 namespace {
 
-class BillMoneyTest : public BillTestBase {};
+class BillMoneyTest : public BillTestBase {
+protected:
+    // A spend of 100 with one refund of 30 recorded in the bill itself.
+    static Bill oneRefundRecord() {
+        Bill b = bill(Bill::TYPE_SPEND, 100);
+        extraOf(b).refundid = 7;
+        extraOf(b).refundv = 30;
+        return b;
+    }
+};
 
 Bill withFee(Bill b, double fee) {
     if (!b.extra) b.extra = BillExtra{};
@@ -40,9 +49,7 @@ Bill reimbursed(double money, double share) {
 }
 
 TEST_F(BillMoneyTest, AmountsAndNotesByKindOfBill) {
-    Bill singleRefund = bill(Bill::TYPE_SPEND, 100);
-    extraOf(singleRefund).refundid = 7;
-    extraOf(singleRefund).refundv = 30;
+    const Bill singleRefund = oneRefundRecord();
     struct Case {
         const char* name;
         Bill bill;
@@ -191,6 +198,47 @@ TEST_F(BillMoneyTest, RowTextsCarryTheAccountTextAndNotesInTheCaption) {
     account.descinfo = QStringLiteral("现金");
     EXPECT_EQ(plainTextOf(*BillViewHelper::getBillMoney(account).caption), QStringLiteral("现金"));
     EXPECT_FALSE(BillViewHelper::getBillMoney(bill(Bill::TYPE_SPEND, 5)).caption) << "nothing to say, no caption";
+}
+
+TEST_F(BillMoneyTest, TheMeasuredShapeHasTheShownRunsAndCaption) {
+    // A list measures rows by the shape alone: a caption or a second amount
+    // the shape missed would make a row too short for what it paints.
+    Bill described = bill(Bill::TYPE_SPEND, 5);
+    described.descinfo = QStringLiteral("现金");
+    Bill blankDescription = bill(Bill::TYPE_SPEND, 5);
+    blankDescription.descinfo = QString();
+    const struct {
+        const char* name;
+        Bill bill;
+    } cases[] = {
+        {"plain", bill(Bill::TYPE_SPEND, 12.5)},
+        {"account text", described},
+        {"empty account text", blankDescription},
+        {"fee", withFee(bill(Bill::TYPE_TRANSFER, 100), 2)},
+        {"coupon", withFee(bill(Bill::TYPE_REPAY, 100), -5)},
+        {"zero fee", withFee(bill(Bill::TYPE_TRANSFER, 100), 0)},
+        {"refunds", withRefunds(bill(Bill::TYPE_SPEND, 50), {{91, 20}})},
+        {"one refund record", oneRefundRecord()},
+        {"reimbursed with an amount of its own", reimbursed(100, 120)},
+        {"reimbursed with the bill's amount", reimbursed(100, 100)},
+        {"foreign with fee",
+         withFee(withCurrency(bill(Bill::TYPE_SPEND, 64.8), currency("USD", 10, "CNY", 72, "CNY", 72)), 1)},
+    };
+    auto fonts = [](const StyledText& text) {
+        QList<std::tuple<std::optional<qreal>, std::optional<int>, QString>> out;
+        for (const TextSpan& span : text) out.append({span.style.size, span.style.weight, span.style.family});
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BillMoneyTexts shown = BillViewHelper::getBillMoney(c.bill);
+        const BillMoneyTexts shape = BillViewHelper::getBillMoneyShape(c.bill);
+        EXPECT_EQ(fonts(shape.money), fonts(shown.money));
+        ASSERT_EQ(shape.caption.has_value(), shown.caption.has_value());
+        if (shown.caption) {
+            EXPECT_EQ(fonts(*shape.caption), fonts(*shown.caption));
+        }
+    }
 }
 
 }  // namespace

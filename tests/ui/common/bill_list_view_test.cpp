@@ -191,4 +191,62 @@ TEST_F(BillListViewTest, RowsThatShowTheDatePaintIt) {
     EXPECT_GT(ink, 20);
 }
 
+TEST_F(BillListViewTest, RowHeightsAreKeptPerShapeAndFollowAFontChange) {
+    // One bill per shape a row can take, and plain bills with other texts.
+    auto synced = [](qint64 id, double money, const QString& remark = {}) {
+        Bill b = spendBill(id, 2, money, remark);
+        b.status = Bill::STATUS_SYNCED;
+        return b;
+    };
+    QList<Bill> bills{synced(1, 3), synced(2, 12345.67), synced(3, 4, QStringLiteral("lunch"))};
+    bills << spendBill(4, 2, 5) << spendBill(5, 2, 5, QStringLiteral("taxi"));  // not synced yet
+    Bill flagged = synced(6, 1);
+    flagged.extra = BillExtra{};
+    flagged.extra->flag = BillExtra::FLAG_NOT_COUNT;
+    Bill pictured = synced(7, 1);
+    pictured.images = QStringList{QStringLiteral("a.jpg")};
+    Bill theirs = synced(8, 1);
+    theirs.userid = QStringLiteral("someone else");
+    Bill described = synced(9, 1);
+    described.descinfo = QStringLiteral("cash");
+    Bill describedWithRemark = synced(10, 1, QStringLiteral("note"));
+    describedWithRemark.descinfo = QStringLiteral("cash");
+    Bill booked = synced(11, 1, QStringLiteral("note"));
+    booked.bookName = QStringLiteral("Trip");
+    Bill reimbursed = synced(12, 100);
+    reimbursed.type = Bill::TYPE_BAOXIAO;
+    reimbursed.extra = BillExtra{};
+    reimbursed.extra->baoxiaoed = 1;
+    reimbursed.extra->baoxiaov = 120;
+    bills << flagged << pictured << theirs << described << describedWithRemark << booked << reimbursed;
+
+    BillItemOptions options;
+    options.asset = Asset{};  // the rows show each bill's book
+    BillListModel model;
+    model.setBills(bills);
+    const BillRowDelegate shared(options);
+    QStyleOptionViewItem option;
+    option.font.setPixelSize(13);
+    auto height = [&](const BillRowDelegate& d, int row) { return d.sizeHint(option, model.index(row)).height(); };
+    // Every row measured by the delegate that has seen all the others is
+    // as tall as a fresh delegate measures it alone.
+    auto expectHeightsOfFreshDelegates = [&](const char* when) {
+        for (int row = 0; row < model.rowCount(); ++row) height(shared, row);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const BillRowDelegate fresh(options);
+            EXPECT_EQ(height(shared, row), height(fresh, row)) << when << ", bill " << model.billAt(row)->id;
+        }
+    };
+    expectHeightsOfFreshDelegates("13 px");
+    EXPECT_EQ(height(shared, 0), height(shared, 1)) << "texts do not change a height";
+    EXPECT_GT(height(shared, 2), height(shared, 0)) << "a remark adds a second line";
+    EXPECT_GT(height(shared, 10), height(shared, 2)) << "the book tag goes below the second line";
+    EXPECT_LT(shared.measuredShapeCount(), model.rowCount());
+
+    const int small = height(shared, 0);
+    option.font.setPixelSize(26);
+    expectHeightsOfFreshDelegates("26 px");
+    EXPECT_GT(height(shared, 0), small) << "a larger base font makes the rows taller";
+}
+
 }  // namespace

@@ -212,8 +212,6 @@ struct RowMemory {
     LastText<QString> user;
     LastText<QString> userName;
     LastText<QString> bookName;
-    // The account text: a user's few accounts repeat from bill to bill.
-    LastText<QString> descinfo;
 };
 
 const char* cellText(sqlite3_stmt* st, int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); }
@@ -246,7 +244,7 @@ bool readBill(sqlite3_stmt* st, const Columns& c, Bill& b, RowMemory& memory) {
         !strictInt(st, c.time, b.time) || !intOr(st, c.createtime, 0, b.createtime) ||
         !intOr(st, c.updatetime, 0, b.updatetime) || !intOr(st, c.assetid, -1, b.assetid) ||
         !intOr(st, c.fromid, -1, b.fromid) || !intOr(st, c.targetid, -1, b.targetid) ||
-        !memoCell(st, c.descinfo, memory.descinfo, decodeText, b.descinfo) || !optText(st, c.fromact, b.fromact) ||
+        !optText(st, c.descinfo, b.descinfo) || !optText(st, c.fromact, b.fromact) ||
         !optText(st, c.targetact, b.targetact) || !intOr(st, c.packid, -1, b.packId) ||
         !intOr(st, c.platform, 0, b.platform) || !memoCell(st, c.username, memory.userName, decodeText, b.userName) ||
         !memoCell(st, c.bookname, memory.bookName, decodeText, b.bookName) ||

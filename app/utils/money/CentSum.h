@@ -88,6 +88,11 @@ private:
 class Cents {
 public:
     explicit Cents(double amount) : _amount(amount) {
+        // Most parts of a bill's split are nothing (and -0 adds as 0 does).
+        if (amount == 0) {
+            _near = true;
+            return;
+        }
         const double scaled = amount * 100.0;
         if (std::fabs(scaled) < double(CentSum::kLimit)) {
             const double whole = (scaled + CentSum::kRounder) - CentSum::kRounder;

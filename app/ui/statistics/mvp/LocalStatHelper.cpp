@@ -17,7 +17,6 @@
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -499,10 +498,13 @@ private:
         const CurrencyExtra& c = *bill.extra->curr;
         if (!c.bv || *c.bv <= 0) return bill.money;
         const QString& code = *c.bs;
-        const bool base = code.size() == _baseCurrency.size() &&
-                          std::memcmp(code.constData(), _baseCurrency.constData(),
-                                      size_t(code.size()) * sizeof(QChar)) == 0;
-        return base ? *c.bv : bill.money;
+        if (code.size() != _baseCurrency.size()) return bill.money;
+        const QChar* a = code.constData();
+        const QChar* b = _baseCurrency.constData();
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            if (a[i] != b[i]) return bill.money;
+        }
+        return *c.bv;
     }
 
     // One contribution of a bill to one sum of its member's row.

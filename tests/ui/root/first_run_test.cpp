@@ -114,10 +114,25 @@ protected:
         ASSERT_NE(list, nullptr);
         list_clicks::clickRow(list, list->billModel()->rowOfBill(id));
         ASSERT_TRUE(waitUntil([&] { return overlay() && overlay()->frame()->findChild<BillPreviewSheet*>(); }));
-        QWidget* button = nullptr;
-        for (auto* b : overlay()->frame()->findChildren<QWidget*>(QStringLiteral("previewAction")))
-            if (b->accessibleName() == action) button = b;
+        // A click reaches whatever the window shows at that point: while the
+        // sheet still slides in, that may be something else. So the button
+        // is pressed once the window shows it under its own centre.
+        QPointer<QWidget> button;
+        ASSERT_TRUE(waitUntil([&] {
+            button = nullptr;
+            if (!overlay()) return false;
+            for (auto* b : overlay()->frame()->findChildren<QWidget*>(QStringLiteral("previewAction")))
+                if (b->accessibleName() == action) button = b;
+            return button && showsItself(button);
+        })) << action.toStdString();
         clickCentre(button);
+    }
+    // Whether the window shows the widget (or a child of it) at its centre.
+    static bool showsItself(QWidget* w) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0) return false;
+        QWidget* window = w->window();
+        QWidget* at = window->childAt(w->mapTo(window, QPoint(w->width() / 2, w->height() / 2)));
+        return at == w || w->isAncestorOf(at);
     }
     static QList<Bill> storedBills() { return BillDao().listAll(std::nullopt, {}).value_or(QList<Bill>()); }
 

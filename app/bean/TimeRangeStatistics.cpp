@@ -214,13 +214,19 @@ int TimeRangeStatistics::getListCount(int kind) const {
 
 void BillDigest::add(const Bill& bill, const BillStatItem& item) {
     ++count;
-    if (!bill.isAllSpend()) return;
+    if (bill.isAllSpend()) addSpending(spendingOf(item));
+}
+
+double BillDigest::spendingOf(const BillStatItem& item) {
     // In whole cents: the same double as two Decimal additions, without
     // their roundings for every bill.
     CentSum sum(item.spend);
     sum.add(item.baoxiaoSpend);
     sum.add(item.transfee);
-    const double amount = sum;
+    return sum;
+}
+
+void BillDigest::addSpending(double amount) {
     if (amount <= 0) return;
     maxSpend = std::max(maxSpend, amount);
     // The smallest starts from the first one met: any fixed start value would

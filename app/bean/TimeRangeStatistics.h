@@ -22,6 +22,11 @@ struct BillDigest {
 
     // Counts the bill (its split by BillStatItem); days are the caller's.
     void add(const Bill& bill, const BillStatItem& item);
+    // A spending bill's amount for the range: counted spending, loss and
+    // fee, summed as Decimal sums them.
+    static double spendingOf(const BillStatItem& item);
+    // Takes a spending bill's amount into the range (nothing for 0 or less).
+    void addSpending(double amount);
     // The digest of a list of bills in any order.
     static BillDigest of(const QList<Bill>& bills);
 };

@@ -70,31 +70,20 @@ void BillListModel::refresh() {
     const int oldMid = int(oldN - head - tail);
     const int newMid = int(newN - head - tail);
     const int start = int(head);
-    // Rows only came (a month read into an empty list) or only went: the
-    // new keys are the old ones with exactly those rows added or taken out.
-    if (oldMid == 0 && newMid > 0) {
-        beginInsertRows({}, start, start + newMid - 1);
-        _keys = std::move(next);
-        endInsertRows();
-        return;
-    }
-    if (newMid == 0 && oldMid > 0) {
-        beginRemoveRows({}, start, start + oldMid - 1);
-        _keys = std::move(next);
-        endRemoveRows();
-        return;
-    }
+    // The keys are taken over whole inside the notice of the rows that come
+    // or go (the rows between them that stay are told of below).
     if (newMid < oldMid) {
         beginRemoveRows({}, start + newMid, start + oldMid - 1);
-        _keys.erase(_keys.begin() + start + newMid, _keys.begin() + start + oldMid);
+        _keys = std::move(next);
         endRemoveRows();
     } else if (newMid > oldMid) {
         beginInsertRows({}, start + oldMid, start + newMid - 1);
-        _keys.insert(_keys.begin() + start + oldMid, next.begin() + start + oldMid, next.begin() + start + newMid);
+        _keys = std::move(next);
         endInsertRows();
+    } else {
+        _keys = std::move(next);
     }
     const int changed = std::min(oldMid, newMid);
-    _keys = std::move(next);
     if (changed > 0) emit dataChanged(index(start), index(start + changed - 1));
 }
 

@@ -60,13 +60,7 @@ public:
             _minCents = _minCents ? std::min(*_minCents, whole) : whole;
             return;
         }
-        // BillDigest::add reads of the bill only that it is a spending.
-        static const Bill spending = [] {
-            Bill b;
-            b.type = Bill::TYPE_SPEND;
-            return b;
-        }();
-        _other.add(spending, item);
+        _other.addSpending(BillDigest::spendingOf(item));
     }
     void writeInto(BillDigest& digest) const {
         digest.maxSpend = std::max(_other.maxSpend, double(_maxCents) / 100.0);

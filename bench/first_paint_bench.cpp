@@ -1,5 +1,5 @@
 // Start to the data picture: a fresh process starts the application the way
-// the program does (services, window, start-up, root screen), signed in,
+// the program does (heap, services, window, start-up, root screen), signed in,
 // and reports the time from its first line to the first picture of the
 // window that shows the home month's real figures (the month read, not the
 // empty first frame). With the 1,000,000-bill ledger (the clock set inside
@@ -15,6 +15,7 @@
 #include "main_app.h"
 #include "ui/home/HomePageData.h"
 #include "utils/crash/unawaited.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,6 +71,7 @@ private:
 
 int startOnce(int argc, char** argv, const QString& folder) {
     const auto start = std::chrono::steady_clock::now();
+    heap_pages::prepare();
     QStandardPaths::setTestModeEnabled(true);
     // Inside the ledgers' shown month, at noon of the 15th.
     Clock::setSource([] { return (kMonthStart + 13LL * 86400 + 4 * 3600) * 1000; });

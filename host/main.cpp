@@ -6,10 +6,13 @@
 
 #include "core/QuitSignals.h"
 #include "utils/crash/GuardedApplication.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before anything of size is allocated: the heap the start reads into.
+    heap_pages::prepare();
     // Errors escaping event handlers reach the crash handler.
     GuardedApplication app(argc, argv);
     AppEngine::applyLoggingDefaults();

@@ -15,6 +15,7 @@
 #include "core/database/SqlExec.h"
 #include "database/CategoryDao.h"
 #include "database/row_cells.h"
+#include "utils/memory/heap_pages.h"
 #include "utils/money/VLMoneyFormatter.h"
 
 #include <QDebug>
@@ -24,33 +25,12 @@
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 namespace {
-
-// A list of bills takes megabytes (a year of bills tens of them). glibc
-// serves a block above its mmap threshold (128 KiB, raised only by frees)
-// with fresh pages from the kernel and gives the heap's freed top back at
-// once, so every read faulted in and zeroed its list again, which cost more
-// than reading the rows. Blocks up to the largest threshold it allows stay
-// in the heap, and freed memory is kept for the next read. Set once, before
-// the first list is read.
-void keepListMemoryForReuse() {
-#ifdef __GLIBC__
-    static const bool set = [] {
-        constexpr int kLargestKeptBlock = 32 * 1024 * 1024;
-        constexpr int kKeptFreeTop = 256 * 1024 * 1024;
-        return mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
-    }();
-    Q_UNUSED(set);
-#endif
-}
 
 // Room for n more bills at the end of the list. A month's list takes
 // megabytes of pages the process never touched; filling them bill by bill
@@ -593,7 +573,7 @@ qsizetype BillDao::_roomFor(const QStringList& terms, const QVariantList& args) 
 void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                            const std::vector<OrderByCol>& order, bool loadCategory,
                            const std::function<bool(const Bill&)>& filter, int limit, bool countFirst) const {
-    keepListMemoryForReuse();
+    heap_pages::keepFreedMemory();
     const qsizetype first = out.size();
     auto* db = _db();
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
@@ -677,7 +657,7 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
                                 const std::optional<BookConfig>& config, const BillPredicate& filter,
                                 bool loadCategory, const std::optional<QString>& memberId,
                                 const std::vector<OrderByCol>& order) const {
-    keepListMemoryForReuse();
+    heap_pages::keepFreedMemory();
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
     std::vector<std::pair<QStringList, QVariantList>> perBook;
     qsizetype total = 0;
@@ -703,7 +683,7 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
 
 QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
                                  const std::optional<BookConfig>& config, const BillPredicate& filter) const {
-    keepListMemoryForReuse();
+    heap_pages::keepFreedMemory();
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
     // The list grows once, to the rows of the range whatever their status:
     // the index alone tells that number, while leaving out the deleted ones

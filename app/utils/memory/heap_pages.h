@@ -1,0 +1,26 @@
+#pragma once
+
+// How the process heap takes memory from the kernel.
+//
+// Reading a month of a large ledger takes some ten megabytes of memory the
+// process never touched: its bills, the database's page cache, texts and the
+// screens' items. Each fresh 4 KiB page costs a page fault, and in a virtual
+// machine a fault costs 7 to 15 µs, so a month of 5,000 bills spent more time
+// faulting memory in than reading rows. The heap is therefore made to grow in
+// one large step that the kernel may back with 2 MiB pages (one fault each),
+// where it allows transparent huge pages for regions that ask for them.
+namespace heap_pages {
+
+// Once, first thing in main: the heap keeps freed memory for the next read,
+// takes the room the start needs at once, and asks for huge pages for it.
+// True when the kernel took the advice (whether it has huge pages to give is
+// its own affair). Calling it again only answers again; elsewhere than Linux
+// with glibc it does nothing and answers false.
+bool prepare();
+
+// Only that freed memory is kept (blocks up to tens of megabytes stay in the
+// heap instead of going back to the kernel at once). Cheap after its first
+// call; prepare() includes it.
+void keepFreedMemory();
+
+}  // namespace heap_pages

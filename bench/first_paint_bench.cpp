@@ -24,9 +24,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -118,15 +120,23 @@ double startInChild(const QString& folder) {
     return number.toDouble() / 1e9;
 }
 
+// Starts per repetition. A single start's time depends on which processor
+// of a virtual machine it lands on (the same start differs by a third from
+// one to another), so a repetition reports the middle of three starts; both
+// ledgers are measured alike.
+constexpr int kStartsPerRepetition = 3;
+
 void BM_StartToDataPicture(benchmark::State& state) {
     const QString folder = g_folders.at(int(state.range(0)))->path();
     for (auto _ : state) {
-        const double seconds = startInChild(folder);
-        if (seconds < 0) {
+        std::vector<double> starts;
+        for (int i = 0; i < kStartsPerRepetition; ++i) starts.push_back(startInChild(folder));
+        std::sort(starts.begin(), starts.end());
+        if (starts.front() < 0) {
             state.SkipWithError("the start failed");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(starts[starts.size() / 2]);
     }
 }
 

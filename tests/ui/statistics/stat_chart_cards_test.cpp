@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <numbers>
 
 namespace {
 
@@ -233,3 +234,26 @@ TEST_F(StatChartScreenTest, Screenshots) {
 }
 
 }  // namespace
+
+// The ring is painted clockwise from twelve o'clock in the slices' order,
+// each slice as wide as its share, with the hole left clear.
+TEST(StatPieViewTest, SlicesRunClockwiseFromTwelveByTheirShare) {
+    const QColor first(0xFF, 0x00, 0x00), second(0x00, 0x00, 0xFF);
+    StatPieView pie({{QStringLiteral("a"), 1, first, QString()}, {QStringLiteral("b"), 3, second, QString()}}, 1, 40);
+    pie.resize(200, 200);
+    const QImage image = pie.grab().toImage();
+    const QPointF centre(100, 100);
+    // The middle of the ring: the outer radius is 0.78 of the half side.
+    const double mid = 78 - 20;
+    const auto at = [&](double clockwiseDegrees, double radius) {
+        const double a = clockwiseDegrees * std::numbers::pi / 180;
+        const QPointF p = centre + QPointF(std::sin(a), -std::cos(a)) * radius;
+        return image.pixelColor(p.toPoint());
+    };
+    EXPECT_EQ(at(45, mid), first) << "the first quarter";
+    EXPECT_EQ(at(135, mid), second);
+    EXPECT_EQ(at(270, mid), second);
+    EXPECT_EQ(at(350, mid), second) << "the last slice closes the ring";
+    EXPECT_NE(at(45, 20), first) << "the hole";
+    EXPECT_NEAR(pie.pieDiameter() * (1 - pie.holeSize() / 0.78), 80, 1) << "the ring is 40 wide on each side";
+}

@@ -2,13 +2,15 @@
 
 #include "ui/statistics/chart/stat_chart_data.h"
 
-#include <QChartView>
 #include <QFont>
+#include <QWidget>
 
 // A donut of slices in a box of a fixed aspect ratio: a ring of a fixed
 // width, labels outside the ring without leader lines, and optionally
-// lines of text centred in the hole.
-class StatPieView : public QChartView {
+// lines of text centred in the hole. Painted by the widget itself: a chart
+// scene made a text document and a legend marker per slice, which cost a
+// month's first picture more than all its other cards.
+class StatPieView : public QWidget {
     Q_OBJECT
 public:
     StatPieView(QList<stat_chart::PieSlice> slices, double ratio, double ringWidth, QWidget* parent = nullptr);
@@ -16,7 +18,9 @@ public:
     const QList<stat_chart::PieSlice>& slices() const { return _slices; }
     double ringWidth() const { return _ringWidth; }
     double ratio() const { return _ratio; }
-    // The ring as drawn: outer diameter and hole size of the series.
+    // The ring as drawn: its outer diameter in pixels, and the hole's
+    // diameter as a share of the box's shorter side (the ring's outer
+    // diameter is 0.78 of it).
     double holeSize() const;
     double pieDiameter() const;
     void setCenterLines(const QStringList& lines);
@@ -27,18 +31,26 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
-    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
-    void _fitRing();
-    void _drawLabels(QPainter* painter) const;
+    // A slice's place on the ring, in degrees clockwise from twelve o'clock.
+    struct Arc {
+        double start = 0;
+        double span = 0;
+    };
+
+    void _drawRing(QPainter& painter) const;
+    void _drawLabels(QPainter& painter) const;
+    void _drawCenter(QPainter& painter) const;
 
     QList<stat_chart::PieSlice> _slices;
+    QList<Arc> _arcs;
     double _ratio;
     double _ringWidth;
     QStringList _center;
     QFont _labelFont;
+    QColor _stroke;
     // The labels' widths in the label font, measured on the first paint.
     mutable QList<double> _labelWidths;
 };

@@ -234,7 +234,15 @@ Figures plainFigures(const QList<Bill>& bills) {
     qint64* memberSpend = nullptr;
     const QChar* lastUser = nullptr;
     int month = 11;
-    for (const Bill& b : bills) {
+    const Bill* const first = bills.constData();
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        // The records are large: the one three places ahead is asked for
+        // early, as the application's loop does.
+        if (i + 3 < bills.size()) {
+            const char* ahead = reinterpret_cast<const char*>(first + i + 3);
+            for (std::size_t at = 0; at < sizeof(Bill); at += 64) __builtin_prefetch(ahead + at);
+        }
+        const Bill& b = first[i];
         while (month > 0 && b.time < starts[size_t(month)]) --month;
         bool notCounted = false;
         double fee = 0, inBase = 0;

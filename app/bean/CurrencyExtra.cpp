@@ -1,14 +1,36 @@
 #include "bean/CurrencyExtra.h"
 
+#include <array>
+
+namespace {
+
+// Currency codes repeat in every bill paid in another currency: each code
+// read is one shared copy, so a long list holds a few texts instead of three
+// per bill, and summing it does not fetch them from all over memory.
+std::optional<QString> readCode(const Json& json, const char* key) {
+    constexpr qsizetype kLongestCode = 8;
+    std::optional<QString> code = readOptString(json, key);
+    if (!code || code->size() > kLongestCode) return code;
+    thread_local std::array<QString, 8> seen;
+    thread_local std::size_t next = 0;
+    for (const QString& known : seen) {
+        if (known == *code) return known;
+    }
+    seen[next++ % seen.size()] = *code;
+    return code;
+}
+
+}  // namespace
+
 std::optional<CurrencyExtra> CurrencyExtra::fromJson(const Json& json) {
     if (json.is_null()) return std::nullopt;
     if (!json.is_object()) throw BeanFormatError("Currency record is not an object");
     CurrencyExtra c;
-    c.ss = readOptString(json, "ss");
+    c.ss = readCode(json, "ss");
     c.sv = parseDouble(json, "sv");
-    c.ts = readOptString(json, "ts");
+    c.ts = readCode(json, "ts");
     c.tv = parseDouble(json, "tv");
-    c.bs = readOptString(json, "bs");
+    c.bs = readCode(json, "bs");
     c.bv = parseDouble(json, "bv");
     return c;
 }

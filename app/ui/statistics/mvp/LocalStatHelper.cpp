@@ -231,6 +231,14 @@ struct CategorySide {
     QHash<qint64, CategoryPlace> places;
 };
 
+// Asks for every cache line of a record ahead of its use (a hint only).
+template <typename T>
+void prefetchRecord(const T* record) {
+    constexpr std::size_t kLine = 64;
+    const char* bytes = reinterpret_cast<const char*>(record);
+    for (std::size_t at = 0; at < sizeof(T); at += kLine) __builtin_prefetch(bytes + at);
+}
+
 // One computation: the walk over the bills and its running sums.
 class StatRun {
 public:
@@ -269,7 +277,18 @@ public:
     }
 
     TimeRangeStatistics run(const QList<Bill>& bills) {
-        for (const Bill& bill : bills) add(bill, bill.category ? &*bill.category : nullptr);
+        // A year's list is tens of megabytes of large records, and the
+        // figures read a few fields spread over each: the bill a few places
+        // ahead is asked of the memory early, so it comes in while this one
+        // is summed instead of each field waiting for it in turn.
+        constexpr qsizetype kAhead = 3;
+        const Bill* const first = bills.constData();
+        const qsizetype n = bills.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i + kAhead < n) prefetchRecord(first + i + kAhead);
+            const Bill& bill = first[i];
+            add(bill, bill.category ? &*bill.category : nullptr);
+        }
         TimeRangeStatistics s = finish();
         s.billlist = bills;
         return s;

@@ -14,6 +14,7 @@
 #include "ui/statistics/widget/stat_widgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>

@@ -235,8 +235,7 @@ double Bill::getMoneyInBase() const {
     return getMoneyInBase(UserApiConfigs::getBaseCurrency());
 }
 
-double Bill::getMoneyInBase(const QString& baseCurrency) const {
-    if (!extra || !extra->curr || !extra->curr->bs) return money;
+double Bill::moneyInBase(const QString& baseCurrency) const {
     const CurrencyExtra& c = *extra->curr;
     if (!c.bv || *c.bv <= 0) return money;
     if (*c.bs != baseCurrency) return money;

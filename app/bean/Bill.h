@@ -118,7 +118,11 @@ public:
     double getMoneyInBase() const;
     // The same against a base currency the caller read once: a walk over
     // many bills then does not look the setting up for every bill.
-    double getMoneyInBase(const QString& baseCurrency) const;
+    double getMoneyInBase(const QString& baseCurrency) const {
+        // Most bills carry no currency record: answered here, without a call.
+        if (!extra || !extra->curr || !extra->curr->bs) return money;
+        return moneyInBase(baseCurrency);
+    }
     // Both answered here for the bills without a fee or refund (most), as
     // the statistics ask for every bill.
     double getTransFeeForStat() const {
@@ -153,6 +157,8 @@ private:
     // Ratio of the base amount to the source amount of the currency record,
     // or nothing when the source amount cannot carry one.
     std::optional<double> baseRatio() const;
+    // getMoneyInBase for a bill with a currency code.
+    double moneyInBase(const QString& baseCurrency) const;
     // The fee, and a refund total above 0, in the base currency.
     double transFeeInBase() const;
     double refundInBase(double total) const;

@@ -42,11 +42,12 @@ public:
     // Bill::getMoneyInBase).
     static BillStatItem fromBill2(const Bill& bill, bool budgetMode, const QString& baseCurrency);
     static BillStatItem fromBill(const Bill& bill) { return fromBill2(bill, false); }
-    // The split of the bill whose amount in the base currency is m (for a
-    // caller that finds that amount itself).
-    static BillStatItem split(const Bill& bill, bool budgetMode, double m);
 
     // What the bill uses of a budget: counted spending, unreimbursed loss
     // and counted fee. Meant for an item made in budget mode.
     double budgetUse() const;
+
+private:
+    // The split of the bill whose amount in the base currency is m.
+    static BillStatItem split(const Bill& bill, bool budgetMode, double m);
 };

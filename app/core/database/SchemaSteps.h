@@ -18,8 +18,9 @@ bool onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion, QString* error)
 // Creates the indexes of the reads the screens make again and again (a
 // book's range of bills, the unsent bills, the rows with odd cells), unless
 // they exist. Indexes only: the schema version, tables and columns stay as
-// they are, so a file of any version gains them at its next open. One transaction; false (with *error
-// set) when a statement fails, and then none is added.
+// they are, so a file of any version gains them at its next open. One
+// transaction; false (with *error set) when a statement fails, and then none
+// is added.
 bool createReadIndexes(QSqlDatabase& db, QString* error);
 
 // The bills holding a cell of a kind the bill reader refuses in a number

@@ -368,7 +368,7 @@ private:
     }
 
     void addBill(const Bill& bill, const Category* category) {
-        const BillStatItem item = BillStatItem::split(bill, false, moneyInBase(bill));
+        const BillStatItem item = BillStatItem::fromBill2(bill, false, _baseCurrency);
         const ItemCents cents(item);
         ++_digest.count;
         if (bill.isAllSpend()) _spendRange.add(item, cents);
@@ -502,22 +502,6 @@ private:
         placeholder.level = 1;
         placeholder.bookId = bill.bookId;
         return placeholder;
-    }
-
-    // Bill::getMoneyInBase with the base currency read once, and compared
-    // in place: a currency code is a few characters.
-    double moneyInBase(const Bill& bill) const {
-        if (!bill.extra || !bill.extra->curr || !bill.extra->curr->bs) return bill.money;
-        const CurrencyExtra& c = *bill.extra->curr;
-        if (!c.bv || *c.bv <= 0) return bill.money;
-        const QString& code = *c.bs;
-        if (code.size() != _baseCurrency.size()) return bill.money;
-        const QChar* a = code.constData();
-        const QChar* b = _baseCurrency.constData();
-        for (qsizetype i = 0; i < code.size(); ++i) {
-            if (a[i] != b[i]) return bill.money;
-        }
-        return *c.bv;
     }
 
     // One contribution of a bill to one sum of its member's row.

@@ -217,6 +217,21 @@ const QList<Bill>& yearBills() {
     return bills;
 }
 
+// The lines of a bill the plain loop reads: the leading fields, the extra
+// record's leading fields and its presence, the category's place in the
+// tree and its presence.
+void prefetchRead(const Bill* bill) {
+    const auto at = [](const void* p, std::ptrdiff_t offset = 0) {
+        __builtin_prefetch(static_cast<const char*>(p) + offset);
+    };
+    at(bill);
+    at(bill, 64);
+    at(&bill->extra);
+    at(&bill->extra + 1, -1);
+    at(&bill->category, 56);
+    at(&bill->category + 1, -1);
+}
+
 // The plain in-memory loop: the same figures as the C API side, from bills
 // already in memory (their extra records parsed, their categories attached,
 // as the home's lists hold them), in integer cents, with the twelve month
@@ -236,12 +251,9 @@ Figures plainFigures(const QList<Bill>& bills) {
     int month = 11;
     const Bill* const first = bills.constData();
     for (qsizetype i = 0; i < bills.size(); ++i) {
-        // The records are large: the one three places ahead is asked for
-        // early, as the application's loop does.
-        if (i + 3 < bills.size()) {
-            const char* ahead = reinterpret_cast<const char*>(first + i + 3);
-            for (std::size_t at = 0; at < sizeof(Bill); at += 64) __builtin_prefetch(ahead + at);
-        }
+        // The records are large: the parts this loop reads of the one six
+        // places ahead are asked for early, as the application's loop does.
+        if (i + 6 < bills.size()) prefetchRead(first + i + 6);
         const Bill& b = first[i];
         while (month > 0 && b.time < starts[size_t(month)]) --month;
         bool notCounted = false;

@@ -37,17 +37,25 @@ public:
     static constexpr qint64 STATUS_SYNCED = 1;
     static constexpr qint64 STATUS_CHANGED = 2;
 
+    // The fields every sum and row reads come first and together (the
+    // first two cache lines, then the extra record's and the category's
+    // leading fields): a walk over a year of bills then fetches about half
+    // of each large record instead of nearly all of it.
     qint64 id = -1;
     QString userid;
     // -1: the local default book.
     qint64 bookId = -1;
     qint64 type = TYPE_SPEND;
-    std::optional<QString> remark;
     double money = 0.0;
     qint64 status = STATUS_CHANGED;
     std::optional<qint64> cateid;
     // Seconds since the epoch.
     qint64 time = 0;
+    std::optional<QString> userName;
+    std::optional<BillExtra> extra;
+    // Attached for display; not part of the row.
+    std::optional<Category> category;
+    std::optional<QString> remark;
     qint64 createtime = 0;
     qint64 updatetime = 0;
     // Account ids (-1 none); their roles depend on the type.
@@ -56,9 +64,6 @@ public:
     qint64 targetid = -1;
     // Account text shown with the bill ("from->to" for a transfer).
     std::optional<QString> descinfo;
-    // Attached for display; not part of the row.
-    std::optional<Category> category;
-    std::optional<BillExtra> extra;
     // Set by the bill lists on the last bill of each group.
     bool lastInGroup = false;
     std::optional<QString> fromact;
@@ -68,7 +73,6 @@ public:
     std::optional<QStringList> images;
     // Origin: 0 by hand, 120 a recurring task, 121 an installment plan.
     qint64 platform = 0;
-    std::optional<QString> userName;
     std::optional<QString> bookName;
 
     // Nothing for no object.

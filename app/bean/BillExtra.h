@@ -18,20 +18,21 @@ public:
     // Refund bill id -> refunded amount, in the order received.
     using RefundMap = std::vector<std::pair<qint64, double>>;
 
-    std::optional<qint64> baoxiaoed;
-    std::optional<qint64> baoxiaotime = 0;
-    // Reimbursed amount when it differs from the bill's money; negative: none.
-    std::optional<double> baoxiaov = -1.0;
+    // What the sums read of every bill comes first, within one cache line.
+    qint64 flag = 0;
     // Fee (positive) or coupon (negative).
     std::optional<double> transfee;
     // Single-refund form.
     qint64 refundid = -1;
     std::optional<double> refundv = 0.0;
+    std::optional<qint64> baoxiaoed;
     // Several-refunds form.
     std::optional<RefundMap> refundMap;
+    // Reimbursed amount when it differs from the bill's money; negative: none.
+    std::optional<double> baoxiaov = -1.0;
+    std::optional<qint64> baoxiaotime = 0;
     // On a refund bill: the bill it refunds.
     std::optional<qint64> refundsid;
-    qint64 flag = 0;
     std::optional<CurrencyExtra> curr;
 
     static BillExtra fromJson(const Json& json);

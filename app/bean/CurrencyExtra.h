@@ -10,12 +10,13 @@
 // currency at the time of entry.
 class CurrencyExtra {
 public:
+    // The base amount first: the sums read it.
+    std::optional<QString> bs;
+    std::optional<double> bv;
     std::optional<QString> ss;
     std::optional<double> sv;
     std::optional<QString> ts;
     std::optional<double> tv;
-    std::optional<QString> bs;
-    std::optional<double> bv;
 
     // Nothing for null. After reading, the three amounts always hold a value.
     static std::optional<CurrencyExtra> fromJson(const Json& json);

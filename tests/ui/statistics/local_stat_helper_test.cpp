@@ -203,6 +203,45 @@ TEST_F(LocalStatTest, SpendingRangeIsTheDigestsForEveryKindOfAmount) {
     }
 }
 
+// Most bills are a counted spending or income and nothing more; they take a
+// short road through the sums. The same bills each carrying a currency
+// record that names their own amount in the base currency take the whole
+// road: every figure must be the same.
+TEST_F(LocalStatTest, PlainBillsGiveTheFiguresOfTheWholeRoad) {
+    const Category orphan = category(31, QStringLiteral("打车"), 0, 30);
+    QList<Bill> plain = {
+        bill(1, 0, 12.5, at(2026, 3, 2, 9), kFood),
+        bill(2, 0, 0.005, at(2026, 3, 2, 10), kLunch),
+        bill(3, 0, 0.07 + 1, at(2026, 3, 3), kLunch, 5, QStringLiteral("B")),
+        bill(4, 0, 12.345678, at(2026, 3, 4), kFood),
+        bill(5, 0, 0, at(2026, 3, 4, 13), kFood),
+        bill(6, 0, -3.3, at(2026, 3, 5), kFood),
+        bill(7, 10, 1e13 + 0.01, at(2026, 3, 6), orphan),
+        bill(8, 1, 0.1 + 0.2, at(2026, 3, 7), kSalary),
+        bill(9, 11, -2, at(2026, 3, 7, 15), kSalary, 5, QStringLiteral("B")),
+        bill(10, 1, 800, at(2026, 3, 8)),
+        bill(11, 0, 7.77, at(2026, 3, 9)),
+    };
+    // The entry screen's record on a bill says nothing that changes a sum.
+    extraOf(plain[0]);
+    QList<Bill> whole = plain;
+    for (Bill& b : whole) {
+        b.setCurrencyExtra(CurrencyExtra::fromJson(
+            Json{{"ss", "CNY"}, {"sv", b.money}, {"ts", "CNY"}, {"tv", b.money}, {"bs", "CNY"}, {"bv", b.money}}));
+        ASSERT_EQ(numText(b.getMoneyInBase()), numText(b.money));
+    }
+    Bill::sortByTime(plain);
+    Bill::sortByTime(whole);
+    for (const DateFilter& date : {month(2026, 3), year(2026)}) {
+        TimeRangeStatistics shortRoad = process(date, plain);
+        TimeRangeStatistics wholeRoad = process(date, whole);
+        shortRoad.billlist.clear();
+        wholeRoad.billlist.clear();
+        EXPECT_EQ(figuresText(shortRoad), figuresText(wholeRoad));
+        EXPECT_EQ(shortRoad.spendcount, 6);
+    }
+}
+
 TEST_F(LocalStatTest, TransferWithFeeAloneGivesAFeeRowAndNoCategories) {
     const auto s = process(month(2026, 3), {withFee(bill(1, 2, 300, at(2026, 3, 4)), 2)});
     ASSERT_EQ(s.daybills->size(), 1);

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -30,10 +31,10 @@ constexpr qint64 kMaxDayRowDays = 366;
 // The sums run in whole cents (CentSum): the same doubles as adding with
 // Decimal::add one amount after another, without a decimal rounding per
 // bill.
-inline void addTo(CentSum& sum, double amount) {
+Q_ALWAYS_INLINE void addTo(CentSum& sum, double amount) {
     if (amount != 0) sum.add(amount);
 }
-inline void addTo(CentSum& sum, const Cents& amount) {
+Q_ALWAYS_INLINE void addTo(CentSum& sum, const Cents& amount) {
     if (amount.amount() != 0) sum.add(amount);
 }
 
@@ -52,14 +53,19 @@ class SpendRange {
 public:
     void add(const BillStatItem& item, const ItemCents& cents) {
         if (item.baoxiaoSpend == 0 && item.transfee == 0 && cents.spend.near()) {
-            // The digest's amount is then the double of these cents, and the
-            // order of doubles so made is the order of the cents.
-            const qint64 whole = cents.spend.whole();
-            if (whole <= 0) return;
-            _maxCents = std::max(_maxCents, whole);
-            _minCents = _minCents ? std::min(*_minCents, whole) : whole;
+            addWhole(cents.spend);
             return;
         }
+        _other.addSpending(BillDigest::spendingOf(item));
+    }
+    // A spending whose amount is its only part.
+    void addPlain(const Cents& spend) {
+        if (spend.near()) {
+            addWhole(spend);
+            return;
+        }
+        BillStatItem item;
+        item.spend = spend.amount();
         _other.addSpending(BillDigest::spendingOf(item));
     }
     void writeInto(BillDigest& digest) const {
@@ -72,6 +78,15 @@ public:
     }
 
 private:
+    // The digest's amount is then the double of these cents, and the order
+    // of doubles so made is the order of the cents.
+    void addWhole(const Cents& spend) {
+        const qint64 whole = spend.whole();
+        if (whole <= 0) return;
+        _maxCents = std::max(_maxCents, whole);
+        _minCents = _minCents ? std::min(*_minCents, whole) : whole;
+    }
+
     qint64 _maxCents = 0;
     std::optional<qint64> _minCents;
     BillDigest _other;
@@ -200,6 +215,11 @@ struct RowSums {
         addTo(refundIncome, cents.refundIncome);
         if (item.spend > 0 || item.income > 0) ++count;
     }
+    // A bill whose amount is its only part, on the side given.
+    void addPlain(CentSum RowSums::*side, const Cents& amount) {
+        addTo(this->*side, amount);
+        if (amount.amount() > 0) ++count;
+    }
 
     void fill(BaseStat& row) const {
         row.count = count;
@@ -229,14 +249,42 @@ struct CategorySide {
     RowTable<qint64, CategoryStat> parents;
     std::unordered_map<qint64, RowTable<qint64, CategoryStat>> children;
     QHash<qint64, CategoryPlace> places;
+    // The places met lately, one per slot of the id's hash: a year has a
+    // few dozen categories, and this answers nearly every bill without
+    // the table's search.
+    struct Recent {
+        qint64 id = std::numeric_limits<qint64>::min();
+        CategoryPlace place;
+    };
+    std::array<Recent, 64> recent;
+
+    const CategoryPlace* recentPlace(qint64 id) const {
+        const Recent& slot = recent[slotOf(id)];
+        return slot.id == id ? &slot.place : nullptr;
+    }
+    const CategoryPlace& remember(qint64 id, const CategoryPlace& place) {
+        Recent& slot = recent[slotOf(id)];
+        slot = {id, place};
+        return slot.place;
+    }
+    static std::size_t slotOf(qint64 id) { return std::size_t((quint64(id) * 0x9E3779B97F4A7C15ull) >> 58); }
 };
 
-// Asks for every cache line of a record ahead of its use (a hint only).
-template <typename T>
-void prefetchRecord(const T* record) {
-    constexpr std::size_t kLine = 64;
-    const char* bytes = reinterpret_cast<const char*>(record);
-    for (std::size_t at = 0; at < sizeof(T); at += kLine) __builtin_prefetch(bytes + at);
+// Asks the memory for the parts of a bill the sums read, ahead of their use
+// (a hint only): the leading fields, the extra record's and the category's
+// leading fields and where each says whether it is there. The rest of the
+// large record is never fetched.
+void prefetchForSums(const Bill* bill) {
+    const auto at = [](const void* p, std::ptrdiff_t offset = 0) {
+        __builtin_prefetch(static_cast<const char*>(p) + offset);
+    };
+    at(bill);
+    at(bill, 64);
+    at(&bill->extra);
+    at(&bill->extra, 64);
+    at(&bill->extra + 1, -1);
+    at(&bill->category, 56);
+    at(&bill->category + 1, -1);
 }
 
 // One computation: the walk over the bills and its running sums.
@@ -281,11 +329,11 @@ public:
         // figures read a few fields spread over each: the bill a few places
         // ahead is asked of the memory early, so it comes in while this one
         // is summed instead of each field waiting for it in turn.
-        constexpr qsizetype kAhead = 3;
+        constexpr qsizetype kAhead = 6;
         const Bill* const first = bills.constData();
         const qsizetype n = bills.size();
         for (qsizetype i = 0; i < n; ++i) {
-            if (i + kAhead < n) prefetchRecord(first + i + kAhead);
+            if (i + kAhead < n) prefetchForSums(first + i + kAhead);
             const Bill& bill = first[i];
             add(bill, bill.category ? &*bill.category : nullptr);
         }
@@ -367,7 +415,49 @@ private:
         row.reset();
     }
 
+    // A counted spending or income without fee, refund or currency record
+    // (most bills): its amount is its only part, so the split and the sums
+    // of the parts it doesn't have are left out. The same figures as the
+    // whole road below.
+    bool addPlain(const Bill& bill, const Category* category) {
+        const bool spend = bill.isAllSpend();
+        if (!spend && !bill.isAllIncome()) return false;
+        if (const auto& extra = bill.extra) {
+            if (extra->isHasFlag(BillExtra::FLAG_NOT_COUNT)) return false;
+            if (extra->transfee && *extra->transfee != 0) return false;
+            if (extra->curr && extra->curr->bs) return false;
+            if (spend && extra->getTotalRefundMoney() > 0) return false;
+        }
+        const Cents amount(bill.money);
+        ++_digest.count;
+        if (spend) {
+            _spendRange.addPlain(amount);
+            addPlainToRows(&RowSums::spend, amount);
+            if (bill.money > 0) {
+                processCate(bill, category, amount, _spendSide);
+                addMember(bill, &RowRun::spend, amount);
+                addTo(_totalSpend, amount);
+                ++_spendCount;
+            }
+        } else {
+            addPlainToRows(&RowSums::income, amount);
+            if (bill.money > 0) {
+                processCate(bill, category, amount, _incomeSide);
+                addMember(bill, &RowRun::income, amount);
+                addTo(_totalIncome, amount);
+                ++_incomeCount;
+            }
+        }
+        return true;
+    }
+
+    void addPlainToRows(CentSum RowSums::*side, const Cents& amount) {
+        if (_dayRows) _daySums.addPlain(side, amount);
+        if (_monthRows) _monthSums.addPlain(side, amount);
+    }
+
     void addBill(const Bill& bill, const Category* category) {
+        if (addPlain(bill, category)) return;
         const BillStatItem item = BillStatItem::fromBill2(bill, false, _baseCurrency);
         const ItemCents cents(item);
         ++_digest.count;
@@ -423,9 +513,14 @@ private:
 
     void processCate(const Bill& bill, const Category* found, const Cents& x, CategorySide& side) {
         if (!found || !found->id) return;
-        auto it = side.places.constFind(*found->id);
-        if (it == side.places.constEnd()) it = side.places.insert(*found->id, placeOf(bill, *found, side));
-        const CategoryPlace& place = *it;
+        const qint64 id = *found->id;
+        const CategoryPlace* recent = side.recentPlace(id);
+        if (!recent) {
+            auto it = side.places.constFind(id);
+            if (it == side.places.constEnd()) it = side.places.insert(id, placeOf(bill, *found, side));
+            recent = &side.remember(id, *it);
+        }
+        const CategoryPlace& place = *recent;
         if (!place.counted) return;
         if (!place.childOf) {
             addSingleCate(bill, x, side.parents.at(place.row));

@@ -54,9 +54,24 @@ BillListModel::RowKey BillListModel::_keyOf(int row) const {
     return {};
 }
 
-void BillListModel::refresh() {
+void BillListModel::refresh() { _refresh(_stagesRows); }
+
+void BillListModel::showRest() {
+    if (!_restToCome) return;
+    _restToCome = false;
+    _refresh(false);
+}
+
+void BillListModel::_refresh(bool staged) {
     std::vector<RowKey> next;
-    const int n = _sourceSize();
+    int n = _sourceSize();
+    // Many rows coming at once (a month read at start): the first of them
+    // are shown now and the rest once the view has painted them (the view
+    // calls showRest), so the first picture does not wait for thousands of
+    // rows below the fold to be measured.
+    const int room = int(_keys.size()) + kRowsAtOnce;
+    _restToCome = staged && n > room;
+    if (_restToCome) n = room;
     next.reserve(size_t(n));
     for (int i = 0; i < n; ++i) next.push_back(_keyOf(i));
     const size_t oldN = _keys.size();
@@ -108,6 +123,13 @@ const AbsBillGroup* BillListModel::groupAt(int row) const { return _grouped ? _g
 int BillListModel::rowOfBill(qint64 billId) const {
     for (size_t i = 0; i < _keys.size(); ++i) {
         if (_keys[i].kind == RowKind::Bill && _keys[i].id == billId) return int(i);
+    }
+    // The rows still to come are the list's next ones.
+    if (_restToCome) {
+        for (int i = int(_keys.size()); i < _sourceSize(); ++i) {
+            const Bill* b = billAt(i);
+            if (b && b->id == billId) return i;
+        }
     }
     return -1;
 }

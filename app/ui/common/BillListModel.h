@@ -35,6 +35,12 @@ public:
     void setBills(const QList<Bill>& bills);
     // Reads the grouped list again after it changed.
     void refresh();
+    // A model whose view paints it may show a large arrival of rows in two
+    // steps: the first few hundred, then the rest when the view calls
+    // showRest after painting.
+    void setStagesRows(bool staged) { _stagesRows = staged; }
+    bool hasRowsToCome() const { return _restToCome; }
+    void showRest();
     // Rows whose tick depends on outside state (a selection) are repainted.
     void ticksChanged();
 
@@ -53,7 +59,7 @@ public:
     // Whether the row is a bill whose card closes below it: the end of a
     // group in a grouped list, the bill's own mark in a plain run.
     bool lastInGroup(int row) const;
-    // The row of the bill with the id, or -1.
+    // The row of the bill with the id (shown or still to come), or -1.
     int rowOfBill(qint64 billId) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -73,6 +79,11 @@ private:
     bool _isRow(const QModelIndex& index) const;
     RowKey _keyOf(int row) const;
 
+    static constexpr int kRowsAtOnce = 300;
+    void _refresh(bool staged);
+
+    bool _stagesRows = false;
+    bool _restToCome = false;
     const RangeBillListBase* _grouped = nullptr;
     QList<Bill> _bills;
     std::vector<RowKey> _keys;

@@ -1,10 +1,13 @@
 #include "ui/common/BillListView.h"
 
+#include <QTimer>
+
 BillListView::BillListView(BillItemOptions options, QWidget* parent) : KitListView(parent) {
     setObjectName(QStringLiteral("billList"));
     const bool tappable = options.canClick;
     _model = new BillListModel(this);
     _model->setBillsTappable(tappable);
+    _model->setStagesRows(true);
     _delegate = new BillRowDelegate(std::move(options), this);
     setModel(_model);
     setItemDelegate(_delegate);
@@ -20,6 +23,19 @@ void BillListView::setRowDelegate(BillRowDelegate* delegate) {
     setItemDelegate(_delegate);
     connect(_delegate, &BillRowDelegate::repaintNeeded, viewport(), qOverload<>(&QWidget::update));
     old->deleteLater();
+}
+
+void BillListView::paintEvent(QPaintEvent* e) {
+    KitListView::paintEvent(e);
+    // The first rows of a large arrival are on the screen: the rest come on
+    // the next turn of the event loop.
+    if (_model->hasRowsToCome() && !_restQueued) {
+        _restQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            _restQueued = false;
+            _model->showRest();
+        });
+    }
 }
 
 void BillListView::_onTap(const QModelIndex& index) {

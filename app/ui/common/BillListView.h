@@ -23,9 +23,13 @@ signals:
     void groupTapped(int row, const AbsBillGroup& group);
     void tickTapped(const Bill& bill);
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     void _onTap(const QModelIndex& index);
 
     BillListModel* _model;
     BillRowDelegate* _delegate;
+    bool _restQueued = false;
 };

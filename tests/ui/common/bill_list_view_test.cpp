@@ -116,6 +116,44 @@ TEST_F(BillListViewTest, ThousandsOfRowsNeedNoWidgetsAndTapsReachTheirHandlers) 
     EXPECT_NE(window.overlay()->topRoute(), nullptr);
 }
 
+// A month read at start brings thousands of rows at once: the list shows
+// the first few hundred for the first picture and the rest once it has
+// painted, while a bill of the rest is already found at its row.
+TEST_F(BillListViewTest, ALargeArrivalShowsItsFirstRowsThenTheRestAfterThePicture) {
+    RangeBillListDay days;
+    KitWindow window(QSize(450, 800));
+    auto* view = new BillListView();
+    QAbstractItemModelTester tester(view->billModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    BillListModel* model = view->billModel();
+    model->setGroupedList(&days);
+    window.navigator()->setHome(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+
+    QList<Bill> bills;
+    for (int i = 0; i < 3000; ++i) bills << spendBill(i + 1, 1 + i % 28, 1 + i % 50);
+    days.refresh(bills);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    model->refresh();
+    const int total = 3000 + 28;
+    EXPECT_GT(model->rowCount(), 0);
+    EXPECT_LT(model->rowCount(), total);
+    EXPECT_TRUE(model->hasRowsToCome());
+    const Bill* last = days.billAt(total - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(model->rowOfBill(last->id), total - 1) << "a bill still to come is found at its row";
+
+    EXPECT_TRUE(waitUntil([&] { return model->rowCount() == total; }));
+    EXPECT_FALSE(model->hasRowsToCome());
+    EXPECT_EQ(model->billAt(total - 1)->id, last->id);
+    EXPECT_EQ(reset.size(), 0);
+
+    // A change of a few rows comes whole at once.
+    days.append(QList<Bill>{spendBill(5000, 3, 9)});
+    model->refresh();
+    EXPECT_EQ(model->rowCount(), total + 1);
+    EXPECT_FALSE(model->hasRowsToCome());
+}
+
 TEST_F(BillListViewTest, TickBoxesToggleWhileTheRestOfTheRowOpensTheBill) {
     QSet<qint64> ticked;
     BillItemOptions options;

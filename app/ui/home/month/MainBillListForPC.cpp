@@ -102,6 +102,7 @@ void MainBillListForPC::scrollToDay(int year, int month, int day) {
     const qint64 midnight = QDate(year, month, day).startOfDay().toSecsSinceEpoch();
     const auto row = _data->monthList().dayList.getGroupIndex(midnight);
     if (!row) return;
+    _list->billModel()->showRest();
     const int top = _list->rowTop(*row);
     if (top >= 0) _animateTo(_list->y() + top, 600, QEasingCurve::InOutCubic);
 }

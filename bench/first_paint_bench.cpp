@@ -122,9 +122,10 @@ double startInChild(const QString& folder) {
 
 // Starts per repetition. A single start's time depends on which processor
 // of a virtual machine it lands on (the same start differs by a third from
-// one to another), so a repetition reports the middle of three starts; both
-// ledgers are measured alike.
-constexpr int kStartsPerRepetition = 3;
+// one to another), and one start in a few is slowed by the machine besides,
+// so a repetition reports the middle of five starts; both ledgers are
+// measured alike.
+constexpr int kStartsPerRepetition = 5;
 
 void BM_StartToDataPicture(benchmark::State& state) {
     const QString folder = g_folders.at(int(state.range(0)))->path();

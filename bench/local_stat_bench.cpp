@@ -220,16 +220,17 @@ const QList<Bill>& yearBills() {
 // The lines of a bill the plain loop reads: the leading fields, the extra
 // record's leading fields and its presence, the category's place in the
 // tree and its presence.
-void prefetchRead(const Bill* bill) {
-    const auto at = [](const void* p, std::ptrdiff_t offset = 0) {
-        __builtin_prefetch(static_cast<const char*>(p) + offset);
-    };
-    at(bill);
-    at(bill, 64);
-    at(&bill->extra);
-    at(&bill->extra + 1, -1);
-    at(&bill->category, 56);
-    at(&bill->category + 1, -1);
+// Written out: the compiler drops a call to a function that only hints.
+inline __attribute__((always_inline)) void prefetchRead(const Bill* bill) {
+    const char* start = reinterpret_cast<const char*>(bill);
+    const char* extra = reinterpret_cast<const char*>(&bill->extra);
+    const char* category = reinterpret_cast<const char*>(&bill->category);
+    __builtin_prefetch(start);
+    __builtin_prefetch(start + 64);
+    __builtin_prefetch(extra);
+    __builtin_prefetch(extra + sizeof(bill->extra) - 1);
+    __builtin_prefetch(category + 56);
+    __builtin_prefetch(category + sizeof(bill->category) - 1);
 }
 
 // The plain in-memory loop: the same figures as the C API side, from bills

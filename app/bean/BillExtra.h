@@ -18,16 +18,17 @@ public:
     // Refund bill id -> refunded amount, in the order received.
     using RefundMap = std::vector<std::pair<qint64, double>>;
 
-    // What the sums read of every bill comes first, within one cache line.
+    // What the sums ask of every bill comes first, within one cache line:
+    // the flag, the fee and whether there are refunds.
     qint64 flag = 0;
-    // Fee (positive) or coupon (negative).
-    std::optional<double> transfee;
     // Single-refund form.
     qint64 refundid = -1;
-    std::optional<double> refundv = 0.0;
-    std::optional<qint64> baoxiaoed;
+    // Fee (positive) or coupon (negative).
+    std::optional<double> transfee;
     // Several-refunds form.
     std::optional<RefundMap> refundMap;
+    std::optional<double> refundv = 0.0;
+    std::optional<qint64> baoxiaoed;
     // Reimbursed amount when it differs from the bill's money; negative: none.
     std::optional<double> baoxiaov = -1.0;
     std::optional<qint64> baoxiaotime = 0;

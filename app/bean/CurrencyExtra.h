@@ -10,13 +10,14 @@
 // currency at the time of entry.
 class CurrencyExtra {
 public:
-    // The base amount first: the sums read it.
-    std::optional<QString> bs;
-    std::optional<double> bv;
     std::optional<QString> ss;
     std::optional<double> sv;
     std::optional<QString> ts;
     std::optional<double> tv;
+    std::optional<double> bv;
+    // Last, beside the record's own presence: the sums ask of every bill
+    // with a record whether it has a base currency.
+    std::optional<QString> bs;
 
     // Nothing for null. After reading, the three amounts always hold a value.
     static std::optional<CurrencyExtra> fromJson(const Json& json);

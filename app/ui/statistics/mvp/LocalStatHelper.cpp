@@ -274,17 +274,18 @@ struct CategorySide {
 // (a hint only): the leading fields, the extra record's and the category's
 // leading fields and where each says whether it is there. The rest of the
 // large record is never fetched.
-void prefetchForSums(const Bill* bill) {
-    const auto at = [](const void* p, std::ptrdiff_t offset = 0) {
-        __builtin_prefetch(static_cast<const char*>(p) + offset);
-    };
-    at(bill);
-    at(bill, 64);
-    at(&bill->extra);
-    at(&bill->extra, 64);
-    at(&bill->extra + 1, -1);
-    at(&bill->category, 56);
-    at(&bill->category + 1, -1);
+// The hints are written out here: the compiler drops a call to a function
+// that does nothing but hint (it has no effect it must keep).
+Q_ALWAYS_INLINE void prefetchForSums(const Bill* bill) {
+    const char* start = reinterpret_cast<const char*>(bill);
+    const char* extra = reinterpret_cast<const char*>(&bill->extra);
+    const char* category = reinterpret_cast<const char*>(&bill->category);
+    __builtin_prefetch(start);
+    __builtin_prefetch(start + 64);
+    __builtin_prefetch(extra);
+    __builtin_prefetch(extra + sizeof(bill->extra) - 1);
+    __builtin_prefetch(category + 56);
+    __builtin_prefetch(category + sizeof(bill->category) - 1);
 }
 
 // One computation: the walk over the bills and its running sums.

@@ -217,22 +217,6 @@ const QList<Bill>& yearBills() {
     return bills;
 }
 
-// The lines of a bill the plain loop reads: the leading fields, the extra
-// record's leading fields and its presence, the category's place in the
-// tree and its presence.
-// Written out: the compiler drops a call to a function that only hints.
-inline __attribute__((always_inline)) void prefetchRead(const Bill* bill) {
-    const char* start = reinterpret_cast<const char*>(bill);
-    const char* extra = reinterpret_cast<const char*>(&bill->extra);
-    const char* category = reinterpret_cast<const char*>(&bill->category);
-    __builtin_prefetch(start);
-    __builtin_prefetch(start + 64);
-    __builtin_prefetch(extra);
-    __builtin_prefetch(extra + sizeof(bill->extra) - 1);
-    __builtin_prefetch(category + 56);
-    __builtin_prefetch(category + sizeof(bill->category) - 1);
-}
-
 // The plain in-memory loop: the same figures as the C API side, from bills
 // already in memory (their extra records parsed, their categories attached,
 // as the home's lists hold them), in integer cents, with the twelve month
@@ -252,9 +236,10 @@ Figures plainFigures(const QList<Bill>& bills) {
     int month = 11;
     const Bill* const first = bills.constData();
     for (qsizetype i = 0; i < bills.size(); ++i) {
-        // The records are large: the parts this loop reads of the one six
-        // places ahead are asked for early, as the application's loop does.
-        if (i + 6 < bills.size()) prefetchRead(first + i + 6);
+        // The records are large: the lines this loop reads of the one six
+        // places ahead (the same the application's loop reads) are asked
+        // for early, as the application's loop does.
+        if (i + 6 < bills.size()) Bill::prefetchSummedParts(first + i + 6);
         const Bill& b = first[i];
         while (month > 0 && b.time < starts[size_t(month)]) --month;
         bool notCounted = false;

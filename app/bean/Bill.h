@@ -75,6 +75,23 @@ public:
     qint64 platform = 0;
     std::optional<QString> bookName;
 
+    // Asks the memory ahead for the parts of a bill the sums read (a hint
+    // only): the leading fields, the extra record's and the category's
+    // leading fields and where each says whether it is there. Written out
+    // inline: a call to a function that only hints is dropped by the
+    // compiler, which sees no effect to keep.
+    static Q_ALWAYS_INLINE void prefetchSummedParts(const Bill* bill) {
+        const char* start = reinterpret_cast<const char*>(bill);
+        const char* extra = reinterpret_cast<const char*>(&bill->extra);
+        const char* category = reinterpret_cast<const char*>(&bill->category);
+        __builtin_prefetch(start);
+        __builtin_prefetch(start + 64);
+        __builtin_prefetch(extra);
+        __builtin_prefetch(extra + sizeof(bill->extra) - 1);
+        __builtin_prefetch(category + 56);
+        __builtin_prefetch(category + sizeof(bill->category) - 1);
+    }
+
     // Nothing for no object.
     static std::optional<Bill> fromJson(const Json& json);
     Json toJson() const override { return write(false); }

@@ -24,6 +24,7 @@ void BillListModel::setGroupedList(const RangeBillListBase* list) {
     _grouped = list;
     _bills.clear();
     _keys.clear();
+    _restToCome = false;  // every row is keyed below
     const int n = _sourceSize();
     _keys.reserve(size_t(n));
     for (int i = 0; i < n; ++i) _keys.push_back(_keyOf(i));

@@ -270,24 +270,6 @@ struct CategorySide {
     static std::size_t slotOf(qint64 id) { return std::size_t((quint64(id) * 0x9E3779B97F4A7C15ull) >> 58); }
 };
 
-// Asks the memory for the parts of a bill the sums read, ahead of their use
-// (a hint only): the leading fields, the extra record's and the category's
-// leading fields and where each says whether it is there. The rest of the
-// large record is never fetched.
-// The hints are written out here: the compiler drops a call to a function
-// that does nothing but hint (it has no effect it must keep).
-Q_ALWAYS_INLINE void prefetchForSums(const Bill* bill) {
-    const char* start = reinterpret_cast<const char*>(bill);
-    const char* extra = reinterpret_cast<const char*>(&bill->extra);
-    const char* category = reinterpret_cast<const char*>(&bill->category);
-    __builtin_prefetch(start);
-    __builtin_prefetch(start + 64);
-    __builtin_prefetch(extra);
-    __builtin_prefetch(extra + sizeof(bill->extra) - 1);
-    __builtin_prefetch(category + 56);
-    __builtin_prefetch(category + sizeof(bill->category) - 1);
-}
-
 // One computation: the walk over the bills and its running sums.
 class StatRun {
 public:
@@ -334,7 +316,7 @@ public:
         const Bill* const first = bills.constData();
         const qsizetype n = bills.size();
         for (qsizetype i = 0; i < n; ++i) {
-            if (i + kAhead < n) prefetchForSums(first + i + kAhead);
+            if (i + kAhead < n) Bill::prefetchSummedParts(first + i + kAhead);
             const Bill& bill = first[i];
             add(bill, bill.category ? &*bill.category : nullptr);
         }
@@ -431,30 +413,17 @@ private:
         }
         const Cents amount(bill.money);
         ++_digest.count;
-        if (spend) {
-            _spendRange.addPlain(amount);
-            addPlainToRows(&RowSums::spend, amount);
-            if (bill.money > 0) {
-                processCate(bill, category, amount, _spendSide);
-                addMember(bill, &RowRun::spend, amount);
-                addTo(_totalSpend, amount);
-                ++_spendCount;
-            }
-        } else {
-            addPlainToRows(&RowSums::income, amount);
-            if (bill.money > 0) {
-                processCate(bill, category, amount, _incomeSide);
-                addMember(bill, &RowRun::income, amount);
-                addTo(_totalIncome, amount);
-                ++_incomeCount;
-            }
+        if (spend) _spendRange.addPlain(amount);
+        CentSum RowSums::*rowSide = spend ? &RowSums::spend : &RowSums::income;
+        if (_dayRows) _daySums.addPlain(rowSide, amount);
+        if (_monthRows) _monthSums.addPlain(rowSide, amount);
+        if (bill.money > 0) {
+            processCate(bill, category, amount, spend ? _spendSide : _incomeSide);
+            addMember(bill, spend ? &RowRun::spend : &RowRun::income, amount);
+            addTo(spend ? _totalSpend : _totalIncome, amount);
+            ++(spend ? _spendCount : _incomeCount);
         }
         return true;
-    }
-
-    void addPlainToRows(CentSum RowSums::*side, const Cents& amount) {
-        if (_dayRows) _daySums.addPlain(side, amount);
-        if (_monthRows) _monthSums.addPlain(side, amount);
     }
 
     void addBill(const Bill& bill, const Category* category) {

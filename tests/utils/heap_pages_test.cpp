@@ -49,6 +49,8 @@ TEST(HeapPagesTest, TheStartsRoomIsOneHeapMappingThatAsksForHugePages) {
 #if defined(__GLIBC__) && defined(__linux__)
     if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
         GTEST_SKIP() << "this kernel has no transparent huge pages";
+    if (!heap_pages::glibcHeapInPlace())
+        GTEST_SKIP() << "another allocator (a sanitizer's) serves this process: there is no glibc heap to grow";
     ASSERT_TRUE(heap_pages::prepare());
     EXPECT_TRUE(heap_pages::prepare()) << "a second call answers the same";
     const HeapEntry heap = heapEntry();

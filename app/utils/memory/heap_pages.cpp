@@ -57,18 +57,24 @@ std::pair<std::uintptr_t, std::uintptr_t> heapMapping() {
 }  // namespace
 #endif
 
-void keepFreedMemory() {
+bool keepFreedMemory() {
 #ifdef VELMORA_GLIBC_HEAP
+    // glibc answers 1 when it takes a setting; an allocator that replaces it
+    // answers otherwise (the sanitizers' always 0).
     static const bool set =
         mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
-    (void)set;
+    return set;
+#else
+    return false;
 #endif
 }
+
+bool glibcHeapInPlace() { return keepFreedMemory(); }
 
 bool prepare() {
 #ifdef VELMORA_GLIBC_HEAP
     static const bool advised = [] {
-        keepFreedMemory();
+        if (!keepFreedMemory()) return false;
         // Grow the heap now, so the huge-page advice below covers the memory
         // the start will use. The block goes back to the heap's free top,
         // which is kept.

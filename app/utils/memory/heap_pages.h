@@ -20,7 +20,12 @@ bool prepare();
 
 // Only that freed memory is kept (blocks up to tens of megabytes stay in the
 // heap instead of going back to the kernel at once). Cheap after its first
-// call; prepare() includes it.
-void keepFreedMemory();
+// call; prepare() includes it. True when glibc's allocator took the settings.
+bool keepFreedMemory();
+
+// Whether glibc's own allocator serves this process. Another allocator put in
+// its place (the address sanitizer's, a preloaded one) accepts no heap
+// settings and has no glibc heap to grow, so prepare() leaves it alone.
+bool glibcHeapInPlace();
 
 }  // namespace heap_pages

@@ -7,27 +7,64 @@
 #include "core/database/SqlExec.h"
 
 #include <QDebug>
+#include <QStringList>
+#include <optional>
 #include <utility>
 
 namespace user_data {
 
 namespace {
 
-// Every book the user could see: owned, or joined as a member. Their bills
-// and members came to this device through the user's account.
-const QString kUsersBooks = QStringLiteral("SELECT bookid FROM user_book2 WHERE userid=? OR memberid=?");
+// The books whose rows came to this device through the user's account
+// alone: the user's stored book list names nobody else as owner or member,
+// and nobody else has a bill there still to be sent (a member's own list
+// may have been overwritten by the owner's, which names no member). The
+// default book (-1) is everybody's and never one of them.
+const QString kLoneBooks = QStringLiteral(
+    "SELECT bookid FROM user_book2 WHERE bookid<>-1 AND (userid=? OR memberid=?) "
+    "AND COALESCE(userid,'') IN ('',?) AND COALESCE(memberid,'') IN ('',?) "
+    "AND NOT EXISTS (SELECT 1 FROM user_bill b WHERE b.bookid=user_book2.bookid AND b.status IN (0,2) "
+    "AND COALESCE(b.userid,'')<>?)");
+
+std::optional<QVariantList> loneBooks(QSqlDatabase& db, const QString& uid) {
+    const auto rows = sqlexec::select(db, kLoneBooks, {uid, uid, uid, uid, uid});
+    if (!rows) return std::nullopt;
+    QVariantList ids;
+    for (const Json& row : *rows) ids << sqlexec::toVariant(row.value("bookid", Json()));
+    return ids;
+}
+
+// "bookid IN (...)" over the ids, each a bound argument appended to args.
+QString inBooks(const QVariantList& ids, QVariantList& args) {
+    if (ids.isEmpty()) return QStringLiteral("0");
+    QStringList marks;
+    for (const QVariant& id : ids) {
+        marks << QStringLiteral("?");
+        args << id;
+    }
+    return QStringLiteral("bookid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 bool eraseRows(QSqlDatabase& db, const QString& uid) {
+    const auto lone = loneBooks(db, uid);
+    if (!lone) return false;
+    // Each step: the user's own rows, or the rows of the user's lone books.
+    // Bills and categories of the default book and of books someone else
+    // holds belong to their users; on books other than -1 categories are
+    // the book's, whoever fetched them.
+    auto ownOrLone = [&lone](const QString& own, QVariantList args) {
+        const QString books = inBooks(*lone, args);
+        return std::pair{own + QStringLiteral(" OR ") + books, args};
+    };
     const QVariantList byUser{uid};
-    const QVariantList byBooks{uid, uid};
-    const QVariantList byUserOrBooks{uid, uid, uid};
-    const QString inBooks = QStringLiteral("bookid IN (") + kUsersBooks + QLatin1Char(')');
-    // Rows tied to the user's books go before the books themselves.
     const std::pair<QString, QVariantList> steps[] = {
-        {QStringLiteral("DELETE FROM user_bill WHERE userid=? OR ") + inBooks, byUserOrBooks},
-        {QStringLiteral("DELETE FROM category WHERE userid=? OR ") + inBooks, byUserOrBooks},
-        {QStringLiteral("DELETE FROM book_member WHERE ") + inBooks, byBooks},
-        {QStringLiteral("DELETE FROM user_book2 WHERE userid=? OR memberid=?"), byBooks},
+        ownOrLone(QStringLiteral("DELETE FROM user_bill WHERE userid=?"), byUser),
+        ownOrLone(QStringLiteral("DELETE FROM category WHERE (bookid=-1 AND userid=?)"), byUser),
+        ownOrLone(QStringLiteral("DELETE FROM book_member WHERE id=?"), byUser),
+        // The stored book rows that name nobody else.
+        {QStringLiteral("DELETE FROM user_book2 WHERE (userid=? OR memberid=?) "
+                        "AND COALESCE(userid,'') IN ('',?) AND COALESCE(memberid,'') IN ('',?)"),
+         {uid, uid, uid, uid}},
         {QStringLiteral("DELETE FROM user_asset WHERE userid=?"), byUser},
         {QStringLiteral("DELETE FROM user_card WHERE userid=?"), byUser},
         {QStringLiteral("DELETE FROM user_budget WHERE userid=?"), byUser},

@@ -236,7 +236,23 @@ bool CategoryDao::replaceBookCategories(const QString& userId, qint64 bookId, st
         terms << QStringLiteral("type=?");
         args << *type;
     }
-    terms << QStringLiteral("id NOT IN (SELECT cateid FROM user_bill WHERE cateid IS NOT NULL)");
+    const QString used = QStringLiteral("SELECT cateid FROM user_bill WHERE cateid IS NOT NULL");
+    terms << QStringLiteral("id NOT IN (") + used + QLatin1Char(')');
+    // A child kept for its bills keeps its parent: without it the child is
+    // in no list and its bills are summed under the parent's bare id. A
+    // child the new list carries takes the parent the list gives it.
+    QString keptChildren = QStringLiteral("SELECT parentid FROM category WHERE level=? AND parentid>0 AND id IN (") +
+                           used + QLatin1Char(')');
+    args << kChildLevel;
+    QStringList listed;
+    for (const Category& c : flat) {
+        if (!c.id) continue;
+        listed << QStringLiteral("?");
+        args << *c.id;
+    }
+    if (!listed.isEmpty())
+        keptChildren += QStringLiteral(" AND id NOT IN (") + listed.join(QLatin1Char(',')) + QLatin1Char(')');
+    terms << QStringLiteral("id NOT IN (") + keptChildren + QLatin1Char(')');
     return replaceAll(flat, terms, args, false);
 }
 

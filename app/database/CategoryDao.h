@@ -25,7 +25,8 @@ public:
     // Replaces the book's stored categories of the type (both types without
     // one; on the default book only the user's) by the flat list, in one
     // transaction. A category that a stored bill still files under stays,
-    // so no bill ever loses its category to a fresh list. False on failure,
+    // a child with its parent (unless the list files that child anew), so
+    // no bill ever loses its category to a fresh list. False on failure,
     // the old rows kept.
     bool replaceBookCategories(const QString& userId, qint64 bookId, std::optional<qint64> type,
                                const QList<Category>& flat) const;

@@ -311,7 +311,10 @@ void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, AssetC
     for (const auto& entry : refunds) {
         const qint64 refundId = entry.first;
         const auto refund = bills.findById(asset_data_detail::idJson(refundId));
-        if (!refund) continue;
+        // A refund deleted here already gave its amount back; the list may
+        // still name it when a server copy of this bill came in before that
+        // deletion was sent. Its deletion mark stays until it is sent.
+        if (!refund || refund->status == Bill::STATUS_DELETED) continue;
         // Taken back as the refund itself put it on its account (converted
         // into that account's currency), not as the amount recorded here in
         // the refunded bill's currency.
@@ -336,5 +339,8 @@ void AssetDataHelper::_handleDeleteSourceByDeleteRefund(const Bill& bill) {
         extra.refundid = -1;
         extra.refundv = 0.0;
     }
+    // The shorter refund list is a change of this device: it must be sent,
+    // and until then no server copy (still listing the refund) may replace it.
+    if (source->status == Bill::STATUS_SYNCED) source->status = Bill::STATUS_CHANGED;
     asset_data_detail::saveBillRow(*source);
 }

@@ -62,6 +62,26 @@ protected:
             n += count(QStringLiteral("SELECT count(*) FROM %1 WHERE userid=?").arg(QLatin1String(table)), {uid});
         return n;
     }
+    // Through the screens, as the user deletes the account, until the
+    // deletion has signed the user out.
+    void deleteThroughScreens() {
+        stage();
+        auto* risk = push(new DeleteAccoutnStep1());
+        tap(risk->findChild<QWidget*>(QStringLiteral("deleteAccountRiskNext")));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<DeleteAccountByPwd*>(window->navigator()->currentPage()); }));
+        QWidget* page = window->navigator()->currentPage();
+        auto* field = page->findChild<QLineEdit*>(QStringLiteral("deleteAccountPassword"));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QStringLiteral("secret1"));
+        QTest::mouseClick(page->findChild<ProcessButton*>(QStringLiteral("deleteAccountConfirm")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return !AccountManager::isLogin(); }));
+    }
+    // The keys left in a table, in order, joined by commas.
+    std::string keysLeft(const char* table, const char* key) {
+        const QString sql = QStringLiteral("SELECT group_concat(k) FROM (SELECT %2 AS k FROM %1 ORDER BY %2)")
+                                .arg(QLatin1String(table), QLatin1String(key));
+        return sqlexec::scalar(ledger(), sql).value_or(QVariant()).toString().toStdString();
+    }
     // The settings file as it is on disk now, without waiting for a write.
     QByteArray settingsOnDisk() const {
         QFile file(settingsPath());
@@ -78,17 +98,8 @@ TEST_F(AccountEraseTest, AConfirmedDeletionLeavesNothingOfTheUserAndEverythingOf
     ASSERT_TRUE(KV::flush());
     ASSERT_TRUE(settingsOnDisk().contains("u_actok_u42"));
 
-    // Through the screens, as the user deletes the account.
-    stage();
-    auto* risk = push(new DeleteAccoutnStep1());
-    tap(risk->findChild<QWidget*>(QStringLiteral("deleteAccountRiskNext")));
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DeleteAccountByPwd*>(window->navigator()->currentPage()); }));
-    QWidget* page = window->navigator()->currentPage();
-    auto* field = page->findChild<QLineEdit*>(QStringLiteral("deleteAccountPassword"));
-    ASSERT_NE(field, nullptr);
-    QTest::keyClicks(field, QStringLiteral("secret1"));
-    QTest::mouseClick(page->findChild<ProcessButton*>(QStringLiteral("deleteAccountConfirm")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return !AccountManager::isLogin(); }));
+    deleteThroughScreens();
+    ASSERT_FALSE(AccountManager::isLogin());
 
     EXPECT_EQ(rowsOf(QStringLiteral("u42"), 42), 0);
     EXPECT_EQ(rowsOf(QStringLiteral("u7"), 7), 11) << "another user's rows stay";
@@ -99,6 +110,61 @@ TEST_F(AccountEraseTest, AConfirmedDeletionLeavesNothingOfTheUserAndEverythingOf
     EXPECT_FALSE(onDisk.contains("u_actok_u42"));
     EXPECT_TRUE(onDisk.contains("u7_confu_budget"));
     EXPECT_TRUE(toasts.texts().filter(QStringLiteral("操作失败")).isEmpty());
+}
+
+// The default book (-1) is every user's and holds the bills recorded signed
+// out; a shared book may be held by another user of this device too. The
+// deleted user's rows go, and the books only that user held; nobody else's.
+TEST_F(AccountEraseTest, SharedBooksAndTheDefaultBookLoseOnlyTheDeletedUsersRows) {
+    login(Json{{"id", "u42"}, {"name", "Ann"}, {"platform", 6}, {"email", "ann@example.com"}});
+    // The deleted user's stored book list holds the default book; book 55 is
+    // u7's, shared with u42; book 60 is u42's, but u7, a member, recorded a
+    // bill there that is not sent yet (the owner's list names no member).
+    run(QStringLiteral("INSERT INTO user_book2 (bookid, userid, name) VALUES (-1, 'u42', '默认账本')"));
+    run(QStringLiteral("INSERT INTO user_book2 (bookid, userid, memberid, name) VALUES (55, 'u7', 'u42', 's')"));
+    run(QStringLiteral("INSERT INTO user_book2 (bookid, userid, name) VALUES (60, 'u42', 't')"));
+    run(QStringLiteral("INSERT INTO user_book2 (bookid, userid, name) VALUES (42, 'u42', 'mine')"));
+    const struct {
+        qint64 id;
+        const char* user;
+        qint64 book;
+        qint64 status;
+    } bills[] = {
+        {1, "u42", -1, 1}, {2, "u42", -1, 1}, {3, "u42", -1, 2},                     // the deleted user's
+        {11, "u7", -1, 1}, {12, "u7", -1, 1}, {13, "u7", -1, 1}, {14, "u7", -1, 2},  // another user's, two
+        {15, "u7", -1, 0},                                                            // changes never sent
+        {21, "", -1, 2},   {22, "", -1, 2},                                           // signed out
+        {31, "u42", 55, 1}, {32, "u7", 55, 1}, {33, "u9", 55, 1},
+        {41, "u42", 60, 1}, {42, "u7", 60, 2}, {43, "u9", 60, 1},
+        {51, "u42", 42, 1}, {52, "u9", 42, 1},                                        // a book only u42 held
+    };
+    for (const auto& b : bills)
+        run(QStringLiteral("INSERT INTO user_bill (id, userid, money, bookid, status) VALUES (?, ?, 1, ?, ?)"),
+            {b.id, QString::fromUtf8(b.user), b.book, b.status});
+    const struct {
+        qint64 id;
+        const char* user;
+        qint64 book;
+    } categories[] = {{101, "u42", -1}, {102, "u7", -1}, {103, "u10001", -1},
+                      {104, "u42", 55}, {105, "u42", 60}, {106, "u42", 42}};
+    for (const auto& c : categories)
+        run(QStringLiteral("INSERT INTO category (id, name, userid, bookid) VALUES (?, 'c', ?, ?)"),
+            {c.id, QString::fromUtf8(c.user), c.book});
+    const struct {
+        qint64 book;
+        const char* member;
+    } members[] = {{-1, "u42"}, {-1, "u7"}, {55, "u42"}, {55, "u7"}, {42, "u9"}};
+    for (const auto& m : members)
+        run(QStringLiteral("INSERT INTO book_member (pkey, id, name, bookid) VALUES (?, ?, 'M', ?)"),
+            {QString::number(m.book) + QString::fromUtf8(m.member), QString::fromUtf8(m.member), m.book});
+
+    deleteThroughScreens();
+    ASSERT_FALSE(AccountManager::isLogin());
+
+    EXPECT_EQ(keysLeft("user_bill", "id"), "11,12,13,14,15,21,22,32,33,42,43");
+    EXPECT_EQ(keysLeft("category", "id"), "102,103,104,105");
+    EXPECT_EQ(keysLeft("book_member", "pkey"), "-1u7,55u7");
+    EXPECT_EQ(keysLeft("user_book2", "bookid"), "55");
 }
 
 TEST_F(AccountEraseTest, ARefusedDeletionKeepsEverything) {

@@ -287,6 +287,63 @@ TEST_F(BillEditDeleteTest, DeletingARefundDetachesItFromTheBillItRefunds) {
     EXPECT_EQ(storedStatus(13), Bill::STATUS_DELETED);
 }
 
+// A refund deleted on its own, then the bill it refunded: the refund's
+// amount is taken back once. Between the two deletions a month answer
+// brings the server's copy of the refunded bill, still listing the refund,
+// because the server has not heard of the refund's deletion yet.
+TEST_F(BillEditDeleteTest, ARefundIsTakenBackOnceThoughAServerCopyStillListsIt) {
+    Bill source = bill(1, Bill::TYPE_SPEND, 128.4);
+    source.assetid = 3;
+    extraOf(source).refundMap = BillExtra::RefundMap{{11, 71.35}};
+    Bill refund = bill(11, Bill::TYPE_REFUND, 71.35);
+    refund.assetid = 4;
+    extraOf(refund).refundsid = 1;
+    store(source);
+    store(refund);
+    store(account(3, 371.6));    // 500.00 before the bill
+    store(account(4, 1071.35));  // 1000.00 before the refund
+    const Bill serverCopy = source;
+
+    confirmDelete(refund);
+    EXPECT_DOUBLE_EQ(balance(4), 1000.00);
+    const auto edited = storedBill(1);
+    ASSERT_TRUE(edited);
+    EXPECT_FALSE(edited->hasRefunded());
+    EXPECT_EQ(edited->status, Bill::STATUS_CHANGED) << "its changed refund list is still to be sent";
+    // The synchronisation the deletion started carries both changes; the
+    // server acknowledges neither yet.
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/syncall")).empty(); }));
+    const QString value = server->requestsTo(QStringLiteral("/bill/syncall"))[0].field("v");
+    const Json sent = Json::parse(value.toStdString()).value("bills", Json());
+    EXPECT_EQ(sent.value("dellist", Json()), Json::array({11}));
+    const Json changed = Json::parse(sent.value("changelist", std::string("[]")));
+    EXPECT_EQ(changed.size(), 1u);
+    if (!changed.empty()) {
+        EXPECT_EQ(changed[0].value("id", Json()), 1);
+    }
+
+    ASSERT_TRUE(BillDao().saveRangeBillList(QStringLiteral("A"), kBook, secAt(2026, 12, 1, 0), secAt(2026, 12, 31, 23),
+                                            {serverCopy}));
+    const auto afterAnswer = storedBill(1);
+    ASSERT_TRUE(afterAnswer);
+    EXPECT_FALSE(afterAnswer->hasRefunded()) << "the unsent local edit stays";
+
+    confirmDelete(*afterAnswer);
+    EXPECT_DOUBLE_EQ(balance(3), 500.00);
+    EXPECT_DOUBLE_EQ(balance(4), 1000.00) << "the refund was already taken back";
+    EXPECT_EQ(storedStatus(11), Bill::STATUS_DELETED) << "the refund's deletion is still to be sent";
+    EXPECT_TRUE(toasts.texts().isEmpty());
+
+    // Had the server copy replaced the bill after all, its deletion still
+    // passes over a refund already deleted here.
+    ASSERT_TRUE(AssetDao().insertOrReplace(account(4, 1000)));
+    ASSERT_TRUE(BillDao().deleteById(Json(1)));
+    store(serverCopy);
+    confirmDelete(serverCopy);
+    EXPECT_DOUBLE_EQ(balance(4), 1000.00);
+    EXPECT_EQ(storedStatus(11), Bill::STATUS_DELETED);
+}
+
 TEST_F(BillEditDeleteTest, AFailedWriteLeavesEverythingAsItWas) {
     Bill b = bill(1, Bill::TYPE_TRANSFER, 100);
     b.fromid = 3;

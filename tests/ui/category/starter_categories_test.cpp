@@ -191,6 +191,39 @@ TEST_F(StarterCategoriesTest, NoReplacementOfAnyBookRemovesACategoryABillUses) {
     }
 }
 
+// A child category kept for its bill keeps its parent too: without it the
+// child drops out of every category list and the sums file its bills under
+// the missing parent's bare id. A child the new list files elsewhere takes
+// its new parent, and its old one goes.
+TEST_F(StarterCategoriesTest, AChildKeptForABillKeepsItsParent) {
+    login();
+    auto child = [](qint64 id, const char* name, qint64 parent) {
+        Category c = starterCat(id, name, 0, kSharedBook, "A");
+        c.level = 2;
+        c.parentid = parent;
+        return c;
+    };
+    const CategoryDao dao;
+    ASSERT_TRUE(dao.saveAll({starterCat(12, "餐饮", 0, kSharedBook, "A"), child(13, "早餐", 12),
+                             starterCat(14, "交通", 0, kSharedBook, "A"),
+                             starterCat(16, "旧的", 0, kSharedBook, "A"), child(15, "衣服", 16)}));
+    ASSERT_TRUE(BillDao().saveAll({starterBill(1, 13, kSharedBook, "A"), starterBill(2, 15, kSharedBook, "B")}));
+
+    Category shopping = starterCat(17, "购物", 0, kSharedBook, "A");
+    shopping.subList = QList<Category>{child(15, "衣服", 17)};
+    server->replyJson(QStringLiteral("/category/listv2"),
+                      categoryListAnswer({shopping, starterCat(20, "新的", 0, kSharedBook, "A")}));
+    const ManagePresenter presenter;
+    ASSERT_TRUE(runTask(presenter.refresh(kSharedBook, 0)));
+
+    const QList<Category> tree = presenter.loadList(kSharedBook, 0);
+    ASSERT_EQ(categoryNames(tree), (QStringList{"餐饮", "购物", "新的"}))
+        << "the unused parent and the moved child's old parent go";
+    EXPECT_EQ(categoryNames(tree[0].subList.value_or(QList<Category>())), QStringList{"早餐"});
+    EXPECT_EQ(categoryNames(tree[1].subList.value_or(QList<Category>())), QStringList{"衣服"});
+    EXPECT_EQ(categoryNames(dao.getSubList(QStringLiteral("A"), 12)), QStringList{"早餐"});
+}
+
 TEST_F(StarterCategoriesTest, TheLoginsCategoryListKeepsTheCategoriesOfStoredBills) {
     ASSERT_TRUE(CategoryDao().saveAll({starterCat(10, "用过的", 0, kDefaultBook, "A"), starterCat(11, "没用过", 0, kDefaultBook, "A")}));
     ASSERT_TRUE(BillDao().saveAll({starterBill(1, 10, kDefaultBook, "A")}));

@@ -43,8 +43,13 @@ std::optional<QString> valueOf(const QWidget* w) {
 
 }  // namespace
 
-FormLeaveGuard::FormLeaveGuard(QWidget* form, std::function<QString()> ownFields, std::function<bool()> unsaved)
-    : QObject(form), _form(form), _ownFields(std::move(ownFields)), _unsaved(std::move(unsaved)) {
+FormLeaveGuard::FormLeaveGuard(QWidget* form, std::function<QString()> ownFields, bool readWidgets,
+                               std::function<bool()> unsaved)
+    : QObject(form),
+      _form(form),
+      _ownFields(std::move(ownFields)),
+      _unsaved(std::move(unsaved)),
+      _readWidgets(readWidgets) {
     setObjectName(QStringLiteral("formLeaveGuard"));
     if (_unsaved) return;
     qApp->installEventFilter(this);
@@ -59,6 +64,13 @@ FormLeaveGuard::FormLeaveGuard(QWidget* form, std::function<QString()> ownFields
 const FormLeaveGuard* FormLeaveGuard::of(const QWidget* page) {
     return page ? page->findChild<FormLeaveGuard*>(QStringLiteral("formLeaveGuard"), Qt::FindDirectChildrenOnly)
                 : nullptr;
+}
+
+const FormLeaveGuard* FormLeaveGuard::changedIn(const QWidget* widget) {
+    if (!widget) return nullptr;
+    for (const FormLeaveGuard* guard : widget->findChildren<FormLeaveGuard*>(QStringLiteral("formLeaveGuard")))
+        if (guard->hasChanges()) return guard;
+    return nullptr;
 }
 
 bool FormLeaveGuard::hasChanges() const {
@@ -81,7 +93,7 @@ bool FormLeaveGuard::eventFilter(QObject* watched, QEvent* event) {
 QString FormLeaveGuard::_fields() const {
     QStringList values;
     if (_ownFields) values << _ownFields();
-    if (_form) {
+    if (_form && _readWidgets) {
         for (const QWidget* w : _form->findChildren<QWidget*>()) {
             if (const auto value = valueOf(w)) values << *value;
         }
@@ -90,9 +102,13 @@ QString FormLeaveGuard::_fields() const {
 }
 
 void guardLeaving(QWidget* form, std::function<QString()> ownFields) {
-    if (form && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, std::move(ownFields));
+    if (form && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, std::move(ownFields), true);
+}
+
+void guardLeavingValues(QWidget* form, std::function<QString()> savedValues) {
+    if (form && savedValues && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, std::move(savedValues), false);
 }
 
 void guardLeavingWhile(QWidget* form, std::function<bool()> unsaved) {
-    if (form && unsaved && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, {}, std::move(unsaved));
+    if (form && unsaved && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, {}, false, std::move(unsaved));
 }

@@ -14,17 +14,23 @@
 
 namespace {
 
-// The back keys of a window (Escape, Backspace, Alt+Left): the top dialog or
-// sheet closes when it may be dismissed, or the page shown over a sheet; a
-// dialog that must be answered stays and swallows the key. Without any, the
+// The ways out of a window's pages that the window itself offers.
+//
+// The back keys (Escape, Backspace, Alt+Left): the top dialog or sheet
+// closes when it may be dismissed, or the page shown over a sheet; a dialog
+// that must be answered stays and swallows the key. Without any, the
 // navigator's top page is popped; on the home they do nothing. A form asks
 // before its changed fields go, and Backspace (a slip of the finger outside
 // a text field) never leaves a form. Keys that no widget inside took reach
 // the navigator; those pressed while nothing inside has focus arrive at the
 // window.
-class NavigatorBackKeys : public QObject {
+//
+// The window's close (its close button, Alt+F4, the window manager) leaves
+// every page at once: while any form holds changes the close is refused and
+// the form asks; the window closes when the user chooses to leave.
+class NavigatorExits : public QObject {
 public:
-    explicit NavigatorBackKeys(Navigator* nav) : QObject(nav), _nav(nav) { nav->installEventFilter(this); }
+    explicit NavigatorExits(Navigator* nav) : QObject(nav), _nav(nav) { nav->installEventFilter(this); }
 
     static bool isBackKey(const QKeyEvent* e) {
         const auto mods = e->modifiers() & ~Qt::KeypadModifier;
@@ -60,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
         if (watched == _nav && (type == QEvent::ParentChange || type == QEvent::Show)) _watchWindow();
+        if (watched == _window && type == QEvent::Close) return _refuseClose(event);
         if (type != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(event))) return false;
         bool handled = false;
         const bool backspace = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace;
@@ -76,6 +83,35 @@ protected:
     }
 
 private:
+    // True when the close waits for the user's answer. Asked through the
+    // window's own dialog layer, never a nested event loop: the close
+    // event is refused now and the window closed again once the user
+    // chooses to leave.
+    bool _refuseClose(QEvent* event) {
+        // Under the lock screen the forms and the question could not be
+        // seen: the window closes as asked.
+        if (_closing || !_nav->isEnabled()) return false;
+        if (!_closeQuestion || _closeQuestion->isClosed()) {
+            const FormLeaveGuard* changed = FormLeaveGuard::changedIn(_nav);
+            if (!changed) return false;
+            _closeQuestion = leavePage(changed->form(), [self = QPointer<NavigatorExits>(this)] {
+                if (self) self->_closeAnyway();
+            });
+            if (!_closeQuestion) return false;
+        }
+        // A close while the question shows waits for the same answer.
+        event->ignore();
+        return true;
+    }
+
+    void _closeAnyway() {
+        if (!_window) return;
+        _closing = true;
+        _window->close();
+        // The window may stay (another part refused the close): ask next time.
+        _closing = false;
+    }
+
     void _watchWindow() {
         QWidget* w = _nav->window();
         if (w == _nav || w == _window) return;
@@ -96,6 +132,8 @@ private:
     Navigator* _nav;
     QPointer<QWidget> _window;
     QPointer<QShortcut> _altLeft;
+    QPointer<OverlayRoute> _closeQuestion;
+    bool _closing = false;
 };
 
 }  // namespace
@@ -107,7 +145,7 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
     _stack = new QStackedWidget(this);
     layout->addWidget(_stack);
     _overlay = new OverlayHost(this);
-    new NavigatorBackKeys(this);
+    new NavigatorExits(this);
 }
 
 void Navigator::setHome(QWidget* home) {

@@ -96,16 +96,18 @@ void closeRoute(QWidget* context) {
     nav->pop();
 }
 
-void leavePage(QWidget* page, std::function<void()> leave) {
+OverlayRoute* leavePage(QWidget* page, std::function<void()> leave) {
     const FormLeaveGuard* guard = FormLeaveGuard::of(page);
     if (!guard || !guard->hasChanges()) {
         if (leave) leave();
-        return;
+        return nullptr;
     }
     DialogReactOptions o;
     o.message = KitTexts::leaveFormConfirm();
     o.onConfirm = std::move(leave);
-    showVLDialogReact(page, std::move(o));
+    // Leaving throws the changes away: Enter keeps them.
+    o.cancelIsDefault = true;
+    return showVLDialogReact(page, std::move(o));
 }
 
 void leaveRoute(QWidget* context) {

@@ -41,8 +41,9 @@ void closeRoute(QWidget* context);
 // closeRoute, but a form whose fields the user changed (guardLeaving) asks
 // first, through the kit's dialog, and goes only when the user confirms.
 void leaveRoute(QWidget* context);
-// The same for a page already known and the way it is left.
-void leavePage(QWidget* page, std::function<void()> leave);
+// The same for a page already known and the way it is left; the question
+// while it asks, else null (left at once).
+OverlayRoute* leavePage(QWidget* page, std::function<void()> leave);
 
 // Scrolls to the top over one second (ease-out), when there is a scroll area.
 void commonScrollToTop(QAbstractScrollArea* area);

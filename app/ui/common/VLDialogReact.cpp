@@ -55,15 +55,16 @@ VLDialogReact::VLDialogReact(DialogReactOptions o, QWidget* parent)
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
+    QPushButton* cancel = nullptr;
     if (o.withCancel) {
-        auto* cancel = buildCancelButton(contentBox(), o.cancelText, std::move(o.onCancel));
+        cancel = buildCancelButton(contentBox(), o.cancelText, std::move(o.onCancel));
         buttons->addWidget(cancel, 1);
     }
     auto* confirm = _buildDialogButton(contentBox(), o.confirmText.value_or(KitTexts::commonConfirm()),
                                        o.confirmColor.value_or(theme.scheme.secondary), Qt::white, {});
     confirm->setObjectName(QStringLiteral("dialogConfirm"));
-    // Enter presses it (the dialog route looks for the default button).
-    confirm->setDefault(true);
+    // Enter presses the default button (the dialog route looks for it).
+    (o.cancelIsDefault && cancel ? cancel : confirm)->setDefault(true);
     connect(confirm, &QPushButton::clicked, confirm, closeThen(confirm, std::move(o.onConfirm)));
     buttons->addWidget(confirm, 1);
     column->addLayout(buttons);

@@ -24,6 +24,9 @@ struct DialogReactOptions {
     std::function<void()> onCancel;      // runs after the dialog closed
     QMargins contentPadding{24, 20, 24, 20};
     bool withCancel = true;
+    // Enter presses cancel instead of confirm: for a question whose confirm
+    // throws something away, a reflex Enter must keep it.
+    bool cancelIsDefault = false;
     std::optional<QMargins> insetPadding;  // default by device
 };
 

@@ -45,6 +45,7 @@ HomePage::HomePage(QWidget* parent) : BasePage(parent) {
     _gap = new QWidget(_row);
     _gap->setFixedWidth(1);
     _rightPane = new MainRightContentDelegate(_paneKey, _row);
+    _leftSide->setPaneShown([this]() -> QWidget* { return _rightPane->section(); });
     _rowLayout->addWidget(_leftSide);
     _rowLayout->addWidget(_gap);
     _rowLayout->addWidget(_rightPane);

@@ -115,8 +115,12 @@ BasePage::EventMap MainLeftSide::initEventBus() {
     return {
         {QStringLiteral("account.change"), [this](const EventPayload&) { rebuild(); }},
         {QStringLiteral("account.refresh"), [this](const EventPayload&) { rebuild(); }},
-        // After a book change the home month comes back into the pane.
-        {QStringLiteral("book.switch"), [this](const EventPayload&) { _onTabIndex(QStringLiteral("bills")); }},
+        // After a book change the home month comes back into the pane
+        // unasked: a form of the pane belonged to the book left.
+        {QStringLiteral("book.switch"),
+         [this](const EventPayload&) {
+             if (_selectedKey != QLatin1String("bills") || phoneMode()) _select(QStringLiteral("bills"));
+         }},
         {QStringLiteral("home_page_switch"),
          [this](const EventPayload& payload) {
              const QString key = firstKey(payload);
@@ -153,7 +157,19 @@ void MainLeftSide::_onTabIndex(const QString& key) {
         gotoPage(this, HomeRoutes::instance().feedback(S::of().feedback_title()));
         return;
     }
-    if (key == _selectedKey && !phoneMode()) return;
+    if (key == _selectedKey) {
+        if (phoneMode()) _select(key);
+        return;
+    }
+    // Another section takes the pane: what the user changed in a form shown
+    // there goes only when the user says so.
+    QPointer<MainLeftSide> self(this);
+    leavePage(_paneShown ? _paneShown() : nullptr, [self, key] {
+        if (self) self->_select(key);
+    });
+}
+
+void MainLeftSide::_select(const QString& key) {
     _selectedKey = key;
     if (_onSwitch) _onSwitch(key);
     // The highlight follows at once; a column without an owner to rebuild it

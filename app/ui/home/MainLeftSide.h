@@ -37,11 +37,14 @@ struct NavEntry {
 // drawer of the phone home. A choice tells the owner the pane key through
 // the pane-switch callback; "feedback" opens its page here instead. Outside
 // phone mode the chosen entry is highlighted and choosing it again does
-// nothing; in phone mode every choice is reported.
+// nothing; in phone mode every choice is reported. A choice that replaces
+// the pane's section is a way out of the form it may show: a changed form
+// asks first, and the choice waits for the user's answer.
 class MainLeftSide : public BasePage {
     Q_OBJECT
 public:
     using PaneSwitch = std::function<void(const QString& key)>;
+    using PaneShown = std::function<QWidget*()>;
 
     explicit MainLeftSide(PaneSwitch onSwitch = {}, QWidget* parent = nullptr);
     ~MainLeftSide() override;
@@ -49,6 +52,8 @@ public:
     // The entries for the context, in their order.
     static std::vector<NavEntry> entriesFor(const NavColumnContext& context);
 
+    // The section the owner's pane shows, which another choice replaces.
+    void setPaneShown(PaneShown shown) { _paneShown = std::move(shown); }
     const QString& selectedKey() const { return _selectedKey; }
     // The single entry point of a selection.
     void _onTabIndex(const QString& key);
@@ -67,8 +72,11 @@ private:
     QWidget* _buildHeader(bool phone);
     QWidget* _buildEntry(const NavEntry& entry, bool phone);
     void _onWindowResized();
+    // Selects the entry without asking.
+    void _select(const QString& key);
 
     PaneSwitch _onSwitch;
+    PaneShown _paneShown;
     QString _selectedKey = QStringLiteral("bills");
     QScrollArea* _scroll;
     QWidget* _content = nullptr;

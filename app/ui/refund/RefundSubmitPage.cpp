@@ -10,6 +10,7 @@
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
 #include "ui/baoxiao/BxRoutes.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/base/base.h"
 #include "ui/bill/widget/bill_item.h"
 #include "ui/common/accepted_answer.h"
@@ -121,6 +122,18 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> sourceBill, std::optional
     _refreshTimeText();
     _refreshMoneyHint();
     _refreshImageIndicator();
+    // Leaving asks once the user changed what a save would send.
+    guardLeavingValues(this, [this] { return _leaveValues(); });
+}
+
+QString RefundSubmitPage::_leaveValues() const {
+    return QStringList{_moneyField->text().trimmed(),
+                       _remarkField->text().trimmed(),
+                       QString::number(_time.toSecsSinceEpoch()),
+                       QString::number(_asset ? _asset->assetId : 0),
+                       QString::number(_imagePanel->count()),
+                       _currencyValues ? QString::fromStdString(_currencyValues->toJson().dump()) : QString()}
+        .join(QLatin1Char(';'));
 }
 
 void RefundSubmitPage::onStart() {

@@ -74,6 +74,8 @@ private:
     void _showDatePicker();
     void _toggleImagePanel();
     Json _buildValueMap(double money) const;
+    // What a save would send, as one text the leave guard compares.
+    QString _leaveValues() const;
     static QCoro::Task<> _submit(QPointer<RefundSubmitPage> self, QString uid, qint64 sourceId, Json value,
                                  std::optional<Bill> oldRefund, std::optional<Asset> account, double money,
                                  std::optional<CurrencyExtra> curr, bool editing);

@@ -21,12 +21,14 @@
 #include "ui/category/category_item.h"
 #include "ui/common/BillListModel.h"
 #include "ui/common/BillListView.h"
+#include "ui/home/HomeStartup.h"
 #include "ui/home/month/MainBillListForPC.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/root/MainAppWidget.h"
 #include "ui/theme/ThemeManager.h"
 #include "support/ListClicks.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +51,7 @@ protected:
         pumpEvents(20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ThemeManager::instance().resetForTests();
+        HomeStartupHooks::instance() = HomeStartupHooks::defaults();
         AbsRequest::dropCachedClient();
         HostConfig::resetForTests();
         AppTestBase::TearDown();
@@ -207,6 +210,51 @@ TEST_F(FirstRunTest, OfflineAndSignedOutABillIsRecordedSeenEditedAndDeleted) {
     clickCentre(overlay()->frame()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")));
     ASSERT_TRUE(waitUntil([&] { return welcome() != nullptr; }));
     EXPECT_EQ(shownBill(saved.id), nullptr);
+}
+
+// Closing the window (the window manager's close, Alt+F4) is a way out of
+// the entry screen like any other: with an amount typed it asks and the
+// window stays; the user's choice to leave closes it.
+TEST_F(FirstRunTest, ClosingTheWindowWithATypedAmountAsksFirst) {
+    // The change log a first start shows after a second would lie over the
+    // question.
+    HomeStartupHooks::instance().showChangeLog = nullptr;
+    startProgram();
+    QWidget* tips = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        tips = root->findChild<LoginTipsWidget*>();
+        return tips && tips->isVisibleTo(root);
+    }));
+    clickCentre(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")));
+    ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+    QPointer<SubmitBillPage> entry = top<SubmitBillPage>();
+    ASSERT_TRUE(waitUntil([&] { return entry->moneyProvider.value() == QStringLiteral("0.00"); }));
+    typeOnKeypad(entry, QStringLiteral("45"));
+    auto question = [this]() -> QWidget* {
+        auto* message = overlay() ? overlay()->findChild<QLabel*>(QStringLiteral("dialogMessage")) : nullptr;
+        // In the device's language, as the program starts.
+        return message && message->text() == S::of().leave_form_confirm() ? overlay() : nullptr;
+    };
+
+    // The close event is refused while the question shows; Enter stays.
+    EXPECT_FALSE(root->close());
+    ASSERT_TRUE(waitUntil([&] { return question() != nullptr; })) << "closed without a question";
+    EXPECT_TRUE(root->isVisible());
+    // A second close while it asks adds no second question.
+    EXPECT_FALSE(root->close());
+    EXPECT_EQ(root->navigator()->overlayHost()->routeCount(), 1);
+    QTest::keyClick(question(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return question() == nullptr; }));
+    EXPECT_TRUE(root->isVisible());
+    ASSERT_EQ(top<SubmitBillPage>(), entry.data());
+    EXPECT_EQ(entry->moneyProvider.value(), QStringLiteral("45"));
+
+    // Asked again, the user leaves: the window closes.
+    EXPECT_FALSE(root->close());
+    ASSERT_TRUE(waitUntil([&] { return question() != nullptr; }));
+    clickCentre(question()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")));
+    EXPECT_TRUE(waitUntil([&] { return !root->isVisible(); }));
+    EXPECT_TRUE(storedBills().isEmpty());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/bill/widget/CalculatePanel.h"
+#include "ui/bill/widget/CalculatePanelState.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitIcon.h"
 #include "ui/widget/VLAppBar.h"
@@ -150,27 +151,35 @@ SubmitBillPage::SubmitBillPage(SubmitBillParams params, QWidget* parent)
     }
     _setupTabsAndPages();
     _build();
-    // Leaving with a typed amount or changed choices asks first. The keypad's
-    // amount and the chosen category, accounts and date show no field text.
-    guardLeaving(this, [this] {
-        auto assetId = [](const std::optional<Asset>& a) { return QString::number(a ? a->assetId : 0); };
-        QStringList fields{QString::number(billTypeProvider.value()),
-                           QString::number(selectBookProvider.value().bookId),
-                           moneyProvider.value(),
-                           feeCheckProvider.value() ? feeValueProvider.value() : QString(),
-                           couponCheckProvider.value() ? couponValueProvider.value() : QString(),
-                           assetId(outAssetProvider.value()),
-                           assetId(inAssetProvider.value()),
-                           QString::number(dateNotifier.value().toSecsSinceEpoch()),
-                           QString::number(billFlagNotifier.value()),
-                           QString::number(_images.size())};
-        for (const int type : {0, 1}) {
-            const auto& chosen = chooseCategoryProvider(type).state();
-            for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
-                fields << it.key() + QLatin1Char('=') + QString::number(it->id.value_or(0));
-        }
-        return fields.join(QLatin1Char(';'));
-    });
+    // Leaving asks while the screen holds something a save would keep.
+    guardLeavingValues(this, [this] { return _leaveValues(); });
+}
+
+QString SubmitBillPage::_leaveValues() {
+    // Amounts by their value: "45", "45.00" and "40+5" are one amount.
+    auto cents = [](const QString& text) {
+        return QString::number(std::llround(CalculatePanelState::calculateValue(text) * 100.0));
+    };
+    QStringList values{cents(moneyProvider.value()), cents(feeValueProvider.value()),
+                       cents(couponValueProvider.value()), _remark ? _remark->text().trimmed() : QString(),
+                       QString::number(_images.size())};
+    // A new bill is saved only with an amount: choices made without one (a
+    // type tab, a category, the coupon's explanation) keep nothing. An
+    // edited bill keeps each of them.
+    if (!_editBill) return values.join(QLatin1Char(';'));
+    auto assetId = [](const std::optional<Asset>& a) { return QString::number(a ? a->assetId : 0); };
+    const auto& currency = currencyValueProvider.value();
+    values << QString::number(billTypeProvider.value()) << QString::number(selectBookProvider.value().bookId)
+           << assetId(outAssetProvider.value()) << assetId(inAssetProvider.value())
+           << QString::number(dateNotifier.value().toSecsSinceEpoch()) << QString::number(billFlagNotifier.value())
+           << QString::number(creditHuankuanNotifier.value())
+           << (currency ? QString::fromStdString(currency->toJson().dump()) : QString());
+    for (const int type : {0, 1}) {
+        const auto& chosen = chooseCategoryProvider(type).state();
+        for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+            values << it.key() + QLatin1Char('=') + QString::number(it->id.value_or(0));
+    }
+    return values.join(QLatin1Char(';'));
 }
 
 SubmitBillPage::~SubmitBillPage() {

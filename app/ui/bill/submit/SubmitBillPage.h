@@ -175,6 +175,8 @@ private:
     void _hideSoftKeyboard();
     void _refreshAmountText();
     void _startValues();
+    // What a save would keep, as one text the leave guard compares.
+    QString _leaveValues();
 
     // The option chips and what they open.
     QWidget* _buildChipRow();

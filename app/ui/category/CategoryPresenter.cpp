@@ -13,6 +13,19 @@
 #include <QDebug>
 #include <vector>
 
+namespace {
+
+// The server holds what the form sent but this device has no copy of it: the
+// form must not send it again, and the lists of its book and type ask the
+// server next time.
+void announceHeldByServer(std::optional<qint64> bookId, qint64 type) {
+    qWarning() << "category form: the accepted categories were not stored here";
+    KV::removeUser(ManagePresenter::refreshKey(bookId.value_or(-1), type));
+    accepted_answer::announce({});
+}
+
+}  // namespace
+
 QString BasePresenter::localUserId() {
     return AccountManager::isLogin() ? AccountManager::userId() : QStringLiteral("u10001");
 }
@@ -91,11 +104,7 @@ QCoro::Task<ManagePresenter::Submitted> ManagePresenter::submit(std::optional<qi
     if (!result.isSuccess()) co_return Submitted::Refused;
     const auto* saved = result.dataAs<Category>();
     if (!saved || !(categoryId < 1 ? _dao.insert(*saved) : _dao.update(*saved))) {
-        // The server holds the category: the form must not send it again,
-        // and the lists of its book and type ask the server next time.
-        qWarning() << "category form: the accepted category was not stored here";
-        KV::removeUser(refreshKey(bookId.value_or(-1), type));
-        accepted_answer::announce({});
+        announceHeldByServer(bookId, type);
         EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(type));
         co_return Submitted::ServerOnly;
     }
@@ -114,8 +123,10 @@ QCoro::Task<ManagePresenter::MultipleResult> ManagePresenter::submitMultiple(std
         co_await CategoryAPI().submitMultiple(AccountManager::userId(), bookId, parentId, picked, int(type));
     MultipleResult out;
     if (!result.isSuccess()) co_return out;
-    if (const auto* created = result.dataAs<std::vector<Category>>())
-        out.ok = _dao.saveAll(QList<Category>(created->begin(), created->end()));
+    out.ok = true;
+    const auto* created = result.dataAs<std::vector<Category>>();
+    if (!created || !_dao.saveAll(QList<Category>(created->begin(), created->end())))
+        announceHeldByServer(bookId, type);
     if (result.json && result.json->is_object() && result.json->contains("repeats"))
         out.repeats = (*result.json)["repeats"];
     EventBus::eventBus().sendEvent(QStringLiteral("category.reorder"), int(type));

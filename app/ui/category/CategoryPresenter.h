@@ -64,6 +64,9 @@ public:
     QCoro::Task<Submitted> submit(std::optional<qint64> bookId, qint64 parentId, qint64 categoryId, const QString& name,
                              const std::optional<QString>& icon, qint64 type) const;
     struct MultipleResult {
+        // The server accepted them. When its answer named no category or
+        // they could not be stored here, the user has been told they show
+        // after the next refresh and the lists ask the server next time.
         bool ok = false;
         // Icons whose names the book already had, as the server listed them.
         std::optional<Json> repeats;

@@ -396,6 +396,8 @@ void CategorySubmitPage::_onClickItem(int group, int position) {
 }
 
 QCoro::Task<> CategorySubmitPage::_onSubmit() {
+    // A press while a save is under way would make the categories twice.
+    if (_submitting) co_return;
     if (_multiple) {
         _onSubmitMultiple();
         co_return;
@@ -421,9 +423,15 @@ QCoro::Task<> CategorySubmitPage::_onSubmit() {
     QPointer<CategorySubmitPage> self(this);
     const bool adding = !isEditing();
     const ManagePresenter presenter;
+    _submitting = true;
     const auto submitted = co_await presenter.submit(bookId, parentId, categoryId, name, _chosenIcon, type);
-    if (submitted == ManagePresenter::Submitted::Refused || !self) co_return;
-    // A category the server holds without a copy here has been announced.
+    if (!self) co_return;
+    if (submitted == ManagePresenter::Submitted::Refused) {
+        _submitting = false;
+        co_return;
+    }
+    // A category the server holds without a copy here has been announced;
+    // the form closes still locked.
     if (submitted == ManagePresenter::Submitted::Stored)
         functions::toast(adding ? QStringLiteral("添加成功") : QStringLiteral("修改成功"));
     closeRoute(self);
@@ -447,7 +455,10 @@ void CategorySubmitPage::_onSubmitMultiple() {
 }
 
 QCoro::Task<> CategorySubmitPage::_submitMultipleCategory() {
+    // A second confirmation while the first request is under way.
+    if (_submitting) co_return;
     QPointer<CategorySubmitPage> self(this);
+    _submitting = true;
     QPointer<OverlayRoute> loading = showLoadingDialog(this, false);
     const qint64 parentId = isChildMode() ? _args.parent->id.value_or(-1) : -1;
     const std::optional<qint64> bookId = isChildMode() ? _args.parent->bookId : _args.bookId;
@@ -455,8 +466,14 @@ QCoro::Task<> CategorySubmitPage::_submitMultipleCategory() {
     const ManagePresenter presenter;
     const auto result = co_await presenter.submitMultiple(bookId, parentId, _picked, type);
     if (loading) loading->close();
-    if (!self || !result.ok) co_return;
+    if (!self) co_return;
+    if (!result.ok) {
+        _submitting = false;
+        co_return;
+    }
     if (result.repeats && result.repeats->is_array() && !result.repeats->empty()) {
+        // The form stays for another pick.
+        _submitting = false;
         _picked.clear();
         _rebuildGrid();
         _showRepeat(*result.repeats);

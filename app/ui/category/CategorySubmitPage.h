@@ -75,6 +75,8 @@ private:
     std::optional<QString> _chosenIcon;
     std::optional<std::pair<int, int>> _lastTap;
     bool _multiple = false;
+    // A save is under way, or done and the form closing: save does nothing.
+    bool _submitting = false;
     bool _loadingIcons = true;
     CategoryIconPresenter _iconPresenter;
     QList<CategoryIcon> _picked;

@@ -280,15 +280,15 @@ QCoro::Task<> RefundSubmitPage::_submit(QPointer<RefundSubmitPage> self, QString
                                         std::optional<Bill> oldRefund, std::optional<Asset> account, double money,
                                         std::optional<CurrencyExtra> curr, bool editing) {
     const APIResult result = co_await BillAPI().refund(uid, sourceId, value);
-    const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Bill>>() : nullptr;
-    if (!answer) {
+    if (!result.isSuccess()) {
         if (self) {
             self->_saving = false;
             self->_saveButton->setLoading(false);
         }
         co_return;
     }
-    const QList<Bill> bills(answer->begin(), answer->end());
+    const auto* answer = result.dataAs<std::vector<Bill>>();
+    const QList<Bill> bills = answer ? QList<Bill>(answer->begin(), answer->end()) : QList<Bill>();
     // The server already holds the refund: the local copy follows it
     // whether or not the form is still open. An answer without the refund
     // bill gives nothing to store (crediting the account alone would leave a

@@ -30,7 +30,7 @@ QCoro::Task<APIResult> AssetAPI::submit(const QString& uid, const Asset& asset, 
     r.userId(uid).value(jsonText(asset.toJson()));
     if (extra && !extra->empty()) r.param(u"extra"_s, jsonText(*extra));
     if (diff) r.param(u"diffparams"_s, jsonText(diff->toJson()));
-    return postWith<SubmitAssetParser>(r);
+    return postWith<SavedItemParser<SubmitAssetParser>>(r);
 }
 
 QCoro::Task<APIResult> AssetAPI::delete_(const QString& uid, qint64 assetId) const {

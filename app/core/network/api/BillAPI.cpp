@@ -222,7 +222,7 @@ QCoro::Task<APIResult> BillAPI::listByMember(const QString& uid, const QString& 
 QCoro::Task<APIResult> BillAPI::refund(const QString& uid, qint64 billId, const Json& refund) const {
     CommonRequest r = billRequest(QStringLiteral("refund2"), uid);
     r.dataId(billId).value(jsonutil::dumpQ(refund));
-    r.parser = billList();
+    r.parser = std::make_shared<SavedItemParser<BillListParser>>();
     return r.post();
 }
 

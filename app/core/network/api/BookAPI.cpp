@@ -27,7 +27,7 @@ QCoro::Task<APIResult> BookAPI::list(const QString& uid, int visibility) const {
 QCoro::Task<APIResult> BookAPI::submit(const QString& uid, const Json& bookFields) const {
     CommonRequest r = bookRequest(u"submit"_s);
     r.userId(uid).value(api_support::jsonText(bookFields));
-    return postWith<_BookParser>(r);
+    return postWith<SavedItemParser<_BookParser>>(r);
 }
 
 QCoro::Task<APIResult> BookAPI::delete_(const QString& uid, qint64 bookId) const {

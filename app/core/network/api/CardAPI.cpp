@@ -19,7 +19,7 @@ QCoro::Task<APIResult> CardAPI::list(const QString& uid) const {
 QCoro::Task<APIResult> CardAPI::submit(const QString& uid, const Json& card) const {
     CommonRequest r = cardRequest(u"submit"_s);
     r.userId(uid).value(api_support::jsonText(card));
-    return postWith<_CardParser>(r);
+    return postWith<SavedItemParser<_CardParser>>(r);
 }
 
 QCoro::Task<APIResult> CardAPI::delete_(const QString& uid, qint64 cardId) const {

@@ -32,7 +32,7 @@ QCoro::Task<APIResult> CategoryAPI::submit(const QString& uid, std::optional<qin
     r.userId(uid).value(name).type(type).param(u"icon"_s, icon).bookId(bookId);
     if (categoryId > 0) r.dataId(categoryId);
     if (parentId > 0) r.param(kParentId, parentId);
-    return postWith<CategoryParser>(r);
+    return postWith<SavedItemParser<CategoryParser>>(r);
 }
 
 QCoro::Task<APIResult> CategoryAPI::submitMultiple(const QString& uid, std::optional<qint64> bookId, qint64 parentId,
@@ -40,7 +40,7 @@ QCoro::Task<APIResult> CategoryAPI::submitMultiple(const QString& uid, std::opti
     CommonRequest r = categoryRequest(u"submitmultiple"_s);
     r.userId(uid).value(api_support::jsonText(categories)).type(type).bookId(bookId);
     if (parentId > 0) r.param(kParentId, parentId);
-    return postWith<CateListParser>(r);
+    return postWith<SavedItemParser<CateListParser>>(r);
 }
 
 QCoro::Task<APIResult> CategoryAPI::delete_(const QString& uid, qint64 categoryId, qint64 newCategoryId) const {

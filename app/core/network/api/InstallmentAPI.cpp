@@ -27,7 +27,7 @@ QCoro::Task<APIResult> InstallmentAPI::list(const QString& uid, const SortFilter
 QCoro::Task<APIResult> InstallmentAPI::submit(const QString& uid, const Json& plan) const {
     CommonRequest r = installmentRequest(u"submit"_s);
     r.userId(uid).value(api_support::jsonText(plan));
-    return postWith<_InstallmentSubmitParser>(r);
+    return postWith<SavedItemParser<_InstallmentSubmitParser>>(r);
 }
 
 QCoro::Task<APIResult> InstallmentAPI::delete_(const QString& uid, qint64 planId) const {

@@ -27,7 +27,7 @@ QCoro::Task<APIResult> RepeatTaskAPI::list(const QString& uid, const SortFilter&
 QCoro::Task<APIResult> RepeatTaskAPI::submit(const QString& uid, const Json& task) const {
     CommonRequest r = taskRequest(u"submit"_s);
     r.userId(uid).value(api_support::jsonText(task));
-    return postWith<_RepeatTaskSubmitParser>(r);
+    return postWith<SavedItemParser<_RepeatTaskSubmitParser>>(r);
 }
 
 QCoro::Task<APIResult> RepeatTaskAPI::toggle(const QString& uid, qint64 taskId) const {

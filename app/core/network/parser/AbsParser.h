@@ -57,6 +57,25 @@ private:
     std::optional<QString> _key;
 };
 
+// The parser of an answer to a request that makes or changes an item on the
+// server (a book, category, card, account, plan, refund...). Once the server
+// accepted the request it holds the item, whatever its answer carries: an
+// answer whose data is missing, null or empty is no wrong shape but an
+// accepted answer without the item. It gives no record instead of failing the
+// request, so the form that sent it treats the item as held by the server
+// only and never sends it a second time. Data that does carry something is
+// read as P reads it.
+template <typename P>
+class SavedItemParser : public P {
+public:
+    using P::P;
+
+    std::any parseAny(const std::optional<Json>& input) const override {
+        if (!input || input->empty()) return {};
+        return P::parseAny(input);
+    }
+};
+
 // A parser of answers of the shape {"list": [...]}: each element goes to
 // parseItem, and elements that give none are dropped. An answer without
 // "list" is an empty list; one without data at all has the wrong shape.

@@ -7,7 +7,7 @@
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "ui/asset/debtloan/debt_store.h"
-#include "utils/functions.h"
+#include "ui/common/accepted_answer.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -51,8 +51,7 @@ QCoro::Task<> SubmitLoanPresenterImpl::submit(Asset record, Json extra, std::opt
         // The server holds the record: another press would make a second
         // one. The form closes and the lists fetch it from the server.
         qWarning() << "debt form: the accepted record could not be stored";
-        functions::toast(QStringLiteral("已保存到服务器，本地写入失败，刷新后显示"));
-        bus.sendEvent(QStringLiteral("asset.refresh_force"));
+        accepted_answer::announce({QStringLiteral("asset.refresh_force")});
         if (self) _view->onSubmit(true);
         co_return;
     }

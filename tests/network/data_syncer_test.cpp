@@ -120,7 +120,7 @@ TEST_F(DataSyncerTest, BillsMadeWhileSignedOutGoOnlyOnceTheUserAdoptedThem) {
     EXPECT_TRUE(server->requestsTo("/bill/syncall").empty());
     EXPECT_EQ(statusOf(30), 2);
 
-    ASSERT_EQ(dao.adoptSignedOutBills("u1"), std::optional<int>(1));
+    ASSERT_EQ(dao.adoptSignedOutBills("u1", dao.listSignedOutBills()), std::optional<int>(1));
     EXPECT_EQ(sync(), true);
     const auto seen = server->requestsTo("/bill/syncall");
     ASSERT_EQ(seen.size(), 1u);

@@ -145,6 +145,27 @@ TEST_F(SignedOutBillsTest, AskedAfterTheSignInYesAddsThemToTheAccountAndSendsThe
     EXPECT_EQ(shown->userid, QStringLiteral("u1")) << "the user's own, not a member's";
 }
 
+// Yes answers the question as asked: a bill recorded after the count (here
+// while signed out again, the question still open) is not part of it.
+TEST_F(SignedOutBillsTest, YesAddsOnlyTheBillsTheQuestionCounted) {
+    server->replyJson(QStringLiteral("/category/listv2"), Json{{"ec", 500}, {"em", "busy"}});
+    recordSignedOut(7001, 23.5, 10);
+    HomeWindow w(QSize(1200, 700));
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return question(w) != nullptr; }));
+    OverlayRoute* asked = question(w);
+
+    AccountManager::onLogout();
+    ASSERT_TRUE(waitUntil([&] { return !AccountManager::isLogin(); }));
+    recordSignedOut(7003, 4, 9);
+    signIn();
+    ASSERT_EQ(question(w), asked) << "the question of one bill is still open";
+    press(question(w), "dialogConfirm");
+    ASSERT_TRUE(waitUntil([&] { return BillDao().findById(Json(7001))->userid == QStringLiteral("u1"); }));
+    EXPECT_EQ(BillDao().findById(Json(7003))->userid, QString()) << "never asked about";
+    EXPECT_EQ(BillDao().countSignedOutBills(), 1);
+}
+
 TEST_F(SignedOutBillsTest, NoKeepsThemOnTheDeviceUnsentAndTheNextSignInAsksAgain) {
     const Bill bill = recordSignedOut(7001, 23.5, 10);
     HomeWindow w(QSize(1200, 700));

@@ -51,21 +51,31 @@ void DataSyncer::_finishRun() {
         QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
+DataSyncer::SendTurn::SendTurn(SendTurn&& other) noexcept : _syncer(std::exchange(other._syncer, nullptr)) {}
+
+DataSyncer::SendTurn::~SendTurn() {
+    if (_syncer) _syncer->_finishRun();
+}
+
+QCoro::Task<DataSyncer::SendTurn> DataSyncer::takeSendTurn() {
+    while (_running) co_await RunEnd{this};
+    _running = true;
+    co_return SendTurn(this);
+}
+
 QCoro::Task<bool> DataSyncer::startSync() {
     if (!AccountManager::isLogin()) co_return false;
-    while (_running) co_await RunEnd{this};
-    if (!AccountManager::isLogin()) co_return false;
-
-    _running = true;
     bool ok = false;
     try {
+        const SendTurn turn = co_await takeSendTurn();
+        // The user of the moment the turn came.
+        if (!AccountManager::isLogin()) co_return false;
         ok = co_await _doSync(loadUnSyncData(AccountManager::userId()));
     } catch (const std::exception& e) {
         qWarning() << "DataSyncer: synchronisation failed:" << e.what();
     } catch (...) {
         qWarning() << "DataSyncer: synchronisation failed";
     }
-    _finishRun();
     co_return ok;
 }
 

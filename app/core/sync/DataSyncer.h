@@ -30,9 +30,32 @@ public:
 // server's acknowledgement. Runs one at a time: a caller that starts a sync
 // while one is running waits for it to end and then runs its own, so a bill
 // never goes out twice at once and a bill saved meanwhile is not missed.
+//
+// The home's month list request carries the same unsent bills, so it takes
+// the same turn (takeSendTurn): one request at a time carries them, and the
+// next one gathers what is still unsent after the previous answer was stored.
 class DataSyncer : public QObject {
 public:
+    // The right to send the unsent bills, from gathering them until the
+    // answer is stored; given back when dropped.
+    class SendTurn {
+    public:
+        SendTurn(SendTurn&& other) noexcept;
+        SendTurn& operator=(SendTurn&&) = delete;
+        SendTurn(const SendTurn&) = delete;
+        SendTurn& operator=(const SendTurn&) = delete;
+        ~SendTurn();
+
+    private:
+        friend class DataSyncer;
+        explicit SendTurn(DataSyncer* syncer) : _syncer(syncer) {}
+        DataSyncer* _syncer;
+    };
+
     static DataSyncer& dataSyncer();
+
+    // Waits until no other request carries unsent bills.
+    QCoro::Task<SendTurn> takeSendTurn();
 
     // The bills of the user (and those made while nobody was signed in) that
     // are not synchronised, newest first.
@@ -50,10 +73,11 @@ public:
     // or it could not be stored.
     static bool applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack);
 
+    // Whether a request holds the turn.
     bool isRunning() const { return _running; }
 
 private:
-    // Suspends its coroutine until the running synchronisation has ended.
+    // Suspends its coroutine until the running turn has ended.
     struct RunEnd {
         DataSyncer* syncer;
         bool await_ready() const noexcept { return !syncer->_running; }

@@ -977,6 +977,20 @@ int BillDao::countUnSync(const QString& userId, qint64 bookId) const {
 
 int BillDao::countUnSync(const QString& userId) const { return int(_countBills({kUnsentTerm}, {userId})); }
 
+QList<qint64> BillDao::unsentCategoryIds(const QString& userId) const {
+    QList<qint64> ids;
+    auto* db = _db();
+    if (!db) return ids;
+    const auto rows = sqlexec::select(
+        *db, QStringLiteral("SELECT DISTINCT cateid FROM user_bill WHERE ") + kUnsentTerm +
+                 QStringLiteral(" AND status=? AND cateid IS NOT NULL"),
+        {userId, Bill::STATUS_CHANGED});
+    if (!rows) return ids;
+    for (const Json& row : *rows)
+        if (const qint64 id = intOr(row, "cateid", 0); id != 0) ids << id;
+    return ids;
+}
+
 namespace {
 // The bills a signed-out user recorded and did not delete.
 const QStringList kSignedOutTerms{kUnsentTerm, QStringLiteral("status=?")};

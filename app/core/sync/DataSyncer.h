@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <coroutine>
 #include <optional>
@@ -46,16 +47,24 @@ public:
         SendTurn& operator=(const SendTurn&) = delete;
         ~SendTurn();
 
+        // The set without the changed bills whose category could not be
+        // put on the server this time: they wait for a later turn.
+        SyncSet<Bill> sendable(SyncSet<Bill> set) const;
+        bool holdsBack() const { return !_heldBack.isEmpty(); }
+
     private:
         friend class DataSyncer;
         explicit SendTurn(DataSyncer* syncer) : _syncer(syncer) {}
         DataSyncer* _syncer;
+        QSet<qint64> _heldBack;
     };
 
     static DataSyncer& dataSyncer();
 
-    // Waits until no other request carries unsent bills.
-    QCoro::Task<SendTurn> takeSendTurn();
+    // Waits until no other request carries unsent bills, then makes sure
+    // the categories the user's unsent bills file under exist on the server
+    // (category_upload), so the bills go out under ids the server knows.
+    QCoro::Task<SendTurn> takeSendTurn(QString userId);
 
     // The bills of the user (and those made while nobody was signed in) that
     // are not synchronised, newest first.
@@ -63,7 +72,8 @@ public:
 
     // True when nothing was waiting or the server's acknowledgement was
     // applied (then "bill.on_sync_success" is sent); false when nobody is
-    // signed in, the request failed or the answer acknowledged nothing.
+    // signed in, the request failed, the answer acknowledged nothing or a
+    // bill had to wait because its category could not be put on the server.
     QCoro::Task<bool> startSync();
 
     // Applies an acknowledgement of the bills in `sent`: acknowledged bills
@@ -86,6 +96,7 @@ private:
     };
 
     DataSyncer() = default;
+    QCoro::Task<SendTurn> _awaitTurn();
     QCoro::Task<bool> _doSync(SyncSet<Bill> set);
     void _finishRun();
 

@@ -7,9 +7,11 @@
 #include "core/network/AbsRequest.h"
 #include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
+#include "database/CategoryDao.h"
 #include "database/UserBudgetDao.h"
 #include "support/FakeServer.h"
 #include "ui/home/RangeBillListPresenterImpl.h"
+#include "utils/functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +275,33 @@ protected:
 TEST_F(SendTurnTest, AMonthRequestWaitsForTheRunningSync) { EXPECT_EQ(requestsCarryingTheBill(true), 1); }
 
 TEST_F(SendTurnTest, ASyncWaitsForTheRunningMonthRequest) { EXPECT_EQ(requestsCarryingTheBill(false), 1); }
+
+// A bill in a category made on this device goes out with the month request
+// under the server's category of the same name.
+TEST_F(MonthPresenterTest, TheMonthRequestSendsBillsUnderTheServersCategory) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    Category mine(QStringLiteral("餐饮"), 0);
+    mine.id = functions::generateIdWith(1765000000000, 1);
+    mine.userid = QStringLiteral("A");
+    mine.bookId = -1;
+    ASSERT_TRUE(CategoryDao().saveAll({mine}));
+    Bill b = bill(7, secAt(2026, 3, 2), Bill::STATUS_CHANGED, "recorded offline");
+    b.cateid = mine.id;
+    ASSERT_TRUE(BillDao().saveAll({b}));
+    Category theirs(QStringLiteral("餐饮"), 0);
+    theirs.id = 12;
+    theirs.icon = QStringLiteral("https://img.example/dining.png");
+    server->replyJson(QStringLiteral("/category/listv2"),
+                      Json{{"ec", 200}, {"data", {{"list", Json::array({theirs.toJson()})}}}});
+    refresh(2026, 3);
+    const auto requests = server->requestsTo(QStringLiteral("/bill/list"));
+    ASSERT_EQ(requests.size(), 1u);
+    const Json sent = Json::parse(requests[0].field(QStringLiteral("changelist")).toStdString());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["cateid"], 12);
+    EXPECT_EQ(stored(7)->cateid, 12);
+}
 
 TEST_F(MonthPresenterTest, SavesTheAnswerWithoutLosingChangesMadeMeanwhile) {
     FakeClock clock(msAt(2026, 3, 15));

@@ -977,16 +977,53 @@ int BillDao::countUnSync(const QString& userId, qint64 bookId) const {
 
 int BillDao::countUnSync(const QString& userId) const { return int(_countBills({kUnsentTerm}, {userId})); }
 
-int BillDao::countSignedOutBills() const {
-    return int(_countBills({kUnsentTerm, QStringLiteral("status=?")}, {QString(""), Bill::STATUS_CHANGED}));
+QList<qint64> BillDao::unsentCategoryIds(const QString& userId) const {
+    QList<qint64> ids;
+    auto* db = _db();
+    if (!db) return ids;
+    const auto rows = sqlexec::select(
+        *db, QStringLiteral("SELECT DISTINCT cateid FROM user_bill WHERE ") + kUnsentTerm +
+                 QStringLiteral(" AND status=? AND cateid IS NOT NULL"),
+        {userId, Bill::STATUS_CHANGED});
+    if (!rows) return ids;
+    for (const Json& row : *rows)
+        if (const qint64 id = intOr(row, "cateid", 0); id != 0) ids << id;
+    return ids;
 }
 
-std::optional<int> BillDao::adoptSignedOutBills(const QString& userId) const {
-    auto* db = _db();
+namespace {
+// The bills a signed-out user recorded and did not delete.
+const QStringList kSignedOutTerms{kUnsentTerm, QStringLiteral("status=?")};
+const QVariantList kSignedOutArgs{QString(""), Bill::STATUS_CHANGED};
+}  // namespace
+
+int BillDao::countSignedOutBills() const { return int(_countBills(kSignedOutTerms, kSignedOutArgs)); }
+
+QHash<qint64, Json> BillDao::listSignedOutBills() const {
+    QHash<qint64, Json> rows;
+    for (const Bill& b : _listBills(kSignedOutTerms, kSignedOutArgs, {}, false)) rows.insert(b.id, b.toDbJson());
+    return rows;
+}
+
+std::optional<int> BillDao::adoptSignedOutBills(const QString& userId, const QHash<qint64, Json>& counted) const {
+    auto* db = _writeDb();
     if (!db || userId.isEmpty()) return std::nullopt;
-    return sqlexec::exec(*db,
-                         QStringLiteral("UPDATE user_bill SET userid=? WHERE ") + kUnsentTerm,
-                         {userId, QString("")});
+    DbTransaction tx(*db);
+    if (!tx.ok()) return std::nullopt;
+    int adopted = 0;
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        // A row of no account that is still what the user was asked about.
+        const auto stored = findById(Json(it.key()));
+        if (!stored || !stored->userid.isEmpty() || stored->status != Bill::STATUS_CHANGED ||
+            stored->toDbJson() != it.value())
+            continue;
+        const auto changed =
+            sqlexec::exec(*db, QStringLiteral("UPDATE user_bill SET userid=? WHERE id=?"), {userId, it.key()});
+        if (!changed) return std::nullopt;
+        adopted += *changed;
+    }
+    if (!tx.commit()) return std::nullopt;
+    return adopted;
 }
 
 bool BillDao::hasBills(const QString& userId, qint64 bookId) const {

@@ -123,14 +123,20 @@ public:
     int countUnSync(const QString& userId, qint64 bookId) const;
     // How many rows listUnSync would list.
     int countUnSync(const QString& userId) const;
+    // The categories of the user's unsent changed bills (status 2), each once.
+    QList<qint64> unsentCategoryIds(const QString& userId) const;
     // How many bills were recorded on this device while signed out and not
     // deleted since (status 2).
     int countSignedOutBills() const;
-    // Files every unsent bill of no account (changed or deleted while signed
-    // out) under the user, in one statement, so that it is the user's own:
-    // shown in the user's default book and sent with the user's next sync.
-    // The number of bills adopted; nothing when the write failed.
-    std::optional<int> adoptSignedOutBills(const QString& userId) const;
+    // Those bills, each row as stored (by id): what the user is asked about.
+    QHash<qint64, Json> listSignedOutBills() const;
+    // Files the counted bills of no account under the user, in one
+    // transaction, so that they are the user's own: shown in the user's
+    // default book and sent with the user's next sync. Only rows still
+    // exactly as counted go: a bill added, changed or deleted since stays
+    // of no account. The number of bills adopted; nothing when the write
+    // failed (then none is).
+    std::optional<int> adoptSignedOutBills(const QString& userId, const QHash<qint64, Json>& counted) const;
     // Whether the book holds a bill that its lists show (on the default book,
     // of the user).
     bool hasBills(const QString& userId, qint64 bookId) const;

@@ -1,5 +1,6 @@
 #include "database/CategoryDao.h"
 
+#include "bean/Bill.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
 
@@ -267,6 +268,24 @@ std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newC
                                    Json{{"cateid", newCategoryId}, {"bookid", *newBookId}})
                   : updateFieldsBy(QStringList{QStringLiteral("cateid")}, {categoryId}, Json{{"cateid", newCategoryId}});
     if (!moved || !tx.commit()) return std::nullopt;
+    return moved;
+}
+
+std::optional<int> CategoryDao::refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const {
+    auto* db = _writeDb();
+    if (!db || !to.id) return std::nullopt;
+    DbTransaction tx(*db);
+    if (!tx.ok() || !saveAll({to})) return std::nullopt;
+    const auto moved = sqlexec::exec(
+        *db, QStringLiteral("UPDATE user_bill SET cateid=? WHERE cateid=? AND userid=? AND status!=?"),
+        {*to.id, fromId, userId, Bill::STATUS_SYNCED});
+    if (!moved) return std::nullopt;
+    const auto dropped = sqlexec::exec(
+        *db,
+        QStringLiteral("DELETE FROM category WHERE id=? AND userid=? AND id NOT IN "
+                       "(SELECT cateid FROM user_bill WHERE cateid IS NOT NULL)"),
+        {fromId, userId});
+    if (!dropped || !tx.commit()) return std::nullopt;
     return moved;
 }
 

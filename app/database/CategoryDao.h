@@ -36,6 +36,12 @@ public:
     // change) when no category row was deleted or a step failed.
     std::optional<int> deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,
                                          std::optional<qint64> newBookId) const;
+    // Files the user's unsent bills of category `fromId` under `to` (stored
+    // here too), in one transaction; `fromId` itself goes once no bill files
+    // under it, if it is the user's (the signed-out set stays for the
+    // signed-out device). The number of bills moved; nothing (and no change)
+    // when a step failed.
+    std::optional<int> refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const;
     // The book's first category of the type that is not editable, or nothing.
     std::optional<Category> findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const;
 

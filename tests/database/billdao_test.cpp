@@ -5,6 +5,11 @@
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
 
+#include "core/database/DBProvider.h"
+#include "core/database/SqlExec.h"
+
+#include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -74,16 +79,60 @@ TEST_F(BillDaoTest, UnsentBillsOfTheUserOnlyAndThoseOfNoAccountWhileSignedOut) {
     EXPECT_EQ(dao.countUnSync(""), 2);
 }
 
-TEST_F(BillDaoTest, AdoptingTheSignedOutBillsFilesTheUnsentOnesUnderTheUser) {
+// The user is asked about the bills counted; only those go to the account,
+// and only as they were when counted.
+TEST_F(BillDaoTest, AdoptingFilesExactlyTheCountedSignedOutBillsUnderTheUser) {
     ASSERT_TRUE(dao.saveAll({bill(1, "", -1, 100, 2), bill(2, "", -1, 110, 0), bill(3, "", -1, 120, 1),
-                             bill(4, "B", -1, 130, 2)}));
-    EXPECT_EQ(dao.countSignedOutBills(), 1) << "the recorded ones a user would see";
-    EXPECT_EQ(dao.adoptSignedOutBills("A"), std::optional<int>(2));
-    EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({2, 1}));
-    EXPECT_EQ(dao.findById(Json(3))->userid, QString("")) << "a synchronised row is left alone";
+                             bill(4, "B", -1, 130, 2), bill(5, "", -1, 140, 2), bill(6, "", -1, 150, 2)}));
+    EXPECT_EQ(dao.countSignedOutBills(), 3) << "the recorded ones a user would see";
+    const QHash<qint64, Json> counted = dao.listSignedOutBills();
+    EXPECT_EQ(QSet<qint64>(counted.keyBegin(), counted.keyEnd()), QSet<qint64>({1, 5, 6}));
+
+    // While the question is open: one more recorded, one changed, one deleted.
+    ASSERT_TRUE(dao.saveAll({bill(7, "", -1, 160, 2), bill(5, "", -1, 140, 2, 0, "changed"), bill(6, "", -1, 150, 0)}));
+    EXPECT_EQ(dao.adoptSignedOutBills("A", counted), std::optional<int>(1));
+    EXPECT_EQ(billIds(dao.listUnSync("A")), QList<qint64>({1}));
+    for (const qint64 id : {2, 3, 5, 6, 7}) EXPECT_EQ(dao.findById(Json(id))->userid, QString("")) << id;
     EXPECT_EQ(dao.findById(Json(4))->userid, QString("B"));
-    EXPECT_EQ(dao.countSignedOutBills(), 0);
+    EXPECT_EQ(dao.countSignedOutBills(), 2) << "asked about at the next sign-in";
     EXPECT_EQ(billIds(dao.listByRange("A", -1, 0, 1000)), QList<qint64>({1})) << "in the user's default book";
+    EXPECT_EQ(dao.adoptSignedOutBills("A", counted), std::optional<int>(0)) << "nothing twice";
+}
+
+// The adoption is a write like any other: a ledger whose pages prove
+// damaged is not written to, though its bills could be read and counted.
+TEST_F(BillDaoTest, AdoptingChecksTheLedgersPagesBeforeWriting) {
+    QList<Bill> bills;
+    for (qint64 i = 1; i <= 300; ++i) bills << bill(i, "", -1, 1000 + i, 2, 0, "a remark long enough for many pages");
+    ASSERT_TRUE(dao.saveAll(bills));
+    auto& db = openDb();
+    const qint64 root =
+        sqlexec::scalar(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='user_bill_book_time'"))
+            .value_or(QVariant())
+            .toLongLong();
+    ASSERT_GT(root, 1);
+    DBProvider::resetForTests();  // closes: the log goes into the file
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    file.close();
+    // An index page the count does not read.
+    const qsizetype page = 4096 * qsizetype(root - 1);
+    ASSERT_GT(data.size(), page + 4096);
+    for (qsizetype i = page; i < page + 4096; ++i) data[i] = char(0xA5);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+    file.close();
+
+    ASSERT_NE(DBProvider::db().database(), nullptr);
+    ASSERT_FALSE(DBProvider::db().isVerified());
+    const QHash<qint64, Json> counted = dao.listSignedOutBills();
+    ASSERT_EQ(counted.size(), 300);
+    EXPECT_EQ(dao.adoptSignedOutBills("A", counted), std::nullopt);
+    EXPECT_EQ(DBProvider::db().trouble(), DBProvider::Trouble::Damaged);
+    DBProvider::resetForTests();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), data) << "not a byte written";
 }
 
 TEST_F(BillDaoTest, ServerListKeepsUnsentLocalChanges) {

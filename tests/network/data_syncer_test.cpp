@@ -4,7 +4,10 @@
 #include "core/network/api/BillAPI.h"
 #include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
+#include "database/CategoryDao.h"
 #include "network_fixture.h"
+#include "support/CategoryAnswers.h"
+#include "utils/functions.h"
 
 namespace {
 
@@ -120,7 +123,7 @@ TEST_F(DataSyncerTest, BillsMadeWhileSignedOutGoOnlyOnceTheUserAdoptedThem) {
     EXPECT_TRUE(server->requestsTo("/bill/syncall").empty());
     EXPECT_EQ(statusOf(30), 2);
 
-    ASSERT_EQ(dao.adoptSignedOutBills("u1"), std::optional<int>(1));
+    ASSERT_EQ(dao.adoptSignedOutBills("u1", dao.listSignedOutBills()), std::optional<int>(1));
     EXPECT_EQ(sync(), true);
     const auto seen = server->requestsTo("/bill/syncall");
     ASSERT_EQ(seen.size(), 1u);
@@ -249,4 +252,125 @@ TEST_F(DataSyncerTest, MonthListAcknowledgementKeepsNewerEdits) {
     EXPECT_EQ(statusOf(17), 1);
     EXPECT_FALSE(DataSyncer::applySyncResult(again, std::nullopt));
     EXPECT_TRUE(DataSyncer::dataSyncer().loadUnSyncData("u1").isEmpty());
+}
+
+namespace {
+
+// A category made on this device (the starter set): an id of the shape the
+// device gives, not one the server numbered.
+Category madeHere(int random, const char* name, qint64 type, const char* user = "u1") {
+    return categoryOf(functions::generateIdWith(1765000000000, random), name, type, 0, -1, user);
+}
+
+Bill billIn(qint64 id, qint64 cateId, qint64 status = Bill::STATUS_CHANGED) {
+    Bill b = storedBill(id, "u1", status, 100 + id);
+    b.cateid = cateId;
+    return b;
+}
+
+// The categories of the changed bills a sync request carried, by bill id.
+std::map<qint64, qint64> sentCategories(const FakeServer::Request& r) {
+    const Json v = Json::parse(r.field("v").toStdString());
+    std::map<qint64, qint64> out;
+    if (!v["bills"].contains("changelist")) return out;
+    for (const Json& b : Json::parse(v["bills"]["changelist"].get<std::string>()))
+        out[b["id"].get<qint64>()] = b["cateid"].get<qint64>();
+    return out;
+}
+
+// Acknowledges every changed bill it is sent.
+FakeServer::Reply ackAll(const FakeServer::Request& r) {
+    Json ids = Json::array();
+    for (const auto& [id, cate] : sentCategories(r)) ids.push_back(id);
+    return FakeServer::Reply{200, QByteArray::fromStdString(ackBody(Json{{"new_ids", ids}}).dump())};
+}
+
+}  // namespace
+
+// A bill filed under a category made here reaches the server only under a
+// category the server knows: its own of the same name and type, or one made
+// there first; the bills here are filed under it in the same step.
+TEST_F(DataSyncerTest, BillsInCategoriesMadeHereGoOutUnderTheServersCategory) {
+    signIn("u1", "tok");
+    const Category dining = madeHere(1, "餐饮", 0), travel = madeHere(2, "旅行", 0);
+    ASSERT_TRUE(CategoryDao().saveAll({dining, travel}));
+    ASSERT_TRUE(dao.saveAll({billIn(17, *dining.id), billIn(18, *travel.id), billIn(19, 12),
+                             billIn(20, *dining.id, Bill::STATUS_SYNCED)}));
+    // The server's list: the same name as income does not count.
+    server->replyJson("/category/listv2", categoryListAnswer({categoryOf(13, "餐饮", 1, 0, -1, "u1"),
+                                                              categoryOf(12, "餐饮", 0, 1, -1, "u1")}));
+    server->replyJson("/category/submitv2", Json{{"ec", 200}, {"data", categoryOf(900, "旅行", 0, 5, -1, "u1").toJson()}});
+    server->replyWith("/bill/syncall", ackAll);
+
+    EXPECT_EQ(sync(), true);
+    const auto created = server->requestsTo("/category/submitv2");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].field("v"), "旅行");
+    EXPECT_EQ(created[0].field("t"), "0");
+    EXPECT_EQ(created[0].field("bookid"), "-1");
+    EXPECT_FALSE(created[0].hasField("did"));
+    EXPECT_FALSE(created[0].hasField("parentid"));
+    const auto synced = server->requestsTo("/bill/syncall");
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_EQ(sentCategories(synced[0]), (std::map<qint64, qint64>{{17, 12}, {18, 900}, {19, 12}}));
+
+    // Filed here the same way; the server's categories are stored with them.
+    EXPECT_EQ(dao.findById(17)->cateid, 12);
+    EXPECT_EQ(dao.findById(18)->cateid, 900);
+    EXPECT_EQ(dao.findById(20)->cateid, *dining.id) << "already on the server as it is";
+    const CategoryDao categories;
+    ASSERT_TRUE(categories.findById(Json(900)));
+    EXPECT_EQ(categories.findById(Json(900))->name, "旅行");
+    EXPECT_EQ(categories.findById(Json(900))->bookId, -1);
+    EXPECT_TRUE(categories.findById(Json(12)));
+    EXPECT_FALSE(categories.findById(Json(*travel.id))) << "no bill files under it any more";
+    EXPECT_TRUE(categories.findById(Json(*dining.id))) << "bill 20 still files under it";
+
+    // Nothing made here waits any more: the next sync asks for no list.
+    ASSERT_TRUE(dao.saveAll({billIn(21, 900)}));
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(server->requestsTo("/category/listv2").size(), 1u);
+    EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
+}
+
+// Until its category is on the server such a bill waits; the others go.
+TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
+    struct Case {
+        const char* name;
+        Json list;
+        Json created;
+    };
+    const Json serverList = categoryListAnswer({categoryOf(12, "餐饮", 0, 1, -1, "u1")});
+    const std::vector<Case> cases = {
+        {"no list", Json{{"ec", 500}, {"em", "busy"}}, Json()},
+        {"creation refused", serverList, Json{{"ec", 500}, {"em", "busy"}}},
+        {"accepted without the category", serverList, Json{{"ec", 200}, {"data", nullptr}}},
+    };
+    signIn("u1", "tok");
+    server->replyWith("/bill/syncall", ackAll);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        server->clearRequests();
+        const Category travel = madeHere(2, "旅行", 0);
+        ASSERT_TRUE(CategoryDao().saveAll({travel}));
+        ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id), billIn(19, 12)}));
+        server->replyJson("/category/listv2", c.list);
+        server->replyJson("/category/submitv2", c.created);
+
+        EXPECT_EQ(sync(), false) << "not everything went";
+        const auto synced = server->requestsTo("/bill/syncall");
+        ASSERT_EQ(synced.size(), 1u);
+        EXPECT_EQ(sentCategories(synced[0]), (std::map<qint64, qint64>{{19, 12}}));
+        EXPECT_EQ(statusOf(17), Bill::STATUS_CHANGED);
+        EXPECT_EQ(dao.findById(17)->cateid, *travel.id);
+
+        // Once the server takes it, the bill follows under the server's id.
+        server->replyJson("/category/listv2", serverList);
+        server->replyJson("/category/submitv2",
+                          Json{{"ec", 200}, {"data", categoryOf(900, "旅行", 0, 5, -1, "u1").toJson()}});
+        EXPECT_EQ(sync(), true);
+        ASSERT_EQ(server->requestsTo("/bill/syncall").size(), 2u);
+        EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]), (std::map<qint64, qint64>{{17, 900}}));
+    }
 }

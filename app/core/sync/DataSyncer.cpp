@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/BillAPI.h"
+#include "core/sync/category_upload.h"
 #include "database/BillDao.h"
 
 #include <QDebug>
@@ -51,21 +52,46 @@ void DataSyncer::_finishRun() {
         QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
+DataSyncer::SendTurn::SendTurn(SendTurn&& other) noexcept
+    : _syncer(std::exchange(other._syncer, nullptr)), _heldBack(std::move(other._heldBack)) {}
+
+DataSyncer::SendTurn::~SendTurn() {
+    if (_syncer) _syncer->_finishRun();
+}
+
+SyncSet<Bill> DataSyncer::SendTurn::sendable(SyncSet<Bill> set) const {
+    if (!_heldBack.isEmpty())
+        set.changeList.removeIf([this](const Bill& b) { return b.cateid && _heldBack.contains(*b.cateid); });
+    return set;
+}
+
+QCoro::Task<DataSyncer::SendTurn> DataSyncer::_awaitTurn() {
+    while (_running) co_await RunEnd{this};
+    _running = true;
+    co_return SendTurn(this);
+}
+
+QCoro::Task<DataSyncer::SendTurn> DataSyncer::takeSendTurn(QString userId) {
+    SendTurn turn = co_await _awaitTurn();
+    turn._heldBack = co_await category_upload::placeOnServer(userId);
+    co_return std::move(turn);
+}
+
 QCoro::Task<bool> DataSyncer::startSync() {
     if (!AccountManager::isLogin()) co_return false;
-    while (_running) co_await RunEnd{this};
-    if (!AccountManager::isLogin()) co_return false;
-
-    _running = true;
     bool ok = false;
     try {
-        ok = co_await _doSync(loadUnSyncData(AccountManager::userId()));
+        SendTurn turn = co_await _awaitTurn();
+        // The user of the moment the turn came.
+        if (!AccountManager::isLogin()) co_return false;
+        turn._heldBack = co_await category_upload::placeOnServer(AccountManager::userId());
+        // Bills held back wait: the run has not sent everything.
+        ok = co_await _doSync(turn.sendable(loadUnSyncData(AccountManager::userId()))) && !turn.holdsBack();
     } catch (const std::exception& e) {
         qWarning() << "DataSyncer: synchronisation failed:" << e.what();
     } catch (...) {
         qWarning() << "DataSyncer: synchronisation failed";
     }
-    _finishRun();
     co_return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <coroutine>
 #include <optional>
@@ -30,9 +31,40 @@ public:
 // server's acknowledgement. Runs one at a time: a caller that starts a sync
 // while one is running waits for it to end and then runs its own, so a bill
 // never goes out twice at once and a bill saved meanwhile is not missed.
+//
+// The home's month list request carries the same unsent bills, so it takes
+// the same turn (takeSendTurn): one request at a time carries them, and the
+// next one gathers what is still unsent after the previous answer was stored.
 class DataSyncer : public QObject {
 public:
+    // The right to send the unsent bills, from gathering them until the
+    // answer is stored; given back when dropped.
+    class SendTurn {
+    public:
+        SendTurn(SendTurn&& other) noexcept;
+        SendTurn& operator=(SendTurn&&) = delete;
+        SendTurn(const SendTurn&) = delete;
+        SendTurn& operator=(const SendTurn&) = delete;
+        ~SendTurn();
+
+        // The set without the changed bills whose category could not be
+        // put on the server this time: they wait for a later turn.
+        SyncSet<Bill> sendable(SyncSet<Bill> set) const;
+        bool holdsBack() const { return !_heldBack.isEmpty(); }
+
+    private:
+        friend class DataSyncer;
+        explicit SendTurn(DataSyncer* syncer) : _syncer(syncer) {}
+        DataSyncer* _syncer;
+        QSet<qint64> _heldBack;
+    };
+
     static DataSyncer& dataSyncer();
+
+    // Waits until no other request carries unsent bills, then makes sure
+    // the categories the user's unsent bills file under exist on the server
+    // (category_upload), so the bills go out under ids the server knows.
+    QCoro::Task<SendTurn> takeSendTurn(QString userId);
 
     // The bills of the user (and those made while nobody was signed in) that
     // are not synchronised, newest first.
@@ -40,7 +72,8 @@ public:
 
     // True when nothing was waiting or the server's acknowledgement was
     // applied (then "bill.on_sync_success" is sent); false when nobody is
-    // signed in, the request failed or the answer acknowledged nothing.
+    // signed in, the request failed, the answer acknowledged nothing or a
+    // bill had to wait because its category could not be put on the server.
     QCoro::Task<bool> startSync();
 
     // Applies an acknowledgement of the bills in `sent`: acknowledged bills
@@ -50,10 +83,11 @@ public:
     // or it could not be stored.
     static bool applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack);
 
+    // Whether a request holds the turn.
     bool isRunning() const { return _running; }
 
 private:
-    // Suspends its coroutine until the running synchronisation has ended.
+    // Suspends its coroutine until the running turn has ended.
     struct RunEnd {
         DataSyncer* syncer;
         bool await_ready() const noexcept { return !syncer->_running; }
@@ -62,6 +96,7 @@ private:
     };
 
     DataSyncer() = default;
+    QCoro::Task<SendTurn> _awaitTurn();
     QCoro::Task<bool> _doSync(SyncSet<Bill> set);
     void _finishRun();
 

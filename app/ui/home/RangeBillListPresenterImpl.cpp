@@ -101,7 +101,10 @@ std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPo
 }
 
 QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job) {
-    const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData(job.userId);
+    // The sync carries the same unsent bills: one request at a time holds
+    // them, from gathering until the answer is stored.
+    const DataSyncer::SendTurn turn = co_await DataSyncer::dataSyncer().takeSendTurn(job.userId);
+    const SyncSet<Bill> sent = turn.sendable(DataSyncer::dataSyncer().loadUnSyncData(job.userId));
     // A refresh the user did not ask for tells an offline spell only once.
     std::optional<background_requests::Scope> quiet;
     if (!job.force) quiet.emplace();

@@ -20,9 +20,10 @@
 //
 // The presenter lives as a child of its view's object; once that is gone
 // results are no longer handed over, but what the server sent is still
-// saved. Refreshes run side by side; a result for another month than the
-// one last asked for is not handed over, so a late answer cannot replace a
-// newer month on screen.
+// saved. Refreshes run side by side, but their server requests take turns
+// with each other and with the sync, since each carries the unsent bills; a
+// result for another month than the one last asked for is not handed over,
+// so a late answer cannot replace a newer month on screen.
 class RangeBillListPresenterImpl : public QObject {
     Q_OBJECT
 public:

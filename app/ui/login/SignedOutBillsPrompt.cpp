@@ -37,30 +37,33 @@ void SignedOutBillsPrompt::_onAccountChange(const EventPayload& payload) {
         return;
     }
     _userId = AccountManager::userId();
-    const int count = BillDao().countSignedOutBills();
-    if (count > 0 && !_question) _ask(count);
+    if (_question) return;
+    QHash<qint64, Json> counted = BillDao().listSignedOutBills();
+    if (!counted.isEmpty()) _ask(std::move(counted));
 }
 
-void SignedOutBillsPrompt::_ask(int count) {
+void SignedOutBillsPrompt::_ask(QHash<qint64, Json> counted) {
     if (!_host) return;
     const S s = S::of();
     const QString askedFor = _userId;
     DialogReactOptions o;
-    o.title = withCount(s.signed_out_bills_title(), count);
+    o.title = withCount(s.signed_out_bills_title(), int(counted.size()));
     o.message = s.signed_out_bills_msg();
     o.confirmText = s.signed_out_bills_add();
     o.cancelText = s.signed_out_bills_keep();
     // Only for the user who was asked: a logout (or another sign-in) while
-    // the question was open adopts nothing.
-    o.onConfirm = [askedFor] {
-        if (AccountManager::isLogin() && AccountManager::userId() == askedFor) adoptForCurrentUser();
+    // the question was open adopts nothing. Only the bills counted: one
+    // recorded or changed while the question was open is not what the user
+    // agreed to; it waits for the next sign-in's question.
+    o.onConfirm = [askedFor, counted = std::move(counted)] {
+        if (AccountManager::isLogin() && AccountManager::userId() == askedFor) adoptForCurrentUser(counted);
     };
     _question = showVLDialogReact(_host, std::move(o), false);
 }
 
-std::optional<int> SignedOutBillsPrompt::adoptForCurrentUser() {
+std::optional<int> SignedOutBillsPrompt::adoptForCurrentUser(const QHash<qint64, Json>& counted) {
     if (!AccountManager::isLogin()) return std::nullopt;
-    const auto adopted = BillDao().adoptSignedOutBills(AccountManager::userId());
+    const auto adopted = BillDao().adoptSignedOutBills(AccountManager::userId(), counted);
     if (!adopted) {
         qWarning() << "signed-out bills: they could not be added to the account";
         return std::nullopt;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/EventBus.h"
+#include "core/json.h"
 #include "ui/base/OverlayHost.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,14 +33,15 @@ public:
     // The question while it is open.
     OverlayRoute* question() const { return _question; }
 
-    // Files the signed-out bills under the signed-in user, starts a sync
-    // without waiting and has the home lists read again; the number of bills
-    // adopted (nothing when nobody is signed in or the write failed).
-    static std::optional<int> adoptForCurrentUser();
+    // Files the counted signed-out bills (BillDao::listSignedOutBills) under
+    // the signed-in user, starts a sync without waiting and has the home
+    // lists read again; the number of bills adopted (nothing when nobody is
+    // signed in or the write failed).
+    static std::optional<int> adoptForCurrentUser(const QHash<qint64, Json>& counted);
 
 private:
     void _onAccountChange(const EventPayload& payload);
-    void _ask(int count);
+    void _ask(QHash<qint64, Json> counted);
 
     QPointer<QWidget> _host;
     QPointer<OverlayRoute> _question;

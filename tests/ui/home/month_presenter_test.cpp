@@ -5,10 +5,13 @@
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 #include "core/network/AbsRequest.h"
+#include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
+#include "database/CategoryDao.h"
 #include "database/UserBudgetDao.h"
 #include "support/FakeServer.h"
 #include "ui/home/RangeBillListPresenterImpl.h"
+#include "utils/functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,6 +235,72 @@ TEST_F(MonthPresenterTest, RequestCarriesLocalChangesAndTheMonth) {
     EXPECT_TRUE(r.field("changelist").contains("edited offline"));
     EXPECT_EQ(r.field("dellist"), "[8]");
     EXPECT_EQ(r.field("withbudget"), "true");
+}
+
+// The month request and the sync carry the same unsent bills: they take
+// turns, each gathering what the other left unsent, so no bill rides both.
+class SendTurnTest : public MonthPresenterTest {
+protected:
+    // Starts both roads while the first one's answer is held back, then lets
+    // it come; how many requests carried the unsent bill.
+    int requestsCarryingTheBill(bool syncFirst) {
+        FakeClock clock(msAt(2026, 3, 15));
+        login();
+        const Bill unsent = bill(7, secAt(2026, 3, 2), Bill::STATUS_CHANGED, "recorded offline");
+        EXPECT_TRUE(BillDao().saveAll({unsent}));
+        const Json ack = {{"bill", {{"new_ids", {7}}}}};
+        server->replyJson(QStringLiteral("/bill/syncall"), Json{{"ec", 200}, {"data", ack}});
+        answerMonth(2026, 3, {bill(7, secAt(2026, 3, 2), Bill::STATUS_SYNCED, "recorded offline")}, ack);
+        server->holdReplies(syncFirst ? QStringLiteral("/bill/syncall") : QStringLiteral("/bill/list"));
+
+        std::optional<QCoro::Task<bool>> sync;
+        if (syncFirst) sync.emplace(DataSyncer::dataSyncer().startSync());
+        auto month = presenter->startRefresh(monthFilter(2026, 3), true, false);
+        if (!syncFirst) sync.emplace(DataSyncer::dataSyncer().startSync());
+        EXPECT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        server->releaseHeld();
+        EXPECT_TRUE(runTask(std::move(month)));
+        EXPECT_EQ(runTask(std::move(*sync)), std::optional<bool>(true));
+        EXPECT_EQ(stored(7)->status, Bill::STATUS_SYNCED);
+
+        int carried = 0;
+        for (const auto& r : server->requestsTo(QStringLiteral("/bill/syncall")))
+            carried += r.field(QStringLiteral("v")).contains(QStringLiteral("recorded offline"));
+        for (const auto& r : server->requestsTo(QStringLiteral("/bill/list")))
+            carried += r.field(QStringLiteral("changelist")).contains(QStringLiteral("recorded offline"));
+        return carried;
+    }
+};
+
+TEST_F(SendTurnTest, AMonthRequestWaitsForTheRunningSync) { EXPECT_EQ(requestsCarryingTheBill(true), 1); }
+
+TEST_F(SendTurnTest, ASyncWaitsForTheRunningMonthRequest) { EXPECT_EQ(requestsCarryingTheBill(false), 1); }
+
+// A bill in a category made on this device goes out with the month request
+// under the server's category of the same name.
+TEST_F(MonthPresenterTest, TheMonthRequestSendsBillsUnderTheServersCategory) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    Category mine(QStringLiteral("餐饮"), 0);
+    mine.id = functions::generateIdWith(1765000000000, 1);
+    mine.userid = QStringLiteral("A");
+    mine.bookId = -1;
+    ASSERT_TRUE(CategoryDao().saveAll({mine}));
+    Bill b = bill(7, secAt(2026, 3, 2), Bill::STATUS_CHANGED, "recorded offline");
+    b.cateid = mine.id;
+    ASSERT_TRUE(BillDao().saveAll({b}));
+    Category theirs(QStringLiteral("餐饮"), 0);
+    theirs.id = 12;
+    theirs.icon = QStringLiteral("https://img.example/dining.png");
+    server->replyJson(QStringLiteral("/category/listv2"),
+                      Json{{"ec", 200}, {"data", {{"list", Json::array({theirs.toJson()})}}}});
+    refresh(2026, 3);
+    const auto requests = server->requestsTo(QStringLiteral("/bill/list"));
+    ASSERT_EQ(requests.size(), 1u);
+    const Json sent = Json::parse(requests[0].field(QStringLiteral("changelist")).toStdString());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["cateid"], 12);
+    EXPECT_EQ(stored(7)->cateid, 12);
 }
 
 TEST_F(MonthPresenterTest, SavesTheAnswerWithoutLosingChangesMadeMeanwhile) {

@@ -10,17 +10,21 @@
 #include "core/sync/DataSyncer.h"
 #include "core/platform/PlatformServices.h"
 #include "database/BillDao.h"
+#include "support/CategoryAnswers.h"
 #include "support/FakeServer.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/category/CategoryPresenter.h"
 #include "ui/common/BillListModel.h"
 #include "ui/common/BillListView.h"
+#include "ui/home/dashboard/CategoryPieChartDashBoard.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/MainBillListForPC.h"
 #include "ui/login/SignedOutBillsPrompt.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
+#include <map>
 
 namespace {
 
@@ -114,6 +118,11 @@ TEST_F(SignedOutBillsTest, AskedAfterTheSignInYesAddsThemToTheAccountAndSendsThe
     const QString categoryName = *ManagePresenter().loadList(-1, 0).first().name;
     server->replyJson(QStringLiteral("/bill/syncall"),
                       Json{{"ec", 200}, {"data", {{"bill", {{"new_ids", {7001, 7002}}}}}}});
+    // The account has no such category yet: it is made there first.
+    server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({}));
+    Category made = categoryOf(880, "", 0, 0, -1, "u1");
+    made.name = categoryName;
+    server->replyJson(QStringLiteral("/category/submitv2"), Json{{"ec", 200}, {"data", made.toJson()}});
     {
         HomeWindow w(QSize(1200, 700));
         signIn();
@@ -132,6 +141,12 @@ TEST_F(SignedOutBillsTest, AskedAfterTheSignInYesAddsThemToTheAccountAndSendsThe
         const auto sent = server->requestsTo(QStringLiteral("/bill/syncall")).front();
         EXPECT_EQ(sent.field(QStringLiteral("uid")), QStringLiteral("u1"));
         EXPECT_TRUE(sent.field(QStringLiteral("v")).contains(QStringLiteral("7001")));
+        const auto created = server->requestsTo(QStringLiteral("/category/submitv2"));
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(created[0].field(QStringLiteral("v")), categoryName);
+        const Json v = Json::parse(sent.field(QStringLiteral("v")).toStdString());
+        for (const Json& b : Json::parse(v["bills"]["changelist"].get<std::string>()))
+            EXPECT_EQ(b["cateid"], 880) << "under the id the server gave";
         ASSERT_TRUE(waitUntil([&] { return BillDao().findById(Json(7001))->status == Bill::STATUS_SYNCED; }));
         EXPECT_EQ(BillDao().findById(Json(7001))->userid, QStringLiteral("u1"));
         ASSERT_TRUE(waitUntil([&] { return shownBill(w, bill.id) != nullptr; })) << "in the user's month";
@@ -143,6 +158,121 @@ TEST_F(SignedOutBillsTest, AskedAfterTheSignInYesAddsThemToTheAccountAndSendsThe
     ASSERT_TRUE(shown->category);
     EXPECT_EQ(shown->category->name, categoryName);
     EXPECT_EQ(shown->userid, QStringLiteral("u1")) << "the user's own, not a member's";
+}
+
+// The account's server as far as these bills go: it keeps every bill it is
+// sent (by either road) under the category it knows by that id, answers the
+// month with what it keeps, and acknowledges what it was sent.
+struct AccountServer {
+    explicit AccountServer(FakeServer& fake) {
+        Category dining = categoryOf(301, "", 0, 0, -1, "u1");
+        dining.name = S::of().starter_cate_dining();
+        dining.icon = QStringLiteral("https://img.example/dining.png");
+        categories.insert(301, dining);
+        fake.replyWith(QStringLiteral("/category/listv2"), [this](const FakeServer::Request&) {
+            return jsonReply(categoryListAnswer(categories.values()));
+        });
+        fake.replyWith(QStringLiteral("/bill/syncall"), [this](const FakeServer::Request& r) {
+            const Json v = Json::parse(r.field(QStringLiteral("v")).toStdString());
+            const Json bills = v["bills"];
+            const Json ids = keep(bills.contains("changelist") ? bills["changelist"].get<std::string>() : "[]");
+            return jsonReply(Json{{"ec", 200}, {"data", {{"bill", {{"new_ids", ids}}}}}});
+        });
+        fake.replyWith(QStringLiteral("/bill/list"), [this](const FakeServer::Request& r) {
+            const Json ids = keep(r.hasField(QStringLiteral("changelist"))
+                                      ? r.field(QStringLiteral("changelist")).toStdString()
+                                      : std::string("[]"));
+            Json list = Json::array();
+            for (const auto& [id, b] : bills) list.push_back(b);
+            return jsonReply(Json{{"ec", 200},
+                                  {"data",
+                                   {{"year", r.field(QStringLiteral("year")).toInt()},
+                                    {"month", r.field(QStringLiteral("month")).toInt()},
+                                    {"list", list},
+                                    {"sync_result", {{"bill", {{"new_ids", ids}}}}}}}});
+        });
+    }
+    static FakeServer::Reply jsonReply(const Json& body) {
+        return FakeServer::Reply{200, QByteArray::fromStdString(jsonutil::dump(body))};
+    }
+    // Stores the sent bills as synchronised, each with the category the
+    // server has under its id (none for an id it never saw); their ids.
+    Json keep(const std::string& changelist) {
+        Json ids = Json::array();
+        for (Json b : Json::parse(changelist)) {
+            const qint64 id = b["id"].get<qint64>();
+            const qint64 cateId = b["cateid"].is_number_integer() ? b["cateid"].get<qint64>() : 0;
+            b["status"] = Bill::STATUS_SYNCED;
+            b["category"] = categories.contains(cateId) ? categories.value(cateId).toJson() : Json(nullptr);
+            bills[id] = b;
+            ids.push_back(id);
+            ++sent[id];
+        }
+        return ids;
+    }
+
+    QMap<qint64, Category> categories;
+    std::map<qint64, Json> bills;
+    // How many requests carried each bill.
+    std::map<qint64, int> sent;
+};
+
+// Yes sends each adopted bill once, whichever of the sync and the home's
+// month request goes first, and the home shows them in their categories
+// straight away, list and doughnut alike.
+TEST_F(SignedOutBillsTest, AdoptedBillsGoOutOnceAndShowInTheirCategoriesAtOnce) {
+    AccountServer account(*server);
+    recordSignedOut(7001, 23.5, 10);
+    recordSignedOut(7002, 7.9, 9);
+    HomeWindow w(QSize(1200, 700));
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return question(w) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return monthAsked(); }));
+
+    press(question(w), "dialogConfirm");
+    ASSERT_TRUE(waitUntil([&] { return account.bills.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const qint64 id : {7001, 7002}) {
+            const auto stored = BillDao().findById(Json(id));
+            if (!stored || stored->status != Bill::STATUS_SYNCED) return false;
+        }
+        return true;
+    }));
+    // The home's own month request after the yes (the sign-in's was the first).
+    ASSERT_TRUE(waitUntil([&] { return server->requestsTo(QStringLiteral("/bill/list")).size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !DataSyncer::dataSyncer().isRunning(); }));
+    EXPECT_EQ(account.sent, (std::map<qint64, int>{{7001, 1}, {7002, 1}}));
+
+    const auto* pie = w.window->findChild<CategoryPieChartDashBoard*>();
+    ASSERT_NE(pie, nullptr);
+    for (const qint64 id : {7001, 7002}) {
+        const Bill* shown = shownBill(w, id);
+        ASSERT_NE(shown, nullptr) << id;
+        ASSERT_TRUE(shown->category) << id << " shows as a bare spending";
+        EXPECT_EQ(shown->category->name, S::of().starter_cate_dining());
+    }
+    EXPECT_EQ(pie->emptyText(), QString());
+}
+
+// Yes answers the question as asked: a bill recorded after the count (here
+// while signed out again, the question still open) is not part of it.
+TEST_F(SignedOutBillsTest, YesAddsOnlyTheBillsTheQuestionCounted) {
+    server->replyJson(QStringLiteral("/category/listv2"), Json{{"ec", 500}, {"em", "busy"}});
+    recordSignedOut(7001, 23.5, 10);
+    HomeWindow w(QSize(1200, 700));
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return question(w) != nullptr; }));
+    OverlayRoute* asked = question(w);
+
+    AccountManager::onLogout();
+    ASSERT_TRUE(waitUntil([&] { return !AccountManager::isLogin(); }));
+    recordSignedOut(7003, 4, 9);
+    signIn();
+    ASSERT_EQ(question(w), asked) << "the question of one bill is still open";
+    press(question(w), "dialogConfirm");
+    ASSERT_TRUE(waitUntil([&] { return BillDao().findById(Json(7001))->userid == QStringLiteral("u1"); }));
+    EXPECT_EQ(BillDao().findById(Json(7003))->userid, QString()) << "never asked about";
+    EXPECT_EQ(BillDao().countSignedOutBills(), 1);
 }
 
 TEST_F(SignedOutBillsTest, NoKeepsThemOnTheDeviceUnsentAndTheNextSignInAsksAgain) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+
+// Categories this device made itself (the starter set, made when no list
+// could be fetched) carry ids the server never numbered. A bill filed under
+// one must not reach the server under that id: before the user's unsent
+// bills go out, each such category is matched to the server's category of
+// the same name and type, or created there, and the bills are filed under
+// the server's id.
+namespace category_upload {
+
+// Whether a category id is one this device made (the shape of the ids
+// functions::generateId gives) rather than one the server numbered.
+bool isDeviceMade(qint64 categoryId);
+
+// Puts the categories the user's unsent changed bills file under on the
+// server where needed, as above: the server's list of the category's book
+// is asked first; a category it lacks by id is matched there by name and
+// type, else created with the category request; then, in one transaction,
+// the server's category is stored here and the bills are filed under it.
+// Answers the ids of the device's categories that could not be put on the
+// server (no answer, a refused request, a failed write): their bills wait.
+// Nothing is asked when no unsent bill files under such a category.
+QCoro::Task<QSet<qint64>> placeOnServer(QString userId);
+
+}  // namespace category_upload

@@ -116,6 +116,15 @@ void FakeServer::replyWith(const QString& path, std::function<Reply(const Reques
     _computed[path] = std::move(fn);
 }
 
+void FakeServer::acceptUploads(const QString& path) {
+    replyWith(path, [](const Request& r) {
+        Reply reply;
+        reply.body = QByteArray::fromStdString(
+            jsonutil::dump(Json{{"hash", "Fh0"}, {"key", r.field(QStringLiteral("key")).toStdString()}}));
+        return reply;
+    });
+}
+
 std::vector<FakeServer::Request> FakeServer::requestsTo(const QString& path) const {
     std::vector<Request> out;
     for (const auto& r : _requests)

@@ -70,6 +70,9 @@ public:
     void replySequence(const QString& path, std::vector<Reply> replies);
     // Computes the reply from the request.
     void replyWith(const QString& path, std::function<Reply(const Request&)> fn);
+    // Answers every upload to the path as the object storage accepts one:
+    // its hash and the key the upload asked for.
+    void acceptUploads(const QString& path = QStringLiteral("/"));
 
     // Keeps the answers to a path back until releaseHeld(), so a test can act
     // while a request is under way; the request itself is recorded at once.

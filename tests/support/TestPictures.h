@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QString>
 
 // Picture files whose headers claim sizes nobody could decode: the bytes of
 // a tiny picture with the size fields rewritten, so a reader that trusts
@@ -11,5 +13,16 @@ namespace test_pictures {
 QByteArray pngClaiming(quint32 width, quint32 height);
 // A baseline JPEG whose frame header claims width x height (at most 65535).
 QByteArray jpegClaiming(quint16 width, quint16 height);
+
+// Real pictures of one colour, as large as a camera photo but cheap to make.
+// The PNG's compressed data is written directly (a few hundred kilobytes for
+// 40 megapixels, in milliseconds); the JPEG goes through the codec.
+QByteArray flatPng(int width, int height, QColor color);
+QByteArray flatJpeg(int width, int height, QColor color);
+// A picture whose header is whole but whose pixel data is cut off halfway.
+QByteArray truncatedPng();
+
+// Writes bytes to a file; false when it could not be written whole.
+bool writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace test_pictures

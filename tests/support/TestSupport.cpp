@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <ctime>
 
 FakeClock::FakeClock(qint64 nowMs) : _now(std::make_shared<qint64>(nowMs)) {
@@ -117,6 +118,16 @@ void pumpEvents(int ms) {
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
+
+LongestTurn::LongestTurn() {
+    _timer.setTimerType(Qt::PreciseTimer);
+    _timer.setInterval(5);
+    QObject::connect(&_timer, &QTimer::timeout, this, [this] { _tick(); });
+    _timer.start();
+    _since.start();
+}
+
+void LongestTurn::_tick() { _longest = std::max(_longest, _since.restart()); }
 
 LayoutWork::LayoutWork() { QCoreApplication::instance()->installEventFilter(this); }
 

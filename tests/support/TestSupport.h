@@ -4,12 +4,14 @@
 #include "utils/toast.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -174,6 +176,24 @@ inline const char* const kRefusingHost = "http://127.0.0.1:1/";
 // Waits until every request sent to the server has ended and its answer
 // was handled (AbsRequest::inFlight() is 0); false on time-out.
 bool waitForRequests(int timeoutMs = 15000);
+
+// The longest turn of the event loop while it lives: a fine timer notes the
+// time between its ticks, so work that holds the UI thread (a picture
+// decoded on it) shows as one long gap. Start it right before the user's
+// action: the test's own synchronous work counts too.
+class LongestTurn : public QObject {
+public:
+    LongestTurn();
+    // The turn under way counts too: work that never let the loop run
+    // at all is one long turn.
+    qint64 longestMs() const { return std::max(_longest, _since.elapsed()); }
+
+private:
+    void _tick();
+    QTimer _timer;
+    QElapsedTimer _since;
+    qint64 _longest = 0;
+};
 
 // Counts the layout work of the whole application (resizes and layout
 // requests) while it lives.

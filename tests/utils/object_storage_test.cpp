@@ -30,12 +30,7 @@ protected:
         imageUploadProcessor().setTokenRequester([](QString, int) { return giveToken(QStringLiteral("tok-1")); });
         ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
         ObjectStorageClient::instance().setUploadHostForTests(server.baseUrl());
-        server.replyWith(QStringLiteral("/"), [](const FakeServer::Request& r) {
-            FakeServer::Reply reply;
-            reply.body = QByteArray::fromStdString(
-                jsonutil::dump(Json{{"hash", "Fh0"}, {"key", r.field(QStringLiteral("key")).toStdString()}}));
-            return reply;
-        });
+        server.acceptUploads();
     }
     void TearDown() override {
         imageUploadProcessor().resetForTests();
@@ -206,6 +201,35 @@ TEST_F(ObjectStorageTest, PicturesBeyondTheBudgetShrinkWhileDecodingOrAreRefused
     // A bill row's thumbnail of a member's 24000 x 24000 picture is refused
     // from its header, not decoded on the way to the screen.
     EXPECT_TRUE(PictureView::decode(test_pictures::pngClaiming(24000, 24000), 120).isNull());
+
+    // 16 bits a channel take 8 bytes a pixel: such a picture counts twice
+    // its pixels, as its decode needs (6,400 pixels, counted 12,800).
+    QImage deep(80, 80, QImage::Format_RGBA64);
+    deep.fill(QColor(10, 200, 90));
+    QByteArray deepPng;
+    QBuffer db(&deepPng);
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly) && deep.save(&db, "PNG"));
+    db.close();
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    EXPECT_EQ(image_bounds::probe(&db, 10000).verdict, image_bounds::Verdict::TooLarge);
+    EXPECT_EQ(image_bounds::decodeBytes(deepPng, {}, 10000).verdict, image_bounds::Verdict::TooLarge);
+    EXPECT_EQ(image_bounds::decodeBytes(deepPng, {}, 12800).verdict, image_bounds::Verdict::Ok);
+}
+
+TEST_F(ObjectStorageTest, TheBudgetsEdgeIsWhatTheDecoderReads) {
+    // The picture panel accepts by the header what every decode must read.
+    const QByteArray atBudget = test_pictures::flatPng(8000, 5000, QColor(40, 120, 200));
+    const QByteArray overBudget = test_pictures::flatPng(8001, 5000, QColor(40, 120, 200));
+    QBuffer at, over;
+    at.setData(atBudget);
+    over.setData(overBudget);
+    ASSERT_TRUE(at.open(QIODevice::ReadOnly) && over.open(QIODevice::ReadOnly));
+    EXPECT_EQ(image_bounds::probe(&at).verdict, image_bounds::Verdict::Ok);
+    EXPECT_EQ(image_bounds::probe(&over).verdict, image_bounds::Verdict::TooLarge);
+    const image_bounds::Decoded whole = image_bounds::decodeBytes(atBudget);
+    ASSERT_EQ(whole.verdict, image_bounds::Verdict::Ok);
+    EXPECT_EQ(whole.image.size(), QSize(8000, 5000));
+    EXPECT_EQ(whole.image.pixelColor(7999, 4999), QColor(40, 120, 200));
 }
 
 TEST_F(ObjectStorageTest, RefusedOrUnexpectedAnswersFailTheItem) {

@@ -5,6 +5,7 @@
 #include "utils/crash/unawaited.h"
 #include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
+#include "utils/image/PictureJobs.h"
 
 #include <QHash>
 #include <algorithm>
@@ -128,8 +129,12 @@ std::optional<QImage> cachedCategoryPicture(const QString& address) {
 
 QCoro::Task<QImage> loadCategoryPicture(QString address) {
     const ImageFetchResult result = co_await ImageCache::instance().fetch(address);
-    const QImage picture =
-        result.bytes ? categoryPictureOf(*result.bytes, getCategoryIconSize()) : QImage();
+    QImage picture;
+    if (result.bytes) {
+        const int size = getCategoryIconSize();
+        auto job = picture_jobs::start([bytes = *result.bytes, size] { return categoryPictureOf(bytes, size); });
+        picture = co_await job;
+    }
     if (!picture.isNull()) categoryPictureCache().insert(address, picture);
     co_return picture;
 }

@@ -14,6 +14,7 @@
 #include "utils/crash/unawaited.h"
 #include "utils/date_utils.h"
 #include "utils/image/ImageCache.h"
+#include "utils/image/PictureJobs.h"
 
 #include <QApplication>
 #include <QtMath>
@@ -209,12 +210,17 @@ int paintTag(QPainter& p, int x, const QRect& line, const QString& text, const Q
     return w;
 }
 
+// The row keeps its faint box until the thumbnail is decoded, beside the
+// UI thread: a member's camera photo must not hold the whole list.
 QCoro::Task<> fetchThumbnail(QPointer<BillRowDelegate> delegate, QString address, int pixels) {
     const ImageFetchResult result = co_await ImageCache::instance().fetch(address);
     if (!delegate) co_return;
-    QImage image;
-    if (result.bytes) image = PictureView::decode(*result.bytes, pixels);
-    delegate->thumbnailArrived(address, image);
+    image_bounds::Decoded decoded;
+    if (result.bytes) {
+        decoded = co_await picture_jobs::decodeBytes(*result.bytes, PictureView::decodeFit(pixels));
+        if (!delegate) co_return;
+    }
+    delegate->thumbnailArrived(address, decoded.image);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "utils/crash/unawaited.h"
 #include "utils/image/ImageCache.h"
+#include "utils/image/PictureJobs.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -22,8 +23,12 @@ constexpr int kCurrencyLogoDecodeWidth = 112;
 
 QCoro::Task<> fetchCurrencyLogo(QString address) {
     const ImageFetchResult result = co_await ImageCache::instance().fetch(address);
-    const QImage image = result.bytes ? PictureView::decode(*result.bytes, kCurrencyLogoDecodeWidth) : QImage();
-    CurrencyLogosAccess::done(CurrencyLogos::instance(), address, image);
+    image_bounds::Decoded decoded;
+    if (result.bytes) {
+        const QSize fit = PictureView::decodeFit(kCurrencyLogoDecodeWidth);
+        decoded = co_await picture_jobs::decodeBytes(*result.bytes, fit);
+    }
+    CurrencyLogosAccess::done(CurrencyLogos::instance(), address, decoded.image);
 }
 
 }  // namespace

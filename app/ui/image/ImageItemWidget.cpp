@@ -62,16 +62,37 @@ void ImageItemWidget::refreshState(int status, double) {
 void ImageItemWidget::_redraw() {
     ++_redraws;
     _picture->setBackground(QColor(0xEE, 0xEE, 0xEE));
-    if (_item->path && !_item->path->isEmpty()) {
-        _picture->showFile(*_item->path);
-    } else if (_item->isUrl()) {
-        _picture->showAddress(Bill::getImageUrls(_item->fileKey, false));
-    } else {
+    if (_status == FileItem::STATUS_FAILED) {
+        // Told before the queue lets go of the picked file: the word shows
+        // at once, not the picture that could not be sent.
+        _showing = Showing::Error;
         _picture->showText(S::of().status_error());
+    } else if (_showing == Showing::Nothing) {
+        // The picture stays as first shown while the item uploads: the
+        // queue's re-encoded copy and the uploaded picture look the same.
+        _showPicture();
     }
     const bool busy = !_item->isUrl() && (_status == FileItem::STATUS_NONE || _status == FileItem::STATUS_UPLOADING);
     _spinner->setVisible(busy);
     update();
+}
+
+void ImageItemWidget::_showPicture() {
+    if (_item->path && !_item->path->isEmpty()) {
+        _showing = Showing::Picture;
+        // The queue's copy may be gone when the decode starts: its upload
+        // ended meanwhile and put the picture under its address.
+        const FileItemPtr item = _item;
+        _picture->showFile(*_item->path, [item] {
+            return item->isUrl() ? Bill::getImageUrls(item->fileKey, false) : QString();
+        });
+    } else if (_item->isUrl()) {
+        _showing = Showing::Picture;
+        _picture->showAddress(Bill::getImageUrls(_item->fileKey, false));
+    } else {
+        _showing = Showing::Error;
+        _picture->showText(S::of().status_error());
+    }
 }
 
 void ImageItemWidget::mousePressEvent(QMouseEvent* e) {

@@ -34,13 +34,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    enum class Showing { Nothing, Picture, Error };
     void _redraw();
+    void _showPicture();
 
     FileItemPtr _item;
     Action _onRemove, _onTap;
     int _corner;
     int _status;
     int _redraws = 0;
+    Showing _showing = Showing::Nothing;
     bool _pressed = false;
     PictureView* _picture;
     QWidget* _overlay;

@@ -27,6 +27,9 @@
 
 namespace {
 
+// Pictures are decoded at most this many pixels a side for the full view.
+constexpr int kPreviewPixels = 4096;
+
 // The loading dialog closes in every case, the page may be gone by then.
 QCoro::Task<> saveAndReport(QString address, QPointer<OverlayRoute> loading) {
     const std::optional<QString> saved = co_await ImagePreviewPage::savePicture(address);
@@ -58,8 +61,12 @@ ImagePreviewPage::ImagePreviewPage(std::vector<FileItemPtr> items, int initialIn
         view->setTextColor(hint);
         // The reason goes to the log (PictureView logs it), not on the picture.
         view->setErrorText([](const QString&) { return S::of().common_load_error(); });
+        // A full view needs no more pixels than a large screen zoomed in.
+        view->setDecodeLimit(kPreviewPixels);
         if (item->path && !item->path->isEmpty()) {
-            view->showFile(*item->path);
+            // An upload's copy is gone once its upload ended: the picture
+            // is then under its address.
+            view->showFile(*item->path, [item] { return item->isUrl() ? addressOf(*item) : QString(); });
         } else if (item->isUrl()) {
             view->showAddress(addressOf(*item));
         } else {

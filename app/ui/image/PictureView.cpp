@@ -6,7 +6,9 @@
 #include "utils/crash/unawaited.h"
 #include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
+#include "utils/image/PictureJobs.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPointer>
 
@@ -14,7 +16,7 @@ struct PictureViewAccess {
     static void done(PictureView* v, const QImage& image) { v->_setImage(image); }
     static void fail(PictureView* v, const QString& error) { v->_fail(error); }
     static int generation(PictureView* v) { return v->_generation; }
-    static int pixels(PictureView* v) { return v->_decodePixels(); }
+    static QSize fit(PictureView* v) { return v->_decodeFit(); }
 };
 
 namespace {
@@ -22,21 +24,43 @@ namespace {
 // Only the width bounds a decode; a tall picture keeps its proportions.
 constexpr int kUnboundedHeight = 1 << 20;
 
-// A free function with parameters: the view may be gone when the download
-// ends, and a newer picture may have replaced this one.
+// Free functions with parameters: the view may be gone when the download
+// or the decode ends, and a newer picture may have replaced this one.
+bool stillWanted(const QPointer<PictureView>& view, int generation) {
+    return view && PictureViewAccess::generation(view) == generation;
+}
+
 QCoro::Task<> loadInto(QPointer<PictureView> view, QString address, int generation) {
     const ImageFetchResult result = co_await ImageCache::instance().fetch(address);
-    if (!view || PictureViewAccess::generation(view) != generation) co_return;
+    if (!stillWanted(view, generation)) co_return;
     if (!result.bytes) {
         PictureViewAccess::fail(view, result.error);
         co_return;
     }
-    const QImage image = PictureView::decode(*result.bytes, PictureViewAccess::pixels(view));
-    if (image.isNull()) {
+    const QSize fit = PictureViewAccess::fit(view);
+    const image_bounds::Decoded decoded = co_await picture_jobs::decodeBytes(*result.bytes, fit);
+    if (!stillWanted(view, generation)) co_return;
+    if (decoded.image.isNull()) {
         PictureViewAccess::fail(view, QStringLiteral("not a picture"));
         co_return;
     }
-    PictureViewAccess::done(view, image);
+    PictureViewAccess::done(view, decoded.image);
+}
+
+QCoro::Task<> decodeInto(QPointer<PictureView> view, QString path, int generation, std::function<QString()> fallback) {
+    const QSize fit = PictureViewAccess::fit(view);
+    const image_bounds::Decoded decoded = co_await picture_jobs::decodeFile(path, fit);
+    if (!stillWanted(view, generation)) co_return;
+    if (!decoded.image.isNull()) {
+        PictureViewAccess::done(view, decoded.image);
+        co_return;
+    }
+    const QString address = fallback && !QFile::exists(path) ? fallback() : QString();
+    if (address.isEmpty()) {
+        PictureViewAccess::fail(view, QStringLiteral("not a picture"));
+        co_return;
+    }
+    view->showAddress(address);
 }
 
 }  // namespace
@@ -47,33 +71,39 @@ PictureView::PictureView(Fit fit, QWidget* parent) : QWidget(parent), _fit(fit) 
     _busy->hide();
 }
 
+QSize PictureView::decodeFit(int decodeWidth) {
+    return decodeWidth > 0 ? QSize(decodeWidth, kUnboundedHeight) : QSize();
+}
+
 QImage PictureView::decode(const QByteArray& bytes, int decodeWidth) {
-    return image_bounds::decodeBytes(bytes, decodeWidth > 0 ? QSize(decodeWidth, kUnboundedHeight) : QSize()).image;
+    return image_bounds::decodeBytes(bytes, decodeFit(decodeWidth)).image;
 }
 
-int PictureView::_decodePixels() const {
-    return _decodeWidth > 0 ? int(_decodeWidth * devicePixelRatioF()) : 0;
+QSize PictureView::_decodeFit() const {
+    if (_decodeWidth > 0) return decodeFit(int(_decodeWidth * devicePixelRatioF()));
+    if (_decodeLimit > 0) return QSize(_decodeLimit, _decodeLimit);
+    return {};
 }
 
-void PictureView::showFile(const QString& path) {
-    ++_generation;
+void PictureView::_startLoading() {
+    _image = QImage();
+    _text.clear();
+    _state = State::Loading;
+    _busy->setVisible(_busyShown);
+    update();
+}
+
+void PictureView::showFile(const QString& path, std::function<QString()> fallback) {
+    const int generation = ++_generation;
     _address.clear();
-    const int width = _decodePixels();
-    const QImage image = image_bounds::decodeFile(path, width > 0 ? QSize(width, kUnboundedHeight) : QSize()).image;
-    if (image.isNull()) {
-        _fail(QStringLiteral("not a picture"));
-        return;
-    }
-    _setImage(image);
+    _startLoading();
+    unawaited(decodeInto(QPointer<PictureView>(this), path, generation, std::move(fallback)));
 }
 
 void PictureView::showAddress(const QString& address) {
     const int generation = ++_generation;
     _address = address;
-    _image = QImage();
-    _state = State::Loading;
-    _busy->setVisible(_busyShown);
-    update();
+    _startLoading();
     unawaited(loadInto(QPointer<PictureView>(this), address, generation));
 }
 

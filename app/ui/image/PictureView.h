@@ -20,13 +20,20 @@ public:
 
     explicit PictureView(Fit fit, QWidget* parent = nullptr);
 
-    void showFile(const QString& path);
+    // Decodes the file beside the UI thread; the box shows its background
+    // (and the busy indicator) until the picture is ready. A file gone by
+    // then (an upload's temporary copy, removed when its upload ended) shows
+    // the picture at the address `fallback` gives instead, if it gives one.
+    void showFile(const QString& path, std::function<QString()> fallback = {});
     void showAddress(const QString& address);
     void showText(const QString& text);
 
     // Decodes pictures at most this many logical pixels wide (times the
     // device pixel ratio); 0 decodes at full size.
     void setDecodeWidth(int width) { _decodeWidth = width; }
+    // Without a decode width: decodes pictures at most this many device
+    // pixels a side (a full view need not hold a photo's every pixel).
+    void setDecodeLimit(int pixels) { _decodeLimit = pixels; }
     void setBackground(const QColor& color) { _background = color; }
     void setCornerRadius(qreal radius) { _radius = radius; }
     void setTextColor(const QColor& color) { _textColor = color; }
@@ -48,8 +55,11 @@ public:
     QString address() const { return _address; }
     const QImage& image() const { return _image; }
 
-    // Decodes the bytes, at most decodeWidth device pixels wide (0: full).
+    // Decodes the bytes, at most decodeWidth device pixels wide (0: full),
+    // on the calling thread.
     static QImage decode(const QByteArray& bytes, int decodeWidth);
+    // The size a picture is decoded within for a decode width (0: any).
+    static QSize decodeFit(int decodeWidth);
 
 signals:
     void loaded();
@@ -63,7 +73,8 @@ private:
     friend struct PictureViewAccess;
     void _setImage(const QImage& image);
     void _fail(const QString& error);
-    int _decodePixels() const;
+    void _startLoading();
+    QSize _decodeFit() const;
 
     Fit _fit;
     State _state = State::Empty;
@@ -77,6 +88,7 @@ private:
     qreal _radius = 0;
     qreal _zoom = 1;
     int _decodeWidth = 0;
+    int _decodeLimit = 0;
     int _generation = 0;
     std::function<QString(const QString&)> _errorText;
     ActivityIndicator* _busy;

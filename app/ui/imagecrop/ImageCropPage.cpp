@@ -3,29 +3,79 @@
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/image/PageTopBar.h"
+#include "ui/image/RingSpinner.h"
+#include "utils/crash/unawaited.h"
 #include "utils/functions.h"
 #include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
+#include "utils/image/PictureJobs.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
 
+struct ImageCropPageAccess {
+    static void shown(ImageCropPage* page) { page->_onPictureShown(); }
+    static void cropped(ImageCropPage* page, std::optional<QString> file) { page->_onCropped(std::move(file)); }
+};
+
 namespace {
+
 // The crop view shows the picture at most this many pixels a side: enough for
 // any screen, and a photo of tens of megapixels is not kept whole in memory.
 constexpr int kViewPixels = 4096;
+
+// Free functions with parameters: the page may be closed before the picture
+// job ends.
+QCoro::Task<> showPicture(QPointer<ImageCropPage> page, QString path) {
+    const image_bounds::Decoded decoded = co_await picture_jobs::decodeFile(path, QSize(kViewPixels, kViewPixels));
+    if (!page) co_return;
+    page->cropView()->setImage(decoded.image);
+    ImageCropPageAccess::shown(page);
+}
+
+QCoro::Task<> cropPicture(QPointer<ImageCropPage> page, QString path, QRectF area, QSize bounds) {
+    const QString folder = privateCacheDir(QStringLiteral("crop"));
+    auto job = picture_jobs::start(
+        [path, area, bounds, folder] { return ImageCropPage::cropFile(path, area, bounds, folder); });
+    std::optional<QString> cropped = co_await job;
+    if (!page) {
+        if (cropped) QFile::remove(*cropped);
+        co_return;
+    }
+    ImageCropPageAccess::cropped(page, std::move(cropped));
+}
+
 }  // namespace
 
 CropView::CropView(QImage image, qreal aspectRatio, QWidget* parent)
     : QWidget(parent), _image(std::move(image)), _aspect(aspectRatio > 0 ? aspectRatio : 1) {
     setObjectName(QStringLiteral("cropView"));
     setCursor(Qt::OpenHandCursor);
+    _spinner = new RingSpinner(24, 2, Qt::white, QColor(255, 255, 255, 0x50), this);
+    _spinner->hide();
+    _loading = _image.isNull();
+    _spinner->setVisible(_loading);
+}
+
+void CropView::setImage(QImage image) {
+    _image = std::move(image);
+    _loading = false;
+    _spinner->hide();
+    _clampOffset();
+    update();
+}
+
+void CropView::resizeEvent(QResizeEvent*) {
+    const QPointF c = _frame().center();
+    _spinner->move(int(c.x()) - _spinner->width() / 2, int(c.y()) - _spinner->height() / 2);
 }
 
 QRectF CropView::_frame() const {
@@ -110,8 +160,7 @@ ImageCropPage::ImageCropPage(QString path, int width, int height, Result onResul
     auto* stack = new QVBoxLayout(body);
     stack->setContentsMargins(16, 16, 16, 16);
     // Shown at most this large: the cut itself is taken from the file again.
-    const QImage shown = image_bounds::decodeFile(_path, QSize(kViewPixels, kViewPixels)).image;
-    _view = new CropView(shown, height > 0 ? qreal(width) / height : 1, body);
+    _view = new CropView(QImage(), height > 0 ? qreal(width) / height : 1, body);
     stack->addWidget(_view, 1);
     column->addWidget(body, 1);
 
@@ -123,6 +172,7 @@ ImageCropPage::ImageCropPage(QString path, int width, int height, Result onResul
     hintRow->addStretch(1);
     hintRow->addWidget(hint);
     hintRow->addSpacing(32);
+    unawaited(showPicture(QPointer<ImageCropPage>(this), _path));
 }
 
 QSize ImageCropPage::sampleBounds(int width, int height, qreal scale) {
@@ -131,7 +181,8 @@ QSize ImageCropPage::sampleBounds(int width, int height, qreal scale) {
     return QSize(int(std::lround(width / scale)), int(std::lround(height / scale)));
 }
 
-std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF& area, const QSize& bounds) {
+std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF& area, const QSize& bounds,
+                                               const QString& folder) {
     if (area.isEmpty() || bounds.isEmpty()) return std::nullopt;
     // Sampled down, never up, within the bounds; a file that is no picture
     // or beyond the pixel budget gives nothing.
@@ -142,7 +193,8 @@ std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF
                           .toAlignedRect()
                           .intersected(sample.rect());
     if (cut.isEmpty()) return std::nullopt;
-    QTemporaryFile file(privateCacheDir(QStringLiteral("crop")) + QStringLiteral("/cropXXXXXX.jpg"));
+    const QString dir = folder.isEmpty() ? privateCacheDir(QStringLiteral("crop")) : folder;
+    QTemporaryFile file(dir + QStringLiteral("/cropXXXXXX.jpg"));
     file.setAutoRemove(false);
     if (!file.open() || !sample.copy(cut).save(&file, "JPG", 95)) {
         file.remove();
@@ -153,13 +205,35 @@ std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF
 }
 
 void ImageCropPage::_onSaveImage() {
-    const auto cropped = cropFile(_path, _view->area(), sampleBounds(_width, _height, _view->scale()));
-    if (!cropped) {
+    if (_done || _cropping) return;
+    if (_view->isLoading()) {
+        _saveWhenShown = true;
+        return;
+    }
+    _cropping = true;
+    unawaited(cropPicture(QPointer<ImageCropPage>(this), _path, _view->area(),
+                          sampleBounds(_width, _height, _view->scale())));
+}
+
+void ImageCropPage::_onPictureShown() {
+    if (!_saveWhenShown) return;
+    _saveWhenShown = false;
+    _onSaveImage();
+}
+
+void ImageCropPage::_onCropped(std::optional<QString> file) {
+    _cropping = false;
+    if (_done) {
+        // Cancelled while the cut was made: nobody takes the file.
+        if (file) QFile::remove(*file);
+        return;
+    }
+    if (!file) {
         functions::toast(QStringLiteral("图片裁剪失败，请重试"));
         return;
     }
-    qDebug().noquote() << "cropped picture:" << *cropped;
-    _finish(cropped);
+    qDebug().noquote() << "cropped picture:" << *file;
+    _finish(std::move(file));
 }
 
 void ImageCropPage::_onCancel() { _finish(std::nullopt); }

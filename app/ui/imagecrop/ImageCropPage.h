@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class RingSpinner;
+
 // The crop view: the picture under a frame of a fixed aspect ratio. The
 // picture is dragged under the frame and zoomed with the wheel, up to twice
 // the size at which it first covers the frame.
@@ -16,6 +18,11 @@ class CropView : public QWidget {
     Q_OBJECT
 public:
     CropView(QImage image, qreal aspectRatio, QWidget* parent = nullptr);
+
+    // The picture, once decoded (null: it could not be read); until then
+    // the frame shows over a busy mark.
+    void setImage(QImage image);
+    bool isLoading() const { return _loading; }
 
     // The frame's part of the picture, each side a fraction from 0 to 1;
     // empty when there is no picture.
@@ -29,6 +36,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -39,6 +47,8 @@ private:
     void _clampOffset();
 
     QImage _image;
+    bool _loading = false;
+    RingSpinner* _spinner = nullptr;
     qreal _aspect;
     qreal _zoom = 1;
     QPointF _offset;  // picture centre from the frame centre, in view pixels
@@ -62,9 +72,13 @@ public:
     static QSize sampleBounds(int width, int height, qreal scale);
     // Samples the file down within the bounds, crops the area (fractions of
     // the picture) out of it and writes the result to a new file in the
-    // private cache folder; nothing on any failure.
-    static std::optional<QString> cropFile(const QString& path, const QRectF& area, const QSize& bounds);
+    // folder (by default the private cache folder); nothing on any failure.
+    // Runs on any thread when given its folder.
+    static std::optional<QString> cropFile(const QString& path, const QRectF& area, const QSize& bounds,
+                                           const QString& folder = {});
 
+    // Crops beside the UI thread; a save asked for while the picture is
+    // still being decoded runs once it shows.
     void _onSaveImage();
     void _onCancel();
 
@@ -72,11 +86,16 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    friend struct ImageCropPageAccess;
+    void _onPictureShown();
+    void _onCropped(std::optional<QString> file);
     void _finish(std::optional<QString> file);
 
     QString _path;
     int _width, _height;
     Result _onResult;
     bool _done = false;
+    bool _cropping = false;
+    bool _saveWhenShown = false;
     CropView* _view;
 };

@@ -15,8 +15,22 @@ namespace image_bounds {
 
 // About 40 megapixels: any camera photo or screenshot. Larger pictures are
 // decoded only where the format can shrink while decoding (JPEG, down to an
-// eighth per side); anything else beyond the budget is refused.
+// eighth per side); anything else beyond the budget is refused. A pixel is
+// counted at 4 bytes: a picture of deeper colour (16 bits a channel) counts
+// each pixel as often as it takes 4 bytes.
 inline constexpr qint64 kPixelBudget = 40'000'000;
+
+// Qt's reader refuses any picture above its allocation limit, 128 MB unless
+// raised: about 33.5 megapixels, less than the budget. The limit is raised
+// to the whole budget, so that what the budget admits (the picture panel's
+// check) is what every decode can read (thumbnails, the full view, the
+// upload).
+inline constexpr int kDecoderLimitMiB = int((kPixelBudget * 4 + (1 << 20) - 1) >> 20);
+
+// Raises the reader's allocation limit to the budget. The limit is one
+// setting of the whole process: it is set once, on the UI thread, before
+// any decode (picture_jobs does so before it hands out a job).
+void prepareDecoder();
 
 enum class Verdict { Ok, NotAPicture, TooLarge };
 

@@ -61,6 +61,13 @@ bool ImageCache::put(const QString& address, const QByteArray& bytes) {
     return file.commit();
 }
 
+bool ImageCache::adopt(const QString& filePath, const QString& address) {
+    if (address.isEmpty()) return false;
+    const QString entry = filePathFor(address);
+    QFile::remove(entry);
+    return QFile::rename(filePath, entry);
+}
+
 void ImageCache::setRootForTests(const std::optional<QString>& folder) { _root = folder; }
 
 QNetworkAccessManager& ImageCache::_network() {

@@ -32,6 +32,10 @@ public:
     // Stores the bytes under the address, replacing an older entry; false
     // when nothing could be written.
     bool put(const QString& address, const QByteArray& bytes);
+    // Moves the file into the cache as the entry of the address: no copy
+    // and no wait for the disk on the UI thread, which a camera photo of
+    // megabytes would cost. False when it cannot be moved (it then stays).
+    bool adopt(const QString& filePath, const QString& address);
 
     // The cached bytes, else a download that fills the cache.
     QCoro::Task<ImageFetchResult> fetch(QString address);

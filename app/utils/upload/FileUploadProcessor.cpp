@@ -90,7 +90,8 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
 
     std::optional<QString> tempFile;
     try {
-        tempFile = getFileProcessor(item).preProcessFile(item);
+        const ImageFileProcess process = getFileProcessor(item);
+        tempFile = co_await process.preProcessFile(item);
     } catch (const std::exception& e) {
         qDebug() << "image pre-processing failed:" << e.what();
     }

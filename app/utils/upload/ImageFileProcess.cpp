@@ -3,6 +3,7 @@
 #include "bean/Bill.h"
 #include "core/Clock.h"
 #include "utils/image/ImageCache.h"
+#include "utils/image/PictureJobs.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -15,16 +16,28 @@
 
 namespace {
 
+// The pixels as an opaque picture with no texts: laid on white (JPEG has no
+// transparency and would turn it black), and without the file's texts,
+// which a writer would store again. The decoded buffer is reused where its
+// layout allows: a camera photo is not held twice.
+QImage opaquePixels(QImage decoded) {
+    if (decoded.hasAlphaChannel()) {
+        decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&decoded);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.fillRect(decoded.rect(), Qt::white);
+    }
+    decoded.convertTo(QImage::Format_RGB32);
+    // A new header over the same pixels, which it keeps alive: the texts
+    // stay behind.
+    auto* owner = new QImage(std::move(decoded));
+    return QImage(owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), QImage::Format_RGB32,
+                  [](void* pixels) { delete static_cast<QImage*>(pixels); }, owner);
+}
+
 ImageFileProcess::Prepared encodeAsJpeg(image_bounds::Decoded decoded) {
     if (decoded.verdict != image_bounds::Verdict::Ok) return {decoded.verdict, {}};
-    // Only the pixels go on: a fresh picture carries none of the file's texts
-    // (a writer would store them again) and, laid on white, no transparency,
-    // which JPEG would turn black.
-    QImage image(decoded.image.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.drawImage(0, 0, decoded.image);
-    p.end();
+    const QImage image = opaquePixels(std::move(decoded.image));
     QByteArray out;
     QBuffer output(&out);
     output.open(QIODevice::WriteOnly);
@@ -32,6 +45,39 @@ ImageFileProcess::Prepared encodeAsJpeg(image_bounds::Decoded decoded) {
     writer.setQuality(ImageFileProcess::kDesktopQuality);
     if (!writer.write(image)) return {image_bounds::Verdict::NotAPicture, {}};
     return {image_bounds::Verdict::Ok, out};
+}
+
+// A temporary file of the upload folder, named after the time it was made.
+QString tempFileTemplate() {
+    // A unique name in our own cache folder, not a guessable one in the
+    // shared temporary folder.
+    return privateCacheDir(QStringLiteral("upload")) + QStringLiteral("/%1XXXXXX_vltmp.jpg").arg(Clock::nowSec());
+}
+
+std::optional<QString> writeTempFile(const QString& nameTemplate, const QByteArray& bytes) {
+    QTemporaryFile file(nameTemplate);
+    file.setAutoRemove(false);
+    if (!file.open()) return std::nullopt;
+    if (file.write(bytes) != bytes.size()) {
+        file.remove();
+        return std::nullopt;
+    }
+    file.close();
+    return file.fileName();
+}
+
+// What a picture job hands back from a prepared upload.
+struct PreparedFile {
+    image_bounds::Verdict verdict = image_bounds::Verdict::NotAPicture;
+    qint64 size = 0;
+    std::optional<QString> path;
+};
+
+// Runs on a worker: reads only the picked file and writes only a new file.
+PreparedFile prepareFile(const QString& path, const QString& nameTemplate) {
+    const ImageFileProcess::Prepared prepared = ImageFileProcess::reencodeFileForDesktop(path);
+    if (prepared.verdict != image_bounds::Verdict::Ok) return {prepared.verdict, 0, std::nullopt};
+    return {prepared.verdict, prepared.jpeg.size(), writeTempFile(nameTemplate, prepared.jpeg)};
 }
 
 }  // namespace
@@ -45,36 +91,29 @@ ImageFileProcess::Prepared ImageFileProcess::reencodeFileForDesktop(const QStrin
 }
 
 std::optional<QString> ImageFileProcess::createTempFile(const QByteArray& bytes) {
-    // A unique name in our own cache folder, not a guessable one in the
-    // shared temporary folder.
-    const QString folder = privateCacheDir(QStringLiteral("upload"));
-    QTemporaryFile file(folder + QStringLiteral("/%1XXXXXX_vltmp.jpg").arg(Clock::nowSec()));
-    file.setAutoRemove(false);
-    if (!file.open()) return std::nullopt;
-    if (file.write(bytes) != bytes.size()) {
-        file.remove();
-        return std::nullopt;
-    }
-    file.close();
-    return file.fileName();
+    return writeTempFile(tempFileTemplate(), bytes);
 }
 
-std::optional<QString> ImageFileProcess::preProcessFile(const FileItemPtr& item) {
+QCoro::Task<std::optional<QString>> ImageFileProcess::preProcessFile(FileItemPtr item) const {
     const QString path = item->path.value_or(QString());
     qDebug().noquote() << "image size before upload:" << QFileInfo(path).size() << path;
-    const Prepared prepared = reencodeFileForDesktop(path);
+    const QString nameTemplate = tempFileTemplate();
+    auto job = picture_jobs::start([path, nameTemplate] { return prepareFile(path, nameTemplate); });
+    const PreparedFile prepared = co_await job;
     if (prepared.verdict != image_bounds::Verdict::Ok) {
         qDebug().noquote() << "picture refused for upload:" << int(prepared.verdict) << path;
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    auto temp = createTempFile(prepared.jpeg);
-    if (temp) qDebug().noquote() << "image prepared:" << prepared.jpeg.size() << "bytes" << *temp;
-    return temp;
+    if (prepared.path) qDebug().noquote() << "image prepared:" << prepared.size << "bytes" << *prepared.path;
+    co_return prepared.path;
 }
 
 void ImageFileSuccessInterceptor::onUploadSuccess(const FileItemPtr& item) {
     // Desktops cache only the full-size entry; thumbnails are the phones'.
     const QString full = Bill::getImageUrls(item->fileKey, false);
-    if (item->path && !LocalFileCacheManager().cacheImage(*item->path, full))
+    if (!item->path) return;
+    // What was uploaded is the queue's own re-encoded copy, deleted next:
+    // it moves into the cache rather than being read and written again.
+    if (!ImageCache::instance().adopt(*item->path, full) && !LocalFileCacheManager().cacheImage(*item->path, full))
         qDebug() << "uploaded picture not cached";
 }

@@ -4,6 +4,7 @@
 #include "utils/upload/FileItem.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 #include <optional>
 
@@ -23,14 +24,15 @@ public:
     };
 
     // The temporary file's path, or nothing when the file is refused or
-    // cannot be prepared (the upload then fails; nothing is sent).
-    std::optional<QString> preProcessFile(const FileItemPtr& item);
+    // cannot be prepared (the upload then fails; nothing is sent). Decoding,
+    // re-encoding and writing run as a picture job, beside the UI thread.
+    QCoro::Task<std::optional<QString>> preProcessFile(FileItemPtr item) const;
 
     // The bytes of a desktop upload: the picture as a quality-80 JPEG.
     static Prepared reencodeForDesktop(const QByteArray& bytes);
     static Prepared reencodeFileForDesktop(const QString& path);
-    // A new, empty temporary file whose name ends in "_vltmp.jpg"; nothing
-    // when it cannot be made.
+    // A new temporary file with the bytes, whose name ends in "_vltmp.jpg";
+    // nothing when it cannot be made.
     static std::optional<QString> createTempFile(const QByteArray& bytes);
 };
 

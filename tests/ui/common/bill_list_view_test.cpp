@@ -4,15 +4,18 @@
 #include "bean/RangeBillList.h"
 #include "support/KitWindow.h"
 #include "support/ListClicks.h"
+#include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/bill/widget/BillItemRoutes.h"
 #include "ui/common/BillListView.h"
 #include "ui/theme/ThemeManager.h"
+#include "utils/image/ImageCache.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -152,6 +155,32 @@ TEST_F(BillListViewTest, ALargeArrivalShowsItsFirstRowsThenTheRestAfterThePictur
     model->refresh();
     EXPECT_EQ(model->rowCount(), total + 1);
     EXPECT_FALSE(model->hasRowsToCome());
+}
+
+// A bill (a book member's, say) carries a picture of the budget's size: its
+// row shows a faint box while the thumbnail is decoded beside the screen,
+// then the thumbnail; the list keeps answering meanwhile.
+TEST_F(BillListViewTest, ARowsLargePictureIsDecodedBesideTheScreen) {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    ImageCache::instance().setRootForTests(cache.path());
+    Bill pictured = spendBill(1, 3, 10);
+    pictured.images = QStringList{QStringLiteral("scan")};
+    ASSERT_TRUE(ImageCache::instance().put(Bill::getImageUrls(pictured.images->first(), true),
+                                           test_pictures::flatPng(8000, 5000, QColor(40, 120, 200))));
+    RangeBillListDay days;
+    days.refresh(QList<Bill>{pictured, spendBill(2, 3, 4)});
+    KitWindow window(QSize(450, 800));
+    auto* view = new BillListView();
+    view->billModel()->setGroupedList(&days);
+
+    LongestTurn turns;
+    window.navigator()->setHome(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    EXPECT_TRUE(waitUntil([&] { return view->rowDelegate()->thumbnailCount() == 1; }, 60000));
+    // One turn may take 100 ms; the margin is for a loaded machine.
+    EXPECT_LE(turns.longestMs(), 300) << "a decode held the UI thread";
+    ImageCache::instance().setRootForTests(std::nullopt);
 }
 
 TEST_F(BillListViewTest, TickBoxesToggleWhileTheRestOfTheRowOpensTheBill) {

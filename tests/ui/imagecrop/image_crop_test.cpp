@@ -4,6 +4,7 @@
 #include "ui/base/base.h"
 #include "ui/imagecrop/ImageCropPage.h"
 #include "support/ScreenCheck.h"
+#include "support/TestPictures.h"
 
 #include <QDir>
 #include <QImage>
@@ -68,6 +69,7 @@ TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
     gotoPage(w.home(), page);
     ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == page; }));
     EXPECT_TRUE(waitForLayout());
+    ASSERT_TRUE(waitUntil([&] { return !page->cropView()->isLoading(); }));
     page->cropView()->setZoom(2);
     screen_check::keep(screen_check::shot(w.window()), QStringLiteral("images"), QStringLiteral("crop_page"));
     auto* save = page->findChild<QPushButton*>(QStringLiteral("cropSave"));
@@ -82,6 +84,31 @@ TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
     // smaller than the sample bounds, so it is cut at its own size.
     EXPECT_EQ(out.width(), 600);
     QFile::remove(*results[1]);
+}
+
+// A picture of the budget's size: the page opens at once and shows the
+// picture when it is decoded; the cut is made beside the screen too.
+TEST_F(ImageCropTest, ALargePictureOpensAndCropsWhileTheScreenKeepsAnswering) {
+    const QString path = dataDir() + QStringLiteral("/scan.png");
+    ASSERT_TRUE(test_pictures::writeFile(path, test_pictures::flatPng(8000, 5000, QColor(40, 160, 90))));
+    KitWindow w(QSize(900, 700));
+    std::vector<std::optional<QString>> results;
+    LongestTurn turns;
+    auto* page = new ImageCropPage(path, 720, 720, [&](std::optional<QString> f) { results.push_back(f); });
+    gotoPage(w.home(), page);
+    screen_check::keep(screen_check::shot(w.window()), QStringLiteral("images"), QStringLiteral("crop_page_loading"));
+    ASSERT_TRUE(waitUntil([&] { return !page->cropView()->area().isEmpty(); }, 60000)) << "the picture never showed";
+    auto* save = page->findChild<QPushButton*>(QStringLiteral("cropSave"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !results.empty(); }, 60000));
+    ASSERT_TRUE(results[0].has_value());
+    const QSize out = QImageReader(*results[0]).size();
+    EXPECT_EQ(out.width(), out.height());
+    EXPECT_LE(out.width(), 720);
+    // One turn may take 100 ms; the margin is for a loaded machine.
+    EXPECT_LE(turns.longestMs(), 300) << "a decode held the UI thread";
+    QFile::remove(*results[0]);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "utils/crash/unawaited.h"
 #include "utils/image/ImageBounds.h"
 #include "utils/image/ImageCache.h"
+#include "utils/image/PictureJobs.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -51,9 +52,11 @@ QCoro::Task<> MemberAvatar::_load(QString address) {
     const image_bounds::Probe probe = image_bounds::probe(&header);
     if (probe.verdict != image_bounds::Verdict::Ok) co_return;
     const QSize cover = probe.size.scaled(side, side, Qt::KeepAspectRatioByExpanding);
-    QImage image = image_bounds::decodeBytes(*bytes, cover).image;
-    if (image.isNull()) co_return;
-    _picture = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    // Beside the UI thread: one member's camera photo must not hold the
+    // whole list of members.
+    const image_bounds::Decoded decoded = co_await picture_jobs::decodeBytes(*bytes, cover);
+    if (!self || decoded.image.isNull()) co_return;
+    _picture = decoded.image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     update();
 }
 

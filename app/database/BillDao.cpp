@@ -36,9 +36,12 @@ namespace {
 // megabytes of pages the process never touched; filling them bill by bill
 // takes one page fault per page, which under virtualisation costs several
 // times what reading the row does. The kernel makes them present in one
-// call instead (Linux 5.14 on; elsewhere the pages fault in as before).
+// call instead (Linux 5.14 on; elsewhere the pages fault in as before). A
+// list above 32 MiB (some 36,000 bills) is made in the heap that keeps
+// freed memory, like the smaller ones: the next long read finds its pages.
 void reserveBills(QList<Bill>& out, qsizetype n) {
-    out.reserve(out.size() + n);
+    const qsizetype size = out.size() + n;
+    heap_pages::makeInKeptHeap(std::size_t(size) * sizeof(Bill), [&out, size] { out.reserve(size); });
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
     constexpr size_t kWorthIt = 256 * 1024;
     static const auto kPage = uintptr_t(sysconf(_SC_PAGESIZE));

@@ -54,14 +54,42 @@ std::pair<std::uintptr_t, std::uintptr_t> heapMapping() {
     return found;
 }
 
+// Sets the heap to keep freed memory, once; whether the heap took it.
+bool keepsFreedMemory() {
+    static const bool set =
+        mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
+    return set;
+}
+
 }  // namespace
 #endif
 
 void keepFreedMemory() {
 #ifdef VELMORA_GLIBC_HEAP
-    static const bool set =
-        mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
-    (void)set;
+    (void)keepsFreedMemory();
+#endif
+}
+
+bool makeInKeptHeap(std::size_t bytes, const std::function<void()>& make) {
+#ifdef VELMORA_GLIBC_HEAP
+    const bool kept = keepsFreedMemory();
+    if (!kept || bytes <= std::size_t(kLargestKeptBlock) || bytes >= std::size_t(kKeptFreeTop)) {
+        make();
+        return kept;
+    }
+    // No mapping of its own for this block: the heap grows, or reuses the
+    // free top it kept, instead. glibc's default allowance of mappings comes
+    // back at once (a block another thread makes meanwhile still gets its
+    // memory: its arena falls back to a mapping of its own).
+    constexpr int kDefaultMmapMax = 65536;
+    const bool asked = mallopt(M_MMAP_MAX, 0) == 1;
+    make();
+    if (asked) mallopt(M_MMAP_MAX, kDefaultMmapMax);
+    return asked;
+#else
+    (void)bytes;
+    make();
+    return false;
 #endif
 }
 

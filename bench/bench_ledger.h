@@ -28,6 +28,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,14 @@ private:
 inline void useFolder(const QString& folder) {
     DBProvider::resetForTests();
     Platform::registerPaths(std::make_shared<BenchPaths>(folder));
+}
+
+// Minor page faults of this process so far: a list that takes fresh pages
+// from the kernel on every read shows here.
+inline long faultsSoFar() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
 }
 
 // The goals of every gate, multiplied by VELMORA_BENCH_GOAL_SCALE when set
@@ -310,6 +319,49 @@ inline sqlite3* openBare() {
     return db;
 }
 
+// Private copies of the cached ledgers of several sizes, and which one the
+// application's connection and the C API's own connection point at.
+class LedgerCopies {
+public:
+    ~LedgerCopies() { close(); }
+
+    // A private copy of the ledger of that size (see openLedgerCopy).
+    bool add(int bills) {
+        close();
+        auto& folder = _folders[bills];
+        folder = std::make_unique<QTemporaryDir>();
+        return openLedgerCopy(folder->path(), bills);
+    }
+
+    // Points both connections at the copy of that size.
+    bool use(int bills) {
+        if (_current == bills) return _bare != nullptr;
+        close();
+        const auto it = _folders.find(bills);
+        if (it == _folders.end()) return false;
+        _current = bills;
+        useFolder(it->second->path());
+        if (!DBProvider::db().database()) return false;
+        _bare = openBare();
+        return _bare != nullptr;
+    }
+
+    // The C API's connection to the current copy.
+    sqlite3* bare() const { return _bare; }
+
+    // Closes the C API's connection; the next use opens both again.
+    void close() {
+        if (_bare) sqlite3_close(_bare);
+        _bare = nullptr;
+        _current = 0;
+    }
+
+private:
+    std::map<int, std::unique_ptr<QTemporaryDir>> _folders;
+    int _current = 0;
+    sqlite3* _bare = nullptr;
+};
+
 // ---- The reference sides: plain C API code doing the same work --------
 
 // One bill row read through the C API, every column typed as the table
@@ -380,18 +432,27 @@ inline void readBillRow(sqlite3_stmt* st, const BillColumns& c, BillRow& r) {
     readText(st, c.bookname, r.bookname);
 }
 
-// The bills of a prepared, bound statement with their categories, as the
-// data-access class lists them: the rows into storage reserved for
-// `expected` rows (0: it grows), then every category met read in one
-// statement, each row pointing at its category.
+// The bills of prepared, bound statements with their categories, as the
+// data-access class lists them: the rows into storage reserved for all of
+// them, then every category met read in one statement, each row pointing
+// at its category.
 struct BillRows {
     std::vector<BillRow> rows;
     std::vector<CategoryRow> categories;
 
+    // One statement's rows alone, into storage reserved for `expected`
+    // rows (0: it grows).
     void read(sqlite3* db, sqlite3_stmt* st, size_t expected = 0) {
         rows.clear();
         categories.clear();
         rows.reserve(expected);
+        append(db, st);
+    }
+
+    // The statement's rows after those already read, with their categories
+    // (finalizes the statement). Room for them is the caller's to make.
+    void append(sqlite3* db, sqlite3_stmt* st) {
+        const size_t first = rows.size();
         const BillColumns columns(st);
         std::unordered_map<qint64, int> categoryAt;
         std::vector<qint64> ids;
@@ -425,8 +486,10 @@ struct BillRows {
             categoryAt[c.id] = int(categories.size()) - 1;
         }
         sqlite3_finalize(st);
-        for (BillRow& r : rows)
+        for (size_t i = first; i < rows.size(); ++i) {
+            BillRow& r = rows[i];
             if (r.hasCategoryId) r.category = categoryAt[r.cateid];
+        }
     }
 };
 
@@ -441,35 +504,65 @@ inline size_t countRows(sqlite3* db, const char* sql, const std::function<void(s
     return n;
 }
 
-// The bills of one book in [start, end] with their categories, newest
-// first, as the data-access class lists a month: the index's count, then
-// the rows into storage of that size. A shared book is matched by its id
-// alone, the private default book by user as well.
-inline void listRangeBare(sqlite3* db, const char* user, qint64 bookId, qint64 start, qint64 end, BillRows& out) {
-    const bool own = bookId == kBookId;
-    const auto bind = [&](sqlite3_stmt* st) {
+// One book's bills in [start, end], newest first, as the data-access class
+// reads them: a shared book is matched by its id alone, the private default
+// book by user as well.
+struct RangeQuery {
+    const char* user;
+    qint64 bookId, start, end;
+
+    bool own() const { return bookId == kBookId; }
+    void bind(sqlite3_stmt* st) const {
         int at = 1;
-        if (own) sqlite3_bind_text(st, at++, user, -1, SQLITE_STATIC);
+        if (own()) sqlite3_bind_text(st, at++, user, -1, SQLITE_STATIC);
         sqlite3_bind_int64(st, at++, bookId);
         sqlite3_bind_int64(st, at++, start);
         sqlite3_bind_int64(st, at++, end);
         sqlite3_bind_int(st, at++, 0);
-    };
-    const size_t n = countRows(db,
-                               own ? "SELECT count(*) FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND "
-                                     "time<=? AND status!=?"
-                                   : "SELECT count(*) FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND "
-                                     "status!=?",
-                               bind);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       own ? "SELECT * FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=? AND "
-                             "status!=? ORDER BY time DESC"
-                           : "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=? ORDER BY "
-                             "time DESC",
-                       -1, &st, nullptr);
-    bind(st);
-    out.read(db, st, n);
+    }
+    // The index's count of the rows.
+    size_t count(sqlite3* db) const {
+        return countRows(db,
+                         own() ? "SELECT count(*) FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND "
+                                 "time<=? AND status!=?"
+                               : "SELECT count(*) FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND "
+                                 "status!=?",
+                         [this](sqlite3_stmt* st) { bind(st); });
+    }
+    // The rows' statement, bound.
+    sqlite3_stmt* statement(sqlite3* db) const {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           own() ? "SELECT * FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=? AND "
+                                   "status!=? ORDER BY time DESC"
+                                 : "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=? "
+                                   "ORDER BY time DESC",
+                           -1, &st, nullptr);
+        bind(st);
+        return st;
+    }
+};
+
+// The bills of one book in [start, end] with their categories, newest
+// first, as the data-access class lists a month: the index's count, then
+// the rows into storage of that size.
+inline void listRangeBare(sqlite3* db, const char* user, qint64 bookId, qint64 start, qint64 end, BillRows& out) {
+    const RangeQuery query{user, bookId, start, end};
+    const size_t n = query.count(db);
+    out.read(db, query.statement(db), n);
+}
+
+// The bills of several books in [start, end], each book's newest first,
+// the books one after another, into storage reserved once for all of them
+// (the index's counts).
+inline void listBooksBare(sqlite3* db, const char* user, const std::vector<qint64>& books, qint64 start, qint64 end,
+                          BillRows& out) {
+    out.rows.clear();
+    out.categories.clear();
+    size_t n = 0;
+    for (const qint64 book : books) n += RangeQuery{user, book, start, end}.count(db);
+    out.rows.reserve(n);
+    for (const qint64 book : books) out.append(db, RangeQuery{user, book, start, end}.statement(db));
 }
 
 // Whether a list of bills read by the application holds the reference's
@@ -604,6 +697,13 @@ inline void runBenchmarks(int argc, char** argv, Collector& collector) {
     int count = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::printf("\n");
+}
+
+// Runs the benchmarks registered since, with the settings runBenchmarks
+// took: for those that must run after the others in the same process.
+inline void runMoreBenchmarks(Collector& collector) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
 }

@@ -1,10 +1,13 @@
 // The bill table through BillDao against the same work through the SQLite
-// C API alone (typed rows into reserved storage, each category read once),
-// on generated ledgers shaped like a user's (see bench_ledger.h):
+// C API alone (typed rows into storage reserved once for the whole list,
+// each category read once), on generated ledgers shaped like a user's (see
+// bench_ledger.h):
 // - the home month of the 1,000,000-bill ledger, signed in and signed out:
 //   within 1.5 times the C API;
 // - every bill of the signed-out user's two books, at 10,000, 100,000 and
-//   1,000,000 bills: within 1.5 times the C API at every size;
+//   1,000,000 bills: within 1.5 times the C API at every size, with the
+//   minor page faults of a read beside (the million-bill lists run last, so
+//   the smaller ones meet the heap of a program that read nothing larger);
 // - saving 10,000 new bills in one transaction into the 100,000-bill
 //   ledger: within 1.5 times the C API.
 // Before timing, both sides must give the same bills with the same fields.
@@ -33,20 +36,9 @@ constexpr int kSaved = 10000;
 constexpr qint64 kFirstSavedId = 9000000;
 
 // Each ledger's private copy, and which one the connections point at.
-std::map<int, std::unique_ptr<QTemporaryDir>> g_folders;
-int g_current = 0;
-sqlite3* g_bare = nullptr;  // the C API's own connection to the current file
+LedgerCopies g_ledgers;
 
-bool useLedger(int bills) {
-    if (g_current == bills) return g_bare != nullptr;
-    if (g_bare) sqlite3_close(g_bare);
-    g_bare = nullptr;
-    g_current = bills;
-    useFolder(g_folders.at(bills)->path());
-    if (!DBProvider::db().database()) return false;
-    g_bare = openBare();
-    return g_bare != nullptr;
-}
+bool useLedger(int bills) { return g_ledgers.use(bills); }
 
 const char* userOf(const benchmark::State& state) { return state.range(0) == 0 ? kUserId : kSignedInUser; }
 
@@ -97,7 +89,7 @@ QList<Bill> billsToSave() {
 
 void removeSavedBills() {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(g_bare, "DELETE FROM user_bill WHERE id>=? AND id<?", -1, &st, nullptr);
+    sqlite3_prepare_v2(g_ledgers.bare(), "DELETE FROM user_bill WHERE id>=? AND id<?", -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, kFirstSavedId);
     sqlite3_bind_int64(st, 2, kFirstSavedId + kSaved);
     sqlite3_step(st);
@@ -111,7 +103,7 @@ QList<Bill> monthThroughApp(const char* user) {
 
 void monthThroughCApi(const char* user, BillRows& rows) {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(shownMonth(), std::nullopt);
-    listRangeBare(g_bare, user, kBookId, start, end, rows);
+    listRangeBare(g_ledgers.bare(), user, kBookId, start, end, rows);
 }
 
 QList<Bill> booksThroughApp() {
@@ -119,19 +111,10 @@ QList<Bill> booksThroughApp() {
 }
 
 // Both books one after another, each newest first, into storage reserved
-// for both (the index's counts).
+// once for both (the index's counts), as the application's list grows once.
 void booksThroughCApi(BillRows& rows) {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(everything(), std::nullopt);
-    BillRows shared;
-    listRangeBare(g_bare, kUserId, kBookId, start, end, rows);
-    listRangeBare(g_bare, kUserId, kSharedBook, start, end, shared);
-    rows.rows.reserve(rows.rows.size() + shared.rows.size());
-    const int offset = int(rows.categories.size());
-    for (BillRow& r : shared.rows) {
-        if (r.category >= 0) r.category += offset;
-        rows.rows.push_back(std::move(r));
-    }
-    for (CategoryRow& c : shared.categories) rows.categories.push_back(std::move(c));
+    listBooksBare(g_ledgers.bare(), kUserId, {kBookId, kSharedBook}, start, end, rows);
 }
 
 void BM_MonthBillDao(benchmark::State& state) {
@@ -160,23 +143,27 @@ void BM_MonthCApi(benchmark::State& state) {
 void BM_BooksBillDao(benchmark::State& state) {
     if (!useLedger(int(state.range(0)))) return state.SkipWithError("no ledger");
     size_t n = 0;
+    const long before = faultsSoFar();
     for (auto _ : state) {
         const auto bills = booksThroughApp();
         n = size_t(bills.size());
         benchmark::DoNotOptimize(bills.data());
     }
+    state.counters["faults"] = double(faultsSoFar() - before) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["bills"] = double(n);
 }
 
 void BM_BooksCApi(benchmark::State& state) {
     if (!useLedger(int(state.range(0)))) return state.SkipWithError("no ledger");
     size_t n = 0;
+    const long before = faultsSoFar();
     for (auto _ : state) {
         BillRows rows;
         booksThroughCApi(rows);
         n = rows.rows.size();
         benchmark::DoNotOptimize(rows.rows.data());
     }
+    state.counters["faults"] = double(faultsSoFar() - before) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["bills"] = double(n);
 }
 
@@ -231,9 +218,9 @@ void BM_SaveAllCApi(benchmark::State& state) {
     }
     sql += ") VALUES (" + marks + ")";
     for (auto _ : state) {
-        sqlite3_exec(g_bare, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(g_ledgers.bare(), "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(g_bare, sql.c_str(), -1, &st, nullptr);
+        sqlite3_prepare_v2(g_ledgers.bare(), sql.c_str(), -1, &st, nullptr);
         bool ok = true;
         for (const auto& cells : rows) {
             for (size_t c = 0; c < cells.size(); ++c) {
@@ -249,9 +236,9 @@ void BM_SaveAllCApi(benchmark::State& state) {
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        ok = sqlite3_exec(g_bare, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+        ok = sqlite3_exec(g_ledgers.bare(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
         if (!ok) {
-            state.SkipWithError(sqlite3_errmsg(g_bare));
+            state.SkipWithError(sqlite3_errmsg(g_ledgers.bare()));
             break;
         }
         state.PauseTiming();
@@ -262,27 +249,28 @@ void BM_SaveAllCApi(benchmark::State& state) {
 
 BENCHMARK(BM_MonthBillDao)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthCApi)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BooksBillDao)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BooksCApi)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BooksBillDao)->Arg(kSmall)->Arg(kMedium)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BooksCApi)->Arg(kSmall)->Arg(kMedium)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllBillDao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllCApi)->Unit(benchmark::kMillisecond);
 
-// Both sides give the same bills before anything is timed.
-bool sidesAgree() {
+// Both sides give the same bills of the months and of the two books at
+// each size before anything of theirs is timed.
+bool monthsAgree() {
     bool ok = useLedger(kLarge);
     for (const char* user : {kUserId, kSignedInUser}) {
         BillRows rows;
         monthThroughCApi(user, rows);
         ok = ok && !rows.rows.empty() && sameBills(monthThroughApp(user), rows, "month");
     }
-    for (const int size : {kSmall, kMedium, kLarge}) {
-        BillRows rows;
-        ok = ok && useLedger(size);
-        if (!ok) break;
-        booksThroughCApi(rows);
-        ok = sameBills(booksThroughApp(), rows, "both books");
-    }
     return ok;
+}
+
+bool booksAgree(int size) {
+    BillRows rows;
+    if (!useLedger(size)) return false;
+    booksThroughCApi(rows);
+    return sameBills(booksThroughApp(), rows, "both books");
 }
 
 }  // namespace
@@ -292,15 +280,23 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));  // a trace line per query otherwise
     for (const int size : {kSmall, kMedium, kLarge}) {
-        g_folders[size] = std::make_unique<QTemporaryDir>();
-        if (!openLedgerCopy(g_folders[size]->path(), size)) {
+        if (!g_ledgers.add(size)) {
             std::fprintf(stderr, "could not prepare the %d-bill ledger\n", size);
             return 1;
         }
     }
-    if (!sidesAgree()) return 1;
+    if (!monthsAgree() || !booksAgree(kSmall) || !booksAgree(kMedium)) return 1;
     Collector collector;
     runBenchmarks(argc, argv, collector);
+    // The million-bill lists last: such a read leaves up to 256 MiB of free
+    // memory in the heap for the next one, which would hide from the smaller
+    // lists' gates what a list above 32 MiB costs a program that has read
+    // nothing larger before.
+    if (!booksAgree(kLarge)) return 1;
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("BM_BooksBillDao", BM_BooksBillDao)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BooksCApi", BM_BooksCApi)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+    runMoreBenchmarks(collector);
     bool ok = gate("Month of one book, 1,000,000 bills, signed out: BillDao vs C API", collector,
                    "BM_MonthBillDao/0", "BM_MonthCApi/0", "us", 1.5);
     ok = gate("Month of one book, 1,000,000 bills, signed in: BillDao vs C API", collector, "BM_MonthBillDao/1",
@@ -313,7 +309,7 @@ int main(int argc, char** argv) {
     ok = gate("Saving 10,000 bills in one transaction: BillDao vs C API", collector, "BM_SaveAllBillDao",
               "BM_SaveAllCApi", "ms", 1.5) && ok;
     benchmark::Shutdown();
-    if (g_bare) sqlite3_close(g_bare);
+    g_ledgers.close();
     DBProvider::resetForTests();
     return ok ? 0 : 1;
 }

@@ -36,9 +36,12 @@ namespace {
 // megabytes of pages the process never touched; filling them bill by bill
 // takes one page fault per page, which under virtualisation costs several
 // times what reading the row does. The kernel makes them present in one
-// call instead (Linux 5.14 on; elsewhere the pages fault in as before).
+// call instead (Linux 5.14 on; elsewhere the pages fault in as before). A
+// list above 32 MiB (some 36,000 bills) is made in the heap that keeps
+// freed memory, like the smaller ones: the next long read finds its pages.
 void reserveBills(QList<Bill>& out, qsizetype n) {
-    out.reserve(out.size() + n);
+    const qsizetype size = out.size() + n;
+    heap_pages::makeInKeptHeap(std::size_t(size) * sizeof(Bill), [&out, size] { out.reserve(size); });
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
     constexpr size_t kWorthIt = 256 * 1024;
     static const auto kPage = uintptr_t(sysconf(_SC_PAGESIZE));
@@ -582,14 +585,8 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
         // JSON first: most of a long list's cost otherwise. A bill is large:
         // the list grows once, to the count the index tells cheaply.
         if (limit == 0 && countFirst) reserveBills(out, _roomFor(terms, args));
-        QString sql = QStringLiteral("SELECT * FROM ") + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
-                      *generateWhereAndSQL(terms, false);
-        if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
-        if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
-        const QByteArray utf8 = sql.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        bool read = sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &st, nullptr) == SQLITE_OK &&
-                    billrows::bindAll(st, args);
+        sqlite3_stmt* st = _prepareBills(handle, terms, args, order, limit);
+        bool read = st != nullptr;
         if (read) {
             const billrows::Columns columns(st);
             billrows::RowMemory memory;
@@ -616,6 +613,22 @@ void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVa
         out.resize(first);
     }
     if (const auto rows = listRows(terms, args, order, false, limit)) out.append(_listFromDB(*rows, loadCategory, filter));
+}
+
+sqlite3_stmt* BillDao::_prepareBills(sqlite3* handle, const QStringList& terms, const QVariantList& args,
+                                    const std::vector<OrderByCol>& order, int limit, const char* select) const {
+    QString sql = QLatin1String(select) + sqlexec::quoteName(getTableName()) + QStringLiteral(" WHERE") +
+                  *generateWhereAndSQL(terms, false);
+    if (const auto orderSql = _buildOrderSQL(order)) sql += QStringLiteral(" ORDER BY") + *orderSql;
+    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK ||
+        !billrows::bindAll(st, args)) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    return st;
 }
 
 QList<Bill> BillDao::_listFromDB(const std::vector<Json>& rows, bool loadCategory,
@@ -681,6 +694,71 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
     return out;
 }
 
+bool BillDao::forEachByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
+                            const std::optional<BookConfig>& config,
+                            const std::function<void(const Bill&)>& take) const {
+    heap_pages::keepFreedMemory();
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    auto* db = _db();
+    if (!db) return false;
+    sqlite3* handle = sqlexec::sqliteHandle(*db);
+    const CategoryDao categories;
+    QHash<qint64, std::optional<Category>> categoryOf;
+    // One record for every bill: a long read writes no fresh memory per bill.
+    Bill bill;
+    for (const Book& book : books.books) {
+        QStringList terms;
+        QVariantList args;
+        _rangeTerms(userId, book.bookId, start, end, std::nullopt, terms, args);
+        if (!handle) {
+            for (const Bill& listed : _listBills(terms, args, {kNewestFirst}, true)) take(listed);
+            continue;
+        }
+        // Finalized however the reading ends: no statement stays open on the
+        // connection.
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(
+            _prepareBills(handle, terms, args, {kNewestFirst}, 0), sqlite3_finalize);
+        sqlite3_stmt* st = statement.get();
+        if (!st) return false;
+        const billrows::Columns columns(st);
+        billrows::RowMemory memory;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            bool fast = columns.known;
+            try {
+                fast = fast && billrows::readBill(st, columns, bill, memory);
+            } catch (const std::exception&) {
+                fast = false;
+            }
+            if (!fast) {
+                // The rows' JSON road, for this row alone: what the list makes
+                // of it (it takes that road for the whole book), or nothing
+                // for a row that is no bill.
+                if (columns.id < 0) return false;
+                const auto row = findItemById(Json(static_cast<std::int64_t>(sqlite3_column_int64(st, columns.id))));
+                if (!row) return false;
+                auto parsed = parseFromDB(*row);
+                if (!parsed) continue;
+                bill = std::move(*parsed);
+            }
+            if (bill.cateid) {
+                // Looked up once per id, as the list attaches them.
+                auto it = categoryOf.constFind(*bill.cateid);
+                if (it == categoryOf.constEnd()) {
+                    const auto found = categories.findItemById(Json(static_cast<std::int64_t>(*bill.cateid)));
+                    it = categoryOf.insert(*bill.cateid, found ? categories.parseFromDB(*found) : std::nullopt);
+                }
+                bill.category = *it;
+            } else if (fast) {
+                bill.category.reset();  // the bill before may have had one
+            }
+            take(bill);
+        }
+        if (rc != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
 QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
                                  const std::optional<BookConfig>& config, const BillPredicate& filter) const {
     heap_pages::keepFreedMemory();
@@ -716,17 +794,7 @@ sqlite3_stmt* BillDao::_prepareStatRows(const QStringList& terms, const QVariant
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
     if (!handle) return nullptr;
     const char* select = _hasOddCells(handle) ? billrows::kStatSelectWithKinds : billrows::kStatSelect;
-    const QByteArray sql = (QLatin1String(select) + sqlexec::quoteName(getTableName()) +
-                            QStringLiteral(" WHERE") + *generateWhereAndSQL(terms, false) +
-                            QStringLiteral(" ORDER BY") + *_buildOrderSQL({kNewestFirst}))
-                               .toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK ||
-        !billrows::bindAll(st, args)) {
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    return st;
+    return _prepareBills(handle, terms, args, {kNewestFirst}, 0, select);
 }
 
 bool BillDao::_hasOddCells(sqlite3* handle) const {

@@ -51,6 +51,13 @@ public:
                            const std::optional<BookConfig>& config, const BillPredicate& filter = {},
                            bool loadCategory = true, const std::optional<QString>& memberId = std::nullopt,
                            const std::vector<OrderByCol>& order = {}) const;
+    // The bills listByTime lists with its defaults (the same books, range
+    // and order, each bill with its category), handed to `take` one at a
+    // time as the rows are read: a long read is never held whole. The record
+    // handed over is reused for the next bill. False when the rows could not
+    // all be read; the bills handed over until then are right.
+    bool forEachByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
+                       const std::optional<BookConfig>& config, const std::function<void(const Bill&)>& take) const;
     // The same rows in the same order as listByTime without a member, each
     // with its category but only with the fields the statistics read: id,
     // user, book, type, amount, status, category id, time, extra, images and
@@ -218,6 +225,12 @@ private:
                       const std::vector<OrderByCol>& order, bool loadCategory,
                       const std::function<bool(const Bill&)>& filter = {}, int limit = 0,
                       bool countFirst = true) const;
+    // The statement the lists read the matching rows with (all columns
+    // unless `select` names others, in the order given), its values bound;
+    // null when it cannot run.
+    sqlite3_stmt* _prepareBills(sqlite3* handle, const QStringList& terms, const QVariantList& args,
+                                const std::vector<OrderByCol>& order, int limit,
+                                const char* select = "SELECT * FROM ") const;
     // listForStat's reading of one book's rows, appended to `out`; false,
     // with `out` as it was, when a row must take the full road.
     bool _appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,

@@ -4,6 +4,7 @@
 #include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
+#include "utils/memory/heap_pages.h"
 
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -63,6 +68,36 @@ TEST_F(BillDaoTest, ListsOfHundredsOfBillsKeepEveryBillInOrder) {
     EXPECT_EQ(billIds(read), own + shared) << "each book in its own order, one after the other";
     EXPECT_EQ(read.last().remark, QStringLiteral("r"));
     EXPECT_EQ(dao.listForStat("A", both, range, std::nullopt).size(), 800);
+}
+
+// A list above 32 MiB was made by glibc from fresh pages of the kernel and
+// given back when it went, so every read of it faulted each page in again.
+// The second read of such a list finds its memory present.
+TEST_F(BillDaoTest, AListAboveThirtyTwoMebibytesIsReadAgainWithoutFreshPages) {
+    if (!heap_pages::glibcHeapInPlace()) GTEST_SKIP() << "the heap is not glibc's (a sanitizer's?)";
+    constexpr qint64 kBills = 40000;  // some 37 MB of records
+    static_assert(kBills * qint64(sizeof(Bill)) > 32 * 1024 * 1024);
+    QList<Bill> bills;
+    for (qint64 i = 1; i <= kBills; ++i) bills << bill(i, "A", i % 2 ? -1 : 7, 1000 + i, 1, 0, "lunch");
+    ASSERT_TRUE(dao.saveAll(bills));
+    bills.clear();
+#ifdef __GLIBC__
+    malloc_trim(0);  // what the save left free goes back: the reads start as in a fresh program
+#endif
+    BookFilter both(Book(-1, QStringLiteral("A")));
+    both.addBook(Book(7, QStringLiteral("A")));
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime::fromSecsSinceEpoch(0), QDateTime::fromSecsSinceEpoch(kBills + 2000), false);
+    const auto faults = [] {
+        rusage use{};
+        getrusage(RUSAGE_THREAD, &use);
+        return use.ru_minflt;
+    };
+    EXPECT_EQ(dao.listByTime("A", both, range, std::nullopt).size(), kBills);
+    const long before = faults();
+    EXPECT_EQ(dao.listByTime("A", both, range, std::nullopt).size(), kBills);
+    // The list alone is over 9,000 pages.
+    EXPECT_LT(faults() - before, 1000);
 }
 
 TEST_F(BillDaoTest, UnsentBillsOfTheUserOnlyAndThoseOfNoAccountWhileSignedOut) {

@@ -396,33 +396,39 @@ QCoro::Task<> ExportPage::_run(QPointer<ExportPage> self, QString uid, qint64 bo
                                std::vector<export_fetch::FilterText> filters) {
     // A closed screen asks for no further pages.
     auto wanted = [self] { return self && !self->isEnded(); };
+    // Each page becomes the file's rows as it arrives: a book of a hundred
+    // thousand bills is held as its rows, never as a list of its bills.
+    auto rows = std::make_shared<CsvRows>();
+    auto take = [rows](const std::vector<Bill>& bills) {
+        for (const Bill& bill : bills) rows->add(bill);
+    };
     const export_fetch::Outcome outcome =
-        co_await export_fetch::fetchAllPages(uid, bookId, std::move(filters), std::move(wanted));
+        co_await export_fetch::fetchAllPages(uid, bookId, std::move(filters), std::move(wanted), std::move(take));
     if (!self || self->isEnded()) co_return;
-    self->_finishRun(outcome);
+    self->_finishRun(outcome, *rows);
 }
 
-void ExportPage::_finishRun(const export_fetch::Outcome& outcome) {
+void ExportPage::_finishRun(const export_fetch::Outcome& outcome, const CsvRows& rows) {
     const S s = S::of();
     bool written = false;
-    if (!outcome.bills.isEmpty()) _lastExportStamp = Clock::nowMs();
+    if (outcome.bills > 0) _lastExportStamp = Clock::nowMs();
     if (outcome.failed) {
         // Part of the book is missing: a file of it would pass for the whole.
         functions::toast(s.export_failed());
-    } else if (outcome.bills.isEmpty()) {
+    } else if (outcome.bills == 0) {
         functions::toast(s.common_no_data());
-    } else if (saveData(outcome.bills)) {
+    } else if (saveData(rows)) {
         written = true;
     } else {
         functions::toast(s.export_failed());
     }
     _exporting = false;
-    _exportedCount = int(outcome.bills.size());
+    _exportedCount = int(outcome.bills);
     if (written && DeviceUtils::isPCDevice()) functions::toast(s.export_finished());
     _refresh();
 }
 
-std::optional<QString> ExportPage::saveData(const QList<Bill>& bills) {
+std::optional<QString> ExportPage::saveData(const CsvRows& rows) {
     const std::optional<QString> folder = DeviceUtils::getFileSaveDirectory();
     const qint64 now = Clock::nowSec();
     // A name taken between choosing it and creating it (a file, a link) sends
@@ -433,8 +439,8 @@ std::optional<QString> ExportPage::saveData(const QList<Bill>& bills) {
             qDebug() << "export: no folder for the file";
             return std::nullopt;
         }
-        const std::unique_ptr<IExporter> exporter = ExportFactory::getExporter(*path);
-        if (exporter->startExport(bills) && QFileInfo::exists(*path)) {
+        const std::unique_ptr<CsvExporter> exporter = ExportFactory::getExporter(*path);
+        if (exporter->exportRows(rows) && QFileInfo::exists(*path)) {
             _filePath = path;
             return path;
         }

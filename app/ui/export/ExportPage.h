@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <optional>
 
+class CsvRows;
 class ListTileWithLongTrailing;
 class OptionItem;
 class ProcessButton;
@@ -56,9 +57,9 @@ public:
     void startExport();
     // The result row: the written file in the desktop's default program.
     void startShareFile();
-    // Writes the bills into a new file under a free name; its path, or
+    // Writes the rows into a new file under a free name; its path, or
     // nothing when there is no downloads folder or the write failed.
-    std::optional<QString> saveData(const QList<Bill>& bills);
+    std::optional<QString> saveData(const CsvRows& rows);
 
 protected:
     void onStart() override;
@@ -66,7 +67,7 @@ protected:
 private:
     static QCoro::Task<> _run(QPointer<ExportPage> self, QString uid, qint64 bookId,
                               std::vector<export_fetch::FilterText> filters);
-    void _finishRun(const export_fetch::Outcome& outcome);
+    void _finishRun(const export_fetch::Outcome& outcome, const CsvRows& rows);
 
     void _setup();
     QWidget* _buildContent();

@@ -374,14 +374,48 @@ bool CsvExporter::startExport(const QList<Bill>& bills) {
     });
 }
 
+namespace {
+
+// Blocks of a few hundred kilobytes: large enough that each write is cheap,
+// small enough to stay in the cache while it is filled. Each is given room
+// for the rows that end it as well, so it is not moved while it fills.
+constexpr qsizetype kBlock = 256 * 1024;
+constexpr qsizetype kBlockRoom = kBlock + 64 * 1024;
+
+}  // namespace
+
+CsvRows::CsvRows() : _writer(std::make_unique<csv_export_detail::CsvRowWriter>(csv_export_detail::currentContext())) {
+    _writer->bytes().reserve(kBlockRoom);
+    _writer->titleRow();
+}
+
+CsvRows::~CsvRows() = default;
+
+void CsvRows::add(const Bill& bill) {
+    _writer->billRow(bill);
+    QByteArray& block = _writer->bytes();
+    if (block.size() >= kBlock) {
+        block.squeeze();  // the room left for the last row, given back in place
+        _blocks.push_back(std::move(block));
+        block = QByteArray();
+        block.reserve(kBlockRoom);
+    }
+}
+
+bool CsvExporter::exportRows(const CsvRows& rows) {
+    return save2File([&rows](const BlockWrite& write) {
+        for (const QByteArray& block : rows._blocks) {
+            if (!write(block)) return false;
+        }
+        return write(rows._writer->bytes());
+    });
+}
+
 bool CsvExporter::startExportFrom(const BillSource& source) {
-    // Blocks of a few hundred kilobytes: large enough that each write is
-    // cheap, small enough to stay in the cache while it is filled.
-    constexpr qsizetype kBlock = 256 * 1024;
     return save2File([&source](const BlockWrite& write) {
         csv_export_detail::CsvRowWriter writer(csv_export_detail::currentContext());
         QByteArray& block = writer.bytes();
-        block.reserve(kBlock + 64 * 1024);
+        block.reserve(kBlockRoom);
         bool written = true;
         writer.titleRow();
         const bool delivered = source([&](const Bill& bill) {

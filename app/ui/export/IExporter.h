@@ -8,7 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+namespace csv_export_detail {
+class CsvRowWriter;
+}
 
 // Hands every bill of an export, in order, to the sink, one at a time (a
 // bill handed over need not outlive the call); false when the bills could
@@ -56,6 +62,26 @@ private:
     mutable bool _nameTaken = false;
 };
 
+// The rows of one CSV file made while its bills arrive (an export's pages),
+// kept as the bytes the file will hold, in blocks: a long export holds its
+// rows, about a seventh of its bills' records, and never a list of the
+// bills. Base currency and picture host are those of the moment it is made.
+class CsvRows {
+public:
+    CsvRows();
+    ~CsvRows();
+    CsvRows(const CsvRows&) = delete;
+    CsvRows& operator=(const CsvRows&) = delete;
+
+    void add(const Bill& bill);
+
+private:
+    friend class CsvExporter;
+    std::unique_ptr<csv_export_detail::CsvRowWriter> _writer;
+    // Full blocks, in order; the writer holds the block being filled.
+    std::vector<QByteArray> _blocks;
+};
+
 // The CSV bill file that spreadsheet programs open directly: a UTF-8
 // byte-order mark, the title row, one row per bill in the order given, CR LF
 // between rows and none after the last.
@@ -65,6 +91,9 @@ public:
 
     bool startExport(const QList<Bill>& bills) override;
     bool startExportFrom(const BillSource& source) override;
+    // The file of rows made beforehand: the same bytes as the list of the
+    // bills they were made from.
+    bool exportRows(const CsvRows& rows);
 
     static QStringList getCsvTitle();
     // The 15 cells of one bill, before quoting.

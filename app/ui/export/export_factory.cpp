@@ -1,5 +1,5 @@
 #include "ui/export/export_factory.h"
 
-std::unique_ptr<IExporter> ExportFactory::getExporter(const QString& filePath) {
+std::unique_ptr<CsvExporter> ExportFactory::getExporter(const QString& filePath) {
     return std::make_unique<CsvExporter>(filePath);
 }

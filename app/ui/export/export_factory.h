@@ -8,5 +8,5 @@
 // The one place that decides the export format: always the CSV file.
 class ExportFactory {
 public:
-    static std::unique_ptr<IExporter> getExporter(const QString& filePath);
+    static std::unique_ptr<CsvExporter> getExporter(const QString& filePath);
 };

@@ -36,7 +36,7 @@ Pacing& pacing() {
 }
 
 QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<FilterText> filters,
-                                   std::function<bool()> wanted) {
+                                   std::function<bool()> wanted, PageTaker take) {
     std::vector<FixedFilter> fixed(filters.begin(), filters.end());
     std::vector<const BaseFilter*> given;
     for (const FixedFilter& f : fixed) given.push_back(&f);
@@ -60,8 +60,10 @@ QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<Filte
         }
         const auto* bills = result.dataAs<std::vector<Bill>>();
         const bool empty = !bills || bills->empty();
-        if (bills)
-            for (const Bill& b : *bills) out.bills.push_back(b);
+        if (!empty) {
+            out.bills += qsizetype(bills->size());
+            if (take) take(*bills);
+        }
         if (!result.hasMore.value_or(false)) co_return out;
         if (empty) {
             // "More" with nothing in it would go on for ever.

@@ -3,7 +3,6 @@
 #include "bean/Bill.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -19,7 +18,8 @@ using FilterText = std::pair<QString, QString>;
 std::vector<FilterText> snapshot(const std::vector<const BaseFilter*>& filters);
 
 struct Outcome {
-    QList<Bill> bills;
+    // Bills the pages brought.
+    qsizetype bills = 0;
     // A page was refused or never answered, an answer said more pages follow
     // but brought no bills, or the run hit its page limit: the bills are
     // then incomplete.
@@ -37,12 +37,17 @@ struct Pacing {
 // The pacing of every run; tests shorten it.
 Pacing& pacing();
 
+// Each page's bills, in order, as the page arrives; kept by the taker as
+// far as it needs them (an export keeps its rows, never every bill).
+using PageTaker = std::function<void(const std::vector<Bill>& bills)>;
+
 // Fetches every export page of the book, one request at a time from page
 // 0, until an answer says no more pages follow (an answer without the mark
 // counts as the last page), a request fails, a page says "more" without a
 // bill, the page limit is reached, or `wanted` answers false (asked before
-// each request, with the pause in between).
+// each request, with the pause in between). Every page that brings bills
+// goes to `take`, also before a later page fails.
 QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<FilterText> filters,
-                                   std::function<bool()> wanted);
+                                   std::function<bool()> wanted, PageTaker take);
 
 }  // namespace export_fetch

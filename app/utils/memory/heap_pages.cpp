@@ -69,6 +69,29 @@ bool keepFreedMemory() {
 #endif
 }
 
+bool makeInKeptHeap(std::size_t bytes, const std::function<void()>& make) {
+#ifdef VELMORA_GLIBC_HEAP
+    const bool kept = keepFreedMemory();
+    if (!kept || bytes <= std::size_t(kLargestKeptBlock) || bytes >= std::size_t(kKeptFreeTop)) {
+        make();
+        return kept;
+    }
+    // No mapping of its own for this block: the heap grows, or reuses the
+    // free top it kept, instead. glibc's default allowance of mappings comes
+    // back at once (a block another thread makes meanwhile still gets its
+    // memory: its arena falls back to a mapping of its own).
+    constexpr int kDefaultMmapMax = 65536;
+    const bool asked = mallopt(M_MMAP_MAX, 0) == 1;
+    make();
+    if (asked) mallopt(M_MMAP_MAX, kDefaultMmapMax);
+    return asked;
+#else
+    (void)bytes;
+    make();
+    return false;
+#endif
+}
+
 bool glibcHeapInPlace() { return keepFreedMemory(); }
 
 bool prepare() {

@@ -9,6 +9,9 @@
 // faulting memory in than reading rows. The heap is therefore made to grow in
 // one large step that the kernel may back with 2 MiB pages (one fault each),
 // where it allows transparent huge pages for regions that ask for them.
+#include <cstddef>
+#include <functional>
+
 namespace heap_pages {
 
 // Once, first thing in main: the heap keeps freed memory for the next read,
@@ -27,5 +30,15 @@ bool keepFreedMemory();
 // its place (the address sanitizer's, a preloaded one) accepts no heap
 // settings and has no glibc heap to grow, so prepare() leaves it alone.
 bool glibcHeapInPlace();
+
+// Runs `make`, which allocates one block of about `bytes`, so that the block
+// comes from the heap even above the largest mmap threshold glibc allows
+// (32 MiB), as long as the heap would keep it free afterwards. glibc serves
+// larger blocks with fresh pages from the kernel and returns them when they
+// are freed, so a list of that size faulted in every page on every read;
+// from the heap, the next read of that size finds its pages present. Blocks
+// too large to be kept are made as before. False when this heap cannot be
+// asked (not glibc's, e.g. under a sanitizer); the block is made anyway.
+bool makeInKeptHeap(std::size_t bytes, const std::function<void()>& make);
 
 }  // namespace heap_pages

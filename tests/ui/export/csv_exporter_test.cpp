@@ -3,6 +3,7 @@
 #include "ui/export/export_factory.h"
 #include "ui/export/export_file_name.h"
 #include "core/HostConfig.h"
+#include "core/database/DBProvider.h"
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <sys/stat.h>
 
 namespace {
@@ -195,6 +197,120 @@ TEST_F(CsvExporterTest, BillsReadBackFromTheLedgerKeepTheirCells) {
     EXPECT_TRUE(bytes.contains("餐饮,支出,12.0,CNY,现金,,\"午饭, 和\"\"老王\"\"\",,2.0,,小明,,"));
     EXPECT_TRUE(bytes.contains(",99.5,USD,,,'=1+2,"));
     EXPECT_TRUE(bytes.contains(",\"line1\nline2\",,,3.5,,"));
+}
+
+// The ledger of the streamed export: the golden bills across the private
+// default book and the shared book 42, with bills that carry a whole
+// currency record, refunds (several, and one), a refund bill, a category id
+// whose category is gone, a remark stored as bytes (a cell the row reader
+// leaves to the rows' JSON road), a deleted bill and another user's bill in
+// the default book (both left out).
+QList<Bill> streamedLedger() {
+    QList<Bill> bills = storedGoldenBills();
+    const auto stored = [&bills](qint64 id, qint64 book, qint64 type, double money, qint64 minutesBefore) -> Bill& {
+        Bill b = makeBill(id, type, money);
+        b.time = kTime - 60 * minutesBefore;
+        b.status = Bill::STATUS_SYNCED;
+        b.bookId = book;
+        bills << b;
+        return bills.last();
+    };
+    Bill& converted = stored(201, 42, Bill::TYPE_SPEND, 10, 2);
+    CurrencyExtra curr;
+    curr.ss = QStringLiteral("USD");
+    curr.sv = 10;
+    curr.ts = QStringLiteral("USD");
+    curr.tv = 10;
+    curr.bs = QStringLiteral("CNY");
+    curr.bv = 72.5;
+    converted.setCurrencyExtra(curr);
+    converted.remark = QStringLiteral("dinner, \"abroad\"");
+    Bill& refunded = stored(202, -1, Bill::TYPE_SPEND, 80, 1);
+    refunded.setFeeOrCoupon(1.5);
+    refunded.extra->refundMap = BillExtra::RefundMap{{203, 20.0}, {204, 5.25}};
+    Bill& refund = stored(203, -1, Bill::TYPE_REFUND, 20, 0);
+    refund.extra.emplace().refundsid = 202;
+    Bill& once = stored(205, 42, Bill::TYPE_SPEND, 9, 7);
+    once.extra.emplace().refundid = 206;
+    once.extra->refundv = 3;
+    Bill& lost = stored(207, 42, Bill::TYPE_INCOME, 300, 8);
+    lost.cateid = 999;  // no such category
+    stored(208, -1, Bill::TYPE_SPEND, 1, 9).remark = QStringLiteral("bytes");
+    stored(209, -1, Bill::TYPE_SPEND, 2, 10).status = Bill::STATUS_DELETED;
+    stored(210, -1, Bill::TYPE_SPEND, 3, 11).userid = QStringLiteral("someone else");
+    return bills;
+}
+
+// The export read as the rows come (one reused record) writes the very file
+// the list of the same bills writes: rows, order, columns, quoting, numbers.
+TEST_F(CsvExporterTest, TheStreamedExportWritesTheListsFileByteForByte) {
+    QDir().mkpath(downloads());
+    ASSERT_TRUE(BillDao().saveAll(streamedLedger()));
+    QSqlQuery raw(*DBProvider::db().database());
+    ASSERT_TRUE(raw.exec(QStringLiteral("UPDATE user_bill SET remark=X'6279746573' WHERE id=208")));
+
+    BookFilter books(Book(-1, QString()));
+    books.addBook(Book(42, QString()));
+    const BillDao dao;
+    const QList<Bill> listed = dao.listByTime(QString(), books, DateFilter(), std::nullopt);
+    ASSERT_EQ(listed.size(), 11);
+    QList<Bill> streamed;
+    ASSERT_TRUE(dao.forEachByTime(QString(), books, DateFilter(), std::nullopt,
+                                  [&streamed](const Bill& b) { streamed << b; }));
+    ASSERT_EQ(streamed.size(), listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(streamed[i].toDbJson(), listed[i].toDbJson()) << i;
+        ASSERT_EQ(streamed[i].category.has_value(), listed[i].category.has_value()) << i;
+        if (listed[i].category) {
+            EXPECT_EQ(streamed[i].category->toDbJson(), listed[i].category->toDbJson()) << i;
+        }
+    }
+
+    const QString fromList = downloads() + QStringLiteral("/list.csv");
+    const QString fromStream = downloads() + QStringLiteral("/stream.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(fromList)->startExport(listed));
+    ASSERT_TRUE(ExportFactory::getExporter(fromStream)
+                    ->startExportFrom([&](const std::function<void(const Bill&)>& sink) {
+                        return dao.forEachByTime(QString(), books, DateFilter(), std::nullopt, sink);
+                    }));
+    const QByteArray bytes = readAll(fromList);
+    EXPECT_EQ(readAll(fromStream), bytes);
+    // The fixture's cases are in the file: a bill of the shared book after
+    // the default book's, the currency record, the lost category, the bytes.
+    EXPECT_TRUE(bytes.contains("vl201,2024-03-09 18:03:07,其它,支出,10.0,USD,,,\"dinner, \"\"abroad\"\"\","));
+    EXPECT_TRUE(bytes.contains("vl207,2024-03-09 17:57:07,其它,收入,300.0,CNY,"));
+    EXPECT_TRUE(bytes.contains("vl208,"));
+    EXPECT_LT(bytes.indexOf("vl203,"), bytes.indexOf("vl201,"));
+    EXPECT_FALSE(bytes.contains("vl209,"));
+    EXPECT_FALSE(bytes.contains("vl210,"));
+}
+
+// The export screen turns each page into rows as it arrives: the rows,
+// written, are the file of the list of the same bills, also when they fill
+// several blocks.
+TEST_F(CsvExporterTest, RowsMadePageByPageWriteTheListsFile) {
+    QDir().mkpath(downloads());
+    for (const QList<Bill>& bills : {goldenBills(), manyBills(6000)}) {
+        const QString listPath = downloads() + QStringLiteral("/list.csv");
+        const QString rowsPath = downloads() + QStringLiteral("/rows.csv");
+        ASSERT_TRUE(ExportFactory::getExporter(listPath)->startExport(bills));
+        CsvRows rows;
+        for (qsizetype at = 0; at < bills.size(); at += 500) {
+            const QList<Bill> page = bills.mid(at, 500);
+            for (const Bill& b : page) rows.add(b);
+        }
+        ASSERT_TRUE(ExportFactory::getExporter(rowsPath)->exportRows(rows));
+        const QByteArray expected = readAll(listPath);
+        EXPECT_EQ(readAll(rowsPath), expected) << bills.size();
+        EXPECT_EQ(expected.count("\r\n"), bills.size());
+        QFile::remove(listPath);
+        QFile::remove(rowsPath);
+    }
+    // An empty export is the title row alone.
+    CsvRows none;
+    const QString path = downloads() + QStringLiteral("/none.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(path)->exportRows(none));
+    EXPECT_EQ(readAll(path), kEmptyFile);
 }
 
 TEST_F(CsvExporterTest, ASourceThatFailsLeavesNoFile) {

@@ -71,17 +71,22 @@ protected:
     // Picks a source in the sheet the source row opens.
     void chooseSource(ImportPage* p, const QString& name) {
         click(row(p, "importSourceRow"));
-        ASSERT_TRUE(waitFor([&] { return window->window()->findChild<ImportPlatformListSheet*>() &&
-                                         !window->window()->findChild<ImportPlatformListSheet*>()->isLoading(); }));
-        pumpEvents(50);
-        for (QLabel* l : window->overlay()->topRoute()->findChildren<QLabel*>(QStringLiteral("importPlatformName")))
-            if (l->text() == name) {
-                click(l);
-                // The sheet closes on the choice.
-                EXPECT_TRUE(waitFor([&] { return window->overlay()->routeCount() == 0; }));
-                return;
-            }
-        FAIL() << "no source " << name.toStdString();
+        // The sheet on top lists the sources once the server's answer is in
+        // (a sheet closed earlier may still wait for its deletion).
+        QLabel* source = nullptr;
+        (void)waitFor([&] {
+            source = nullptr;
+            OverlayRoute* top = window->overlay()->topRoute();
+            auto* sheet = top ? top->findChild<ImportPlatformListSheet*>() : nullptr;
+            if (!sheet || sheet->isLoading()) return false;
+            for (QLabel* l : sheet->findChildren<QLabel*>(QStringLiteral("importPlatformName")))
+                if (l->text() == name) source = l;
+            return source != nullptr;
+        });
+        ASSERT_NE(source, nullptr) << "no source " << name.toStdString();
+        click(source);
+        // The sheet closes on the choice.
+        EXPECT_TRUE(waitFor([&] { return window->overlay()->routeCount() == 0; }));
     }
     void start(ImportPage* p) {
         click(p->findChild<ProcessButton*>(QStringLiteral("importStartButton")));

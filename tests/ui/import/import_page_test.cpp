@@ -121,6 +121,7 @@ TEST_F(ImportPageTest, ChoicesShowAndClearEachOtherAsTheScreenSays) {
     EXPECT_EQ(row(p, "importSourceRow"), nullptr);
     EXPECT_EQ(row(p, "importBookRow"), nullptr);
     click(p->findChild<ProcessButton*>(QStringLiteral("importStartButton")));
+    pumpEvents(30);  // a short look for a request
     EXPECT_TRUE(server->requests().empty());
     toasts.clear();
 
@@ -133,6 +134,7 @@ TEST_F(ImportPageTest, ChoicesShowAndClearEachOtherAsTheScreenSays) {
 
     // Without a source nothing is sent.
     click(p->findChild<ProcessButton*>(QStringLiteral("importStartButton")));
+    pumpEvents(30);  // a short look for a request
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("请选择导入来源")});
     EXPECT_TRUE(server->requestsTo(kToken).empty());
 
@@ -336,7 +338,7 @@ TEST_F(ImportPageTest, FailuresEndTheRunAndTellTheUser) {
             EXPECT_EQ(window->overlay()->routeCount(), 0);
         }
         window->navigator()->pop();
-        pumpEvents(20);
+        ASSERT_TRUE(waitFor([&] { return currentPage() == window->home(); }));
     }
 }
 
@@ -417,7 +419,6 @@ TEST_F(ImportPageTest, ScreenReadsInBothThemesAndEverySize) {
             });
             look(QStringLiteral("sources_") + tag, window->overlay()->topRoute());
             window->navigator()->pop();
-            pumpEvents(300);
         }
     }
     // The already-imported notice.

@@ -69,7 +69,7 @@ TEST_F(CrashHandlerTest, SlotErrorReachesHandlerOnceAndRepeatWithinWindowIsDropp
 
     clock.advance(2999);
     throwFromSlot("slot failed");
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a second report
     EXPECT_EQ(recorder->reports.size(), 1u);
 
     // The window counts from the accepted report, not from the dropped one.
@@ -113,7 +113,7 @@ TEST_F(CrashHandlerTest, HandlerOfAnotherPlatformGetsNothing) {
     options.platform = AppPlatform::Android;
     CrashHandler::run(std::move(options), {});
     throwFromSlot("android only");
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a report
     EXPECT_TRUE(recorder->reports.empty());
 }
 
@@ -128,7 +128,7 @@ TEST_F(CrashHandlerTest, DesktopBuildUploadsNothing) {
     CrashHandler::run(std::move(options), {});
     throwFromSlot("desktop failure");
     unawaited(failsAtOnce());
-    pumpEvents(200);
+    pumpEvents(200);  // a short look for an upload
     EXPECT_TRUE(server.requests().empty());
 }
 

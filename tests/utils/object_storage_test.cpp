@@ -51,16 +51,20 @@ protected:
     // the item had when its end was reported (the temporary file).
     QString uploadAndWait(const FileItemPtr& item) {
         auto finalPath = std::make_shared<QString>();
-        auto cb = std::make_shared<const std::function<void(const FileItemPtr&)>>([finalPath](const FileItemPtr& it) {
-            if (it->status >= FileItem::STATUS_FAILED) *finalPath = it->path.value_or(QString());
-        });
+        auto ended = std::make_shared<bool>(false);
+        auto cb = std::make_shared<const std::function<void(const FileItemPtr&)>>(
+            [finalPath, ended](const FileItemPtr& it) {
+                if (it->status < FileItem::STATUS_FAILED) return;
+                *finalPath = it->path.value_or(QString());
+                *ended = true;
+            });
         imageUploadProcessor().addCallback(cb);
         imageUploadProcessor().addUploadFiles({item});
         // Generous for a loaded machine: an upload still running at tear-down
         // would outlive the fake storage.
-        (void)waitUntil([] { return imageUploadProcessor().queueSize() == 0; }, 30000);
+        (void)waitUntil([ended] { return imageUploadProcessor().queueSize() == 0 && *ended; }, 30000);
         EXPECT_EQ(imageUploadProcessor().queueSize(), 0) << "the upload did not end";
-        pumpEvents(10);
+        EXPECT_TRUE(*ended) << "its end was not reported";
         imageUploadProcessor().removeCallback(cb);
         return *finalPath;
     }

@@ -77,12 +77,8 @@ protected:
         (void)waitUntil([&] { return window->navigator()->currentPage() == page; });
         return page;
     }
-    // Runs the event loop until the condition holds (or the wait runs out),
-    // then a little more for what follows at once.
-    static void waitFor(const std::function<bool()>& done) {
-        (void)waitUntil(done);
-        pumpEvents(20);
-    }
+    // Runs the event loop until the condition holds (or the wait runs out).
+    static void waitFor(const std::function<bool()>& done) { (void)waitUntil(done); }
     OverlayRoute* topRoute() const { return window->overlay()->topRoute(); }
     // Confirms the dialog on top.
     void confirmDialog() {
@@ -91,7 +87,6 @@ protected:
         auto* confirm = topRoute()->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
         ASSERT_NE(confirm, nullptr);
         QTest::mouseClick(confirm, Qt::LeftButton);
-        pumpEvents(20);
     }
     QString dialogText(const char* name) const {
         auto* label = topRoute() ? topRoute()->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
@@ -100,7 +95,6 @@ protected:
     static void tap(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(40, w->width() / 2), w->height() / 2));
-        pumpEvents(20);
     }
     // The form field of the one request to the path (the test fails when
     // there is not exactly one).

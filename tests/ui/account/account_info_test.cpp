@@ -60,6 +60,8 @@ protected:
     }
     void close(QWidget* page) {
         Navigator::of(page)->removePage(page);
+        // A short look for what the closing sends (nothing, unless an
+        // avatar was picked).
         pumpEvents(20);
     }
 };
@@ -124,6 +126,7 @@ TEST_F(AccountInfoTest, NicknameChangeSendsTheTrimmedNameAndARefusalShowsTheOldO
     AccountInfoPage* page = open();
 
     setName(page, QStringLiteral("Ann"));  // unchanged: nothing is sent
+    pumpEvents(20);                        // a short look for a request
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/user/update")).empty());
 
     // A trailing space is a change, and what is sent is the trimmed name.
@@ -206,7 +209,7 @@ TEST_F(AccountInfoTest, LogoutEndsTheLoginEvenWhenTheRequestFailsAndKeepsTheReme
         EXPECT_FALSE(AccountManager::isLogin());
         EXPECT_EQ(sentField(QStringLiteral("/account/logout"), QStringLiteral("uid")), QStringLiteral("u42"));
         EXPECT_EQ(loginChanges, std::vector<bool>{false});
-        pumpEvents(20);
+        (void)waitUntil([&] { return window->navigator()->depth() == 1; });
         EXPECT_TRUE(page.isNull() || Navigator::of(page) == nullptr || !page->isVisible());
         EXPECT_EQ(window->navigator()->depth(), 1);
         EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), QStringLiteral("ann@example.com"));
@@ -234,7 +237,7 @@ TEST_F(AccountInfoTest, EmailRowBindsWhenEmptyAndUnbindsOtherwise) {
     ASSERT_NE(verify, nullptr);
     EXPECT_EQ(verify->mode(), verify_mode::kBindEmail);
     Navigator::of(verify)->removePage(verify);
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return window->navigator()->currentPage() == page; }));
     close(page);
 
     login(userJson(3, "13800000000", "ann@example.com"));
@@ -245,7 +248,9 @@ TEST_F(AccountInfoTest, EmailRowBindsWhenEmptyAndUnbindsOtherwise) {
     tap(row(page, "email"));
     EXPECT_EQ(dialogText("dialogTitle"), QStringLiteral("解绑邮箱"));
     confirmDialog();
-    waitFor([&] { return !AccountManager::user()->email; });
+    waitFor([&] {
+        return !AccountManager::user()->email && text(page, "accountInfoEmail") == QStringLiteral("未绑定");
+    });
     EXPECT_EQ(sentField(QStringLiteral("/account/unbind"), QStringLiteral("pt")), QStringLiteral("6"));
     EXPECT_EQ(text(page, "accountInfoEmail"), QStringLiteral("未绑定"));
     EXPECT_EQ(text(page, "accountInfoPhone"), QStringLiteral("13800000000"));
@@ -256,7 +261,7 @@ TEST_F(AccountInfoTest, EmailRowBindsWhenEmptyAndUnbindsOtherwise) {
     EXPECT_EQ(dialogText("dialogTitle"), QStringLiteral("解绑手机"));
     confirmDialog();
     waitFor([&] { return server->requestsTo(QStringLiteral("/account/unbind")).size() == 2; });
-    pumpEvents(50);
+    EXPECT_TRUE(waitForRequests()) << "the refusal is handled";
     EXPECT_EQ(server->requestsTo(QStringLiteral("/account/unbind")).back().field(QStringLiteral("pt")),
               QStringLiteral("2"));
     EXPECT_EQ(AccountManager::user()->phone, QStringLiteral("13800000000"));  // refused: unchanged

@@ -108,13 +108,11 @@ protected:
         auto* w = new AvatarChangeWidget(std::move(options), window->home());
         w->setGeometry(0, 0, 300, 200);
         w->show();
-        pumpEvents(10);
         return w;
     }
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        pumpEvents(20);
     }
     // "I see" on the rules sheet, once it shows; false when it does not.
     bool confirmTips() {
@@ -249,7 +247,7 @@ TEST_F(AvatarChangeTest, AnOwnPictureIsCroppedUploadedAndReported) {
         return server->requestsTo(QStringLiteral("/")).size() >= 2 &&
                QDir(privateCacheDir(QStringLiteral("crop"))).entryList(QDir::Files).isEmpty();
     });
-    pumpEvents(100);
+    pumpEvents(100);  // a short look for a late report
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(*w->avatar(), address);
     EXPECT_TRUE(QDir(privateCacheDir(QStringLiteral("crop"))).entryList(QDir::Files).isEmpty());

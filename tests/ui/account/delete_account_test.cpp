@@ -73,7 +73,7 @@ TEST_F(DeleteAccountTest, PasswordDeletionSendsTheDigestForgetsTheAccountAndLogs
     QTest::keyClicks(field, QStringLiteral("abc"));
     EXPECT_FALSE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a request
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/account/cancelaccount")).empty());
 
     field->clear();

@@ -384,7 +384,7 @@ TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndLateAnswersAreDrop
     EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
     server->releaseHeld();
     EXPECT_TRUE(waitUntil([this] { return toasts.texts().contains(QStringLiteral("late answer read")); }));
-    pumpEvents(20);
+    EXPECT_TRUE(waitForRequests());
     EXPECT_FALSE(BillDao().findById(Json(9)).has_value());
 }
 

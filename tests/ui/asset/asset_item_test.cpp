@@ -76,7 +76,7 @@ protected:
     W* place(W* w) {
         column->addWidget(w);
         column->activate();
-        pumpEvents(5);
+        EXPECT_TRUE(waitForLayout());
         return w;
     }
     static void login() {
@@ -210,7 +210,7 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
 
     // One currency: the total card does nothing; the debt card explains.
     QTest::mouseClick(total, Qt::LeftButton);
-    pumpEvents(5);
+    pumpEvents(5);  // a short look for a sheet
     EXPECT_EQ(routes(), 0);
     QTest::mouseClick(debtCard, Qt::LeftButton);
     waitUntil([this] { return routes() == 1; });
@@ -220,7 +220,6 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     for (const QLabel* l : dialog->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("信用卡: -300.00\n总借入: -200.00"))) << texts.join('|').toStdString();
     window->overlay()->closeTop();
-    pumpEvents(5);
 
     // An account in a currency without a rate: the figures holding it wait,
     // the debt (all in the base currency) does not.
@@ -237,10 +236,9 @@ TEST_F(AssetItemTest, TheTotalsHeaderShowsFiguresOrConvertingAndReactsToTaps) {
     EXPECT_EQ(textOf(waitingDebt, "value"), QStringLiteral("0.00"));
     EXPECT_EQ(textOf(waiting, "assetNetValue"), QStringLiteral("转换中...")) << "the dollars are not taken as 0";
     QTest::mouseClick(waitingDebt, Qt::LeftButton);
-    pumpEvents(5);
+    waitUntil([this] { return routes() == 1; });
     EXPECT_EQ(routes(), 1) << "the debt is known, so it explains itself";
     window->overlay()->closeTop();
-    pumpEvents(5);
     // Several currencies: the total card opens the conversion details.
     QTest::mouseClick(waitingTotal, Qt::LeftButton);
     waitUntil([this] { return routes() == 1; });
@@ -321,7 +319,6 @@ TEST_F(AssetItemTest, RowsSwipeOrRightClickForTheirActionsInOrder) {
 
     // A right click offers the same actions in the same order.
     QTest::mouseClick(row->row(), Qt::RightButton, {}, QPoint(40, 10));
-    pumpEvents(5);
     if (!row->contextMenu()) {
         // Some platforms open context menus on release only.
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(40, 10), row->mapToGlobal(QPoint(40, 10)));
@@ -466,13 +463,13 @@ TEST_F(AssetItemTest, TheRowsReadWellInBothThemes) {
             col->addStretch(1);
             area->setWidget(page);
             area->show();
-            pumpEvents(20);
+            EXPECT_TRUE(waitForLayout());
             const QImage shot = screen_check::shot(w.window());
             EXPECT_EQ(screen_check::lowContrastTexts(w.window(), shot), QStringList());
             // Further down, the last row slid open as a drag leaves it.
             page->findChildren<AssetSwipeRow*>().last()->setOpen(true);
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-            pumpEvents(20);
+            EXPECT_TRUE(waitForLayout());
             const QString name = QStringLiteral("assets_%1_%2").arg(dark ? "dark" : "light").arg(size.width());
             screen_check::keep(shot, QStringLiteral("assetrows"), name);
             screen_check::keep(screen_check::shot(w.window()), QStringLiteral("assetrows"), name + QStringLiteral("_end"));

@@ -445,7 +445,7 @@ TEST_F(AssetListPageTest, WithoutAnyCurrencyListBaseCurrencyFiguresShowAndOnlyWh
     for (QLabel* sum : page->findChildren<QLabel*>(QStringLiteral("assetGroupSum")))
         EXPECT_FALSE(sum->text().isEmpty());
     window->navigator()->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([this] { return page.isNull(); }));
 
     // An account in a currency without a rate: only what holds it waits.
     Asset hkd = account(3, Asset::TYPE_INVEST, 50);

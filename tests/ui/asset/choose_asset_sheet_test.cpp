@@ -99,7 +99,6 @@ TEST_F(ChooseAssetSheetTest, RowsFollowTheCallersFilters) {
         EXPECT_FALSE(showsText(S::of().choose_asset_empty_tips()));
         EXPECT_EQ(showsText(QStringLiteral("不选择账户")), c.options.canChooseNull);
         window->overlay()->topRoute()->close();
-        pumpEvents(10);
     }
     // Fresh stamp: only the two cases showing fewer than two rows asked.
     EXPECT_EQ(server->requestsTo(kPickerAssetList).size(), 2u);
@@ -166,7 +165,6 @@ TEST_F(ChooseAssetSheetTest, WhenTheServerIsAsked) {
         open();
         EXPECT_EQ(server->requestsTo(kPickerAssetList).size(), c.asks ? 1u : 0u);
         window->overlay()->topRoute()->close();
-        pumpEvents(10);
     }
 }
 

@@ -105,7 +105,6 @@ TEST_F(ChooseAssetTypeSheetTest, WhenTheKindsComeFromTheServer) {
         EXPECT_EQ(KV::getUserInt(kTypeStamp).value_or(0) > stampBefore, c.stampWritten);
         EXPECT_EQ(AssetTypeDao().listAll(std::nullopt, {}).value().size(), c.stored || c.stampWritten ? 6 : 0);
         window->overlay()->topRoute()->close();
-        pumpEvents(10);
     }
 }
 
@@ -118,7 +117,7 @@ TEST_F(ChooseAssetTypeSheetTest, HeadersAreNotTappableAndBankKindsAlwaysBringABa
     auto headers = sheet->findChildren<QLabel*>(QStringLiteral("assetTypeSection"));
     ASSERT_EQ(headers.size(), 2);
     clickCentre(headers.first());
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a choice
     EXPECT_TRUE(choices.isEmpty());
 
     tapKind(QStringLiteral("现金"));
@@ -135,7 +134,7 @@ TEST_F(ChooseAssetTypeSheetTest, HeadersAreNotTappableAndBankKindsAlwaysBringABa
         EXPECT_EQ(bankSheet()->findChild<QLabel*>(QStringLiteral("sheetTitleText"))->text(),
                   QStringLiteral("选择银行"));
         window->overlay()->topRoute()->close();
-        pumpEvents(20);
+        pumpEvents(20);  // a short look for a choice
         EXPECT_TRUE(choices.isEmpty());
         ASSERT_NE(typeSheet(), nullptr);
         tapKind(QString::fromUtf8(bankKind));

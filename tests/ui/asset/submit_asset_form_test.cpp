@@ -148,7 +148,7 @@ TEST_F(SubmitAssetFormTest, AnAcceptedAnswerWithoutTheAccountClosesTheFormLocked
     ASSERT_TRUE(waitUntil([&] { return !forced.isEmpty(); }));
     if (f) clickCentre(f->findChild<QWidget*>(QStringLiteral("assetSaveButton")));
     ASSERT_TRUE(waitUntil([&] { return !f; }));
-    pumpEvents(50);
+    EXPECT_TRUE(waitForRequests());
     EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
     EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
     EXPECT_EQ(forced, QStringList{"asset.refresh_force"});

@@ -31,7 +31,8 @@
 namespace {
 
 // Runs the event loop a while and lets closed routes and pages go, as the
-// running program's own loop does.
+// running program's own loop does. A short look: what a click or key sets
+// off at once has happened (and what must not happen has had its chance).
 void settle(int ms = 10) {
     pumpEvents(ms);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -102,7 +103,6 @@ protected:
         root->show();
         QApplication::setActiveWindow(root.get());
         root->start();
-        pumpEvents(20);
         return root.get();
     }
     template <typename T = QWidget>
@@ -251,6 +251,7 @@ TEST_F(LockScreenTest, NothingBeneathTheLockShowsOrReacts) {
     local_auth::saveSecurityType(2, QStringLiteral("1111"));
     startRoot();
     ASSERT_TRUE(root->isLocked());
+    ASSERT_TRUE(waitForLayout());
     // Wherever the user clicks, the lock is there.
     for (const QPoint p : {QPoint(5, 5), QPoint(600, 20), QPoint(600, 350), QPoint(1190, 690)}) {
         QWidget* hit = root->childAt(p);
@@ -259,7 +260,7 @@ TEST_F(LockScreenTest, NothingBeneathTheLockShowsOrReacts) {
     }
     EXPECT_FALSE(home->button->isEnabled());
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_N, Qt::ControlModifier);
-    pumpEvents(10);
+    pumpEvents(10);  // a short look for the shortcut
     EXPECT_EQ(home->shortcuts, 0);
     // Not one pixel of the ledger's colour in the picture.
     const QImage shot = root->grab().toImage();
@@ -311,7 +312,7 @@ TEST_F(LockScreenTest, SignedOutTheWayOutClearsTheDevicesOwnDataBehindATypedCode
     startRoot();
     ASSERT_TRUE(root->isLocked());
     click("authKeyLeft");
-    settle(300);
+    (void)waitUntil([&] { return find<QLabel>("authErrorGuide") != nullptr; });
     auto* guide = find<QLabel>("authErrorGuide");
     ASSERT_NE(guide, nullptr);
     EXPECT_TRUE(guide->text().startsWith("如果无法进行安全验证，可以清除本机数据")) << guide->text().toStdString();
@@ -319,7 +320,7 @@ TEST_F(LockScreenTest, SignedOutTheWayOutClearsTheDevicesOwnDataBehindATypedCode
     auto billCount = [db] { return sqlexec::scalar(*db, "SELECT count(*) FROM user_bill")->toInt(); };
 
     click("authErrorClearData");
-    settle(300);
+    (void)waitUntil([&] { return find<QLineEdit>("dialogField") && find<QLabel>("dialogMessage"); });
     QPointer<QLineEdit> field = find<QLineEdit>("dialogField");
     auto* message = find<QLabel>("dialogMessage");
     ASSERT_NE(field, nullptr);
@@ -336,7 +337,7 @@ TEST_F(LockScreenTest, SignedOutTheWayOutClearsTheDevicesOwnDataBehindATypedCode
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, code);
     click("dialogConfirm");
-    settle(300);
+    (void)waitUntil([&] { return !root->isLocked(); });
     EXPECT_FALSE(root->isLocked());
     EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
     EXPECT_FALSE(local_auth::hasSecurityCode());
@@ -363,6 +364,7 @@ TEST_F(LockScreenTest, ALogoutWhileLockedShowsTheLockOfTheDevice) {
     EXPECT_EQ(lock->type(), 3);
     EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
     typeOnKeypad("0000");
+    (void)waitUntil([&] { return !root->isLocked(); });
     EXPECT_FALSE(root->isLocked());
 }
 
@@ -399,16 +401,16 @@ TEST_F(LockScreenTest, BiometricsOnlyLockFailsOnLinuxAndLeavesThroughCannotVerif
     (void)waitUntil([&] { return toasts->texts().size() >= 2; });
     EXPECT_EQ(toasts->texts().size(), 2);
     click("authFailedLink");
-    settle(300);
+    (void)waitUntil([&] { return find("authErrorClearData") != nullptr; });
     // Signed out: no way past the lock that leaves the ledger behind it.
     EXPECT_EQ(find("authErrorLogout"), nullptr);
     click("authErrorClearData");
-    settle(300);
+    (void)waitUntil([&] { return find<QLabel>("dialogMessage") != nullptr; });
     auto* message = find<QLabel>("dialogMessage");
     ASSERT_NE(message, nullptr);
     QTest::keyClicks(find<QLineEdit>("dialogField"), message->text().right(4));
     click("dialogConfirm");
-    settle(300);
+    (void)waitUntil([&] { return !root->isLocked(); });
     EXPECT_FALSE(root->isLocked());
     EXPECT_FALSE(KV::containsKey("isBioAuthOpen"));
 }
@@ -448,7 +450,7 @@ TEST_F(LockScreenTest, Screenshots) {
         ThemeManager::instance().setValue(QString::fromLatin1(look));
         for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             root->resize(size);
-            pumpEvents(30);
+            EXPECT_TRUE(waitForLayout());
             EXPECT_TRUE(screen_check::keep(screen_check::shot(root.get()), QStringLiteral("applock"),
                                            QStringLiteral("lock_%1_%2x%3")
                                                .arg(QLatin1String(look))
@@ -464,18 +466,20 @@ TEST_F(LockScreenTest, Screenshots) {
         else KV::saveUserBool("isBioAuthOpen", true);
         for (const char* look : {"white", "dblack"}) {
             ThemeManager::instance().setValue(QString::fromLatin1(look));
+            toasts->clear();
             startRoot(QSize(450, 800));
-            settle(300);
+            // The first prompt comes after a moment; the picture shows its answer.
+            (void)waitUntil([&] { return !toasts->texts().isEmpty(); });
             EXPECT_TRUE(screen_check::keep(screen_check::shot(root.get()), QStringLiteral("applock"),
                                            QStringLiteral("lock_type%1_%2").arg(type).arg(QLatin1String(look))));
         }
     }
     click("authFailedLink");
-    settle(300);
+    (void)waitUntil([&] { return find<QLabel>("authErrorGuide") != nullptr; });
     for (const char* look : {"white", "dblack"}) {
         ThemeManager::instance().setValue(QString::fromLatin1(look));
         root->resize(QSize(450, 800));
-        pumpEvents(30);
+        EXPECT_TRUE(waitForLayout());
         EXPECT_TRUE(screen_check::keep(screen_check::shot(root.get()), QStringLiteral("applock"),
                                        QStringLiteral("lock_error_%1").arg(QLatin1String(look))));
     }

@@ -72,7 +72,6 @@ protected:
         ASSERT_NE(w, nullptr) << name;
         ASSERT_TRUE(w->isVisible()) << name;
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        pumpEvents(20);
     }
     // Types the account, asks for the code and types the right one.
     void passVerification(const QString& account) {
@@ -113,6 +112,7 @@ TEST_F(RegisterPagesTest, RegistrationFromTheLoginScreenLogsInAndClosesAllThree)
     EXPECT_EQ(current(), verify);
     // Another tap on the code button within the minute sends nothing.
     click("verifyGetCode");
+    pumpEvents(20);  // a short look for a request
     EXPECT_EQ(server->requestsTo(kPagesCodePath).size(), 1u);
 
     type("verifyCode", QStringLiteral("2468"));
@@ -219,6 +219,7 @@ TEST_F(RegisterPagesTest, BindingWithoutALoginAccountGoesThroughTheNewPasswordIn
     // "@" first is no e-mail address.
     type("verifyAccount", QStringLiteral("@abc.com"));
     click("verifyGetCode");
+    pumpEvents(20);  // a short look for a request
     EXPECT_TRUE(toasts.texts().contains(S::of().email_is_wrong()));
     EXPECT_TRUE(server->requestsTo(kPagesCodePath).empty());
 

@@ -113,7 +113,7 @@ TEST_F(RegisterPresenterTest, RepeatedTapsSendOneCodeUntilTheMinuteIsOver) {
     clock.advance(59'000);
     EXPECT_EQ(p->resendWaitSeconds(QStringLiteral("ann@example.com")), 1);
     unawaited(p->getVerifyCode(QStringLiteral("ann@example.com")));
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a request
     EXPECT_EQ(server->requestsTo(kPresenterCodePath).size(), 1u) << "a tap within 60 s";
     EXPECT_TRUE(p->hasCheckValue()) << "an ignored tap keeps the code that came";
 

@@ -362,7 +362,7 @@ TEST_F(BillEditDeleteTest, AFailedWriteLeavesEverythingAsItWas) {
     EXPECT_DOUBLE_EQ(balance(3), 10);
     EXPECT_DOUBLE_EQ(balance(4), 200);
     EXPECT_TRUE(events.isEmpty());
-    pumpEvents(50);
+    pumpEvents(50);  // a short look for a sync request
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/syncall")).empty());
     allowWrites(trigger);
 

@@ -190,7 +190,7 @@ TEST_F(BillListSheetTest, DeletingABillTakesItOutAtOnceAndEditingReloadsFromTheD
     auto& bus = EventBus::eventBus();
     bus.sendEvent(QStringLiteral("bill.delete"), QStringLiteral("not a bill"));
     bus.sendEvent(QStringLiteral("bill.delete"), bill(99, "不在表里"));
-    pumpEvents(10);
+    pumpEvents(10);  // a short look: the rows stay
     EXPECT_EQ(rows(sheet).size(), 2);
     bus.sendEvent(QStringLiteral("bill.delete"), std::optional<Bill>(bill(2, "二")));
     (void)waitUntil([&] { return rows(sheet) == QStringList{"一 1.00 03-03"}; });

@@ -150,7 +150,7 @@ protected:
     }
     static void settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pumpEvents(0);
+        EXPECT_TRUE(waitForLayout());
     }
 
     // The cells of a page as the user sees them, row by row.

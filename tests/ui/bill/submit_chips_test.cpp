@@ -58,12 +58,15 @@ protected:
         store(dollars);
     }
     CurrencyChipWidget* currencyChip() const { return page->findChild<CurrencyChipWidget*>(); }
-    // The conversion dialog once its rates are in.
+    // The conversion dialog once its rates are in (they load a moment after
+    // the dialog opens, unless it opens on amounts that give the rate).
     CurrencyConvertDialog* dialog() {
-        pumpEvents(20);  // the rates load a moment after the dialog opens
-        OverlayRoute* top = overlay();
-        const QPointer<CurrencyConvertDialog> d = top ? top->findChild<CurrencyConvertDialog*>() : nullptr;
-        (void)waitUntil([&] { return !d || !d->isLoading(); });
+        QPointer<CurrencyConvertDialog> d;
+        (void)waitUntil([&] {
+            OverlayRoute* top = overlay();
+            d = top ? top->findChild<CurrencyConvertDialog*>() : nullptr;
+            return d && !d->isLoading() && !d->rateField()->text().isEmpty();
+        });
         settle();
         return d;
     }

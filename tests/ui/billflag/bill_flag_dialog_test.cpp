@@ -127,7 +127,7 @@ TEST_F(BillFlagDialogTest, TapsToggleTheBitsAndConfirmReturnsThem) {
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         EXPECT_TRUE(route->isClosed());
         EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, c.result}}));
-        pumpEvents(0);
+        pumpEvents(0);  // a short look: the dialog sends nothing itself
     }
     EXPECT_TRUE(updates().empty());
 }
@@ -183,7 +183,7 @@ TEST_F(BillFlagDialogTest, CancellingTheWarningRestoresTheSwitch) {
     tap("billFlagNotBudget");
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
     EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 3}}));
-    pumpEvents(50);
+    pumpEvents(50);  // a short look: the dialog sends nothing itself
     EXPECT_TRUE(updates().empty());
     EXPECT_TRUE(UserApiConfigs::isBillFlagOpen());
 }
@@ -194,14 +194,16 @@ TEST_F(BillFlagDialogTest, DismissedWarningCountsAsCancelled) {
     OverlayRoute* shown = warning();
     QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(5, 5));  // outside the frame
     EXPECT_TRUE(shown->isClosed());
-    pumpEvents(10);
+    // The dismissal is answered once the closing has had its turn.
+    (void)waitUntil(
+        [&] { return dialog->billflag() && dialog->findChild<VLSwitchWidget*>("billFlagSwitch")->value(); });
     EXPECT_TRUE(dialog->billflag());
     EXPECT_TRUE(dialog->findChild<VLSwitchWidget*>("billFlagSwitch")->value());
     tap("billFlagNotBudget");  // the boxes react again
     EXPECT_TRUE(checked("billFlagNotBudget"));
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
     EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 3}}));
-    pumpEvents(50);
+    pumpEvents(50);  // a short look: the dialog sends nothing itself
     EXPECT_TRUE(updates().empty());
     EXPECT_TRUE(UserApiConfigs::isBillFlagOpen());
 }
@@ -214,14 +216,14 @@ TEST_F(BillFlagDialogTest, SwitchingOffLoggedOutStoresTheSwitchOnly) {
     answerWarning("dialogConfirm");
     EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 0}}));
     EXPECT_FALSE(UserApiConfigs::isBillFlagOpen());
-    pumpEvents(100);
+    pumpEvents(100);  // a short look: the dialog sends nothing itself
     EXPECT_TRUE(updates().empty());
 }
 
 TEST_F(BillFlagDialogTest, ClosingTheSheetOtherwiseReturnsNothing) {
     open(1, 0);
     route->close();
-    pumpEvents(0);
+    pumpEvents(0);  // a short look for a result
     EXPECT_TRUE(results.empty());
 }
 
@@ -239,10 +241,10 @@ TEST_F(BillFlagDialogTest, GuideLinkOpensTheHelpPage) {
 TEST_F(BillFlagDialogTest, Shots) {
     if (screen_check::shotsDir(QStringLiteral("billflag")).isEmpty()) GTEST_SKIP();
     open(1, 0);
-    pumpEvents(400);
+    EXPECT_TRUE(waitForLayout());
     screen_check::keep(screen_check::shot(window->window()), QStringLiteral("billflag"), QStringLiteral("bill_flag"));
     switchOff();
-    pumpEvents(400);
+    EXPECT_TRUE(waitForLayout());
     screen_check::keep(screen_check::shot(window->window()), QStringLiteral("billflag"),
                        QStringLiteral("bill_flag_warning"));
 }

@@ -162,7 +162,7 @@ TEST_F(BookListPageTest, TappingTheCurrentAnotherOrAHiddenBook) {
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 1);
     EXPECT_EQ(page(), hidden);
     nav()->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return page() == p; }));
 
     // Another book: switched, announced, and the page closes.
     toasts.clear();
@@ -249,7 +249,7 @@ TEST_F(BookListPageTest, TheHomesBookEntriesOpenTheBookList) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->visibleMode(), 1);
         nav()->pop();
-        pumpEvents(20);
+        ASSERT_TRUE(waitUntil([&] { return page() == nullptr; }));
         delete holder;
     }
 }
@@ -290,12 +290,12 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     EXPECT_NE(qobject_cast<BookSubmitPage*>(nav()->currentPage()), nullptr);
     EXPECT_EQ(window->overlay()->routeCount(), 0);
     nav()->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return page() == p; }));
 
     openCard(2);
     EXPECT_NE(qobject_cast<JoinBookPage*>(nav()->currentPage()), nullptr);
     nav()->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return page() == p; }));
 
     // Copy: every book offered, none marked; the copy lands at the end.
     server->replyJson(QStringLiteral("/book/copy"),

@@ -286,7 +286,7 @@ TEST_F(BookSubmitPageTest, AnAcceptedAnswerWithoutTheBookClosesTheFormLocked) {
     ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("book_refresh_local")); }));
     if (f) f->findChild<ProcessButton*>(QStringLiteral("bookSaveButton"))->click();
     ASSERT_TRUE(waitUntil([&] { return !f; }));
-    pumpEvents(50);
+    EXPECT_TRUE(waitForRequests());
     EXPECT_EQ(server->requestsTo(kSubmit).size(), 1u);
     EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
     EXPECT_EQ(events, QStringList{"book_refresh_local"});

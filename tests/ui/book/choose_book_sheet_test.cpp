@@ -69,7 +69,6 @@ TEST_F(ChooseBookSheetTest, ListsTheCallersBooksAndMarksTheChosenOne) {
         EXPECT_EQ(shown, c.rows);
         EXPECT_EQ(marked, c.marked);
         topRoute()->close();
-        pumpEvents(20);
     }
     EXPECT_TRUE(server->requestsTo(kChooserBookList).empty());
 }
@@ -144,7 +143,6 @@ TEST_F(ChooseBookSheetTest, AsksTheServerOnlyWhenTheStampsAreADayOld) {
             EXPECT_EQ(rows().size(), 2);
         }
         topRoute()->close();
-        pumpEvents(20);
         BookDao().deleteAll();
         store({{.id = 1}});
     }

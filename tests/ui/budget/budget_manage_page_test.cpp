@@ -326,7 +326,7 @@ TEST_F(BudgetManagePageTest, ChangesDuringASaveAreRefusedWithAMessage) {
     auto* card = page->findChild<FullBudgetWidget*>();
     ASSERT_NE(card, nullptr);
     clickCentre(card);
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a dialog
     EXPECT_EQ(window->overlay()->routeCount(), 0) << "no limit dialog while saving";
     page->_onFullLimit(1500);  // a dialog confirmed as the save started
     Category food(QStringLiteral("餐饮"), 0);
@@ -396,7 +396,9 @@ TEST_F(BudgetManagePageTest, LateAnswersOfAnotherPeriodAreStoredButNotShown) {
         return !functions::isExpired(QStringLiteral("budget_refresh_time_2024,5"), 86'400'000) &&
                !functions::isExpired(QStringLiteral("budget_refresh_time_2024,6"), 86'400'000);
     }));
-    pumpEvents(50);
+    // Then what they redrew (a new bar shows on a later turn) is in place.
+    EXPECT_TRUE(waitForRequests());
+    EXPECT_TRUE(waitForLayout());
     EXPECT_DOUBLE_EQ(page->budgetSet().getFullBudget()->money, 300);
     EXPECT_EQ(titleOf(page), QStringLiteral("06月预算"));
 }

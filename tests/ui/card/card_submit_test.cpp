@@ -128,7 +128,7 @@ TEST_F(CardSubmitTest, AnAcceptedAnswerWithoutTheCardClosesTheForm) {
     ASSERT_TRUE(waitUntil([&] { return cardSubmits == 1; }));
     if (form) clickCentre(form->findChild<QWidget*>(QStringLiteral("cardSave")));
     ASSERT_TRUE(waitUntil([&] { return !form; }));
-    pumpEvents(50);
+    EXPECT_TRUE(waitForRequests());
     EXPECT_EQ(server->requestsTo(kSubmitPath).size(), 1u);
     EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
     EXPECT_TRUE(functions::isExpired(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey),

@@ -158,7 +158,11 @@ TEST_F(CategoryDeleteTest, AcceptedByTheServerButNotDeletedHereSaysSoAndFetchesT
             auto* chooser = topRoute()->findChild<ChooseCategorySheetWidget*>();
             ASSERT_NE(chooser, nullptr);
             ASSERT_TRUE(waitUntil([chooser] { return !chooser->isLoading(); }, 15000));
-            pumpEvents(20);
+            // The click lands on the first row once it has its place.
+            ASSERT_TRUE(waitUntil([chooser] {
+                QAbstractItemView* list = chooser->listView();
+                return list->model()->rowCount() > 0 && !list->visualRect(list->model()->index(0, 0)).isEmpty();
+            }));
             list_clicks::clickRow(chooser->listView(), 0);
             ASSERT_TRUE(waitUntil([check] { return check->replacement().has_value(); }, 15000));
             QTest::mouseClick(check->findChild<QWidget*>(QStringLiteral("categoryDeleteConfirm")), Qt::LeftButton);

@@ -213,7 +213,7 @@ TEST_F(CategoryManagePageTest, EventsReloadTheTabsOfTheirType) {
     CateManageSinglePage* tab = openManage()->tab(0);
     seed({cat(20, "交通", 0, 2)}, 0);
     EventBus::eventBus().sendEvent(QStringLiteral("category.update"), 1);
-    pumpEvents(10);
+    pumpEvents(10);  // a short look for a reload
     EXPECT_EQ(rowNames(tab).size(), 3) << "another type's update is not ours";
     EventBus::eventBus().sendEvent(QStringLiteral("category.delete"), QList<qint64>{99, 1});
     waitUntil([tab] { return rowNames(tab) == QStringList{"交通"}; });

@@ -18,7 +18,7 @@ namespace {
 class CategoryScreensShots : public ScreenTest {
 protected:
     void shoot(const QString& name, bool dark, QSize size) {
-        pumpEvents(60);
+        EXPECT_TRUE(waitForLayout());
         EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("category"),
                                        QStringLiteral("%1_%2_%3").arg(name, dark ? "dark" : "light").arg(size.width())));
     }

@@ -126,7 +126,7 @@ TEST_F(CategorySubmitPageTest, AnAcceptedCategoryThatCannotBeStoredClosesTheForm
     ASSERT_TRUE(::waitUntil([this] { return requestsTo("/category/submitv2") == 1 && !toasts.texts().isEmpty(); }));
     if (form) save(form);
     ASSERT_TRUE(::waitUntil([&] { return !form; })) << toasts.texts().join(QLatin1Char('|')).toStdString();
-    pumpEvents(50);
+    EXPECT_TRUE(waitForRequests());
     EXPECT_EQ(requestsTo("/category/submitv2"), 1u);
     EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
     EXPECT_TRUE(ManagePresenter().needRefresh(kBook, 0));

@@ -75,7 +75,6 @@ TEST_F(ChooseCategorySheetTest, EveryCategoryExcludedAsksTheServerAtEachOpening)
         EXPECT_TRUE(shownNames(sheet).isEmpty());
         EXPECT_EQ(requestsTo("/category/listv2"), opening);
         topRoute()->close();
-        pumpEvents(10);
     }
 }
 
@@ -109,7 +108,7 @@ TEST_F(ChooseCategorySheetTest, BookSwitchShowsTheBookAndReloadsOnlyForAnotherBo
     // The same book again reloads nothing.
     seed({cat(81, "机票", 0, 1, kOtherBook)}, 0);
     QTest::mouseClick(static_cast<QWidget*>(sheet->bookEntry()), Qt::LeftButton);
-    pumpEvents(50);
+    pumpEvents(50);  // a short look for a reload
     EXPECT_EQ(shownNames(sheet), QStringList{"装修"});
 }
 

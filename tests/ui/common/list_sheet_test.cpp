@@ -161,7 +161,7 @@ TEST_F(ListSheetTest, GivenListNeverLoadsAndEmptyLoadedListShowsOnlyThePlacehold
     Script s;
     s.releaseAll();
     FakeSheet* given = open(w, &s, {.emptyHint = QStringLiteral("暂无")}, std::vector<QString>{}, true);
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a load
     EXPECT_TRUE(s.calls.empty());
     EXPECT_EQ(given->spinner(), nullptr);
     EXPECT_TRUE(given->emptyBlock()->isVisible());
@@ -188,7 +188,7 @@ TEST_F(ListSheetTest, AnswersAfterTheSheetClosedAreDropped) {
     (void)waitUntil([&] { return !s.calls.empty(); });
     closeRoute(sheet);
     s.releaseAll();
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a server call
     EXPECT_EQ(s.calls, (std::vector<QString>{"db"}));
     EXPECT_EQ(w.overlay()->routeCount(), 0);
 }

@@ -301,7 +301,6 @@ TEST_F(PickerTest, PhonesSwitchToTheTimeWheelAndTheModeChipBringsTheCalendarBack
     QTest::mouseClick(picker->findChild<TapArea*>("chipToday"), Qt::LeftButton);
     EXPECT_EQ(picker->mode(), DatePickerWidget::Mode::time);
     EXPECT_EQ(picker->findChild<QLabel*>("pickerTitle")->text(), QStringLiteral("选择时间"));
-    pumpEvents();
     QTest::mouseClick(picker->findChild<TapArea*>("chipMode"), Qt::LeftButton);
     EXPECT_EQ(picker->mode(), DatePickerWidget::Mode::date);
 }

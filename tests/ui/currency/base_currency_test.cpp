@@ -302,7 +302,8 @@ TEST_F(BaseCurrencyTest, SheetRowsShowLogoNameCodeSignAndRate) {
         CurrencyLogoView* usdLogo = sheet ? logoOf(QStringLiteral("USD")) : nullptr;
         return usdLogo && usdLogo->hasPicture() && !server->requestsTo(QStringLiteral("/logo/missing.png")).empty();
     }));
-    // The broken logo's answer is handled; a second request would follow it at once.
+    // The broken logo's answer is handled; a second request would follow it
+    // at once: a short look for it.
     pumpEvents(50);
     ASSERT_NE(sheet, nullptr);
     const auto items = sheet->findChildren<CurrencySimpleItemWidget*>();
@@ -373,10 +374,9 @@ TEST_F(BaseCurrencyTest, Screenshots) {
         QPointer<CurrencyManagePage> page = qobject_cast<CurrencyManagePage*>(window->navigator()->currentPage());
         ASSERT_NE(page, nullptr);
         waitUntil([&] { return page && page->baseRow(); });
-        pumpEvents(200);
         for (QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             window->resize(size);
-            pumpEvents(60);
+            EXPECT_TRUE(waitForLayout());
             const QString suffix = QStringLiteral("%1_%2").arg(look).arg(size.width());
             EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
                                            QStringLiteral("base_page_") + suffix));
@@ -385,11 +385,10 @@ TEST_F(BaseCurrencyTest, Screenshots) {
             QTest::mouseClick(page->baseRow()->findChild<QWidget*>(QStringLiteral("baseCurrencyTile")),
                               Qt::LeftButton);
             waitForSheet<ChooseCurrencyListSheet>();
-            pumpEvents(60);
+            EXPECT_TRUE(waitForLayout());
             EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
                                            QStringLiteral("choose_sheet_") + suffix));
             overlay()->closeTop();
-            pumpEvents(30);
         }
     }
     // The settings form: normal title weight, same trailing code.

@@ -316,13 +316,12 @@ TEST_F(ConvertDialogTest, Screenshots) {
             returned.clear();
             CurrencyConvertDialog* d = open(20, std::nullopt, usd(10, 2));
             ASSERT_NE(d, nullptr);
-            pumpEvents(50);
+            EXPECT_TRUE(waitForLayout());
             const QImage shot = screen_check::shot(window->window());
             EXPECT_TRUE(screen_check::keep(shot, QStringLiteral("currency"),
                                            QStringLiteral("convert_%1_%2").arg(look).arg(size.width())));
             EXPECT_EQ(screen_check::lowContrastTexts(d, screen_check::shot(d)), QStringList());
             window->overlay()->closeTop();
-            pumpEvents(20);
         }
     }
 }
@@ -351,7 +350,7 @@ TEST_F(ConvertDialogTest, DetailSheetRowsConvertEachCurrencyIntoTheBase) {
     EXPECT_EQ(server->requestsTo(QStringLiteral("/currency/listv2")).size(), 0u);
     for (const char* look : {"white", "dblack"}) {
         ThemeManager::instance().choose(QString::fromLatin1(look));
-        pumpEvents(30);
+        EXPECT_TRUE(waitForLayout());
         EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
                                        QStringLiteral("detail_%1").arg(look)));
     }

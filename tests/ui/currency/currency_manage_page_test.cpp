@@ -173,7 +173,7 @@ TEST_F(CurrencyPageTest, Screenshots) {
         ThemeManager::instance().choose(QString::fromLatin1(look));
         for (QSize size : {QSize(1200, 700), QSize(450, 800)}) {
             window->resize(size);
-            pumpEvents(50);
+            EXPECT_TRUE(waitForLayout());
             EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
                                            QStringLiteral("manage_%1_%2").arg(look).arg(size.width())));
         }

@@ -110,7 +110,7 @@ TEST_F(PlanBillsTest, BillEventsRereadOnlyTheStoredBills) {
     ASSERT_TRUE(BillDao().saveAll({packBill(32, 701, 20)}));
     // A bill of another pack changes nothing on this screen.
     EventBus::eventBus().sendEvent(QStringLiteral("bill.edit"), packBill(99, 555, 1));
-    pumpEvents(10);
+    pumpEvents(10);  // a short look for a change
     EXPECT_EQ(shownIds(page), (QList<qint64>{31}));
     EventBus::eventBus().sendEvent(QStringLiteral("bill.edit"), packBill(31, 701, 10));
     waitFor([&] { return shownIds(page) == QList<qint64>{32, 31}; });

@@ -82,7 +82,8 @@ TEST_F(PlanEntriesTest, HomeAssetAndBillDetailOpenTheRealScreen) {
         ASSERT_NE(fromBill, nullptr);
         EXPECT_EQ(fromBill->currentTab(), tab);
         while (routes() > 0) window->navigator()->pop();
-        pumpEvents(20);
+        ASSERT_TRUE(
+            waitUntil([this] { return find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage")) == nullptr; }));
     }
 }
 

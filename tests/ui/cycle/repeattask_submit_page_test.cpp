@@ -470,7 +470,7 @@ TEST_F(RepeatTaskFormTest, AZeroAmountIsRefusedBeforeAnythingIsSent) {
     page->setCategory(spendCategory(1));
     click(QStringLiteral("repeatTaskSave"));
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("请输入金额")});
-    pumpEvents(50);
+    pumpEvents(50);  // a short look for a request
     EXPECT_TRUE(server->requestsTo(kRepeatSubmitPath).empty());
     EXPECT_TRUE(pageShown());
 }

@@ -264,9 +264,7 @@ TEST_F(ExportPageTest, ChosenFiltersGoAsOneFltsObject) {
     const auto rows = sheet->findChildren<TapArea*>(QStringLiteral("exportTypeRow"));
     ASSERT_EQ(rows.size(), 7);
     QTest::mouseClick(rows[1], Qt::LeftButton);
-    pumpEvents(10);
     QTest::mouseClick(sheet->findChildren<TapArea*>(QStringLiteral("exportTypeRow"))[2], Qt::LeftButton);
-    pumpEvents(10);
     sheet->confirm();
     (void)waitUntil([&] { return labelText(p, "exportTypesValue") == QStringLiteral("支出,收入"); });
     EXPECT_EQ(labelText(p, "exportTypesValue"), QStringLiteral("支出,收入"));
@@ -359,6 +357,9 @@ TEST_F(ExportPageTest, AServerThatAlwaysSaysMoreCannotKeepTheRunGoing) {
     QTest::mouseClick(child<ProcessButton>(p, "exportStartButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return server->requestsTo(kFetch).size() >= 2; }));
     ASSERT_TRUE(window->navigator()->pop());
+    // A page asked for just before the close is answered; then a short look
+    // for another.
+    EXPECT_TRUE(waitForRequests());
     const size_t atClose = server->requestsTo(kFetch).size();
     pumpEvents(1000);
     EXPECT_EQ(server->requestsTo(kFetch).size(), atClose);
@@ -507,10 +508,10 @@ TEST_F(ExportPageTest, ScreenReadsInBothThemesAndEverySize) {
             EXPECT_TRUE(screen_check::lowContrastTexts(sheet, own).isEmpty())
                 << screen_check::lowContrastTexts(sheet, own).join('|').toStdString();
             window->navigator()->pop();
-            pumpEvents(400);
+            EXPECT_TRUE(waitForLayout());
         }
         window->navigator()->pop();
-        pumpEvents(20);
+        EXPECT_TRUE(waitForLayout());
         clock->advance(60'000);
     }
     ThemeManager::instance().setValue(std::nullopt);

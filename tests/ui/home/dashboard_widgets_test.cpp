@@ -196,11 +196,11 @@ TEST_F(DashboardWidgetsTest, DashboardColumnHoldsTheDashboards) {
     if (shots.isEmpty()) return;
     QDir().mkpath(shots);
     page.show();
-    pumpEvents(300);
+    EXPECT_TRUE(waitForLayout());
     auto* content = page.findChild<QScrollArea*>()->widget();
     content->grab().save(shots + "/dashboard_budgets.png");
     data->updateBillList(monthWith(2026, 3, {}));
-    pumpEvents(300);
+    EXPECT_TRUE(waitForLayout());
     content->grab().save(shots + "/dashboard_empty.png");
 }
 

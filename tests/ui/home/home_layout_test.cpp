@@ -144,7 +144,6 @@ TEST_F(HomeShellTest, ColumnChoosesOncePerKeyOutsidePhoneModeAndOpensFeedbackIts
     std::vector<QString> chosen;
     auto* column = new MainLeftSide([&chosen](const QString& k) { chosen.push_back(k); });
     w.nav->push(column);
-    pumpEvents();
     column->_onTabIndex(QStringLiteral("cards"));
     column->_onTabIndex(QStringLiteral("cards"));
     EXPECT_EQ(chosen, (std::vector<QString>{"cards"}));
@@ -197,7 +196,9 @@ TEST_F(HomeShellTest, Screenshots) {
     HomeStartupHooks::instance().showChangeLog = HomeStartupHooks::defaults().showChangeLog;
     {
         HomeWindow w(QSize(1200, 700));
-        pumpEvents(1300);
+        // The change log comes a second after the home.
+        (void)waitUntil([&] { return w.window->findChild<QWidget*>(QStringLiteral("upgradeInfoSheet")) != nullptr; });
+        EXPECT_TRUE(waitForLayout());
         w.window->grab().save(dir + "/home_1200x700_changelog.png");
         w.nav->pop();
         MonthBillList month(QDate::currentDate().month(), QDate::currentDate().year());
@@ -211,27 +212,27 @@ TEST_F(HomeShellTest, Screenshots) {
         budgets.budgets = {total, food};
         month.budgets = budgets;
         home_page::homeDataProvider().watch()->updateBillList(month);
-        pumpEvents(50);
+        EXPECT_TRUE(waitForLayout());
         w.window->grab().save(dir + "/home_1200x700.png");
         if (auto* table = w.window->findChild<BudgetCategoryListTableWidget*>())
             table->grab().save(dir + "/home_budget_table.png");
         w.home->switchPage(QStringLiteral("settings"));
-        pumpEvents(50);
+        EXPECT_TRUE(waitForLayout());
         w.window->grab().save(dir + "/home_1200x700_settings.png");
         w.resize(QSize(800, 1000));
         w.home->switchPage(QStringLiteral("bills"));
-        pumpEvents(50);
+        EXPECT_TRUE(waitForLayout());
         w.window->grab().save(dir + "/home_800x1000.png");
         w.resize(QSize(450, 800));
-        pumpEvents(50);
+        EXPECT_TRUE(waitForLayout());
         w.window->grab().save(dir + "/home_450x800.png");
         w.home->phoneHome()->drawer()->open();
-        pumpEvents(50);
+        EXPECT_TRUE(waitForLayout());
         w.window->grab().save(dir + "/home_450x800_drawer.png");
     }
     AccountManager::resetForTests();
     HomeWindow out(QSize(1200, 700));
-    pumpEvents(50);
+    EXPECT_TRUE(waitForLayout());
     out.window->grab().save(dir + "/home_1200x700_loggedout.png");
 }
 

@@ -172,7 +172,7 @@ TEST_F(HomeLooksTest, NoRowIsEverUnderAFloatingButton) {
         }
         EXPECT_EQ(home.window->size(), look.size);
         bar->setValue(bar->maximum() / 2);
-        pumpEvents(20);
+        EXPECT_TRUE(waitForLayout());
         EXPECT_TRUE(screen_check::keep(home.window->grab().toImage(), QStringLiteral("looks"),
                                        QStringLiteral("home_scrolled_") + look.name()));
     }

@@ -134,7 +134,7 @@ protected:
     static void press(HomeWindow& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get();
         QTest::keyClick(target, key, mods);
-        pumpEvents();
+        pumpEvents();  // a short look: some keys must change nothing
     }
 
     FakeClock clock{msAt(2026, 3, 11, 15)};
@@ -282,7 +282,7 @@ TEST_F(HomeScreensTest, TheLoggedOutHomeShowsTheWelcomeCardsTexts) {
     press(w, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
     tap("loginTipReason");
-    pumpEvents(20);
+    pumpEvents(20);  // a short look for a page
     EXPECT_EQ(w.nav->depth(), 1);
 }
 
@@ -492,7 +492,7 @@ TEST_F(HomeScreensTest, TheBarsHairlineShowsInTheLightLook) {
     VLAppBar bar(QStringLiteral("标题"));
     bar.resize(300, bar.sizeHint().height());
     bar.show();
-    pumpEvents();
+    EXPECT_TRUE(waitForLayout());
     const QImage picture = screen_check::shot(&bar);
     ASSERT_NE(bar.bottomLine(), nullptr);
     const QColor line = QColor::fromRgb(picture.pixel(150, picture.height() - 1));

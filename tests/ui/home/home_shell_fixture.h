@@ -47,7 +47,7 @@ struct HomeWindow {
     void waitForSize(QSize size) const {
         if (!waitUntil([&] { return window->size() == size && nav->size() == size; }))
             qWarning() << "the window is" << window->size() << "instead of" << size;
-        pumpEvents();
+        EXPECT_TRUE(waitForLayout());
     }
     PlaceholderPage* topPage() const { return qobject_cast<PlaceholderPage*>(nav->currentPage()); }
 

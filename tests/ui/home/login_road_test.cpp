@@ -88,7 +88,7 @@ TEST_F(LoginRoadTest, EveryLoggedOutEntryOpensTheLoginScreen) {
     auto* text = card->findChild<QLabel*>(QStringLiteral("loginHintText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), S::of().login_tip_without_login_hint());
-    pumpEvents(50);
+    EXPECT_TRUE(waitForLayout());
     screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("login"), QStringLiteral("hint_card_450x800"));
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card, Qt::LeftButton);
@@ -105,7 +105,7 @@ TEST_F(LoginRoadTest, TokenRefreshAsksOnceAndStoresTheNewToken) {
     // Two quick retries while the first attempt runs add nothing.
     runTask(w.home->tokenRefresher()->startRefreshToken(), 100);
     runTask(w.home->tokenRefresher()->startRefreshToken(), 100);
-    pumpEvents(50);
+    pumpEvents(50);  // a short look for a second request
     ASSERT_EQ(server->requestsTo(QStringLiteral("/account/refreshtoken")).size(), 1u);
     EXPECT_EQ(server->requests().front().field(QStringLiteral("uid")), QStringLiteral("u1"));
     server->releaseHeld();

@@ -294,7 +294,7 @@ TEST_F(MonthListTest, ScreenshotOfTheMonthParts) {
     auto* pc = new MainBillListForPC([]() -> QCoro::Task<> { co_return; }, &window);
     row->addWidget(pc, 1);
     window.show();
-    pumpEvents(50);
+    EXPECT_TRUE(waitForLayout());
     EXPECT_TRUE(screen_check::keep(screen_check::shot(&window), QStringLiteral("homemonth"), QStringLiteral("month_parts")));
     phone->setParent(nullptr);
 }

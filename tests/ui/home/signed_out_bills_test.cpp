@@ -316,7 +316,7 @@ TEST_F(SignedOutBillsTest, ALogoutSaysHowManyBillsWaitForTheAccountsNextSignIn) 
     toasts.clear();
     AccountManager::onLogout();
     ASSERT_TRUE(waitUntil([&] { return !AccountManager::isLogin(); }));
-    pumpEvents(50);
+    pumpEvents(50);  // a short look for a toast
     for (const QString& t : toasts.texts()) EXPECT_FALSE(t.startsWith(S::of().logout_unsynced_msg())) << t.toStdString();
 }
 

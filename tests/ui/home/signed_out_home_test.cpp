@@ -88,7 +88,7 @@ TEST_F(SignedOutHomeTest, WithoutBillsTheWelcomeCardAloneWithBillsTheHintOverThe
     QTest::mouseClick(w.window->findChild<QWidget*>(QStringLiteral("loginHintCard")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(w.nav->currentPage()) != nullptr; }));
     w.nav->pop();
-    pumpEvents(20);
+    ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
 
     // The last bill deleted: the welcome card again.
     ASSERT_TRUE(BillDao().deleteAll().has_value());
@@ -118,7 +118,7 @@ TEST_F(SignedOutHomeTest, BillsOfAnotherUserOrDeletedOnesDoNotCount) {
     ASSERT_TRUE(BillDao().saveAll({someone, deleted}));
     HomeWindow w(QSize(1200, 700));
     ASSERT_TRUE(waitUntil([&] { return welcome(w) != nullptr; }));
-    pumpEvents(50);
+    pumpEvents(50);  // a short look for the hint card
     EXPECT_FALSE(shown(w, "loginHintCard"));
 }
 

@@ -92,7 +92,6 @@ protected:
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        pumpEvents(30);
     }
     template <typename T>
     T* inOverlay(const char* name) const {

@@ -71,17 +71,22 @@ protected:
     // Picks a source in the sheet the source row opens.
     void chooseSource(ImportPage* p, const QString& name) {
         click(row(p, "importSourceRow"));
-        ASSERT_TRUE(waitFor([&] { return window->window()->findChild<ImportPlatformListSheet*>() &&
-                                         !window->window()->findChild<ImportPlatformListSheet*>()->isLoading(); }));
-        pumpEvents(50);
-        for (QLabel* l : window->overlay()->topRoute()->findChildren<QLabel*>(QStringLiteral("importPlatformName")))
-            if (l->text() == name) {
-                click(l);
-                // The sheet closes on the choice.
-                EXPECT_TRUE(waitFor([&] { return window->overlay()->routeCount() == 0; }));
-                return;
-            }
-        FAIL() << "no source " << name.toStdString();
+        // The sheet on top lists the sources once the server's answer is in
+        // (a sheet closed earlier may still wait for its deletion).
+        QLabel* source = nullptr;
+        (void)waitFor([&] {
+            source = nullptr;
+            OverlayRoute* top = window->overlay()->topRoute();
+            auto* sheet = top ? top->findChild<ImportPlatformListSheet*>() : nullptr;
+            if (!sheet || sheet->isLoading()) return false;
+            for (QLabel* l : sheet->findChildren<QLabel*>(QStringLiteral("importPlatformName")))
+                if (l->text() == name) source = l;
+            return source != nullptr;
+        });
+        ASSERT_NE(source, nullptr) << "no source " << name.toStdString();
+        click(source);
+        // The sheet closes on the choice.
+        EXPECT_TRUE(waitFor([&] { return window->overlay()->routeCount() == 0; }));
     }
     void start(ImportPage* p) {
         click(p->findChild<ProcessButton*>(QStringLiteral("importStartButton")));
@@ -116,6 +121,7 @@ TEST_F(ImportPageTest, ChoicesShowAndClearEachOtherAsTheScreenSays) {
     EXPECT_EQ(row(p, "importSourceRow"), nullptr);
     EXPECT_EQ(row(p, "importBookRow"), nullptr);
     click(p->findChild<ProcessButton*>(QStringLiteral("importStartButton")));
+    pumpEvents(30);  // a short look for a request
     EXPECT_TRUE(server->requests().empty());
     toasts.clear();
 
@@ -128,6 +134,7 @@ TEST_F(ImportPageTest, ChoicesShowAndClearEachOtherAsTheScreenSays) {
 
     // Without a source nothing is sent.
     click(p->findChild<ProcessButton*>(QStringLiteral("importStartButton")));
+    pumpEvents(30);  // a short look for a request
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("请选择导入来源")});
     EXPECT_TRUE(server->requestsTo(kToken).empty());
 
@@ -331,7 +338,7 @@ TEST_F(ImportPageTest, FailuresEndTheRunAndTellTheUser) {
             EXPECT_EQ(window->overlay()->routeCount(), 0);
         }
         window->navigator()->pop();
-        pumpEvents(20);
+        ASSERT_TRUE(waitFor([&] { return currentPage() == window->home(); }));
     }
 }
 
@@ -412,7 +419,6 @@ TEST_F(ImportPageTest, ScreenReadsInBothThemesAndEverySize) {
             });
             look(QStringLiteral("sources_") + tag, window->overlay()->topRoute());
             window->navigator()->pop();
-            pumpEvents(300);
         }
     }
     // The already-imported notice.

@@ -122,7 +122,6 @@ TEST_F(ImportPreviewTest, ShowsTheSummaryAndTheSampleBills) {
 
     // Without a batch only the error shows.
     window->navigator()->pop();
-    pumpEvents(300);
     ImportPreviewPage* empty = open(std::nullopt);
     ASSERT_NE(empty->findChild<QLabel*>(QStringLiteral("importPreviewError")), nullptr);
     EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("importPreviewError"))->text(), QStringLiteral("导入错误"));
@@ -154,7 +153,7 @@ TEST_F(ImportPreviewTest, KeepAndDiscardSendOneRequestSaveCategoriesAndClose) {
         click(button(p, "importPreviewConfirm"));
         click(button(p, "importPreviewCancel"));
         ASSERT_TRUE(waitFor([&] { return server->heldCount() >= 1; }));
-        pumpEvents(100);
+        pumpEvents(100);  // a short look: the other taps start nothing
         EXPECT_TRUE(button(p, c.tapped)->isLoading());
         const char* other = std::string(c.tapped) == "importPreviewConfirm" ? "importPreviewCancel" : "importPreviewConfirm";
         EXPECT_FALSE(button(p, other)->isLoading());
@@ -193,8 +192,9 @@ TEST_F(ImportPreviewTest, AKeptBatchStillRefreshesWhenThePreviewWasLeft) {
     ImportPreviewPage* p = open(twoBillPack());
     click(button(p, "importPreviewConfirm"));
     ASSERT_TRUE(waitFor([&] { return server->heldCount() >= 1; }));
+    const QPointer<ImportPreviewPage> left(p);
     window->navigator()->pop();
-    pumpEvents(50);
+    ASSERT_TRUE(waitFor([&] { return left.isNull(); }));
     server->releaseHeld();
     ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
     EXPECT_TRUE(CategoryDao().findById(Json(901)));
@@ -269,7 +269,7 @@ TEST_F(ImportListTest, ShowsTheBatchesOrTheEmptyState) {
     EXPECT_EQ(rowTexts(list).size(), 2);
 
     window->navigator()->pop();
-    pumpEvents(50);
+    ASSERT_TRUE(waitFor([&] { return currentPage() == window->home(); }));
     server->clearRequests();
     server->replyJson(kPacks, ok({{"list", Json::array()}}));
     list = open();
@@ -335,7 +335,7 @@ TEST_F(ImportListTest, ScreensReadInBothThemesAndEverySize) {
             open();
             look(QStringLiteral("history_") + tag);
             window->navigator()->pop();
-            pumpEvents(50);
+            ASSERT_TRUE(waitFor([&] { return currentPage() == window->home(); }));
             gotoPage(window->home(), new ImportPreviewPage(packOf(
                                          {{"id", 31},
                                           {"count", 5},
@@ -347,7 +347,7 @@ TEST_F(ImportListTest, ScreensReadInBothThemesAndEverySize) {
                                                                     billJson(2, 1, 300, "工资")})}})));
             look(QStringLiteral("preview_") + tag);
             window->navigator()->pop();
-            pumpEvents(50);
+            ASSERT_TRUE(waitFor([&] { return currentPage() == window->home(); }));
         }
     }
     ThemeManager::instance().setValue(std::nullopt);

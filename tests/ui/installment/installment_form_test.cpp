@@ -324,7 +324,7 @@ TEST_F(InstallmentFormTest, AnAcceptedAnswerWithoutThePlanClosesTheForm) {
     dialogs.back().options.confirmCallback();
     if (plan) dialogs.back().options.confirmCallback();  // a second confirm sends nothing
     ASSERT_TRUE(waitUntil([&] { return !plan; }));
-    pumpEvents(50);
+    EXPECT_TRUE(waitForRequests());
     EXPECT_EQ(server->requestsTo(QStringLiteral("/installment/submit")).size(), 1u);
     EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()});
     EXPECT_TRUE(functions::isExpired(InstallmentListPresenterImpl::kRefreshKey, InstallmentListPresenterImpl::kFreshMs));
@@ -371,7 +371,7 @@ TEST_F(InstallmentFormTest, LooksRightInBothThemes) {
             EXPECT_EQ(lowContrast(shot), "");
             screen_check::keep(shot, QStringLiteral("installment"), QStringLiteral("step2_") + tag);
             window->navigator()->pop();
-            pumpEvents(20);
+            ASSERT_TRUE(waitUntil([&] { return form() == nullptr; }));
 
             InstallmentSubmitPage2* p = toPlanPage();
             ASSERT_NE(p, nullptr);

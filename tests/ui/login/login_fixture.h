@@ -52,12 +52,8 @@ protected:
         AccountManager::resetForTests();
         AppTestBase::TearDown();
     }
-    // Runs the event loop until the condition holds (or the wait runs out),
-    // then a little more for what follows at once.
-    static void waitFor(const std::function<bool()>& done) {
-        (void)waitUntil(done);
-        pumpEvents(20);
-    }
+    // Runs the event loop until the condition holds (or the wait runs out).
+    static void waitFor(const std::function<bool()>& done) { (void)waitUntil(done); }
 
     std::unique_ptr<FakeServer> server;
     ToastRecorder toasts;

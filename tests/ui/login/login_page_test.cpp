@@ -100,10 +100,11 @@ protected:
     void clickLogin(QWidget* page) {
         QTest::mouseClick(child(page, "loginStart"), Qt::LeftButton);
     }
-    // Waits until the screen is gone or no longer busy.
+    // Waits until the screen is gone or no longer busy, and every request
+    // it led to has been answered.
     void settle(QPointer<LoginPage> page) {
         EXPECT_TRUE(waitUntil([&] { return !page || !page->isBusy(); }));
-        pumpEvents(20);
+        EXPECT_TRUE(waitForRequests());
     }
     std::vector<QString> paths() const {
         std::vector<QString> out;
@@ -251,7 +252,7 @@ TEST_F(LoginPageTest, FailedBaseDataLeavesTheUserLoggedOutAndTheScreenOpen) {
 TEST_F(LoginPageTest, LoginElsewhereClosesTheScreenALogoutDoesNot) {
     QPointer<LoginPage> page = open();
     EventBus::eventBus().sendEvent(QStringLiteral("account.change"), false);
-    pumpEvents(20);
+    pumpEvents(20);  // a short look: the screen stays
     EXPECT_EQ(window->navigator()->depth(), 2);
     User u;
     u.id = QStringLiteral("u7");

@@ -112,7 +112,7 @@ TEST_F(LoginPresenterTest, ServiceAnswersLogInOrSayWhyNot) {
         } else if (!c.toastTexts.isEmpty()) {
             waitFor([&] { return toasts.texts().size() >= c.toastTexts.size(); });
         } else {
-            pumpEvents(50);
+            pumpEvents(50);  // a short look: no toast, no request, no login
         }
         EXPECT_EQ(toasts.texts(), c.toastTexts) << c.what;
         EXPECT_EQ(AccountManager::isLogin(), c.loggedIn) << c.what;

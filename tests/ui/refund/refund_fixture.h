@@ -82,7 +82,7 @@ protected:
     void saveAndWait() {
         QTest::mouseClick(page()->saveButton(), Qt::LeftButton);
         EXPECT_TRUE(waitUntil([&] { return !page() || !page()->isSaving(); }));
-        pumpEvents(20);
+        EXPECT_TRUE(waitForRequests());
     }
 
     // The "v" map of the only refund request.

@@ -270,7 +270,7 @@ TEST_F(RefundSaveTest, AnAcceptedRefundThatCannotBeStoredClosesTheFormLocked) {
         ASSERT_TRUE(waitUntil([&] { return !forced.isEmpty(); })) << c.name;
         if (form) form->onSave();  // a press racing the close sends nothing
         ASSERT_TRUE(waitUntil([&] { return !form; })) << c.name;
-        pumpEvents(50);
+        EXPECT_TRUE(waitForRequests()) << c.name;
         EXPECT_EQ(server->requestsTo(kRefundPath).size(), 1u) << c.name;
         EXPECT_EQ(toasts.texts(), QStringList{S::of().common_saved_refresh_later()}) << c.name;
         EXPECT_EQ(forced, (QStringList{"bill.main_refresh_force", "asset.refresh_force"})) << c.name;
@@ -475,6 +475,6 @@ TEST_F(RefundSaveTest, Screenshot) {
     RefundSubmitPage* p = openNew(source);
     ASSERT_NE(p, nullptr);
     p->remarkField()->setText(QStringLiteral("退货"));
-    pumpEvents(50);
+    EXPECT_TRUE(waitForLayout());
     EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("refund"), QStringLiteral("refund_form")));
 }

@@ -151,6 +151,15 @@ TEST_F(FirstRunTest, OfflineAndSignedOutABillIsRecordedSeenEditedAndDeleted) {
         return tips && tips->isVisibleTo(root) ? tips : nullptr;
     };
     ASSERT_TRUE(waitUntil([&] { return welcome() != nullptr; }));
+    // A second after the home shows, the first run lays the change log over
+    // it; a user closes it (a tap on its title) before going on. Left open,
+    // it would be the sheet that a later screen opens above.
+    auto changeLog = [this] {
+        return overlay() ? overlay()->frame()->findChild<QWidget*>(QStringLiteral("changeLogTitleRow")) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return changeLog() != nullptr; }));
+    QTest::mouseClick(changeLog(), Qt::LeftButton, {}, QPoint(8, changeLog()->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return overlay() == nullptr; }));
     screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"), QStringLiteral("first_run_welcome"));
 
     // "Try it" opens the entry screen; the grid holds the starter set.

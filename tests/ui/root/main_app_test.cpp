@@ -1,4 +1,5 @@
 #include "core/KV.h"
+#include "core/json_parse.h"
 #include "account/AccountManager.h"
 #include "core/HostConfig.h"
 #include "core/network/AbsRequest.h"
@@ -119,7 +120,7 @@ TEST_F(RootScreenTest, QuickOpenOpensTheBillEditorAfterTheStartWhenUnlocked) {
     EXPECT_EQ(opened, 0);  // not during the start itself
     // The editor follows after a short delay; a busy machine may take longer.
     EXPECT_TRUE(waitUntil([&] { return opened > 0; }));
-    pumpEvents(100);
+    pumpEvents(100);  // a short look for a second opening
     EXPECT_EQ(opened, 1);
 }
 
@@ -130,11 +131,11 @@ TEST_F(RootScreenTest, QuickOpenWaitsForTheUnlockWhenLocked) {
     KV::saveUserInt("securityProtect", 2);
     MainAppWidget root;
     root.start();
-    pumpEvents(400);
+    pumpEvents(400);  // past the opening's delay: nothing opens while locked
     EXPECT_EQ(opened, 0);
     unlock(true);
     EXPECT_TRUE(waitUntil([&] { return opened > 0; }));
-    pumpEvents(100);
+    pumpEvents(100);  // a short look for a second opening
     EXPECT_EQ(opened, 1);
 }
 
@@ -198,7 +199,13 @@ TEST_F(StartupTest, ResizingForTwoSecondsWritesTheSettingsAFewTimesAndTheLastSiz
     }
     const qint64 took = drag.elapsed();
     // The last change reaches the disk after the write delay.
-    pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
+    EXPECT_TRUE(waitUntil([&] {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const Json stored = jsonutil::parseGuardedOrDiscard(QString::fromUtf8(file.readAll()));
+        return stored.is_object() && stored.value("window_last_w", Json()) == Json(double(last.width())) &&
+               stored.value("window_last_h", Json()) == Json(double(last.height()));
+    }));
     const int writes = store->fileWrites() - before;
     std::printf("resize: %d resize events in %lld ms gave %d settings file writes\n", events, took, writes);
     EXPECT_GE(writes, 1);
@@ -359,7 +366,6 @@ public:  // the damage recipes below reach these through a pointer
         // The page check runs after the home's first month; a ledger that
         // could not be opened is told at once.
         waitUntil([] { return DBProvider::db().isUnavailable() || DBProvider::db().isVerified(); });
-        pumpEvents();
         auto* notice = root->findChild<QLabel*>(QStringLiteral("ledgerNotice"));
         const QString text = notice && notice->isVisibleTo(root) ? notice->text() : QString();
         delete windowManager->content;
@@ -504,7 +510,8 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
                 return w && w->isVisibleTo(root);
             };
             EXPECT_TRUE(waitUntil([&] { return shown("ledgerNotice") && shown("homeMonthUnavailable"); }));
-            // The home's first load runs after the first frame: give it a moment.
+            // The home's first load runs after the first frame: a look past
+            // it, for parts that must not show.
             pumpEvents(MainAppWidget::kPageCheckDelayMs + 300);
             for (const char* part : {"dashboard", "mainBillListForPC", "mainBillListForMobile", "mainRangeSummary"})
                 EXPECT_FALSE(shown(part)) << part;
@@ -567,7 +574,7 @@ TEST_F(DamagedLedgerTest, Screenshot) {
         for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
             root->resize(size);
             root->show();
-            pumpEvents(50);
+            EXPECT_TRUE(waitForLayout());
             EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("root"),
                                            QStringLiteral("ledger_notice_%1_%2x%3")
                                                .arg(QLatin1String(look))

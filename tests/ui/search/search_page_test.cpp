@@ -188,7 +188,8 @@ TEST_F(SearchPageTest, PanelsOpenOneAtATimeAndTheDimmedAreaClosesThemWithoutChan
     EXPECT_EQ(page->dateFilter().getValue(), before.getValue());
     page->toggleDatePanel();
     EXPECT_TRUE(page->datePanel()->workingFilter()->isThisYear());
-    pumpEvents(300);  // the panel slides in for the picture
+    // The panel slides in for the picture.
+    (void)waitUntil([&] { return page->datePanel()->pos() == QPoint(0, 0); });
     saveShot(window->window(), QStringLiteral("search_date_panel"));
 }
 

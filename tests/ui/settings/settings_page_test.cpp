@@ -145,12 +145,11 @@ protected:
     static VLSwitchWidget* switchOf(QWidget* page, const QString& name) {
         return page->findChild<VLSwitchWidget*>(QStringLiteral("settingsSwitch.") + name);
     }
-    // Clicks the row (not its switch) and lets the list rebuild.
+    // Clicks the row (not its switch); the list rebuilds at once.
     static void tap(QWidget* page, const QString& name) {
         QWidget* r = row(page, name);
         ASSERT_NE(r, nullptr) << name.toStdString();
         QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(40, r->height() / 2));
-        pumpEvents(10);
     }
 
     QStringList dialogOptions() const {
@@ -167,7 +166,6 @@ protected:
             for (auto* l : r->findChildren<QLabel*>())
                 if (l->text() == text) {
                     QTest::mouseClick(r, Qt::LeftButton);
-                    pumpEvents(10);
                     return true;
                 }
         return false;
@@ -378,7 +376,6 @@ TEST_F(SettingsPageTest, FourQuickTitleTapsOpenTheOperationLog) {
     auto tapTitle = [&](qint64 afterMs) {
         clock->advance(afterMs);
         QTest::mouseClick(bar->clickable(), Qt::LeftButton);
-        pumpEvents(5);
     };
     // A gap of 1,001 ms starts the count again.
     tapTitle(0);
@@ -576,7 +573,7 @@ TEST_F(SettingsPageTest, DeviceLineCopiesTheDeviceText) {
     auto* line = page->findChild<QWidget*>(QStringLiteral("settingsDeviceLine"));
     ASSERT_NE(line, nullptr);
     page->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))->ensureWidgetVisible(line);
-    pumpEvents(10);
+    EXPECT_TRUE(waitForLayout());
     // The line speaks the user's words; the raw text is only copied.
     auto* text = line->findChild<QLabel*>(QStringLiteral("settingsDeviceText"));
     ASSERT_NE(text, nullptr);
@@ -671,7 +668,6 @@ TEST_F(SettingsPageTest, Screenshots) {
                 EXPECT_TRUE(screen_check::lowContrastTexts(page, screen_check::shot(page)).isEmpty())
                     << screen_check::lowContrastTexts(page, screen_check::shot(page)).join(", ").toStdString();
                 window->navigator()->pop();
-                pumpEvents(20);
             }
         }
     }
@@ -695,11 +691,10 @@ TEST_F(SettingsPageTest, Screenshots) {
             window->resize(size);
             for (const auto& [name, make] : others) {
                 gotoPage(window->home(), make());
-                pumpEvents(40);
+                EXPECT_TRUE(waitForLayout());
                 screen_check::keep(screen_check::shot(window->window()), QStringLiteral("settings"),
                                    QStringLiteral("%1_%2_%3x%4").arg(name, look).arg(size.width()).arg(size.height()));
                 window->navigator()->pop();
-                pumpEvents(20);
             }
         }
     }

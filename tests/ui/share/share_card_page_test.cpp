@@ -81,7 +81,6 @@ protected:
         auto* w = root->findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        pumpEvents(20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The chooser answers at once with the folder, or cancels.

@@ -58,7 +58,6 @@ protected:
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        pumpEvents(10);
     }
     static void logOut() { AccountManager::resetForTests(); }
 

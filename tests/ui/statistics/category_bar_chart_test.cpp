@@ -150,7 +150,7 @@ TEST_F(CategoryBarChartTest, ScreenshotsInBothLooks) {
         layout->addWidget(buildMonthBarChart(&monthHost, kSalary, months));
         monthHost.resize(380, 220);
         monthHost.show();
-        pumpEvents(250);
+        EXPECT_TRUE(waitForLayout());
         saveShot(&monthHost, QStringLiteral("category_month_bars_") + look);
     }
 }

@@ -62,7 +62,6 @@ protected:
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        pumpEvents(10);
     }
     static QAbstractButton* chip(CategoryStatPage* page, int year, int month) {
         auto* slider = page->findChild<MonthSlider*>();
@@ -231,7 +230,8 @@ TEST_F(CategoryStatPageTest, Screenshots) {
                 shot.save(QStringLiteral("%1/catestat_%2_%3x%4.png").arg(dir, QLatin1String(look)).arg(size.width()).arg(
                     size.height()));
                 click(page->findChild<QAbstractButton*>(QStringLiteral("cateStatFilterButton")));
-                pumpEvents(300);
+                // The panel slides in for the picture.
+                (void)waitUntil([&] { return page->panel()->pos() == QPoint(0, 0); });
                 w.window()->grab().save(QStringLiteral("%1/catestat_panel_%2_%3x%4.png")
                                             .arg(dir, QLatin1String(look))
                                             .arg(size.width())

@@ -81,7 +81,6 @@ protected:
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        pumpEvents(10);
     }
     // The last row whose text starts so, or -1.
     static int rowStartingWith(KitListView* list, const QString& start) {
@@ -95,7 +94,6 @@ protected:
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        pumpEvents(10);
     }
 };
 
@@ -141,7 +139,6 @@ TEST_F(DrillDownTest, TheCountAndOrderButtonComeWithTheFifthBillAndEqualAmountsP
     (void)waitUntil([&] { return ids(sheet) == QStringList{"5", "4", "3", "2", "1"}; });
     EXPECT_EQ(ids(sheet), (QStringList{"5", "4", "3", "2", "1"}));
     closeRoute(sheet);
-    pumpEvents(20);
 
     // Within 12 hours the same sheet shows the stored list alone.
     clock.advance(AbsBillListByFilterSheet::kRefreshIntervalMs);
@@ -170,7 +167,6 @@ TEST_F(DrillDownTest, TheDaySheetKeepsTheChosenMembersAndSignedOutAsksNoServer) 
     EXPECT_EQ(ids(sheet), QStringList{"5"});
     EXPECT_EQ(sheet->refreshKey(), QStringLiteral("day_bill_list_") + day.getValue() + QStringLiteral("5"));
     closeRoute(sheet);
-    pumpEvents(20);
 
     AccountManager::resetForTests();
     store({bill(6, 0, 10, at(2026, 3, 5, 9), kFood, 5, QString())});
@@ -285,7 +281,6 @@ TEST_F(DrillDownFromScreenTest, DayAndCategoryRowsOpenTheRealSheets) {
     EXPECT_EQ(day->dateFilter().start->date(), QDate(2026, 3, 5));
     EXPECT_EQ(ids(day), QStringList{"2"});
     closeRoute(day);
-    pumpEvents(20);
 
     // A category row with children: the sub-category sheet, whose row opens
     // the child's bills.

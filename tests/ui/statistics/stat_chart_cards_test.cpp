@@ -224,7 +224,7 @@ TEST_F(StatChartScreenTest, Screenshots) {
             QDir().mkpath(dir);
             const QString name = QStringLiteral("%1/charts_%2_%3x%4").arg(dir, QLatin1String(look)).arg(size.width()).arg(size.height());
             QTest::mouseMove(chart, chart->rodRect(4, 0).center().toPoint());
-            pumpEvents(10);
+            (void)waitUntil([&] { return chart->touchedGroup() == 4; });
             w.window()->grab().save(name + QStringLiteral("_top.png"));
             find(page, QStringLiteral("dailyChartWrapper"))->grab().save(name + QStringLiteral("_daily.png"));
             find(page, QStringLiteral("categoryPieChartWrapper"))->grab().save(name + QStringLiteral("_donut.png"));

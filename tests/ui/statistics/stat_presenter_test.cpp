@@ -106,7 +106,7 @@ TEST_F(StatPresenterTest, AnAnswerForAPeriodLeftBehindIsSavedAndStampedButNotSho
     live.setMonthFilter(2026, 4, false);  // the user moved on
     server->releaseHeld();
     ASSERT_TRUE(runTask(std::move(task), 15000));
-    pumpEvents(20);
+    pumpEvents(20);  // a short look: the late answer is not shown
     EXPECT_TRUE(view.calls.isEmpty());
     EXPECT_FALSE(functions::isExpired("stat_refresh_5_2026,3", StatPresenterImpl::kRefreshIntervalMs));
     EXPECT_TRUE(stored(9).has_value());

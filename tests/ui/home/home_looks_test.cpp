@@ -142,9 +142,9 @@ TEST_F(HomeLooksTest, CalendarFormsAreTheLongestThatFitsInOneUnit) {
     const std::vector<Case> cases = {
         {7, AmountForm::Cents, {"-1511.30", "+2491.00", "+4838.10", "-0.50", "+12345.67"}},
         {5, AmountForm::Whole, {"-1511", "+2491", "+4838", "-1", "+12346"}},
-        {4, AmountForm::Thousands, {"-1.5k", "+2.5k", "+4.8k", "-0.0k", "+12.3k"}},
-        {2, AmountForm::TenThousands, {"-0.2w", "+0.2w", "+0.5w", "-0.0w", "+1.2w"}},
+        {2, AmountForm::Thousands, {"-1.5k", "+2.5k", "+4.8k", "-0.0k", "+12k"}},
         {1, AmountForm::TenThousands, {"-0.2w", "+0.2w", "+0.5w", "-0.0w", "+1.2w"}},
+        {0, AmountForm::TenThousands, {"-0.2w", "+0.2w", "+0.5w", "-0.0w", "+1.2w"}},
     };
     for (const Case& c : cases) {
         const AmountForm form = home_month::calendarAmountForm(days, digitsAtMost(c.maxDigits));
@@ -154,14 +154,16 @@ TEST_F(HomeLooksTest, CalendarFormsAreTheLongestThatFitsInOneUnit) {
             for (const auto& line : home_month::calendarMoneyLines(spend, income, form)) grid << line.text;
         EXPECT_EQ(grid.join(u' ').toStdString(), c.grid.join(u' ').toStdString()) << c.maxDigits;
     }
-    // A grid of 10400 and 9000 that needs the short form writes both in ten
-    // thousands, never "-1.0w" beside "-9.0k".
-    const std::vector<std::pair<double, double>> large = {{10400, 0}, {9000, 0}};
-    const AmountForm form = home_month::calendarAmountForm(large, digitsAtMost(2));
-    QStringList grid;
-    for (const auto& [spend, income] : large)
-        for (const auto& line : home_month::calendarMoneyLines(spend, income, form)) grid << line.text;
-    EXPECT_EQ(grid.join(u' ').toStdString(), "-1.0w -0.9w");
+    // A grid of 10400, 9000 and 123456 in a short form writes all in one
+    // unit, never "-1.0w" beside "-9.0k".
+    const std::vector<std::pair<double, double>> large = {{10400, 0}, {9000, 123456}};
+    for (const auto& [maxDigits, expected] : {std::pair{3, "-10k -9k +123k"}, std::pair{2, "-1.0w -0.9w +12w"}}) {
+        const AmountForm form = home_month::calendarAmountForm(large, digitsAtMost(maxDigits));
+        QStringList grid;
+        for (const auto& [spend, income] : large)
+            for (const auto& line : home_month::calendarMoneyLines(spend, income, form)) grid << line.text;
+        EXPECT_EQ(grid.join(u' ').toStdString(), expected);
+    }
 }
 
 }  // namespace

@@ -69,10 +69,12 @@ static QString calendarAmount(double value, AmountForm form) {
     // cells are compared at a glance, and "9.0k" beside "1.0w" reads as the
     // larger of the two.
     const bool tenThousands = form == AmountForm::TenThousands;
-    o.decimals = 1;
+    const double inUnit = std::round(value) / (tenThousands ? 10000 : 1000);
+    // One decimal below ten units, none from there ("1.5k", "12k"), so the
+    // finer unit fits more grids.
+    o.decimals = std::round(std::fabs(inUnit) * 10) >= 100 ? 0 : 1;
     o.keepInt = true;
-    return date_utils::formatMoney(std::round(value) / (tenThousands ? 10000 : 1000), o) +
-           QLatin1Char(tenThousands ? 'w' : 'k');
+    return date_utils::formatMoney(inUnit, o) + QLatin1Char(tenThousands ? 'w' : 'k');
 }
 
 std::vector<MoneyLine> calendarMoneyLines(double spend, double income, AmountForm form) {

@@ -54,8 +54,8 @@ CalendarGrid calendarGrid(int year, int month);
 // Width : height of a calendar cell for the window width.
 double calendarCellRatio(int windowWidth);
 // How the amounts of a calendar grid are written, longest first: with cents
-// ("1511.30"), as whole numbers ("1511"), in thousands ("1.5k") or in ten
-// thousands ("0.2w"). A grid writes all its amounts in one form and one
+// ("1511.30"), as whole numbers ("1511"), in thousands ("1.5k", "12k") or in
+// ten thousands ("0.2w", "12w"). A grid writes all its amounts in one form and one
 // unit, so cells never mix "2491" and "4838.10", nor "9.0k" and "1.0w".
 enum class AmountForm { Cents, Whole, Thousands, TenThousands };
 // The money lines of a calendar cell: "-12.00" spending and "+3.50" income,

@@ -170,10 +170,14 @@ TEST_F(HomeLooksTest, CalendarFormsAreTheLongestThatFitsInOneUnit) {
 
 namespace {
 
-// The visible month list's scroll area: the one that holds the bill rows.
+// The visible month list's scroll area: the nearest one around the bill
+// rows (the desktop's calendar column scrolls around it when short).
 QAbstractScrollArea* monthListArea(QWidget* window) {
-    for (auto* area : window->findChildren<QAbstractScrollArea*>())
-        if (area->isVisible() && area->findChild<BillListView*>()) return area;
+    for (auto* rows : window->findChildren<BillListView*>()) {
+        if (!rows->isVisible()) continue;
+        for (QWidget* p = rows->parentWidget(); p && p != window; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) return area;
+    }
     return nullptr;
 }
 
@@ -209,7 +213,12 @@ TEST_F(HomeLooksTest, NoRowIsEverUnderAFloatingButton) {
         QScrollBar* bar = area->verticalScrollBar();
         for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
             bar->setValue(at);
-            const QRect rows = screen_check::inWindow(area->viewport());
+            // What shows of the rows: a scroll area around the list (the
+            // desktop's calendar column, when short) cuts them off.
+            QRect rows = screen_check::inWindow(area->viewport());
+            for (QWidget* p = area->parentWidget(); p; p = p->parentWidget())
+                if (auto* around = qobject_cast<QAbstractScrollArea*>(p))
+                    rows &= screen_check::inWindow(around->viewport());
             for (QWidget* b : buttons)
                 EXPECT_FALSE(rows.intersects(screen_check::inWindow(b)))
                     << b->objectName().toStdString() << " over the rows scrolled to " << at;

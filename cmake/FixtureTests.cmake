@@ -5,7 +5,7 @@
 #
 # Script mode (run after the link):
 #   cmake -DEXE=... -DOUT=... -DNAME=... -DTIMEOUT=... [-DPREFIX=...]
-#         [-DENV=...] [-DLABEL=...] -P FixtureTests.cmake
+#         [-DENV=...] [-DLABEL=...] [-DONLY=...] -P FixtureTests.cmake
 if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "QT_LOGGING_RULES=*.debug=false"
@@ -22,12 +22,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
     list(APPEND env ${extra})
   endif()
   string(REPLACE "\n" ";" lines "${listing}")
+  string(REPLACE "|" ";" only "${ONLY}")
   set(content "")
   foreach(line IN LISTS lines)
     # Fixture lines start in the first column and end with a dot; the tests
     # under them are indented. Comments (typed and value tests) follow a '#'.
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(fixture "${CMAKE_MATCH_1}")
+      list(FIND only "${fixture}" kept)
+      if(only AND kept EQUAL -1)
+        continue()
+      endif()
       set(test "${PREFIX}${fixture}")
       string(APPEND content
         "add_test([=[${test}]=] [=[${EXE}]=] [=[--gtest_filter=${fixture}.*]=])\n"
@@ -43,10 +48,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # velmora_fixture_tests(<target> [TIMEOUT seconds] [PREFIX text] [LABEL label]
-#                       [ENV VAR=value ...])
-# PREFIX names a second set of entries of the same suite (run with ENV).
+#                       [ENV VAR=value ...] [FIXTURES name ...])
+# PREFIX names a second set of entries of the same suite (run with ENV);
+# FIXTURES keeps that set to the fixtures named.
 function(velmora_fixture_tests target)
-  cmake_parse_arguments(ARG "" "TIMEOUT;PREFIX;LABEL" "ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PREFIX;LABEL" "ENV;FIXTURES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -57,10 +63,11 @@ function(velmora_fixture_tests target)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${stem}_fixtures.cmake")
   # The variables travel '|'-separated: a ';' would split the command.
   string(REPLACE ";" "|" env "${ARG_ENV}")
+  string(REPLACE ";" "|" only "${ARG_FIXTURES}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DOUT=${out}
             -DNAME=${target} -DTIMEOUT=${ARG_TIMEOUT} -DPREFIX=${ARG_PREFIX}
-            -DLABEL=${ARG_LABEL} "-DENV=${env}"
+            -DLABEL=${ARG_LABEL} "-DENV=${env}" "-DONLY=${only}"
             -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     VERBATIM)
   # CTest includes the file only once it exists (a suite not built yet has

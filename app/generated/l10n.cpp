@@ -384,6 +384,7 @@ QString S::common_please_notice() const { return Intl::message(QStringLiteral("c
 QString S::common_refresh() const { return Intl::message(QStringLiteral("common_refresh"), QStringLiteral("Refresh")); }
 QString S::common_refresh_too_quick() const { return Intl::message(QStringLiteral("common_refresh_too_quick"), QStringLiteral("请勿频繁操作")); }
 QString S::common_remove() const { return Intl::message(QStringLiteral("common_remove"), QStringLiteral("Remove")); }
+QString S::common_retry() const { return Intl::message(QStringLiteral("common_retry"), QStringLiteral("Retry")); }
 QString S::common_save() const { return Intl::message(QStringLiteral("common_save"), QStringLiteral("Save")); }
 QString S::common_save_orders() const { return Intl::message(QStringLiteral("common_save_orders"), QStringLiteral("Save order")); }
 QString S::common_saved_refresh_later() const { return Intl::message(QStringLiteral("common_saved_refresh_later"), QStringLiteral("Saved. It will appear after the next refresh")); }
@@ -669,6 +670,7 @@ QString S::installment_total_pay() const { return Intl::message(QStringLiteral("
 QString S::labs_title() const { return Intl::message(QStringLiteral("labs_title"), QStringLiteral("实验室")); }
 QString S::last_date_of_month() const { return Intl::message(QStringLiteral("last_date_of_month"), QStringLiteral("月末")); }
 QString S::leave_form_confirm() const { return Intl::message(QStringLiteral("leave_form_confirm"), QStringLiteral("Your changes are not saved. Leave anyway?")); }
+QString S::list_rest_needs_network() const { return Intl::message(QStringLiteral("list_rest_needs_network"), QStringLiteral("Showing what this device has stored; the rest needs a network connection")); }
 QString S::location_hint() const { return Intl::message(QStringLiteral("location_hint"), QStringLiteral("如果你位于非中国大陆地区，建议选择 【海外地区】，这样图片等服务将会更加快速。")); }
 QString S::location_option_china() const { return Intl::message(QStringLiteral("location_option_china"), QStringLiteral("Chinese mainland")); }
 QString S::location_option_overseas() const { return Intl::message(QStringLiteral("location_option_overseas"), QStringLiteral("Not Chinese mainland")); }

@@ -401,6 +401,7 @@ public:
     QString common_refresh() const;
     QString common_refresh_too_quick() const;
     QString common_remove() const;
+    QString common_retry() const;
     QString common_save() const;
     QString common_save_orders() const;
     QString common_saved_refresh_later() const;
@@ -686,6 +687,7 @@ public:
     QString labs_title() const;
     QString last_date_of_month() const;
     QString leave_form_confirm() const;
+    QString list_rest_needs_network() const;
     QString location_hint() const;
     QString location_option_china() const;
     QString location_option_overseas() const;

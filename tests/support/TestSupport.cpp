@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Configs.h"
 #include "core/EventBus.h"
+#include "core/HostConfig.h"
 #include "core/KV.h"
 #include "core/network/AbsRequest.h"
 #include "core/database/DBProvider.h"
@@ -16,6 +17,18 @@
 #include <QTest>
 #include <algorithm>
 #include <ctime>
+
+OfflineSpell::OfflineSpell(QString serverUrl) : _serverUrl(std::move(serverUrl)) {
+    HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
+    AbsRequest::dropCachedClient();
+}
+
+void OfflineSpell::end() {
+    if (_ended) return;
+    _ended = true;
+    HostConfig::updateConfigHost(_serverUrl);
+    AbsRequest::dropCachedClient();
+}
 
 FakeClock::FakeClock(qint64 nowMs) : _now(std::make_shared<qint64>(nowMs)) {
     auto now = _now;

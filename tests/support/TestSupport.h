@@ -173,6 +173,21 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 // ago may already be another test's).
 inline const char* const kRefusingHost = "http://127.0.0.1:1/";
 
+// Offline while it lives: every request goes to kRefusingHost. end(), or its
+// own end, sends them to the server's address again.
+class OfflineSpell {
+public:
+    explicit OfflineSpell(QString serverUrl);
+    ~OfflineSpell() { end(); }
+    OfflineSpell(const OfflineSpell&) = delete;
+    OfflineSpell& operator=(const OfflineSpell&) = delete;
+    void end();
+
+private:
+    QString _serverUrl;
+    bool _ended = false;
+};
+
 // Waits until every request sent to the server has ended and its answer
 // was handled (AbsRequest::inFlight() is 0); false on time-out.
 bool waitForRequests(int timeoutMs = 15000);

@@ -7,6 +7,7 @@
 #include "ui/widget/CompatScrollController.h"
 #include "ui/widget/DecoratedBox.h"
 #include "ui/widget/EmptyListHintWidget.h"
+#include "ui/widget/NetworkNotice.h"
 #include "ui/widget/kit_widgets.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,11 @@ void AbsListSheetBase::_buildListArea() {
     _rowsLayout->setSpacing(0);
     _rowsLayout->addStretch(1);
     scroll->setContent(_rows);
+    if (_config.tellsWhenOffline) {
+        _notice = new NetworkNotice([this] { scheduleRetry(); }, area);
+        _notice->hide();
+        column->addWidget(_notice);
+    }
     column->addWidget(_scroll, 1);
     static_cast<QGridLayout*>(layout())->addWidget(area, 0, 0);
 }
@@ -88,6 +94,10 @@ void AbsListSheetBase::showEvent(QShowEvent* e) {
 void AbsListSheetBase::onStart() {
     // First drawn with its spinner, then loaded.
     if (_needLoad) QTimer::singleShot(0, this, [this] { scheduleLoad(); });
+}
+
+void AbsListSheetBase::setFetchFailed(bool failed) {
+    if (_notice) _notice->setVisible(failed);
 }
 
 void AbsListSheetBase::redraw() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ActivityIndicator;
+class NetworkNotice;
 class QVBoxLayout;
 class ScrollController;
 
@@ -21,6 +22,9 @@ struct ListSheetConfig {
     std::optional<QString> subtitle;
     bool shrinkWrap = false;  // the list only as tall as its rows
     std::optional<QString> emptyHint;
+    // A fetch that fails keeps the stored rows and says over them, with a
+    // retry, that the rest needs the network.
+    bool tellsWhenOffline = false;
 };
 
 // The untyped part of every list sheet: layout, the loading mark, the
@@ -47,6 +51,8 @@ public:
     QScrollArea* scrollArea() const { return _scroll; }
     QWidget* emptyBlock() const { return _emptyBlock; }
     ActivityIndicator* spinner() const { return _spinner; }
+    // The notice of a failed fetch (sheets that tell when offline).
+    NetworkNotice* networkNotice() const { return _notice; }
     // Whether the sheet is still open (answers after it closed are dropped).
     bool isOnScreen() const;
 
@@ -63,8 +69,13 @@ protected:
     virtual void showRowsInView() {}
     // Called once after the sheet starts, when it loads its own items.
     virtual void scheduleLoad() = 0;
+    // The notice's retry: the stored rows again, then the server whatever
+    // its freshness stamp says.
+    virtual void scheduleRetry() = 0;
 
     void setLoadingMark(bool loading) { _loading = loading; }
+    // Shows the notice of a failed fetch, or hides it.
+    void setFetchFailed(bool failed);
     void showEvent(QShowEvent* e) override;
     void onStart() override;
 
@@ -81,6 +92,7 @@ private:
     QVBoxLayout* _areaLayout = nullptr;
     QWidget* _emptyBlock = nullptr;
     ActivityIndicator* _spinner = nullptr;
+    NetworkNotice* _notice = nullptr;
     std::unique_ptr<ScrollController> _controller;
 };
 
@@ -100,14 +112,17 @@ public:
 
     const List& shownList() const { return _list; }
 
-    // Reloads everything: the database, then the server when asked.
-    QCoro::Task<> loadData() {
+    // Reloads everything: the database, then the server when asked (always
+    // when forceServer is set).
+    QCoro::Task<> loadData(bool forceServer = false) {
         QPointer<AbsListSheetBase> self(this);
         if (!isOnScreen()) co_return;
         setLoadingMark(true);
+        setFetchFailed(false);
         std::optional<List> local = co_await loadDataFromLocal();
         if (!self || !isOnScreen()) co_return;
-        const bool refresh = co_await needRefresh(local);
+        bool refresh = forceServer;
+        if (!refresh) refresh = co_await needRefresh(local);
         if (!self || !isOnScreen()) co_return;
         setLoadingMark(refresh);
         redraw();
@@ -115,6 +130,7 @@ public:
         std::optional<List> remote = co_await loadFromAPI();
         if (!self || !isOnScreen()) co_return;
         setLoadingMark(false);
+        setFetchFailed(!remote);
         redraw();
         onGetData(remote);
     }
@@ -143,6 +159,7 @@ protected:
     int shownCount() const override { return int(_list.size()); }
     QWidget* buildItemAt(int index) override { return buildItem(_list[size_t(index)], index); }
     void scheduleLoad() override { unawaited(loadData()); }
+    void scheduleRetry() override { unawaited(loadData(true)); }
 
 private:
     List _list;

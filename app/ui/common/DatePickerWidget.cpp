@@ -188,11 +188,14 @@ void DatePickerWidget::_rebuild() {
         row->addWidget(_buildQuickItem(text, date_utils::isSameDay2(_currentValue, day),
                                        [this, d = day.date()] { _onChooseDate(d); }, name));
     };
+    // Calendar days back, not 24-hour steps: on the days the clocks change
+    // 24 hours back is today or the day before yesterday.
+    const QDateTime yesterday = now.addDays(-1), dayBefore = now.addDays(-2);
     addDay(small ? s.date_today_short() : s.date_today(), now, "chipToday");
-    if (_minDate < now.addSecs(-24 * 3600))
-        addDay(small ? s.date_yesterday_short() : s.date_yesterday(), now.addSecs(-24 * 3600), "chipYesterday");
-    if (_minDate < now.addSecs(-48 * 3600))
-        addDay(small ? s.date_qiantian_short() : s.date_qiantian(), now.addSecs(-48 * 3600), "chipQiantian");
+    if (_minDate < yesterday)
+        addDay(small ? s.date_yesterday_short() : s.date_yesterday(), yesterday, "chipYesterday");
+    if (_minDate < dayBefore)
+        addDay(small ? s.date_qiantian_short() : s.date_qiantian(), dayBefore, "chipQiantian");
     if (_o.enableTime) {
         const QString label = _mode == Mode::date
                                   ? s.time() + QStringLiteral(" ") + _currentValue.toString(QStringLiteral("HH:mm"))

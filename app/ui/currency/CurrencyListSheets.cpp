@@ -58,7 +58,9 @@ void CurrencySimpleItemWidget::paintEvent(QPaintEvent*) {
 
 CurrencyListSheetBase::CurrencyListSheetBase(bool chosenOnly, OnChosen onChosen, const QString& title,
                                              QWidget* parent)
-    : AbsListSheet<Currency>({.title = title}, std::nullopt, parent),
+    // The chosen currencies are this device's own; the whole list comes
+    // from the server.
+    : AbsListSheet<Currency>({.title = title, .tellsWhenOffline = !chosenOnly}, std::nullopt, parent),
       _chosenOnly(chosenOnly),
       _onChosen(std::move(onChosen)) {}
 

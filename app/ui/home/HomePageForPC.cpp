@@ -212,7 +212,9 @@ void HomePageForPC::_rebuildFabs() {
     // take the band under the short desktop list twice the height.
     _fabs->setHorizontal(true);
     _fabs->setButtons(buttons);
-    keepListClearOfButtons(_fabs, _billList);
+    // Centred, the signed-out add button stands under the dashboard column,
+    // never over the list: the list keeps that band for its rows.
+    keepListClearOfButtons(loggedIn ? _fabs : nullptr, _billList);
 }
 
 QDateTime HomePageForPC::_presetBillTime() const {

@@ -108,6 +108,31 @@ TEST_F(ChooseAssetTypeSheetTest, WhenTheKindsComeFromTheServer) {
     }
 }
 
+// Offline on a device that stores no kinds, the sheet says why it offers
+// only the installment entry, and its retry fills it once the server answers.
+TEST_F(ChooseAssetTypeSheetTest, OfflineItSaysTheKindsNeedTheNetworkAndARetryFetchesThem) {
+    ASSERT_TRUE(AssetTypeDao().deleteAll().has_value());
+    OfflineSpell offline(server->baseUrl());
+    ChooseAssetTypeSheetWidget* sheet = openPicker();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->shownList().empty());
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("assetTypeInstallment"))->isVisibleTo(sheet));
+    auto* text = sheet->findChild<QLabel*>(QStringLiteral("networkNoticeText"));
+    ASSERT_NE(text, nullptr) << "no word of why the sheet is empty";
+    EXPECT_TRUE(text->isVisibleTo(sheet));
+    EXPECT_EQ(text->text(), S::of().list_rest_needs_network());
+    auto* retry = sheet->findChild<QWidget*>(QStringLiteral("networkNoticeRetry"));
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(retry->isVisibleTo(sheet));
+
+    offline.end();
+    clickCentre(retry);
+    EXPECT_TRUE(waitUntil([&] { return sheet->shownList().size() == 6u && !sheet->isLoading(); }));
+    EXPECT_EQ(kindRows(sheet), (QStringList{"[资金账户]", "现金", "储蓄卡", "[信用卡]", "信用卡", "借入"}));
+    EXPECT_FALSE(text->isVisibleTo(sheet)) << "the notice goes once the kinds are in";
+    EXPECT_NE(kindRow(QStringLiteral("现金")), nullptr);
+}
+
 TEST_F(ChooseAssetTypeSheetTest, HeadersAreNotTappableAndBankKindsAlwaysBringABank) {
     ChooseAssetTypeSheetWidget* sheet = openPicker();
     ASSERT_NE(sheet, nullptr);

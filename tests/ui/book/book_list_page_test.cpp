@@ -337,6 +337,54 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }
 
+// Signed in on a device that stores no book and cannot reach the server,
+// the book list shows the default book at once and says the rest needs the
+// network; its retry shows the server's books once it answers. The copy
+// chooser does the same.
+TEST_F(BookListPageTest, OfflineTheDefaultBookShowsWithAWordOfWhyAndARetryFetchesTheRest) {
+    OfflineSpell offline(server->baseUrl());
+    makeWindow(QSize(800, 900));
+    BookListPage* p = open();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{BookManager::DEFAULT_BOOK_ID}));
+    ASSERT_EQ(tilesOf(p).size(), 1);
+    EXPECT_EQ(tilesOf(p)[0]->book().name, QStringLiteral("默认账本"));
+    const auto noticeText = [](QWidget* root) -> QString {
+        auto* text = root->findChild<QLabel*>(QStringLiteral("networkNoticeText"));
+        return text && text->isVisibleTo(root) ? text->text() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !noticeText(p).isEmpty(); })) << "no word of why the list holds one book";
+    EXPECT_EQ(noticeText(p), S::of().list_rest_needs_network());
+    EXPECT_EQ(tilesOf(p).size(), 1) << "the default book stays";
+
+    // The copy chooser: the default book, the same word and a retry.
+    p->findChild<QAbstractButton*>(QStringLiteral("bookListAdd"))->click();
+    runDeferred();
+    clickCentre(inOverlay<QWidget>(QStringLiteral("bookAddOption1")));
+    runDeferred();
+    ASSERT_TRUE(waitUntil([this] { return chooserLoaded(); }));
+    auto* chooser = inOverlay<ChooseBookSheet>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(ids(QList<Book>(chooser->shownList().begin(), chooser->shownList().end())),
+              (QList<qint64>{BookManager::DEFAULT_BOOK_ID}));
+    EXPECT_EQ(noticeText(chooser), S::of().list_rest_needs_network());
+
+    offline.end();
+    server->replyJson(QStringLiteral("/book/list"), book_fixture::listAnswer({{.id = -1, .sort = 0, .name = QStringLiteral("默认账本")},
+                                                                              {.id = 3, .sort = 1},
+                                                                              {.id = 4, .sort = 2}}));
+    clickCentre(chooser->findChild<QWidget*>(QStringLiteral("networkNoticeRetry")));
+    ASSERT_TRUE(waitUntil([&] { return chooser->shownList().size() == 3u && !chooser->isLoading(); }));
+    EXPECT_EQ(noticeText(chooser), QString());
+    topRoute()->close();
+    runDeferred();
+
+    clickCentre(p->findChild<QWidget*>(QStringLiteral("networkNoticeRetry")));
+    ASSERT_TRUE(waitUntil([&] { return p->shownBooks().size() == 3; }));
+    EXPECT_EQ(ids(p->shownBooks()), (QList<qint64>{-1, 3, 4}));
+    EXPECT_TRUE(waitUntil([&] { return noticeText(p).isEmpty() && tilesOf(p).size() == 3; }));
+}
+
 }  // namespace
 
 namespace {

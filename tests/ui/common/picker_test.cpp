@@ -254,6 +254,56 @@ TEST_F(PickerTest, DatePickerStartValuesAndChipsFollowMinDate) {
     EXPECT_EQ(todayOnly->findChild<TapArea*>("chipQiantian"), nullptr);
 }
 
+// The chips marked in bold and the calendar's selection are the day the
+// picker keeps, and each day chip answers its calendar day, also on the days
+// the clocks change (a day of 25 or 23 hours) and just after midnight.
+TEST_F(PickerTest, TheMarkedDayIsTheKeptDayAndChipsCountCalendarDays) {
+    // Milliseconds of a local time in the zone.
+    const auto at = [](const char* zone, QDate d, QTime t) {
+        ScopedTimeZone in(zone);
+        return QDateTime(d, t).toMSecsSinceEpoch();
+    };
+    // Zone, now, the kept value, the chips marked, the days of the
+    // yesterday and day-before chips.
+    const std::vector<std::tuple<const char*, qint64, qint64, QStringList, QDate, QDate>> cases = {
+        // Late on the 25-hour day: 24 hours back is still today.
+        {"Europe/Berlin", at("Europe/Berlin", QDate(2026, 10, 25), QTime(23, 30)),
+         at("Europe/Berlin", QDate(2026, 10, 25), QTime(23, 30)), {"chipToday"}, QDate(2026, 10, 24), QDate(2026, 10, 23)},
+        // Just after the 23-hour day: 24 hours back is the day before yesterday.
+        {"Europe/Berlin", at("Europe/Berlin", QDate(2026, 3, 30), QTime(0, 30)),
+         at("Europe/Berlin", QDate(2026, 3, 29), QTime(9, 0)), {"chipYesterday"}, QDate(2026, 3, 29), QDate(2026, 3, 28)},
+        {"Asia/Shanghai", at("Asia/Shanghai", QDate(2026, 12, 15), QTime(0, 30)),
+         at("Asia/Shanghai", QDate(2026, 12, 15), QTime(0, 10)), {"chipToday"}, QDate(2026, 12, 14), QDate(2026, 12, 13)},
+    };
+    for (const auto& [zone, nowMs, keptMs, marked, yesterday, dayBefore] : cases) {
+        ScopedTimeZone in(zone);
+        const QDateTime kept = QDateTime::fromMSecsSinceEpoch(keptMs);
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QString::fromLatin1(zone), QDateTime::fromMSecsSinceEpoch(nowMs).toString(Qt::ISODate)).toStdString());
+        FakeClock clock(nowMs);
+        KitWindow w(QSize(1200, 700));
+        std::vector<QDateTime> confirmed;
+        auto* picker = new DatePickerWidget(
+            {.initialDate = kept, .showQuickItems = true, .onConfirm = [&](const QDateTime& d) { confirmed.push_back(d); }},
+            w.home());
+        picker->resize(500, 460);
+        picker->show();
+        EXPECT_EQ(picker->calendar()->selectedDate().toString(Qt::ISODate).toStdString(),
+                  kept.date().toString(Qt::ISODate).toStdString());
+        QStringList bold;
+        for (const char* name : {"chipToday", "chipYesterday", "chipQiantian"}) {
+            auto* chip = picker->findChild<TapArea*>(QString::fromLatin1(name));
+            ASSERT_NE(chip, nullptr) << name;
+            if (chip->findChild<QLabel*>("chipLabel")->font().bold()) bold << QString::fromLatin1(name);
+        }
+        EXPECT_EQ(bold.join(u' ').toStdString(), marked.join(u' ').toStdString());
+        QTest::mouseClick(picker->findChild<TapArea*>("chipYesterday"), Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<TapArea*>("chipQiantian"), Qt::LeftButton);
+        ASSERT_EQ(confirmed.size(), 2u);
+        EXPECT_EQ(confirmed[0].date().toString(Qt::ISODate).toStdString(), yesterday.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(confirmed[1].date().toString(Qt::ISODate).toStdString(), dayBefore.toString(Qt::ISODate).toStdString());
+    }
+}
+
 TEST_F(PickerTest, OnTheDesktopTheTimeStepOpensATimeDialog) {
     FakeClock clock(msOf(2026, 3, 14, 15, 40));
     KitWindow w(QSize(1200, 700));

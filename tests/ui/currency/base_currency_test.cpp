@@ -192,6 +192,27 @@ TEST_F(BaseCurrencyTest, PickingAnotherCurrencyChangesItOnlyAfterTheServerAccept
     EXPECT_EQ(overlay()->routeCount(), 0) << "the loading dialog closed";
 }
 
+// Offline on a device that never downloaded the currency list (the base
+// currency row of the settings), the choice sheet says why it is empty; its
+// retry fills it once the server answers.
+TEST_F(BaseCurrencyTest, OfflineTheChoiceSheetSaysTheListNeedsTheNetworkAndARetryFillsIt) {
+    OfflineSpell offline(server->baseUrl());
+    showRow();
+    ChooseCurrencyListSheet* sheet = openChooser();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(rowCodes(sheet), QStringList());
+    auto* text = sheet->findChild<QLabel*>(QStringLiteral("networkNoticeText"));
+    ASSERT_NE(text, nullptr) << "an empty sheet without a word of why";
+    EXPECT_TRUE(text->isVisibleTo(sheet));
+    EXPECT_EQ(text->text(), S::of().list_rest_needs_network());
+
+    offline.end();
+    QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("networkNoticeRetry")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return rowCodes(sheet).size() == 3 && !sheet->isLoading(); }));
+    EXPECT_FALSE(text->isVisibleTo(sheet));
+    EXPECT_EQ(server->requestsTo(kCurrencyList).size(), 1u) << "the refused request never reached the server";
+}
+
 TEST_F(BaseCurrencyTest, ARefusedOrLostChangeLeavesEverythingAsItWas) {
     ASSERT_TRUE(functions::recordExpire(CurrencyManagePresenterImpl::stampKey()));
     ASSERT_TRUE(CurrencyDao().saveAll({offered("USD", 7.1234), offered("CNY", 1)}));

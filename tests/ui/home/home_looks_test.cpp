@@ -46,12 +46,21 @@ protected:
         for (int i = 0; i < 30; ++i) bills << syncedBillOf(100 + i, Bill::TYPE_SPEND, 3.5 + i, secAt(2026, 3, 1 + i % 11, 8 + i % 9));
         return bills;
     }
+    // March's bills on the home's calendar card, once it painted the day
+    // with that many lines; none when it did not.
+    static QPointer<CalendarDataDashBoard> calendarWith(HomeWindow& home, const QList<Bill>& bills, int day, int lines) {
+        home_page::homeDataProvider().watch()->updateBillList(MonthBillList(3, 2026, bills));
+        QPointer<CalendarDataDashBoard> calendar = home.window->findChild<CalendarDataDashBoard*>();
+        if (!waitUntil([&] { return calendar && calendar->paintedTextsOf(day).size() == lines; })) return nullptr;
+        return calendar;
+    }
     FakeClock clock{msAt(2026, 3, 11, 15)};
 };
 
-// Every amount of the grid in one form: with cents, whole, or short.
+// Every amount of the grid in one form: with cents, whole, or short in
+// one unit.
 bool oneForm(const QStringList& texts) {
-    for (const char* pattern : {R"(^[-+]\d+\.\d\d$)", R"(^[-+]\d+$)", R"(^[-+]\d+(\.\d)?[kw]?$)"}) {
+    for (const char* pattern : {R"(^[-+]\d+\.\d\d$)", R"(^[-+]\d+$)", R"(^[-+]\d+(\.\d)?k$)", R"(^[-+]\d+(\.\d)?w$)"}) {
         const QRegularExpression form(QString::fromLatin1(pattern));
         if (std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return form.match(t).hasMatch(); }))
             return true;
@@ -67,12 +76,9 @@ TEST_F(HomeLooksTest, CalendarAmountsAreWholeAndInOneFormInEveryLook) {
         SCOPED_TRACE(look.name().toStdString());
         look_matrix::Scope scope(look);
         HomeWindow home(look.size);
-        auto data = home_page::homeDataProvider().watch();
-        data->updateBillList(MonthBillList(3, 2026, bills));
-        QPointer<CalendarDataDashBoard> calendar = home.window->findChild<CalendarDataDashBoard*>();
-        ASSERT_NE(calendar, nullptr);
         // Shown and painted with the month.
-        ASSERT_TRUE(waitUntil([&] { return calendar && calendar->paintedTextsOf(2).size() == 2; }));
+        const QPointer<CalendarDataDashBoard> calendar = calendarWith(home, bills, 2, 2);
+        ASSERT_NE(calendar, nullptr);
         const QImage shot = home.window->grab().toImage();
         EXPECT_TRUE(screen_check::keep(shot, QStringLiteral("looks"), QStringLiteral("home_") + look.name()));
         QStringList all;
@@ -96,40 +102,82 @@ TEST_F(HomeLooksTest, CalendarAmountsAreWholeAndInOneFormInEveryLook) {
     }
 }
 
-TEST_F(HomeLooksTest, CalendarFormsAreTheLongestThatFits) {
+// Amounts too long for whole numbers in a narrow cell share one unit.
+TEST_F(HomeLooksTest, ShortCalendarAmountsShareOneUnitInEveryLook) {
+    useBook(7);
+    const QList<Bill> bills = {
+        syncedBillOf(1, Bill::TYPE_SPEND, 10400, secAt(2026, 3, 2, 9)),
+        syncedBillOf(2, Bill::TYPE_SPEND, 9000, secAt(2026, 3, 3, 9)),
+        syncedBillOf(3, Bill::TYPE_SPEND, 52.5, secAt(2026, 3, 4, 9)),
+        syncedBillOf(4, Bill::TYPE_INCOME, 123456, secAt(2026, 3, 5, 9)),
+    };
+    ASSERT_TRUE(BillDao().saveAll(bills));
+    for (const look_matrix::Look& look : look_matrix::all()) {
+        if (look.language != QLatin1String("zh_CN")) continue;
+        SCOPED_TRACE(look.name().toStdString());
+        look_matrix::Scope scope(look);
+        HomeWindow home(look.size);
+        const QPointer<CalendarDataDashBoard> calendar = calendarWith(home, bills, 5, 1);
+        ASSERT_NE(calendar, nullptr);
+        QStringList all;
+        for (int day = 2; day <= 5; ++day) all << calendar->moneyTextsOf(day);
+        EXPECT_EQ(all.size(), 4);
+        EXPECT_TRUE(oneForm(all)) << all.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(HomeLooksTest, CalendarFormsAreTheLongestThatFitsInOneUnit) {
     using home_month::AmountForm;
     const std::vector<std::pair<double, double>> days = {{1511.3, 2491}, {0, 4838.1}, {0.5, 12345.67}};
+    // How much a cell holds, counted in digits (signs, points and units are
+    // narrow).
+    const auto digitsAtMost = [](int n) {
+        return [n](const QString& text) { return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) <= n; };
+    };
     struct Case {
-        int maxChars;
+        int maxDigits;
         AmountForm form;
-        QStringList firstDay;
+        QStringList grid;  // every line of the three days
     };
     const std::vector<Case> cases = {
-        {9, AmountForm::Cents, {"-1511.30", "+2491.00"}},
-        {6, AmountForm::Whole, {"-1511", "+2491"}},
-        {5, AmountForm::Short, {"-1.5k", "+2.5k"}},
-        {2, AmountForm::Short, {"-1.5k", "+2.5k"}},
+        {7, AmountForm::Cents, {"-1511.30", "+2491.00", "+4838.10", "-0.50", "+12345.67"}},
+        {5, AmountForm::Whole, {"-1511", "+2491", "+4838", "-1", "+12346"}},
+        {2, AmountForm::Thousands, {"-1.5k", "+2.5k", "+4.8k", "-0.0k", "+12k"}},
+        {1, AmountForm::TenThousands, {"-0.2w", "+0.2w", "+0.5w", "-0.0w", "+1.2w"}},
+        {0, AmountForm::TenThousands, {"-0.2w", "+0.2w", "+0.5w", "-0.0w", "+1.2w"}},
     };
     for (const Case& c : cases) {
-        const AmountForm form =
-            home_month::calendarAmountForm(days, [&](const QString& text) { return text.size() <= c.maxChars; });
-        EXPECT_EQ(form, c.form) << c.maxChars;
-        QStringList first;
-        for (const auto& line : home_month::calendarMoneyLines(days[0].first, days[0].second, form)) first << line.text;
-        EXPECT_EQ(first, c.firstDay) << c.maxChars;
+        const AmountForm form = home_month::calendarAmountForm(days, digitsAtMost(c.maxDigits));
+        EXPECT_EQ(form, c.form) << c.maxDigits;
+        QStringList grid;
+        for (const auto& [spend, income] : days)
+            for (const auto& line : home_month::calendarMoneyLines(spend, income, form)) grid << line.text;
+        EXPECT_EQ(grid.join(u' ').toStdString(), c.grid.join(u' ').toStdString()) << c.maxDigits;
     }
-    EXPECT_EQ(home_month::calendarMoneyLines(0.5, 12345.67, AmountForm::Short).back().text, QStringLiteral("+1.2w"));
-    EXPECT_EQ(home_month::calendarMoneyLines(0.5, 0, AmountForm::Short).front().text, QStringLiteral("-1"));
+    // A grid of 10400, 9000 and 123456 in a short form writes all in one
+    // unit, never "-1.0w" beside "-9.0k".
+    const std::vector<std::pair<double, double>> large = {{10400, 0}, {9000, 123456}};
+    for (const auto& [maxDigits, expected] : {std::pair{3, "-10k -9k +123k"}, std::pair{2, "-1.0w -0.9w +12w"}}) {
+        const AmountForm form = home_month::calendarAmountForm(large, digitsAtMost(maxDigits));
+        QStringList grid;
+        for (const auto& [spend, income] : large)
+            for (const auto& line : home_month::calendarMoneyLines(spend, income, form)) grid << line.text;
+        EXPECT_EQ(grid.join(u' ').toStdString(), expected);
+    }
 }
 
 }  // namespace
 
 namespace {
 
-// The visible month list's scroll area: the one that holds the bill rows.
+// The visible month list's scroll area: the nearest one around the bill
+// rows (the desktop's calendar column scrolls around it when short).
 QAbstractScrollArea* monthListArea(QWidget* window) {
-    for (auto* area : window->findChildren<QAbstractScrollArea*>())
-        if (area->isVisible() && area->findChild<BillListView*>()) return area;
+    for (auto* rows : window->findChildren<BillListView*>()) {
+        if (!rows->isVisible()) continue;
+        for (QWidget* p = rows->parentWidget(); p && p != window; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) return area;
+    }
     return nullptr;
 }
 
@@ -165,7 +213,12 @@ TEST_F(HomeLooksTest, NoRowIsEverUnderAFloatingButton) {
         QScrollBar* bar = area->verticalScrollBar();
         for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
             bar->setValue(at);
-            const QRect rows = screen_check::inWindow(area->viewport());
+            // What shows of the rows: a scroll area around the list (the
+            // desktop's calendar column, when short) cuts them off.
+            QRect rows = screen_check::inWindow(area->viewport());
+            for (QWidget* p = area->parentWidget(); p; p = p->parentWidget())
+                if (auto* around = qobject_cast<QAbstractScrollArea*>(p))
+                    rows &= screen_check::inWindow(around->viewport());
             for (QWidget* b : buttons)
                 EXPECT_FALSE(rows.intersects(screen_check::inWindow(b)))
                     << b->objectName().toStdString() << " over the rows scrolled to " << at;

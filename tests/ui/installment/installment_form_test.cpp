@@ -15,6 +15,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/buttons.h"
 
+#include <QCalendarWidget>
 #include <QLayout>
 
 namespace {
@@ -231,6 +232,28 @@ TEST_F(InstallmentFormTest, PlanPageChecksAndPeriodsDone) {
 
     p->setStartDate(QDateTime(QDate(2027, 1, 3), QTime(9, 30)));
     EXPECT_EQ(p->doneField()->text(), QString()) << "a future start has run nothing";
+}
+
+// Late on the day the clocks go back (25 hours), the start picker opens on
+// today and marks only the today chip; its yesterday chip is the day before.
+TEST_F(InstallmentFormTest, TheStartPickerMarksTheDayItKeepsOnAClockChangeDay) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    clock.set(QDateTime(QDate(2026, 10, 25), QTime(23, 30)).toMSecsSinceEpoch());
+    InstallmentSubmitPage2* p = toPlanPage();
+    ASSERT_NE(p, nullptr);
+    click(p->findChild<QWidget*>(QStringLiteral("installmentStartRow")));
+    auto* picker = top<DatePickerWidget>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2026, 10, 25));
+    QStringList marked;
+    for (const char* name : {"chipToday", "chipYesterday", "chipQiantian"}) {
+        auto* chip = picker->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(chip, nullptr) << name;
+        if (chip->findChild<QLabel*>(QStringLiteral("chipLabel"))->font().bold()) marked << QString::fromLatin1(name);
+    }
+    EXPECT_EQ(marked.join(u' ').toStdString(), "chipToday");
+    click(picker->findChild<QWidget*>(QStringLiteral("chipYesterday")));
+    EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("installmentStartText"))->text().toStdString(), "2026-10-24");
 }
 
 TEST_F(InstallmentFormTest, SaveAppearsAfterThePreviewAndSendsThePlan) {

@@ -38,7 +38,8 @@ QWidget* iconAndText(TapArea* row, QWidget* icon, const QString& text, const cha
 }  // namespace choose_asset_type_detail
 
 ChooseAssetTypeSheetWidget::ChooseAssetTypeSheetWidget(const QString& title, OnChoose onChoose, QWidget* parent)
-    : AbsListSheet<AssetTypeWrapper>({.title = title}, std::nullopt, parent), _onChoose(std::move(onChoose)) {
+    : AbsListSheet<AssetTypeWrapper>({.title = title, .tellsWhenOffline = true}, std::nullopt, parent),
+      _onChoose(std::move(onChoose)) {
     setObjectName(QStringLiteral("chooseAssetTypeSheet"));
 }
 

@@ -24,6 +24,7 @@
 #include "ui/webview/WebPages.h"
 #include "ui/widget/TapArea.h"
 #include "ui/widget/VLAppBar.h"
+#include "ui/widget/NetworkNotice.h"
 #include "ui/widget/VLRefreshButton.h"
 #include "ui/widget/kit_widgets.h"
 #include "utils/DeviceUtils.h"
@@ -89,15 +90,37 @@ QCoro::Task<> BookListPage::_refresh(bool force) {
     QPointer<BookListPage> self(this);
     if (!_presenter) co_return;
     if (_refreshButton) _refreshButton->startRefresh();
+    const int run = ++_refreshRun;
+    _finalArrived = false;
     co_await _presenter->refresh(_visible, force);
+    // A later refresh tells its own outcome.
+    if (!self || self->isEnded() || run != self->_refreshRun) co_return;
+    if (self->_refreshButton) self->_refreshButton->stopRefresh();
+    // Signed in, a refresh that ends without a final list did not reach the
+    // server: the stored books stay, and the page says the rest needs the
+    // network.
+    const bool failed = !self->_finalArrived && AccountManager::isLogin();
+    if (failed == self->_fetchFailed) co_return;
+    self->_fetchFailed = failed;
+    self->_rebuild();
 }
 
 void BookListPage::onGetList(const QList<Book>& list, bool isFinal) {
     if (isEnded()) return;
     _books = list;
     _hasList = true;
+    if (isFinal) {
+        _finalArrived = true;
+        _fetchFailed = false;
+    }
     _rebuild();
     if (isFinal && _refreshButton) _refreshButton->stopRefresh();
+}
+
+void BookListPage::_retry() {
+    _fetchFailed = false;
+    _rebuild();
+    unawaited(_refresh(true));
 }
 
 int BookListPage::columnCountFor(int bookCount, const QSize& window) {
@@ -155,6 +178,11 @@ void BookListPage::_rebuild() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
+    if (_fetchFailed) {
+        auto* notice = new NetworkNotice([this] { _retry(); }, content);
+        notice->setContentsMargins(0, 0, 0, book_list_page_detail::kGap);
+        column->addWidget(notice);
+    }
     if (!_books.isEmpty()) {
         _gridWindow = window()->size();
         const int columns = columnCountFor(int(_books.size()), _gridWindow);

@@ -28,6 +28,9 @@ public:
     int visibleMode() const { return _visible; }
     const QList<Book>& shownBooks() const { return _books; }
     bool hasFirstList() const { return _hasList; }
+    // Whether the last refresh could not reach the server (the page then
+    // says so over the stored books, with a retry).
+    bool fetchFailed() const { return _fetchFailed; }
     BookGridWidget* grid() const { return _grid; }
 
     void onGetList(const QList<Book>& list, bool isFinal) override;
@@ -48,12 +51,17 @@ protected:
 
 private:
     void _rebuild();
+    // The notice's retry: the server again, whatever the stamps say.
+    void _retry();
     void _buildBar();
     void _openGuide();
     QWidget* _buildHiddenEmpty();
 
     int _visible;
     bool _hasList = false;
+    bool _finalArrived = false;
+    bool _fetchFailed = false;
+    int _refreshRun = 0;
     bool _barBuilt = false;
     QList<Book> _books;
     BookListPresenterImpl* _presenter = nullptr;

@@ -67,6 +67,12 @@ QList<Book> BookListPresenterImpl::loadFromDB(int visible) const {
     return books;
 }
 
+QList<Book> BookListPresenterImpl::shownFromDevice(QList<Book> stored, int visible) {
+    if (stored.isEmpty() && visible != 0 && AccountManager::isLogin())
+        stored << BookManager::newDefaultBook(AccountManager::userId());
+    return stored;
+}
+
 QCoro::Task<> BookListPresenterImpl::refresh(int visible, bool force) {
     return _refresh(QPointer<BookListPresenterImpl>(this), visible, force);
 }
@@ -76,7 +82,7 @@ QCoro::Task<> BookListPresenterImpl::_refresh(QPointer<BookListPresenterImpl> se
     if (!force) {
         const QList<Book> local = self->loadFromDB(visible);
         const bool needServer = local.isEmpty() || isStale(visible, kRefreshIntervalMs);
-        if (self->_view) self->_view->onGetList(local, !needServer);
+        if (self->_view) self->_view->onGetList(shownFromDevice(local, visible), !needServer);
         if (!needServer) co_return;
     }
     if (!AccountManager::isLogin()) co_return;

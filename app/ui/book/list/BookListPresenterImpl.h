@@ -29,6 +29,10 @@ public:
     QCoro::Task<> refresh(int visible, bool force);
     // The user's stored books of that visibility, in book order.
     QList<Book> loadFromDB(int visible) const;
+    // What a list of that visibility shows from the device: the stored
+    // books or, while none is stored (a device that has not reached the
+    // server yet), the signed-in user's default book, which needs no row.
+    static QList<Book> shownFromDevice(QList<Book> stored, int visible);
     // book/list: stored, sorted, handed over, compared with the current
     // book and stamped; nothing when the request failed.
     QCoro::Task<std::optional<QList<Book>>> loadFromAPI(int visible);

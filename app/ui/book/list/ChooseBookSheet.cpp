@@ -97,7 +97,8 @@ void BookItemForChooseWidget::paintEvent(QPaintEvent*) {
 
 ChooseBookSheet::ChooseBookSheet(int visible, qint64 chosenBookId, OnChoose onChoose, std::optional<QString> title,
                                  QWidget* parent)
-    : AbsListSheet<Book>({.title = title.value_or(S::of().title_choose_book())}, std::nullopt, parent),
+    : AbsListSheet<Book>({.title = title.value_or(S::of().title_choose_book()), .tellsWhenOffline = true}, std::nullopt,
+                         parent),
       _visible(visible),
       _chosenBookId(chosenBookId),
       _onChoose(std::move(onChoose)),
@@ -126,7 +127,7 @@ OverlayRoute* ChooseBookSheet::pick(QWidget* context, int visible, qint64 chosen
 }
 
 QCoro::Task<std::optional<ChooseBookSheet::List>> ChooseBookSheet::loadFromDB() {
-    const QList<Book> books = _presenter->loadFromDB(_visible);
+    const QList<Book> books = BookListPresenterImpl::shownFromDevice(_presenter->loadFromDB(_visible), _visible);
     co_return List(books.begin(), books.end());
 }
 

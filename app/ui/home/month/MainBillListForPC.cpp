@@ -10,36 +10,58 @@
 #include "utils/functions.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// A frameless area that scrolls only up and down, and takes the height its
+// column leaves rather than asking for its content's.
+QScrollArea* verticalArea(const QString& name, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(name);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    return area;
+}
+
+}  // namespace
+
 MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     : QWidget(parent), _refresh(std::move(refresh)) {
     setObjectName(QStringLiteral("mainBillListForPC"));
-    auto* col = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The calendar and the list scroll together only when the window is too
+    // short for the calendar and the list's room for rows: the list never
+    // shrinks to a sliver under the calendar, at any size or scale.
+    _column = verticalArea(QStringLiteral("pcMonthColumn"), this);
+    outer->addWidget(_column);
+    auto* columnContent = new QWidget();
+    columnContent->setObjectName(QStringLiteral("pcMonthColumnContent"));
+    auto* col = new QVBoxLayout(columnContent);
     col->setContentsMargins(12, 0, 12, 0);
     col->setSpacing(0);
-    _calendar = new CalendarDataDashBoard([this](int y, int m, int d) { scrollToDay(y, m, d); }, this);
+    _calendar = new CalendarDataDashBoard([this](int y, int m, int d) { scrollToDay(y, m, d); }, columnContent);
     col->addSpacing(12);
     col->addWidget(_calendar);
     col->addSpacing(12);
-    _empty = new EmptyListHintWidget(S::of().main_bill_empty_title(), std::nullopt, this);
+    _empty = new EmptyListHintWidget(S::of().main_bill_empty_title(), std::nullopt, columnContent);
     // Like the list, the hint takes what is left; squeezed, it drops its picture.
     _empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     col->addWidget(_empty);
-    _loading = new ActivityIndicator(this);
+    _loading = new ActivityIndicator(columnContent);
     _loading->setObjectName(QStringLiteral("pcMonthLoading"));
     col->addWidget(_loading, 0, Qt::AlignHCenter);
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("pcMonthListScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The list takes what the calendar and the buttons' band leave: its own
-    // preferred height must not make the window taller than it was made.
-    _scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    // The list takes what the calendar leaves, at least its room for rows:
+    // its own preferred height must not make the window taller than it was
+    // made.
+    _scroll = verticalArea(QStringLiteral("pcMonthListScroll"), columnContent);
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("pcMonthListContent"));
     auto* rows = new QVBoxLayout(content);
@@ -60,6 +82,7 @@ MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     rows->addStretch(1);
     _scroll->setWidget(content);
     col->addWidget(_scroll, 1);
+    _column->setWidget(columnContent);
     _data = home_page::homeDataProvider().watch();
     _list->billModel()->setGroupedList(&_data->monthList().dayList);
     _listener = ChangeNotifier::makeListener([this] { _refreshRows(); });
@@ -96,15 +119,28 @@ void MainBillListForPC::_animateTo(int value, int ms, QEasingCurve curve) {
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void MainBillListForPC::scrollToTop() { _animateTo(0, 1000, QEasingCurve::OutCirc); }
+void MainBillListForPC::scrollToTop() {
+    _column->verticalScrollBar()->setValue(0);
+    _animateTo(0, 1000, QEasingCurve::OutCirc);
+}
 
 void MainBillListForPC::scrollToDay(int year, int month, int day) {
     const qint64 midnight = QDate(year, month, day).startOfDay().toSecsSinceEpoch();
     const auto row = _data->monthList().dayList.getGroupIndex(midnight);
     if (!row) return;
     _list->billModel()->showRest();
+    // A short window scrolls the list into view under the calendar first.
+    _column->ensureWidgetVisible(_scroll, 0, 0);
     const int top = _list->rowTop(*row);
     if (top >= 0) _animateTo(_list->y() + top, 600, QEasingCurve::InOutCubic);
+}
+
+int MainBillListForPC::roomForRows() const {
+    // A day header and two bills, or every row of a shorter month.
+    const int rows = std::min(_list->model()->rowCount(), 3);
+    int room = 0;
+    for (int row = 0; row < rows; ++row) room += _list->sizeHintForRow(row);
+    return room;
 }
 
 void MainBillListForPC::_refreshRows() {
@@ -116,4 +152,5 @@ void MainBillListForPC::_refreshRows() {
     _empty->setVisible(loaded && empty);
     _scroll->setVisible(loaded && !empty);
     _list->billModel()->refresh();
+    _scroll->setMinimumHeight(roomForRows());
 }

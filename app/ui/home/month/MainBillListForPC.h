@@ -37,6 +37,11 @@ public:
     QScrollArea* scrollArea() const { return _scroll; }
     // The month's rows (tests, scrolling).
     BillListView* list() const { return _list; }
+    // The calendar and the list, scrolled together when the window is short.
+    QScrollArea* column() const { return _column; }
+    // The height the list keeps for its first rows whatever the window's
+    // size: a day header and two bills.
+    int roomForRows() const;
 
 private:
     void _refreshRows();
@@ -47,6 +52,7 @@ private:
     std::shared_ptr<HomePageData> _data;
     ChangeNotifier::Listener _listener;
     CalendarDataDashBoard* _calendar = nullptr;
+    QScrollArea* _column = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _empty = nullptr;
     QWidget* _loading = nullptr;

@@ -58,17 +58,23 @@ double calendarCellRatio(int w) {
 }
 
 static QString calendarAmount(double value, AmountForm form) {
-    if (form == AmountForm::Short) {
-        date_utils::ChartValueOptions o;
-        o.forceInt = true;
-        o.keepInt = true;
-        o.withSign = false;
-        return date_utils::formatChartValue(value, o);
-    }
     date_utils::MoneyTextOptions o;
     o.withThousands = false;
-    if (form == AmountForm::Whole) o.decimals = 0;
-    return date_utils::formatMoney(value, o);
+    if (form == AmountForm::Cents) return date_utils::formatMoney(value, o);
+    if (form == AmountForm::Whole) {
+        o.decimals = 0;
+        return date_utils::formatMoney(value, o);
+    }
+    // Every amount of the grid in the grid's one unit, small ones too: the
+    // cells are compared at a glance, and "9.0k" beside "1.0w" reads as the
+    // larger of the two.
+    const bool tenThousands = form == AmountForm::TenThousands;
+    const double inUnit = std::round(value) / (tenThousands ? 10000 : 1000);
+    // One decimal below ten units, none from there ("1.5k", "12k"), so the
+    // finer unit fits more grids.
+    o.decimals = std::round(std::fabs(inUnit) * 10) >= 100 ? 0 : 1;
+    o.keepInt = true;
+    return date_utils::formatMoney(inUnit, o) + QLatin1Char(tenThousands ? 'w' : 'k');
 }
 
 std::vector<MoneyLine> calendarMoneyLines(double spend, double income, AmountForm form) {
@@ -80,14 +86,14 @@ std::vector<MoneyLine> calendarMoneyLines(double spend, double income, AmountFor
 
 AmountForm calendarAmountForm(const std::vector<std::pair<double, double>>& days,
                               const std::function<bool(const QString&)>& fits) {
-    for (const AmountForm form : {AmountForm::Cents, AmountForm::Whole}) {
+    for (const AmountForm form : {AmountForm::Cents, AmountForm::Whole, AmountForm::Thousands}) {
         const bool all = std::all_of(days.begin(), days.end(), [&](const std::pair<double, double>& day) {
             const auto lines = calendarMoneyLines(day.first, day.second, form);
             return std::all_of(lines.begin(), lines.end(), [&](const MoneyLine& l) { return fits(l.text); });
         });
         if (all) return form;
     }
-    return AmountForm::Short;
+    return AmountForm::TenThousands;
 }
 
 int toggledDay(int selected, int tapped) { return selected == tapped ? -1 : tapped; }

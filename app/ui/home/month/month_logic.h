@@ -54,9 +54,10 @@ CalendarGrid calendarGrid(int year, int month);
 // Width : height of a calendar cell for the window width.
 double calendarCellRatio(int windowWidth);
 // How the amounts of a calendar grid are written, longest first: with cents
-// ("1511.30"), as whole numbers ("1511") or short ("1.5k", "1.2w"). A grid
-// writes all its amounts in one form, so cells never mix "2491" and "4838.10".
-enum class AmountForm { Cents, Whole, Short };
+// ("1511.30"), as whole numbers ("1511"), in thousands ("1.5k", "12k") or in
+// ten thousands ("0.2w", "12w"). A grid writes all its amounts in one form and one
+// unit, so cells never mix "2491" and "4838.10", nor "9.0k" and "1.0w".
+enum class AmountForm { Cents, Whole, Thousands, TenThousands };
 // The money lines of a calendar cell: "-12.00" spending and "+3.50" income,
 // those above 0, without group separators or currency sign.
 struct MoneyLine {
@@ -65,7 +66,7 @@ struct MoneyLine {
 };
 std::vector<MoneyLine> calendarMoneyLines(double spend, double income, AmountForm form = AmountForm::Cents);
 // The longest form in which every line of every day (spending, income)
-// fits; Short when none does (the cell then elides).
+// fits; ten thousands when none does (the cell then elides).
 AmountForm calendarAmountForm(const std::vector<std::pair<double, double>>& days,
                               const std::function<bool(const QString&)>& fits);
 // The new selection after a tap on a day (tapping the selected day clears it: -1).

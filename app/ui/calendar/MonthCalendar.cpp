@@ -9,9 +9,8 @@
 #include <QTextCharFormat>
 #include <QWheelEvent>
 
-MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
+MonthCalendar::MonthCalendar(QWidget* parent) : WeekCalendar(Qt::Sunday, parent) {
     setObjectName(QStringLiteral("monthCalendar"));
-    setFirstDayOfWeek(Qt::Sunday);
     setNavigationBarVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -92,5 +91,5 @@ bool MonthCalendar::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    return QCalendarWidget::eventFilter(watched, event);
+    return WeekCalendar::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCalendarWidget>
+#include "ui/common/WeekCalendar.h"
+
 #include <functional>
 
 class AbsBillGroup;
@@ -10,7 +11,7 @@ class QTableView;
 // a 48 px weekday row and day rows of a set height, every cell drawn as a
 // day cell with the day's figures. Horizontal wheel or swipe steps months
 // (reported through onStep); vertical wheel scrolls the page around it.
-class MonthCalendar : public QCalendarWidget {
+class MonthCalendar : public WeekCalendar {
     Q_OBJECT
 public:
     static constexpr int kWeekdayRowHeight = 48;

@@ -6,6 +6,7 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/common/DateWheels.h"
 #include "ui/common/DialogFrame.h"
+#include "ui/common/WeekCalendar.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/KitIcon.h"
 #include "ui/widget/TapArea.h"
@@ -98,14 +99,13 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, QWidget* parent)
     column->addLayout(header);
 
     _body = new QStackedWidget(this);
-    _calendar = new QCalendarWidget(_body);
+    _calendar = new WeekCalendar(Qt::Monday, _body);
     _calendar->setObjectName(QStringLiteral("pickerCalendar"));
     _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     _calendar->setGridVisible(false);
     _calendar->setMinimumDate(_minDate.date());
     _calendar->setMaximumDate(_maxDate.date());
     _calendar->setSelectedDate(_currentValue.date());
-    _calendar->setFirstDayOfWeek(Qt::Monday);
     // Under the window's style sheet the calendar would keep the
     // application palette; give it the look's colours.
     QPalette pal = ThemeManager::paletteFor(theme());

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTableView>
 
 using picker_logic::WheelPart;
 
@@ -457,3 +458,26 @@ TEST_F(PickerTest, InstalledDateDialogAnswersThePickedDateOnConfirmOnly) {
 }
 
 }  // namespace
+
+// The calendar highlights the day the picker keeps, also when the window it
+// opens in has a locale whose weeks begin on another day than the picker's.
+TEST_F(PickerTest, TheCalendarHighlightsTheKeptDayInAWindowOfAnyLocale) {
+    FakeClock clock(msOf(2026, 12, 16, 10, 40));
+    for (const char* locale : {"en_US", "de_DE", "zh_CN"}) {
+        SCOPED_TRACE(locale);
+        KitWindow w(QSize(1200, 700));
+        w.home()->window()->setLocale(QLocale(QString::fromLatin1(locale)));
+        DatePickerWidget* picker = nullptr;
+        showSheet(w.home(), [&](QWidget*) {
+            picker = new DatePickerWidget({.initialDate = QDateTime(QDate(2026, 12, 16), QTime(10, 40))});
+            return picker;
+        });
+        ASSERT_TRUE(waitUntil([&] { return picker && picker->isVisible(); }));
+        auto* view = picker->calendar()->findChild<QTableView*>("qt_calendar_calendarview");
+        ASSERT_NE(view, nullptr);
+        const QModelIndexList marked = view->selectionModel()->selectedIndexes();
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(view->model()->data(marked.first()).toString().toStdString(), "16");
+        EXPECT_EQ(picker->calendar()->firstDayOfWeek(), Qt::Monday);
+    }
+}

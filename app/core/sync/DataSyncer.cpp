@@ -2,8 +2,10 @@
 
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
+#include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
 #include "database/BillDao.h"
+#include "utils/pause.h"
 
 #include <QDebug>
 #include <utility>
@@ -36,6 +38,42 @@ SyncSet<Bill> DataSyncer::loadUnSyncData(const QString& userId) const {
     return set;
 }
 
+QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString userId,
+                                                                      std::function<bool(const Bill&)> keep,
+                                                                      int slice) {
+    if (!co_await DBProvider::db().pagesIntact()) co_return std::nullopt;
+    UnsentBills unsent;
+    // The change list's JSON array, written a slice at a time: the compact
+    // text of the whole array is its elements' texts joined by commas.
+    std::string changes;
+    std::optional<Bill> last;
+    for (;;) {
+        const QList<Bill> bills = BillDao().listUnSyncSlice(userId, last, slice);
+        Json written = Json::array();
+        for (const Bill& b : bills) {
+            if (keep && !keep(b)) continue;
+            if (b.status == Bill::STATUS_CHANGED) {
+                unsent.set.changeList.push_back(b);
+                written.push_back(b.toJson());
+            } else if (b.status == Bill::STATUS_DELETED) {
+                unsent.set.deleteList.push_back(b);
+            }
+        }
+        if (!written.empty()) {
+            const std::string text = jsonutil::dump(written);
+            changes += changes.empty() ? "[" : ",";
+            changes.append(text, 1, text.size() - 2);  // without its brackets
+        }
+        if (bills.size() < slice) break;
+        last = bills.last();
+        co_await Pause{std::chrono::milliseconds(0)};
+        // The ledger may have proved unusable meanwhile (a write found damage).
+        if (!DBProvider::db().isVerified()) co_return std::nullopt;
+    }
+    if (!changes.empty()) unsent.changeListJson = jsonutil::toQ(changes + "]");
+    co_return unsent;
+}
+
 bool DataSyncer::applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack) {
     // An answer without any id list acknowledges nothing, whatever its code.
     if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) return false;
@@ -59,7 +97,7 @@ QCoro::Task<bool> DataSyncer::startSync() {
     _running = true;
     bool ok = false;
     try {
-        ok = co_await _doSync(loadUnSyncData(AccountManager::userId()));
+        if (auto unsent = co_await gatherUnSyncData(AccountManager::userId())) ok = co_await _doSync(std::move(*unsent));
     } catch (const std::exception& e) {
         qWarning() << "DataSyncer: synchronisation failed:" << e.what();
     } catch (...) {
@@ -69,13 +107,14 @@ QCoro::Task<bool> DataSyncer::startSync() {
     co_return ok;
 }
 
-QCoro::Task<bool> DataSyncer::_doSync(SyncSet<Bill> set) {
-    if (set.isEmpty()) co_return true;
+QCoro::Task<bool> DataSyncer::_doSync(UnsentBills unsent) {
+    if (unsent.set.isEmpty()) co_return true;
     // The user of this moment: "" when the user signed out meanwhile.
-    const APIResult result = co_await BillAPI().syncAll(AccountManager::userId(), set.changeList, set.deleteList);
+    const APIResult result =
+        co_await BillAPI().syncAllPrepared(AccountManager::userId(), unsent.changeListJson, unsent.set.deleteList);
     if (!result.isSuccess()) co_return false;
     const SyncDataAll* ack = result.dataAs<SyncDataAll>();
-    if (!applySyncResult(set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt)) co_return false;
+    if (!applySyncResult(unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt)) co_return false;
     EventBus::eventBus().sendEvent(QStringLiteral("bill.on_sync_success"));
     co_return true;
 }

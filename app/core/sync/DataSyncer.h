@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <coroutine>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
     bool isEmpty() const { return changeList.isEmpty() && deleteList.isEmpty(); }
 };
 
+// Unsent bills gathered for one request: the set, and its change list
+// already written as the JSON text the request carries
+// (BillAPI::billsToJsonText of set.changeList; empty when nothing changed).
+struct UnsentBills {
+    SyncSet<Bill> set;
+    QString changeListJson;
+};
+
 // Uploads the bills changed or deleted on this device and applies the
 // server's acknowledgement. Runs one at a time: a caller that starts a sync
 // while one is running waits for it to end and then runs its own, so a bill
@@ -37,6 +46,18 @@ public:
     // The bills of the user (and those made while nobody was signed in) that
     // are not synchronised, newest first.
     SyncSet<Bill> loadUnSyncData(const QString& userId) const;
+
+    // How many bills one turn of the event loop gathers: reading and writing
+    // them takes a few milliseconds.
+    static constexpr int kGatherSlice = 500;
+    // What a request carries: loadUnSyncData's bills, gathered a slice per
+    // turn of the event loop (a device long offline holds thousands), once
+    // the ledger's pages proved intact: sending local changes is a write, and
+    // a damaged ledger sends nothing. None when the ledger is unusable. A
+    // bill that `keep` refuses stays for a later request.
+    static QCoro::Task<std::optional<UnsentBills>> gatherUnSyncData(QString userId,
+                                                                    std::function<bool(const Bill&)> keep = {},
+                                                                    int slice = kGatherSlice);
 
     // True when nothing was waiting or the server's acknowledgement was
     // applied (then "bill.on_sync_success" is sent); false when nobody is
@@ -62,7 +83,7 @@ private:
     };
 
     DataSyncer() = default;
-    QCoro::Task<bool> _doSync(SyncSet<Bill> set);
+    QCoro::Task<bool> _doSync(UnsentBills unsent);
     void _finishRun();
 
     bool _running = false;

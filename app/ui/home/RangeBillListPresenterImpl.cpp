@@ -101,13 +101,18 @@ std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPo
 }
 
 QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job) {
-    const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData(job.userId);
+    // The request carries the unsent bills and its answer is written: it
+    // waits for the ledger's page check (the month read above did not), and
+    // a damaged ledger asks for nothing.
+    const std::optional<UnsentBills> unsent = co_await DataSyncer::gatherUnSyncData(job.userId);
+    if (!unsent) co_return;
+    const SyncSet<Bill>& sent = unsent->set;
     // A refresh the user did not ask for tells an offline spell only once.
     std::optional<background_requests::Scope> quiet;
     if (!job.force) quiet.emplace();
     QCoro::Task<APIResult> request =
-        BillAPI().list(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
-                       sent.changeList, sent.deleteList, job.withBudget);
+        BillAPI().listPrepared(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
+                               unsent->changeListJson, sent.deleteList, job.withBudget);
     quiet.reset();
     const APIResult result = co_await std::move(request);
     const MonthBillList* answer = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;

@@ -306,9 +306,10 @@ void DBProvider::_applyVerdict(quint64 check, const PageVerdict& verdict) {
 }
 
 QCoro::Task<bool> DBProvider::pagesIntact() {
+    if (!database()) co_return false;
     // A ledger closed and opened again meanwhile (tests switch folders) is
-    // checked in its turn.
-    while (database() && !_verified) {
+    // checked in its turn; one closed for good is not opened again here.
+    while (_open && !_verified) {
         const quint64 check = _startPageCheck();
         const QFuture<PageVerdict> running = *_pageCheck;
         const PageVerdict verdict = co_await running;

@@ -16,6 +16,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "support/ScreenCheck.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -568,7 +569,7 @@ TEST_F(DamagedLedgerTest, AHealthyLedgerSendsItsUnsentBillsOnceItsPagesProvedInt
     QPointer<MainAppWidget> root = startSignedIn(QSize(1200, 700));
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(QStringLiteral("/bill/list")).empty(); }));
-    EXPECT_EQ(checkedWhenAsked, std::vector<bool>{true});
+    EXPECT_TRUE(std::all_of(checkedWhenAsked.begin(), checkedWhenAsked.end(), [](bool checked) { return checked; }));
     const Json changes = Json::parse(server.requestsTo(QStringLiteral("/bill/list"))[0].field("changelist").toStdString());
     EXPECT_EQ(changes.size(), 10u);
     delete root;

@@ -672,6 +672,23 @@ inline bool gate(const char* what, const std::vector<double>& ours, const std::v
     return gateOf(what, ours, reference, unit, goal);
 }
 
+// A budget that every value must keep, not only their median: the worst
+// value decides. Prints the GATE line with the worst value as ours, the
+// budget as the reference, the worst ratio and the spread of the values'
+// ratios. No values miss the budget.
+inline bool gateEach(const char* what, const std::vector<double>& values, double budget, const char* unit) {
+    const double goal = goalScale();
+    const bool ran = !values.empty();
+    const double worst = ran ? *std::max_element(values.begin(), values.end()) : 0.0;
+    const double best = ran ? *std::min_element(values.begin(), values.end()) : 0.0;
+    const bool ok = ran && worst <= budget * goal;
+    std::printf("%s: worst %.3f %s of %zu, best %.3f (budget %.3f %s, goal <= %.2f of it) %s\n", what, worst, unit,
+                values.size(), best, budget, unit, goal, ok ? "OK" : "MISSED");
+    std::printf("GATE|%s|%.3f|%.3f|%s|%.2f|%.2f-%.2f|%.2f|%s\n", what, worst, budget, unit, worst / budget,
+                best / budget, worst / budget, goal, ok ? "OK" : "MISSED");
+    return ok;
+}
+
 inline bool gate(const char* what, const Collector& c, const std::string& ours, const std::string& reference,
                  const char* unit, double goal) {
     const auto get = [&c](const std::string& name) {

@@ -3,8 +3,13 @@
 // and reports the time from its first line to the first picture of the
 // window that shows the home month's real figures (the month read, not the
 // empty first frame). With the 1,000,000-bill ledger (the clock set inside
-// its shown month, about 5,500 bills of the user) it must stay within 1.2
-// times the same start on a ledger without bills.
+// its shown month, about 5,500 bills of the user, 14,290 unsent) it must
+// stay within 1.2 times the same start on a ledger without bills.
+//
+// What follows the picture keeps the window responsive: the page check of
+// the whole file, the gathering of the unsent bills and the month request
+// that carries them. Over the 3 s after the picture no turn of the event
+// loop may take more than 100 ms, in every start with the large ledger.
 #include "bench_ledger.h"
 
 #include "account/AccountManager.h"
@@ -41,9 +46,40 @@ constexpr int kLarge = 1000000;
 std::map<int, std::unique_ptr<QTemporaryDir>> g_folders;
 QString g_program;
 
+constexpr int kWatchAfterPictureMs = 3000;
+
+// Watches the event loop through a heartbeat of 1 ms: the longest time
+// between two beats is the longest turn (the work the loop did without
+// coming back to its timers). Reports it when the watch is over and ends
+// the process.
+class TurnWatch : public QObject {
+public:
+    void start() {
+        _window.start();
+        _sinceBeat.start();
+        _beat.setTimerType(Qt::PreciseTimer);
+        _beat.setInterval(1);
+        connect(&_beat, &QTimer::timeout, this, [this] {
+            _longestMs = std::max(_longestMs, double(_sinceBeat.nsecsElapsed()) / 1e6);
+            _sinceBeat.start();
+            if (_window.elapsed() < kWatchAfterPictureMs) return;
+            std::printf("longest-turn-ms %.3f\n", _longestMs);
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+        _beat.start();
+    }
+
+private:
+    QTimer _beat;
+    QElapsedTimer _window;
+    QElapsedTimer _sinceBeat;
+    double _longestMs = 0;
+};
+
 // Reports the end of the first paint pass of the window that starts with the
-// home month read (its figures drawn and put on the screen), then ends the
-// process: what follows is not measured.
+// home month read (its figures drawn and put on the screen), then watches
+// the turns of the event loop that follow.
 class DataPictureWatch : public QObject {
 public:
     DataPictureWatch(QMainWindow* window, std::chrono::steady_clock::time_point start)
@@ -62,13 +98,15 @@ protected:
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start).count();
         std::printf("data-picture-ns %lld\n", static_cast<long long>(ns));
         std::fflush(stdout);
-        std::_Exit(0);
+        _turns.start();
+        return true;
     }
 
 private:
     QMainWindow* _window;
     std::chrono::steady_clock::time_point _start;
     bool _seen = false;
+    TurnWatch _turns;
 };
 
 int startOnce(int argc, char** argv, const QString& folder) {
@@ -108,17 +146,35 @@ int startOnce(int argc, char** argv, const QString& folder) {
     return QApplication::exec();
 }
 
-// One start in a new process; its time in seconds, or a negative value.
-double startInChild(const QString& folder) {
+// What one start reports: the time to the picture in seconds and the
+// longest turn after it in milliseconds; negative when the start failed.
+struct StartReport {
+    double pictureSeconds = -1;
+    double longestTurnMs = -1;
+};
+
+// The number after `label` in the child's output, or a negative value.
+double reported(const QByteArray& out, const QByteArray& label) {
+    const qsizetype at = out.indexOf(label + ' ');
+    if (at < 0) return -1;
+    const QByteArray rest = out.mid(at + label.size() + 1);
+    bool ok = false;
+    const double value = rest.left(rest.indexOf('\n')).trimmed().toDouble(&ok);
+    return ok ? value : -1;
+}
+
+// One start in a new process.
+StartReport startInChild(const QString& folder) {
     QProcess child;
     child.start(g_program, {QString::fromLatin1(kChildFlag), folder});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) return {};
     const QByteArray out = child.readAllStandardOutput();
-    const int at = int(out.indexOf("data-picture-ns "));
-    if (at < 0) return -1;
-    const QByteArray number = out.mid(at + 16).trimmed();
-    return number.toDouble() / 1e9;
+    const double ns = reported(out, "data-picture-ns");
+    return {ns < 0 ? -1 : ns / 1e9, reported(out, "longest-turn-ms")};
 }
+
+// Every start's longest turn after the picture, by ledger size.
+std::map<int, std::vector<double>> g_longestTurns;
 
 // Starts per repetition. A single start's time depends on which processor
 // of a virtual machine it lands on (the same start differs by a third from
@@ -131,9 +187,15 @@ void BM_StartToDataPicture(benchmark::State& state) {
     const QString folder = g_folders.at(int(state.range(0)))->path();
     for (auto _ : state) {
         std::vector<double> starts;
-        for (int i = 0; i < kStartsPerRepetition; ++i) starts.push_back(startInChild(folder));
+        bool failed = false;
+        for (int i = 0; i < kStartsPerRepetition; ++i) {
+            const StartReport report = startInChild(folder);
+            failed = failed || report.pictureSeconds < 0 || report.longestTurnMs < 0;
+            starts.push_back(report.pictureSeconds);
+            g_longestTurns[int(state.range(0))].push_back(report.longestTurnMs);
+        }
         std::sort(starts.begin(), starts.end());
-        if (starts.front() < 0) {
+        if (failed) {
             state.SkipWithError("the start failed");
             break;
         }
@@ -188,9 +250,16 @@ int main(int argc, char** argv) {
     DBProvider::resetForTests();
     Collector collector;
     runBenchmarks(argc, argv, collector);
-    const bool ok = gate("Start to the data picture: 1,000,000 bills vs no bills", collector,
-                         "BM_StartToDataPicture/" + std::to_string(kLarge),
-                         "BM_StartToDataPicture/" + std::to_string(kEmpty), "ms", 1.2);
+    bool ok = gate("Start to the data picture: 1,000,000 bills vs no bills", collector,
+                   "BM_StartToDataPicture/" + std::to_string(kLarge),
+                   "BM_StartToDataPicture/" + std::to_string(kEmpty), "ms", 1.2);
+    const std::vector<double>& emptyTurns = g_longestTurns[kEmpty];
+    std::printf("(without bills the longest turn after the picture was %.1f-%.1f ms)\n",
+                emptyTurns.empty() ? 0.0 : *std::min_element(emptyTurns.begin(), emptyTurns.end()),
+                emptyTurns.empty() ? 0.0 : *std::max_element(emptyTurns.begin(), emptyTurns.end()));
+    ok = gateEach("  longest turn in the 3 s after the picture, 1,000,000 bills, every start, vs 100 ms",
+                  g_longestTurns[kLarge], 100.0, "ms") &&
+         ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     const std::vector<double> opens = collector.times["BM_OpenStatYear"];
     bool ok = gate("Statistics screen, year of 66,000 bills: open and draw vs a 300 ms budget", opens,
                    std::vector<double>(opens.size(), 300.0), "ms", 1.0);
-    ok = gate("  its longest turn of the event loop vs a 100 ms budget", g_longestTurns,
-              std::vector<double>(g_longestTurns.size(), 100.0), "ms", 1.0) && ok;
+    ok = gateEach("  its longest turn of the event loop, every open, vs a 100 ms budget", g_longestTurns, 100.0, "ms") &&
+         ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

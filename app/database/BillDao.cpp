@@ -1034,6 +1034,14 @@ const QString kUnsentTerm = QStringLiteral("userid=? AND status!=%1").arg(Bill::
 
 QList<Bill> BillDao::listUnSync(const QString& userId) const { return _query(kUnsentTerm, {userId}, false); }
 
+QList<Bill> BillDao::listUnSyncSlice(const QString& userId, const std::optional<Bill>& after, int limit) const {
+    const std::vector<OrderByCol> order{{QStringLiteral("status")}, {QStringLiteral("id")}};
+    if (!after) return _query(kUnsentTerm, {userId}, false, order, limit);
+    // The index of unsent bills is ordered so: the slice is one range of it.
+    return _listBills({kUnsentTerm, QStringLiteral("(status, id) > (?, ?)")}, {userId, after->status, after->id},
+                      order, false, {}, limit);
+}
+
 bool BillDao::hasUnSync(const QString& userId) const {
     const auto rows = listRows(QStringList{kUnsentTerm}, {userId}, {}, false, 1);
     return rows && !rows->empty();

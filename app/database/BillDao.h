@@ -124,6 +124,11 @@ public:
     // while signed out (user "") are listed for "" only: they go to an
     // account only once its user adopted them (adoptSignedOutBills).
     QList<Bill> listUnSync(const QString& userId) const;
+    // The part of listUnSync after the bill `after` (from the start without
+    // one), at most `limit` bills: a long list read slice by slice. Listed by
+    // status, then id, so that slices neither overlap nor leave gaps while
+    // bills are saved between them.
+    QList<Bill> listUnSyncSlice(const QString& userId, const std::optional<Bill>& after, int limit) const;
     // Whether listUnSync would list anything; reads one index entry at most.
     bool hasUnSync(const QString& userId) const;
     // How many bills of the book listUnSync would list.

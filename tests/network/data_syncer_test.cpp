@@ -374,3 +374,40 @@ TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
         EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]), (std::map<qint64, qint64>{{17, 900}}));
     }
 }
+
+// A long list is gathered a slice per turn: the same bills in the same order
+// as one read, the change list written as the request carries it, also when
+// the last slice is full or there is nothing at all.
+TEST_F(DataSyncerTest, GatheringInSlicesGivesWhatOneReadGives) {
+    for (const int count : {0, 20, 23}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        QList<Bill> bills{storedBill(900, "u1", Bill::STATUS_SYNCED, 50), storedBill(901, "u2", 2, 60)};
+        for (int i = 0; i < count; ++i)
+            bills.append(storedBill(100 + i, "u1", i % 3 ? Bill::STATUS_CHANGED : Bill::STATUS_DELETED, 1000 - i));
+        ASSERT_TRUE(dao.saveAll(bills));
+        const SyncSet<Bill> whole = DataSyncer::dataSyncer().loadUnSyncData("u1");
+        const auto gathered = runTask(DataSyncer::gatherUnSyncData("u1", {}, 5));
+        ASSERT_TRUE(gathered && *gathered);
+        const auto ids = [](const QList<Bill>& list) {
+            std::vector<qint64> out;
+            for (const Bill& b : list) out.push_back(b.id);
+            return out;
+        };
+        EXPECT_EQ(ids((*gathered)->set.changeList), ids(whole.changeList));
+        EXPECT_EQ(ids((*gathered)->set.deleteList), ids(whole.deleteList));
+        EXPECT_EQ(whole.changeList.size() + whole.deleteList.size(), count);
+        EXPECT_EQ((*gathered)->changeListJson,
+                  whole.changeList.isEmpty() ? QString() : BillAPI::billsToJsonText(whole.changeList));
+
+        // Bills refused stay out of the set and its text alike.
+        const auto even = [](const Bill& b) { return b.id % 2 == 0; };
+        const auto kept = runTask(DataSyncer::gatherUnSyncData("u1", even, 5));
+        ASSERT_TRUE(kept && *kept);
+        QList<Bill> evenChanges = whole.changeList;
+        evenChanges.removeIf([&](const Bill& b) { return !even(b); });
+        EXPECT_EQ(ids((*kept)->set.changeList), ids(evenChanges));
+        EXPECT_EQ((*kept)->changeListJson, evenChanges.isEmpty() ? QString() : BillAPI::billsToJsonText(evenChanges));
+        for (const Bill& b : (*kept)->set.deleteList) EXPECT_TRUE(even(b)) << b.id;
+    }
+}

@@ -12,6 +12,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <QtConcurrentRun>
+#include <QCoroFuture>
+#include <sqlite3.h>
 
 namespace {
 const QString kConnectionName = QStringLiteral("velmora_main");
@@ -52,11 +55,8 @@ StatementAnswer runStatement(QSqlDatabase& db, const QString& sql) {
 }
 
 // The kind of trouble from SQLite's result code (primary or extended).
-DBProvider::Trouble troubleOf(const QSqlError& error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
-    if (!ok) return DBProvider::Trouble::CannotOpen;
-    switch (code) {
+DBProvider::Trouble troubleOfCode(int resultCode) {
+    switch (resultCode & 0xFF) {
     case 11:  // SQLITE_CORRUPT
     case 26:  // SQLITE_NOTADB
         return DBProvider::Trouble::Damaged;
@@ -70,6 +70,46 @@ DBProvider::Trouble troubleOf(const QSqlError& error) {
     default:
         return DBProvider::Trouble::CannotOpen;
     }
+}
+
+DBProvider::Trouble troubleOf(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? troubleOfCode(code) : DBProvider::Trouble::CannotOpen;
+}
+
+// What PRAGMA quick_check answered (its first line, or the error it failed
+// with) as a verdict on the file at `path`.
+DBProvider::PageVerdict verdictOf(const QString& path, const QString& firstLine, DBProvider::Trouble failure,
+                                  const QString& failureText) {
+    if (failure != DBProvider::Trouble::None)
+        return {failure, QStringLiteral("cannot check %1: %2").arg(path, failureText)};
+    if (firstLine != QLatin1String("ok"))
+        return {DBProvider::Trouble::Damaged, QStringLiteral("%1 is damaged: %2").arg(path, firstLine)};
+    return {};
+}
+
+// The check of every page, run on a worker thread: a connection of its own,
+// read-only, so it shares nothing with the main one and can write nothing.
+DBProvider::PageVerdict checkPagesAlone(const QString& path) {
+    sqlite3* db = nullptr;
+    QString firstLine;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            firstLine = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+    }
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    return verdictOf(path, firstLine, rc == SQLITE_OK ? DBProvider::Trouble::None : troubleOfCode(code), text);
 }
 
 QString errorText(const QSqlError& error) {
@@ -117,6 +157,10 @@ void DBProvider::resetForTests() {
 }
 
 void DBProvider::_close() {
+    // The worker's connection goes before the file may be replaced; its
+    // verdict is for this ledger only.
+    if (_pageCheck) _pageCheck->waitForFinished();
+    _pageCheck.reset();
     if (_conn.isValid()) _conn.close();
     _conn = QSqlDatabase();
     if (QSqlDatabase::contains(kConnectionName)) QSqlDatabase::removeDatabase(kConnectionName);
@@ -228,21 +272,60 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     return true;
 }
 
+// Before an upgrade, on the main connection: the upgrade waits for it anyway.
 bool DBProvider::_checkPages(const QString& path) {
     using namespace dbprovider_detail;
     const StatementAnswer check = runStatement(_conn, QStringLiteral("PRAGMA quick_check(1)"));
-    if (!check.ok)
-        return _fail(troubleOf(check.error), QStringLiteral("cannot check %1: %2").arg(path, errorText(check.error)));
-    const QString verdict = check.column.value(0).toString();
-    if (verdict != QLatin1String("ok"))
-        return _fail(Trouble::Damaged, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
+    const PageVerdict verdict = verdictOf(path, check.column.value(0).toString(),
+                                          check.ok ? Trouble::None : troubleOf(check.error), errorText(check.error));
+    if (verdict.trouble != Trouble::None) return _fail(verdict.trouble, verdict.error);
     return true;
+}
+
+void DBProvider::startPageCheck() {
+    if (_open && !_verified) _startPageCheck();
+}
+
+// The number of the check under way for the open ledger, started if none is.
+quint64 DBProvider::_startPageCheck() {
+    if (!_pageCheck) {
+        _pageCheck = QtConcurrent::run(dbprovider_detail::checkPagesAlone, databasePath());
+        ++_pageCheckNumber;
+    }
+    return _pageCheckNumber;
+}
+
+void DBProvider::_applyVerdict(quint64 check, const PageVerdict& verdict) {
+    // Taken already, or made for a ledger closed since.
+    if (!_pageCheck || check != _pageCheckNumber) return;
+    _pageCheck.reset();
+    if (verdict.trouble == Trouble::None)
+        _verified = true;
+    else
+        _fail(verdict.trouble, verdict.error);
+}
+
+QCoro::Task<bool> DBProvider::pagesIntact() {
+    if (!database()) co_return false;
+    // A ledger closed and opened again meanwhile (tests switch folders) is
+    // checked in its turn; one closed for good is not opened again here.
+    while (_open && !_verified) {
+        const quint64 check = _startPageCheck();
+        const QFuture<PageVerdict> running = *_pageCheck;
+        const PageVerdict verdict = co_await running;
+        _applyVerdict(check, verdict);
+    }
+    co_return _open && _verified;
 }
 
 bool DBProvider::verifyIntegrity() {
     if (!database()) return false;
-    if (!_verified) _verified = _checkPages(databasePath());
-    return _verified;
+    if (_verified) return true;
+    const quint64 check = _startPageCheck();
+    // Not started yet, the check runs here; else this waits for its end.
+    _pageCheck->waitForFinished();
+    _applyVerdict(check, _pageCheck->result());
+    return _open && _verified;
 }
 
 bool DBProvider::readyToWrite() {

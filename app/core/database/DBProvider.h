@@ -2,8 +2,11 @@
 
 #include "core/database/DbSchema.h"
 
+#include <QCoroTask>
+#include <QFuture>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 // The single owner of the local database: one QSQLITE connection to
 // "velmoraapp.db" in the application's data folder, opened at the first data
@@ -29,6 +32,11 @@ public:
 
     // Why a ledger file cannot be used.
     enum class Trouble { None, Damaged, ReadOnly, DiskFull, ReadWriteError, CannotOpen, UpgradeFailed };
+    // What a page check found: Trouble::None when every page is sound.
+    struct PageVerdict {
+        Trouble trouble = Trouble::None;
+        QString error;
+    };
 
     static DBProvider& db();
 
@@ -39,18 +47,29 @@ public:
     // The file's full path, from the platform's path service (empty without one).
     static QString databasePath();
 
-    // Reads every page of the open ledger (about a second for a million
-    // bills, so the start-up does it once, after the first month is shown,
-    // rather than at every open); a damaged file makes the ledger
-    // unavailable. True when open and intact. Once the pages proved intact
-    // it answers at once until the next open; a new file and one whose pages
-    // were checked before an upgrade count as checked.
+    // The whole-file page check reads every page of the open ledger (one to
+    // two seconds for a million bills), so it runs on a worker thread with
+    // its own read-only connection, started once after the first month is
+    // shown rather than at every open; reads go on meanwhile. A damaged file
+    // makes the ledger unavailable. Once the pages proved intact every
+    // question below answers at once until the next open; a new file and one
+    // whose pages were checked before an upgrade count as checked.
+
+    // Starts the check unless the pages proved intact or a check is running.
+    void startPageCheck();
+    // Awaits the verdict without holding up the event loop, starting the
+    // check when none runs: true when the open ledger proved intact, false
+    // when it is unusable. Whatever sends local changes awaits it first:
+    // sending them is a write.
+    QCoro::Task<bool> pagesIntact();
+    // The same, waiting on this thread for the verdict.
     bool verifyIntegrity();
     // Whether the pages of the open ledger proved intact.
     bool isVerified() const { return _verified; }
     // Called before every write: a ledger whose pages were not checked yet
-    // is checked first, so a damaged file is never written to, while reads
-    // need not wait for the check. False when the open ledger proved
+    // is checked first (a check under way is waited for: a bill saved in
+    // that second is kept, and a damaged file is never written to), while
+    // reads need not wait for the check. False when the open ledger proved
     // damaged (nothing may be written then); true while no ledger is open
     // (the open's own schema writes, or a write that fails by itself).
     bool readyToWrite();
@@ -71,6 +90,8 @@ private:
     bool _openChecked(const QString& path, bool existed);
     bool _fail(Trouble trouble, const QString& error);
     bool _checkPages(const QString& path);
+    quint64 _startPageCheck();
+    void _applyVerdict(quint64 check, const PageVerdict& verdict);
     bool _bringSchemaUp(int storedVersion);
     void _close();
 
@@ -80,5 +101,8 @@ private:
     QString _error;
     Trouble _trouble = Trouble::None;
     int _newerVersion = 0;
-    bool _pagesVerified = false;
+    // The page check under way (or finished, its verdict not taken yet), and
+    // its number: a verdict counts only for the check and open it was made for.
+    std::optional<QFuture<PageVerdict>> _pageCheck;
+    quint64 _pageCheckNumber = 0;
 };

@@ -2,9 +2,11 @@
 
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
+#include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
 #include "core/sync/category_upload.h"
 #include "database/BillDao.h"
+#include "utils/pause.h"
 
 #include <QDebug>
 #include <utility>
@@ -37,6 +39,42 @@ SyncSet<Bill> DataSyncer::loadUnSyncData(const QString& userId) const {
     return set;
 }
 
+QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString userId,
+                                                                      std::function<bool(const Bill&)> keep,
+                                                                      int slice) {
+    if (!co_await DBProvider::db().pagesIntact()) co_return std::nullopt;
+    UnsentBills unsent;
+    // The change list's JSON array, written a slice at a time: the compact
+    // text of the whole array is its elements' texts joined by commas.
+    std::string changes;
+    std::optional<Bill> last;
+    for (;;) {
+        const QList<Bill> bills = BillDao().listUnSyncSlice(userId, last, slice);
+        Json written = Json::array();
+        for (const Bill& b : bills) {
+            if (keep && !keep(b)) continue;
+            if (b.status == Bill::STATUS_CHANGED) {
+                unsent.set.changeList.push_back(b);
+                written.push_back(b.toJson());
+            } else if (b.status == Bill::STATUS_DELETED) {
+                unsent.set.deleteList.push_back(b);
+            }
+        }
+        if (!written.empty()) {
+            const std::string text = jsonutil::dump(written);
+            changes += changes.empty() ? "[" : ",";
+            changes.append(text, 1, text.size() - 2);  // without its brackets
+        }
+        if (bills.size() < slice) break;
+        last = bills.last();
+        co_await Pause{std::chrono::milliseconds(0)};
+        // The ledger may have proved unusable meanwhile (a write found damage).
+        if (!DBProvider::db().isVerified()) co_return std::nullopt;
+    }
+    if (!changes.empty()) unsent.changeListJson = jsonutil::toQ(changes + "]");
+    co_return unsent;
+}
+
 bool DataSyncer::applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack) {
     // An answer without any id list acknowledges nothing, whatever its code.
     if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) return false;
@@ -59,10 +97,11 @@ DataSyncer::SendTurn::~SendTurn() {
     if (_syncer) _syncer->_finishRun();
 }
 
-SyncSet<Bill> DataSyncer::SendTurn::sendable(SyncSet<Bill> set) const {
-    if (!_heldBack.isEmpty())
-        set.changeList.removeIf([this](const Bill& b) { return b.cateid && _heldBack.contains(*b.cateid); });
-    return set;
+std::function<bool(const Bill&)> DataSyncer::SendTurn::sends() const {
+    if (_heldBack.isEmpty()) return {};
+    return [held = _heldBack](const Bill& b) {
+        return b.status != Bill::STATUS_CHANGED || !b.cateid || !held.contains(*b.cateid);
+    };
 }
 
 QCoro::Task<DataSyncer::SendTurn> DataSyncer::_awaitTurn() {
@@ -71,9 +110,20 @@ QCoro::Task<DataSyncer::SendTurn> DataSyncer::_awaitTurn() {
     co_return SendTurn(this);
 }
 
+QCoro::Task<> DataSyncer::_placeCategories(SendTurn& turn, QString userId) {
+    // Placing categories rewrites unsent bills: only in a ledger whose pages
+    // proved intact (a damaged one sends nothing at all). Each await stands
+    // in a statement of its own: GCC 12 resumed into a destroyed frame when
+    // both sat in one if statement.
+    const bool intact = co_await DBProvider::db().pagesIntact();
+    if (!intact) co_return;
+    QSet<qint64> heldBack = co_await category_upload::placeOnServer(userId);
+    turn._heldBack = std::move(heldBack);
+}
+
 QCoro::Task<DataSyncer::SendTurn> DataSyncer::takeSendTurn(QString userId) {
     SendTurn turn = co_await _awaitTurn();
-    turn._heldBack = co_await category_upload::placeOnServer(userId);
+    co_await _placeCategories(turn, userId);
     co_return std::move(turn);
 }
 
@@ -84,9 +134,13 @@ QCoro::Task<bool> DataSyncer::startSync() {
         SendTurn turn = co_await _awaitTurn();
         // The user of the moment the turn came.
         if (!AccountManager::isLogin()) co_return false;
-        turn._heldBack = co_await category_upload::placeOnServer(AccountManager::userId());
-        // Bills held back wait: the run has not sent everything.
-        ok = co_await _doSync(turn.sendable(loadUnSyncData(AccountManager::userId()))) && !turn.holdsBack();
+        const QString userId = AccountManager::userId();
+        co_await _placeCategories(turn, userId);
+        // Bills held back wait: the run has not sent everything. The filter
+        // is named before it is awaited on: GCC 12 destroys a temporary
+        // handed by value to a coroutine inside a co_await expression twice.
+        auto gathering = gatherUnSyncData(userId, turn.sends());
+        if (auto unsent = co_await std::move(gathering)) ok = co_await _doSync(std::move(*unsent)) && !turn.holdsBack();
     } catch (const std::exception& e) {
         qWarning() << "DataSyncer: synchronisation failed:" << e.what();
     } catch (...) {
@@ -95,13 +149,14 @@ QCoro::Task<bool> DataSyncer::startSync() {
     co_return ok;
 }
 
-QCoro::Task<bool> DataSyncer::_doSync(SyncSet<Bill> set) {
-    if (set.isEmpty()) co_return true;
+QCoro::Task<bool> DataSyncer::_doSync(UnsentBills unsent) {
+    if (unsent.set.isEmpty()) co_return true;
     // The user of this moment: "" when the user signed out meanwhile.
-    const APIResult result = co_await BillAPI().syncAll(AccountManager::userId(), set.changeList, set.deleteList);
+    const APIResult result =
+        co_await BillAPI().syncAllPrepared(AccountManager::userId(), unsent.changeListJson, unsent.set.deleteList);
     if (!result.isSuccess()) co_return false;
     const SyncDataAll* ack = result.dataAs<SyncDataAll>();
-    if (!applySyncResult(set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt)) co_return false;
+    if (!applySyncResult(unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt)) co_return false;
     EventBus::eventBus().sendEvent(QStringLiteral("bill.on_sync_success"));
     co_return true;
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <coroutine>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,14 @@ public:
     QList<T> deleteList;
 
     bool isEmpty() const { return changeList.isEmpty() && deleteList.isEmpty(); }
+};
+
+// Unsent bills gathered for one request: the set, and its change list
+// already written as the JSON text the request carries
+// (BillAPI::billsToJsonText of set.changeList; empty when nothing changed).
+struct UnsentBills {
+    SyncSet<Bill> set;
+    QString changeListJson;
 };
 
 // Uploads the bills changed or deleted on this device and applies the
@@ -47,9 +56,10 @@ public:
         SendTurn& operator=(const SendTurn&) = delete;
         ~SendTurn();
 
-        // The set without the changed bills whose category could not be
-        // put on the server this time: they wait for a later turn.
-        SyncSet<Bill> sendable(SyncSet<Bill> set) const;
+        // Which unsent bills go out in this turn (for gatherUnSyncData): not
+        // the changed bills whose category could not be put on the server
+        // this time, which wait for a later turn. Empty when all go.
+        std::function<bool(const Bill&)> sends() const;
         bool holdsBack() const { return !_heldBack.isEmpty(); }
 
     private:
@@ -69,6 +79,18 @@ public:
     // The bills of the user (and those made while nobody was signed in) that
     // are not synchronised, newest first.
     SyncSet<Bill> loadUnSyncData(const QString& userId) const;
+
+    // How many bills one turn of the event loop gathers: reading and writing
+    // them takes a few milliseconds.
+    static constexpr int kGatherSlice = 500;
+    // What a request carries: loadUnSyncData's bills, gathered a slice per
+    // turn of the event loop (a device long offline holds thousands), once
+    // the ledger's pages proved intact: sending local changes is a write, and
+    // a damaged ledger sends nothing. None when the ledger is unusable. A
+    // bill that `keep` refuses stays for a later request.
+    static QCoro::Task<std::optional<UnsentBills>> gatherUnSyncData(QString userId,
+                                                                    std::function<bool(const Bill&)> keep = {},
+                                                                    int slice = kGatherSlice);
 
     // True when nothing was waiting or the server's acknowledgement was
     // applied (then "bill.on_sync_success" is sent); false when nobody is
@@ -97,7 +119,8 @@ private:
 
     DataSyncer() = default;
     QCoro::Task<SendTurn> _awaitTurn();
-    QCoro::Task<bool> _doSync(SyncSet<Bill> set);
+    QCoro::Task<> _placeCategories(SendTurn& turn, QString userId);
+    QCoro::Task<bool> _doSync(UnsentBills unsent);
     void _finishRun();
 
     bool _running = false;

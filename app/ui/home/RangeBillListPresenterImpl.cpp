@@ -102,15 +102,22 @@ std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPo
 
 QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job) {
     // The sync carries the same unsent bills: one request at a time holds
-    // them, from gathering until the answer is stored.
+    // them, from gathering until the answer is stored. The request also
+    // writes its answer, so it waits for the ledger's page check (the month
+    // read above did not), and a damaged ledger asks for nothing.
     const DataSyncer::SendTurn turn = co_await DataSyncer::dataSyncer().takeSendTurn(job.userId);
-    const SyncSet<Bill> sent = turn.sendable(DataSyncer::dataSyncer().loadUnSyncData(job.userId));
+    // Started in a statement of its own: GCC 12 destroys a temporary handed
+    // by value to a coroutine inside a co_await expression twice.
+    auto gathering = DataSyncer::gatherUnSyncData(job.userId, turn.sends());
+    const std::optional<UnsentBills> unsent = co_await std::move(gathering);
+    if (!unsent) co_return;
+    const SyncSet<Bill>& sent = unsent->set;
     // A refresh the user did not ask for tells an offline spell only once.
     std::optional<background_requests::Scope> quiet;
     if (!job.force) quiet.emplace();
     QCoro::Task<APIResult> request =
-        BillAPI().list(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
-                       sent.changeList, sent.deleteList, job.withBudget);
+        BillAPI().listPrepared(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
+                               unsent->changeListJson, sent.deleteList, job.withBudget);
     quiet.reset();
     const APIResult result = co_await std::move(request);
     const MonthBillList* answer = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;

@@ -9,6 +9,7 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/root/AppRoutes.h"
+#include "utils/crash/unawaited.h"
 
 #include <QDir>
 #include <QApplication>
@@ -98,22 +99,26 @@ QString MainAppWidget::ledgerNoticeText() {
 
 void MainAppWidget::onStart() {
     _showLedgerNotice();
-    // Checking every page of the ledger reads the whole file (about a second
-    // for a million bills), so it waits until the home has read and drawn
-    // its first month. Reads go on meanwhile; the first write checks the
-    // pages before it writes (DBProvider::readyToWrite), so a damaged file
-    // is never changed. Once the check finds damage the notice tells, and
-    // the home is built again: built while the ledger still looked usable,
-    // it would go on showing its month.
+    // Checking every page of the ledger reads the whole file (one to two
+    // seconds for a million bills) on a worker thread; it starts once the
+    // home has read and drawn its first month, so the two reads do not
+    // compete. Reads go on meanwhile; writes and whatever sends local changes
+    // wait for the verdict (DBProvider), so a damaged file is never changed.
+    // Once the check finds damage the notice tells, and the home is built
+    // again: built while the ledger still looked usable, it would go on
+    // showing its month.
     first_paint::afterFirstPaint(this, [self = QPointer<MainAppWidget>(this)] {
-        QTimer::singleShot(kPageCheckDelayMs, self, [self] {
-            if (self && !DBProvider::db().verifyIntegrity()) self->_onLedgerDamaged();
-        });
+        QTimer::singleShot(kPageCheckDelayMs, self, [self] { unawaited(_checkLedgerPages(self)); });
     });
     _loadBioConfigs();
     if (_securityType == -1) _loadQuickOpen();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainAppWidget::onLifecycle);
     _rebuild();
+}
+
+QCoro::Task<> MainAppWidget::_checkLedgerPages(QPointer<MainAppWidget> self) {
+    const bool intact = co_await DBProvider::db().pagesIntact();
+    if (self && !intact) self->_onLedgerDamaged();
 }
 
 void MainAppWidget::_onLedgerDamaged() {

@@ -2,6 +2,7 @@
 
 #include "ui/base/BasePage.h"
 
+#include <QCoroTask>
 #include <QPointer>
 
 class Navigator;
@@ -20,8 +21,8 @@ class MainAppWidget : public BasePage {
     Q_OBJECT
 public:
     static constexpr qint64 kLockAfterMs = 60000;
-    // From the first frame to the check of the ledger's pages: time for the
-    // home to read and draw its month first.
+    // From the first frame to the start of the check of the ledger's pages:
+    // time for the home to read and draw its month first.
     static constexpr int kPageCheckDelayMs = 500;
 
     explicit MainAppWidget(QWidget* parent = nullptr);
@@ -53,6 +54,8 @@ private:
     void _showLedgerNotice();
     // The page check found the ledger damaged after the home was built.
     void _onLedgerDamaged();
+    // Starts the page check and tells the root when it finds damage.
+    static QCoro::Task<> _checkLedgerPages(QPointer<MainAppWidget> self);
 
     QLabel* _ledgerNotice = nullptr;
     QStackedLayout* _stack = nullptr;

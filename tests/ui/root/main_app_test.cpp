@@ -5,6 +5,7 @@
 #include "core/network/AbsRequest.h"
 #include "support/FakeServer.h"
 #include "core/database/DBProvider.h"
+#include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
 #include "core/database/SqlExec.h"
 #include "core/platform/PlatformServices.h"
@@ -16,6 +17,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "support/ScreenCheck.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -323,9 +325,15 @@ public:  // the damage recipes below reach these through a pointer
                                                      "VALUES (?, 'u1', 12.5, 1, 1700000000, ?)"),
                                       {i, QString(200, QLatin1Char('x'))}));
         }
-        billRoot = sqlexec::scalar(*db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='user_bill'"))
-                       .value_or(QVariant())
-                       .toInt();
+        const auto rootOf = [db](const char* name) {
+            return sqlexec::scalar(*db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"),
+                                   {QString::fromLatin1(name)})
+                .value_or(QVariant())
+                .toInt();
+        };
+        billRoot = rootOf("user_bill");
+        // An index that neither the month's read nor the unsent bills' read uses.
+        spareIndexRoot = rootOf("user_bill_book_time");
         DBProvider::resetForTests();  // closes: the log goes into the file
         ASSERT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
     }
@@ -344,6 +352,35 @@ public:  // the damage recipes below reach these through a pointer
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(data);
     }
+    // Fills one page of the closed file with noise.
+    void damagePage(int page) {
+        QByteArray data = bytes();
+        ASSERT_GT(page, 1);
+        const qsizetype at = 4096 * qsizetype(page - 1);
+        ASSERT_GE(data.size(), at + 4096);
+        for (qsizetype i = at; i < at + 4096; ++i) data[i] = char(0xA5);
+        write(data);
+    }
+    static bool signInU1() {
+        AccountManager::init();
+        User u;
+        u.id = QStringLiteral("u1");
+        return AccountManager::onPreLogin(u, QStringLiteral("token"));
+    }
+    // Starts the program as it starts for u1, signed in, its window shown at
+    // that size; null when it did not start.
+    MainAppWidget* startSignedIn(const QSize& size) {
+        if (!signInU1()) return nullptr;
+        DBProvider::resetForTests();
+        AppEngine::main();
+        auto* root = dynamic_cast<MainAppWidget*>(windowManager->content);
+        if (!root) return nullptr;
+        root->resize(size);
+        root->show();
+        return root;
+    }
+    // Ten of u1's bills become changes not yet sent.
+    void markTenUnsent() { sideExec({QStringLiteral("UPDATE user_bill SET status=2 WHERE id<=10")}); }
     void sideExec(const QStringList& statements) {
         {
             QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ledger_side"));
@@ -375,6 +412,7 @@ public:  // the damage recipes below reach these through a pointer
 
     QString path;
     int billRoot = 0;
+    int spareIndexRoot = 0;
 };
 
 TEST_F(DamagedLedgerTest, EachUnusableKindIsToldAndTheFileKeepsEveryByte) {
@@ -469,8 +507,9 @@ TEST_F(DamagedLedgerTest, ANewerVersionOpensAsItIsAndIsTold) {
 }
 
 // An unusable ledger has no month to show: the home neither shows figures
-// of an empty month nor asks the server for one, whether the ledger failed
-// to open or its pages were found damaged after the first frame.
+// of an empty month nor asks the server for one (a request would carry the
+// unsent bills), whether the ledger failed to open or its pages were found
+// damaged after the first frame.
 TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
     struct Case {
         const char* name;
@@ -478,12 +517,11 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
     };
     const std::vector<Case> cases = {
         {"no database", [](DamagedLedgerTest* t) { t->write(QByteArray(8192, 'z')); }},
-        {"damaged pages",
+        {"damaged pages", [](DamagedLedgerTest* t) { t->damagePage(t->billRoot); }},
+        {"damaged index page, ten unsent bills",
          [](DamagedLedgerTest* t) {
-             QByteArray data = t->bytes();
-             const qsizetype page = 4096 * qsizetype(t->billRoot - 1);
-             for (qsizetype i = page; i < page + 4096; ++i) data[i] = char(0xA5);
-             t->write(data);
+             t->markTenUnsent();
+             t->damagePage(t->spareIndexRoot);
          }},
     };
     FakeServer server;
@@ -495,16 +533,8 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
             makeLedger();
             c.damage(this);
             server.clearRequests();
-            AccountManager::init();
-            User u;
-            u.id = QStringLiteral("u1");
-            ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
-            DBProvider::resetForTests();
-            AppEngine::main();
-            QPointer<MainAppWidget> root = dynamic_cast<MainAppWidget*>(windowManager->content);
+            QPointer<MainAppWidget> root = startSignedIn(size);
             ASSERT_NE(root, nullptr);
-            root->resize(size);
-            root->show();
             auto shown = [&](const char* name) {
                 auto* w = root->findChild<QWidget*>(QLatin1String(name));
                 return w && w->isVisibleTo(root);
@@ -515,13 +545,10 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
             pumpEvents(MainAppWidget::kPageCheckDelayMs + 300);
             for (const char* part : {"dashboard", "mainBillListForPC", "mainBillListForMobile", "mainRangeSummary"})
                 EXPECT_FALSE(shown(part)) << part;
-            // A file that cannot be opened is known before the home loads. The
-            // pages are checked only after the first month is drawn (reading a
-            // large file whole would hold up the start), so a month request may
-            // leave before; its answer is never written to the damaged file.
-            if (c.name == std::string("no database")) {
-                EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/list")).empty());
-            }
+            // The pages are checked only after the first month is drawn, but
+            // no bill request leaves before the verdict.
+            EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/list")).empty());
+            EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/syncall")).empty());
             delete root;
             windowManager->content = nullptr;
             AccountManager::resetForTests();
@@ -533,32 +560,84 @@ TEST_F(DamagedLedgerTest, TheHomeShowsNoMonthAndAsksForNone) {
 
 TEST_F(DamagedLedgerTest, AHealthyLedgerShowsNoNotice) { EXPECT_EQ(startAndReadNotice(), QString()); }
 
+// A healthy ledger sends its unsent bills with the month request, all of
+// them, once its pages proved intact; the month read from the file is shown
+// without waiting for that.
+TEST_F(DamagedLedgerTest, AHealthyLedgerSendsItsUnsentBillsOnceItsPagesProvedIntact) {
+    markTenUnsent();
+    FakeServer server;
+    HostConfig::updateConfigHost(server.baseUrl());
+    AbsRequest::dropCachedClient();
+    std::vector<bool> checkedWhenAsked;
+    server.replyWith(QStringLiteral("/bill/list"), [&](const FakeServer::Request&) {
+        checkedWhenAsked.push_back(DBProvider::db().isVerified());
+        return FakeServer::Reply{200, R"({"ec":500,"em":""})"};
+    });
+    QPointer<MainAppWidget> root = startSignedIn(QSize(1200, 700));
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(QStringLiteral("/bill/list")).empty(); }));
+    EXPECT_TRUE(std::all_of(checkedWhenAsked.begin(), checkedWhenAsked.end(), [](bool checked) { return checked; }));
+    const Json changes = Json::parse(server.requestsTo(QStringLiteral("/bill/list"))[0].field("changelist").toStdString());
+    EXPECT_EQ(changes.size(), 10u);
+    delete root;
+    windowManager->content = nullptr;
+    AccountManager::resetForTests();
+    AbsRequest::dropCachedClient();
+}
+
 // The ledger is read before its pages are checked; the first write checks
-// them first: a healthy file takes the write, a damaged one is left as it is.
+// them first, or waits for the check under way: a healthy file takes the
+// write (a bill saved in that second is kept), a damaged one is left as it
+// is.
 TEST_F(DamagedLedgerTest, TheFirstWriteChecksThePagesBeforeWriting) {
     Bill b;
     b.id = 5000;
     b.userid = QStringLiteral("u1");
     b.time = 1700000000;
-    ASSERT_NE(DBProvider::db().database(), nullptr);
-    EXPECT_FALSE(DBProvider::db().isVerified());
-    EXPECT_TRUE(BillDao().saveAll({b}));
-    EXPECT_TRUE(DBProvider::db().isVerified());
+    for (const bool checkRunning : {false, true}) {
+        SCOPED_TRACE(checkRunning ? "while the check runs" : "before any check");
+        makeLedger();
+        ASSERT_NE(DBProvider::db().database(), nullptr);
+        EXPECT_FALSE(DBProvider::db().isVerified());
+        if (checkRunning) DBProvider::db().startPageCheck();
+        EXPECT_TRUE(BillDao().saveAll({b}));
+        EXPECT_TRUE(DBProvider::db().isVerified());
+        EXPECT_TRUE(BillDao().findById(5000).has_value());
 
-    makeLedger();
-    QByteArray data = bytes();
-    const qsizetype page = 4096 * qsizetype(billRoot - 1);
-    ASSERT_GT(data.size(), page + 4096);
-    for (qsizetype i = page; i < page + 4096; ++i) data[i] = char(0xA5);
-    write(data);
-    // Its header and length are sound: it opens, unchecked.
+        makeLedger();
+        damagePage(billRoot);
+        const QByteArray data = bytes();
+        // Its header and length are sound: it opens, unchecked.
+        ASSERT_NE(DBProvider::db().database(), nullptr);
+        EXPECT_FALSE(DBProvider::db().isVerified());
+        if (checkRunning) DBProvider::db().startPageCheck();
+        EXPECT_FALSE(BillDao().saveAll({b}));
+        EXPECT_TRUE(DBProvider::db().isUnavailable());
+        EXPECT_EQ(DBProvider::db().trouble(), DBProvider::Trouble::Damaged);
+        DBProvider::resetForTests();
+        EXPECT_EQ(bytes(), data);
+    }
+}
+
+// The sync gathers nothing from a ledger whose pages are not known to be
+// intact: it waits for the verdict, and a damaged file sends nothing.
+TEST_F(DamagedLedgerTest, TheSyncSendsNothingFromADamagedLedger) {
+    markTenUnsent();
+    damagePage(spareIndexRoot);
+    const QByteArray data = bytes();
+    FakeServer server;
+    HostConfig::updateConfigHost(server.baseUrl());
+    AbsRequest::dropCachedClient();
+    ASSERT_TRUE(signInU1());
+    DBProvider::resetForTests();
     ASSERT_NE(DBProvider::db().database(), nullptr);
-    EXPECT_FALSE(DBProvider::db().isVerified());
-    EXPECT_FALSE(BillDao().saveAll({b}));
-    EXPECT_TRUE(DBProvider::db().isUnavailable());
+    EXPECT_EQ(runTask(DataSyncer::dataSyncer().startSync()), false);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/bill/syncall")).empty());
     EXPECT_EQ(DBProvider::db().trouble(), DBProvider::Trouble::Damaged);
     DBProvider::resetForTests();
     EXPECT_EQ(bytes(), data);
+    AccountManager::resetForTests();
+    AbsRequest::dropCachedClient();
 }
 
 // For the eye: the notice over the home screen in both looks and three sizes.

@@ -55,8 +55,12 @@ QString BillAPI::billsToJsonText(const QList<Bill>& bills) {
 }
 
 QString BillAPI::buildSyncValue(const QList<Bill>& changed, const QList<Bill>& deleted) {
+    return buildSyncValue(changed.isEmpty() ? QString() : billsToJsonText(changed), deleted);
+}
+
+QString BillAPI::buildSyncValue(const QString& changeListJson, const QList<Bill>& deleted) {
     Json inner = Json::object();
-    if (!changed.isEmpty()) inner["changelist"] = billsToJsonText(changed).toStdString();
+    if (!changeListJson.isEmpty()) inner["changelist"] = changeListJson.toStdString();
     if (!deleted.isEmpty()) inner["dellist"] = idsOf(deleted);
     return jsonutil::dumpQ(Json{{"bills", inner}});
 }
@@ -75,10 +79,18 @@ QString BillAPI::buildSearchFilters(const DateFilter& date, const MoneyFilter* m
 QCoro::Task<APIResult> BillAPI::list(const QString& uid, qint64 bookId, int year, int month,
                                      const std::optional<QString>& range, const std::optional<QList<Bill>>& changed,
                                      const std::optional<QList<Bill>>& deleted, bool withBudget) const {
+    return listPrepared(uid, bookId, year, month, range,
+                        changed && !changed->isEmpty() ? billsToJsonText(*changed) : QString(),
+                        deleted.value_or(QList<Bill>()), withBudget);
+}
+
+QCoro::Task<APIResult> BillAPI::listPrepared(const QString& uid, qint64 bookId, int year, int month,
+                                             const std::optional<QString>& range, const QString& changeListJson,
+                                             const QList<Bill>& deleted, bool withBudget) const {
     CommonRequest r = billRequest(QStringLiteral("list"), uid);
     r.bookId(bookId).param(QStringLiteral("year"), year).param(QStringLiteral("month"), month);
-    if (changed && !changed->isEmpty()) r.param(QStringLiteral("changelist"), billsToJsonText(*changed));
-    if (deleted && !deleted->isEmpty()) r.param(QStringLiteral("dellist"), idsOf(*deleted));
+    if (!changeListJson.isEmpty()) r.param(QStringLiteral("changelist"), changeListJson);
+    if (!deleted.isEmpty()) r.param(QStringLiteral("dellist"), idsOf(deleted));
     if (withBudget) r.param(QStringLiteral("withbudget"), true);
     if (range && !range->isEmpty()) r.param(QStringLiteral("range"), *range);
     r.header(DeviceUtils::getTimeZoneOffsetInSec(year, month));
@@ -88,8 +100,13 @@ QCoro::Task<APIResult> BillAPI::list(const QString& uid, qint64 bookId, int year
 
 QCoro::Task<APIResult> BillAPI::syncAll(const QString& uid, const QList<Bill>& changed,
                                         const QList<Bill>& deleted) const {
+    return syncAllPrepared(uid, changed.isEmpty() ? QString() : billsToJsonText(changed), deleted);
+}
+
+QCoro::Task<APIResult> BillAPI::syncAllPrepared(const QString& uid, const QString& changeListJson,
+                                                const QList<Bill>& deleted) const {
     CommonRequest r = billRequest(QStringLiteral("syncall"), uid);
-    r.value(buildSyncValue(changed, deleted));
+    r.value(buildSyncValue(changeListJson, deleted));
     r.parser = std::make_shared<SyncResultParser>();
     return r.post();
 }

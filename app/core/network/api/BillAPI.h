@@ -32,8 +32,18 @@ public:
                                 const std::optional<QString>& range, const std::optional<QList<Bill>>& changed,
                                 const std::optional<QList<Bill>>& deleted, bool withBudget) const;
 
+    // The same with the changed bills already written by billsToJsonText
+    // (empty: none changed), as whoever gathers a long list writes it: slice
+    // by slice.
+    QCoro::Task<APIResult> listPrepared(const QString& uid, qint64 bookId, int year, int month,
+                                        const std::optional<QString>& range, const QString& changeListJson,
+                                        const QList<Bill>& deleted, bool withBudget) const;
+
     // Sends every bill changed or deleted here; data is a SyncDataAll.
     QCoro::Task<APIResult> syncAll(const QString& uid, const QList<Bill>& changed, const QList<Bill>& deleted) const;
+    // The same with the changed bills already written, as for listPrepared.
+    QCoro::Task<APIResult> syncAllPrepared(const QString& uid, const QString& changeListJson,
+                                           const QList<Bill>& deleted) const;
 
     // Reimbursable bills: kind 1 reimbursed, 0 not yet; `timeCursor` is now
     // (ms) for the first page, then the time of the last bill received.
@@ -72,6 +82,7 @@ public:
     // The "syncall" value: {"bills":{"changelist":"<JSON text of the bills>",
     // "dellist":[ids]}}, each list only when it has bills.
     static QString buildSyncValue(const QList<Bill>& changed, const QList<Bill>& deleted);
+    static QString buildSyncValue(const QString& changeListJson, const QList<Bill>& deleted);
     // The JSON text of the bills' server objects.
     static QString billsToJsonText(const QList<Bill>& bills);
     // The search's "flts" object text.

@@ -427,11 +427,16 @@ TEST_F(CategoryChooserTest, ABookWithoutCategoriesAsksTheServer) {
     QList<Category> answered = spending(kOtherBook);
     std::swap(answered[0], answered[2]);
     answer(answered);
+    // Held until the empty grid is checked: opening lays the page out, and a
+    // prompt answer would otherwise land before the check.
+    server->holdReplies(QStringLiteral("/category/listv2"));
     auto* page = open(0, -1, QSize(1200, 700), kOtherBook);
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
     // Until the answer arrives the grid is empty and nothing is chosen.
     EXPECT_EQ(rowCount(page), 0);
     EXPECT_EQ(told.ids, (std::vector<std::optional<qint64>>{std::nullopt}));
 
+    server->releaseHeld();
     ASSERT_TRUE(waitForRefresh(page));
     settle();
     ASSERT_EQ(listRequests(), 1u);

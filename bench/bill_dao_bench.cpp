@@ -9,7 +9,11 @@
 //   minor page faults of a read beside (the million-bill lists run last, so
 //   the smaller ones meet the heap of a program that read nothing larger);
 // - saving 10,000 new bills in one transaction into the 100,000-bill
-//   ledger: within 1.5 times the C API.
+//   ledger: within 1.5 times the C API;
+// - the server's acknowledgement of every unsent bill of the signed-in user
+//   of the 1,000,000-bill ledger (14,290: a device long offline), applied
+//   as the application applies it, a part per turn of the event loop: the
+//   longest turn of every repetition within 100 ms.
 // Before timing, both sides must give the same bills with the same fields.
 #include "bench_ledger.h"
 
@@ -17,11 +21,15 @@
 #include "bean/BookConfig.h"
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
+#include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <cstdio>
 #include <variant>
 
@@ -247,12 +255,89 @@ void BM_SaveAllCApi(benchmark::State& state) {
     }
 }
 
+// What the user's unsent bills were before an acknowledgement, and the
+// acknowledgement of all of them: the changed ones as new, the deleted ones
+// as deleted.
+struct Acknowledged {
+    SyncSet<Bill> sent;
+    SyncDataAll ack;
+};
+
+const Acknowledged& acknowledged() {
+    static const Acknowledged a = [] {
+        Acknowledged out;
+        out.sent = DataSyncer::dataSyncer().loadUnSyncData(QString::fromLatin1(kSignedInUser));
+        SyncDataSet set;
+        set.newIds.emplace();
+        set.delIds.emplace();
+        for (const Bill& b : out.sent.changeList) set.newIds->push_back(b.id);
+        for (const Bill& b : out.sent.deleteList) set.delIds->push_back(b.id);
+        out.ack.bill = set;
+        return out;
+    }();
+    return a;
+}
+
+// The longest turn of the event loop of each acknowledgement.
+std::vector<double> g_acknowledgeTurns;
+
+QCoro::Task<> acknowledge(const Acknowledged* a, bool* ok, bool* done) {
+    *ok = co_await DataSyncer::applySyncResult(a->sent, a->ack);
+    *done = true;
+}
+
+// Applies the acknowledgement as the application does, in the event loop,
+// beside a heartbeat: the longest gap between its beats is the longest turn.
+void BM_AcknowledgeBillDao(benchmark::State& state) {
+    if (!useLedger(kLarge)) return state.SkipWithError("no ledger");
+    // As before any request: the unsent bills went out of a ledger whose
+    // pages proved intact (a ledger opened afresh checks them at its first
+    // write otherwise).
+    if (!DBProvider::db().verifyIntegrity()) return state.SkipWithError("the ledger's pages are not intact");
+    const Acknowledged& a = acknowledged();
+    if (a.sent.changeList.isEmpty() || a.sent.deleteList.isEmpty()) return state.SkipWithError("nothing unsent");
+    QList<Bill> unsent = a.sent.changeList;
+    unsent.append(a.sent.deleteList);
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer since;
+        qint64 gap = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&since, &gap] { gap = std::max(gap, since.restart()); });
+        heartbeat.start(5);
+        since.start();
+        bool ok = false, done = false;
+        auto task = acknowledge(&a, &ok, &done);
+        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        gap = std::max(gap, since.elapsed());
+        heartbeat.stop();
+        if (!ok) {
+            state.SkipWithError("the acknowledgement failed");
+            break;
+        }
+        state.PauseTiming();
+        g_acknowledgeTurns.push_back(double(gap));
+        longest = std::max(longest, double(gap));
+        // The bills unsent again, as they were.
+        const bool restored = BillDao().saveAll(unsent);
+        state.ResumeTiming();
+        if (!restored) {
+            state.SkipWithError("the unsent bills could not be restored");
+            break;
+        }
+    }
+    state.counters["bills"] = double(unsent.size());
+    state.counters["longest_turn_ms"] = longest;
+}
+
 BENCHMARK(BM_MonthBillDao)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthCApi)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BooksBillDao)->Arg(kSmall)->Arg(kMedium)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BooksCApi)->Arg(kSmall)->Arg(kMedium)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllBillDao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAllCApi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AcknowledgeBillDao)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Both sides give the same bills of the months and of the two books at
 // each size before anything of theirs is timed.
@@ -308,6 +393,9 @@ int main(int argc, char** argv) {
     }
     ok = gate("Saving 10,000 bills in one transaction: BillDao vs C API", collector, "BM_SaveAllBillDao",
               "BM_SaveAllCApi", "ms", 1.5) && ok;
+    ok = gateEach("Acknowledging 14,290 unsent bills, 1,000,000 bills: longest turn, every run, vs 100 ms",
+                  g_acknowledgeTurns, 100.0, "ms") &&
+         ok;
     benchmark::Shutdown();
     g_ledgers.close();
     DBProvider::resetForTests();

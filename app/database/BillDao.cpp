@@ -20,6 +20,7 @@
 
 #include <QDebug>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -1263,35 +1264,64 @@ bool BillDao::clear(const QString& userId, const DateFilter& date, const BookFil
     return ok;
 }
 
-bool BillDao::_isAsSent(const Json& id, const QHash<qint64, Json>& sent) const {
-    const auto it = sent.constFind(parseAsInt(id, -1));
-    if (it == sent.constEnd()) return false;
-    const auto stored = findById(id);
-    return stored && stored->toDbJson() == *it;
+namespace {
+// How many bills one statement of an acknowledgement names: a few hundred
+// bound values keep under any build's limit, and one statement finds or
+// changes them all instead of one statement per bill.
+constexpr size_t kIdsPerStatement = 500;
+
+QString idsIn(qsizetype n) { return QStringLiteral("id IN (") + marks(n) + QLatin1Char(')'); }
+}  // namespace
+
+bool BillDao::_markSynced(QSqlDatabase& db, const std::vector<Json>& ids, const QHash<qint64, Bill>* sent) const {
+    for (size_t at = 0; at < ids.size(); at += kIdsPerStatement) {
+        const size_t n = std::min(kIdsPerStatement, ids.size() - at);
+        QVariantList named;
+        named.reserve(qsizetype(n));
+        for (size_t k = 0; k < n; ++k) named << sqlexec::toVariant(ids[at + k]);
+        QVariantList args{Bill::STATUS_SYNCED};
+        if (!sent) {
+            args << named;
+        } else {
+            // Only rows still exactly as they went out: a bill edited or
+            // deleted again meanwhile keeps its status.
+            QList<Bill> stored;
+            _appendBills(stored, {idsIn(named.size())}, named, {}, false, {}, 0, false);
+            for (const Bill& b : stored) {
+                const auto it = sent->constFind(b.id);
+                if (it != sent->constEnd() && b.toDbJson() == it->toDbJson()) args << b.id;
+            }
+            if (args.size() == 1) continue;
+        }
+        const QString sql = QStringLiteral("UPDATE user_bill SET status=? WHERE ") + idsIn(args.size() - 1);
+        if (!sqlexec::exec(db, sql, args)) return false;
+    }
+    return true;
 }
 
-bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Json>* sent) const {
+bool BillDao::_removeDeleted(QSqlDatabase& db, const std::vector<Json>& ids) const {
+    for (size_t at = 0; at < ids.size(); at += kIdsPerStatement) {
+        const size_t n = std::min(kIdsPerStatement, ids.size() - at);
+        // A local edit not yet sent outlives the server's deletion: it goes
+        // out with the next synchronisation.
+        QVariantList args{Bill::STATUS_CHANGED};
+        for (size_t k = 0; k < n; ++k) args << sqlexec::toVariant(ids[at + k]);
+        const QString sql = QStringLiteral("DELETE FROM user_bill WHERE status IS NOT ? AND ") + idsIn(qsizetype(n));
+        if (!sqlexec::exec(db, sql, args)) return false;
+    }
+    return true;
+}
+
+bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Bill>* sent) const {
     if (!set) return true;
-    auto* db = _db();
+    auto* db = _writeDb();
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
     for (const auto* ids : {&set->newIds, &set->updateIds}) {
-        if (!*ids) continue;
-        for (const auto& id : **ids) {
-            if (!exist(id) || (sent && !_isAsSent(id, *sent))) continue;
-            if (!updateFields(id, Json{{"status", Bill::STATUS_SYNCED}})) return false;
-        }
+        if (*ids && !_markSynced(*db, **ids, sent)) return false;
     }
-    if (set->delIds) {
-        for (const auto& id : *set->delIds) {
-            // A local edit not yet sent outlives the server's deletion: it
-            // goes out with the next synchronisation.
-            const auto stored = findItemById(id);
-            if (!stored || intOr(*stored, "status", Bill::STATUS_SYNCED) == Bill::STATUS_CHANGED) continue;
-            if (!deleteById(id)) return false;
-        }
-    }
+    if (set->delIds && !_removeDeleted(*db, *set->delIds)) return false;
     return tx.commit();
 }
 

@@ -192,12 +192,13 @@ public:
                const BookMemberFilter* members) const;
     // Applies the server's acknowledgement: new and updated ids that are
     // stored become synchronised, deleted ids are removed unless their row
-    // holds unsent changes (status 2). One transaction.
-    // With `sent` (the rows that went out, by bill id) a new or updated id
+    // holds unsent changes (status 2). One transaction, a few statements
+    // per few hundred ids.
+    // With `sent` (the bills that went out, by id) a new or updated id
     // becomes synchronised only when it went out and its row is still
     // exactly what was sent: a bill changed or deleted again meanwhile keeps
     // its status and goes out with the next synchronisation.
-    bool saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Json>* sent = nullptr) const;
+    bool saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Bill>* sent = nullptr) const;
     // Replaces the stored synchronised reimbursed (or not yet reimbursed)
     // bills of a book by the given list, in one transaction.
     bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed) const;
@@ -260,7 +261,9 @@ private:
     QList<Bill> _query(const QString& where, const QVariantList& args, bool loadCategory,
                        const std::vector<OrderByCol>& order = {{QStringLiteral("time"), false}}, int limit = 0) const;
     bool _clearRangeIn(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
-    bool _isAsSent(const Json& id, const QHash<qint64, Json>& sent) const;
+    // saveSyncResult's two parts, inside its transaction.
+    bool _markSynced(QSqlDatabase& db, const std::vector<Json>& ids, const QHash<qint64, Bill>* sent) const;
+    bool _removeDeleted(QSqlDatabase& db, const std::vector<Json>& ids) const;
     QList<Bill> _listByCategory(const QString& userId, qint64 bookId, qint64 cateId, qint64 start,
                                 qint64 end) const;
     QList<qint64> _searchCategoryIds(const QString& userId, qint64 bookId, const QString& pattern) const;

@@ -241,16 +241,16 @@ TEST_F(DataSyncerTest, MonthListAcknowledgementKeepsNewerEdits) {
     ASSERT_TRUE(result && result->isSuccess());
     const auto* month = result->dataAs<MonthBillList>();
     ASSERT_TRUE(month);
-    ASSERT_TRUE(DataSyncer::applySyncResult(sent, month->syncResult));
+    ASSERT_EQ(runTask(DataSyncer::applySyncResult(sent, month->syncResult)), true);
     EXPECT_EQ(statusOf(17), 2);
     EXPECT_EQ(statusOf(5), std::nullopt);
     EXPECT_EQ(syncEvents, 0);
 
     // The next round sends the newer version, and its acknowledgement holds.
     const SyncSet<Bill> again = DataSyncer::dataSyncer().loadUnSyncData("u1");
-    ASSERT_TRUE(DataSyncer::applySyncResult(again, month->syncResult));
+    ASSERT_EQ(runTask(DataSyncer::applySyncResult(again, month->syncResult)), true);
     EXPECT_EQ(statusOf(17), 1);
-    EXPECT_FALSE(DataSyncer::applySyncResult(again, std::nullopt));
+    EXPECT_EQ(runTask(DataSyncer::applySyncResult(again, std::nullopt)), false);
     EXPECT_TRUE(DataSyncer::dataSyncer().loadUnSyncData("u1").isEmpty());
 }
 
@@ -410,4 +410,117 @@ TEST_F(DataSyncerTest, GatheringInSlicesGivesWhatOneReadGives) {
         EXPECT_EQ((*kept)->changeListJson, evenChanges.isEmpty() ? QString() : BillAPI::billsToJsonText(evenChanges));
         for (const Bill& b : (*kept)->set.deleteList) EXPECT_TRUE(even(b)) << b.id;
     }
+}
+
+namespace {
+
+// What the bill table holds: each bill's status by id.
+std::map<qint64, qint64> statuses() {
+    std::map<qint64, qint64> out;
+    const auto bills = BillDao().listAll(std::nullopt, {});
+    if (bills) {
+        for (const Bill& b : *bills) out[b.id] = b.status;
+    }
+    return out;
+}
+
+}  // namespace
+
+// An acknowledgement applied in parts stores what one transaction stores,
+// wherever the parts split its lists.
+TEST_F(DataSyncerTest, AnAcknowledgementInPartsStoresWhatItStoresWhole) {
+    signIn("u1", "tok");
+    // 1 sent as is; 2 edited and 3 deleted here after they went out; 4 and
+    // 12 sent as deleted; 5 saved after the request went; 6 sent, then
+    // edited; 7 synchronised; 9 named as updated and as deleted; 11 named
+    // by a text id; 8 is stored nowhere.
+    ASSERT_TRUE(dao.saveAll({storedBill(1, "u1", 2, 100), storedBill(2, "u1", 2, 100), storedBill(3, "u1", 2, 100),
+                             storedBill(4, "u1", 0, 100), storedBill(6, "u1", 2, 100), storedBill(7, "u1", 1, 100),
+                             storedBill(9, "u1", 2, 100), storedBill(11, "u1", 2, 100),
+                             storedBill(12, "u1", 0, 100)}));
+    const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData("u1");
+    SyncDataAll ack;
+    ack.bill.emplace();
+    ack.bill->newIds = std::vector<Json>{1, 2, 5, 8, "11"};
+    ack.bill->updateIds = std::vector<Json>{3, 9};
+    ack.bill->delIds = std::vector<Json>{4, 6, 7, 9, 12, 8};
+    const auto meanwhile = [this] {
+        Bill edited = *dao.findById(2);
+        edited.remark = QStringLiteral("晚饭");
+        Bill deleted = *dao.findById(3);
+        deleted.status = Bill::STATUS_DELETED;
+        Bill again = *dao.findById(6);
+        again.updatetime += 1;
+        return dao.saveAll({edited, deleted, again, storedBill(5, "u1", 2, 100)});
+    };
+    ASSERT_TRUE(meanwhile());
+    const std::map<qint64, qint64> before = statuses();
+    const std::map<qint64, qint64> expected{{1, 1}, {2, 2}, {3, 0}, {5, 2}, {6, 2}, {11, 1}};
+    for (const int slice : {1, 2, 3, 5, DataSyncer::kAcknowledgeSlice}) {
+        SCOPED_TRACE(slice);
+        EXPECT_EQ(runTask(DataSyncer::applySyncResult(sent, ack, slice)), true);
+        EXPECT_EQ(statuses(), expected);
+        // The same bills as before, for the next slice size.
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        ASSERT_TRUE(dao.saveAll({storedBill(1, "u1", 2, 100), storedBill(2, "u1", 2, 100),
+                                 storedBill(3, "u1", 2, 100), storedBill(4, "u1", 0, 100),
+                                 storedBill(6, "u1", 2, 100), storedBill(7, "u1", 1, 100),
+                                 storedBill(9, "u1", 2, 100), storedBill(11, "u1", 2, 100),
+                                 storedBill(12, "u1", 0, 100)}));
+        ASSERT_TRUE(meanwhile());
+        ASSERT_EQ(statuses(), before);
+    }
+}
+
+// A device long offline sends thousands of bills; the server's answer
+// naming them all is stored without freezing the window, and still keeps
+// every bill edited while the request was under way.
+TEST_F(DataSyncerTest, AcknowledgingThousandsOfBillsKeepsEveryTurnShort) {
+    signIn("u1", "tok");
+    constexpr qint64 kChanged = 10000, kDeleted = 5000;
+    QList<Bill> bills;
+    bills.reserve(kChanged + kDeleted + 1);
+    for (qint64 i = 0; i < kChanged + kDeleted; ++i)
+        bills.append(storedBill(1000 + i, "u1", i < kChanged ? Bill::STATUS_CHANGED : Bill::STATUS_DELETED, 100 + i));
+    bills.append(storedBill(1, "u1", Bill::STATUS_SYNCED, 50));
+    ASSERT_TRUE(dao.saveAll(bills));
+    Json newIds = Json::array(), delIds = Json::array();
+    for (qint64 i = 0; i < kChanged; ++i) newIds.push_back(1000 + i);
+    for (qint64 i = 0; i < kDeleted; ++i) delIds.push_back(1000 + kChanged + i);
+    // Edited while the request is under way, on either side of where the
+    // parts and their statements split the list.
+    const std::vector<qint64> edited{1000, 1199, 1200, 1499, 1500, 1000 + kChanged - 1};
+    const qint64 deletedAgain = 1000 + kChanged + 7;  // edited after its deletion went out
+    std::optional<LongestTurn> turns;
+    server->replyWith("/bill/syncall", [&](const FakeServer::Request&) {
+        for (const qint64 id : edited) {
+            Bill b = *dao.findById(id);
+            b.remark = QStringLiteral("晚饭");
+            EXPECT_TRUE(dao.saveAll({b}));
+        }
+        Bill restored = *dao.findById(deletedAgain);
+        restored.status = Bill::STATUS_CHANGED;
+        EXPECT_TRUE(dao.saveAll({restored}));
+        // From the answer on: storing it is what is measured.
+        turns.emplace();
+        FakeServer::Reply r;
+        r.body = QByteArray::fromStdString(
+            ackBody(Json{{"bill", {{"new_ids", newIds}, {"del_ids", delIds}}}}).dump());
+        return r;
+    });
+
+    EXPECT_EQ(runTask(DataSyncer::dataSyncer().startSync(), 120000), true);
+    ASSERT_TRUE(turns);
+    // The budget is 100 ms; a loaded machine gets room, one statement per
+    // bill took seconds.
+    EXPECT_LE(turns->longestMs(), 300);
+
+    std::map<qint64, int> counts;
+    for (const auto& [id, status] : statuses()) ++counts[status];
+    EXPECT_EQ(counts[Bill::STATUS_CHANGED], qsizetype(edited.size()) + 1);
+    EXPECT_EQ(counts[Bill::STATUS_DELETED], 0);
+    EXPECT_EQ(counts[Bill::STATUS_SYNCED], kChanged - qsizetype(edited.size()) + 1);
+    for (const qint64 id : edited) EXPECT_EQ(statusOf(id), Bill::STATUS_CHANGED) << id;
+    EXPECT_EQ(statusOf(deletedAgain), Bill::STATUS_CHANGED);
+    EXPECT_EQ(syncEvents, 1);
 }

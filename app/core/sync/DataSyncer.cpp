@@ -9,16 +9,43 @@
 #include "utils/pause.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// The row of each changed bill as it went out, by id. Only these may become
+// Each changed bill as it went out, by id. Only these may become
 // synchronised; a bill sent as deleted stays deleted until it is removed.
-QHash<qint64, Json> sentChanges(const SyncSet<Bill>& set) {
-    QHash<qint64, Json> rows;
-    for (const Bill& b : set.changeList) rows.insert(b.id, b.toDbJson());
-    return rows;
+QHash<qint64, Bill> sentChanges(const SyncSet<Bill>& set) {
+    QHash<qint64, Bill> bills;
+    bills.reserve(set.changeList.size());
+    for (const Bill& b : set.changeList) bills.insert(b.id, b);
+    return bills;
+}
+
+// The acknowledgement's ids in parts of at most `size` ids, in the order it
+// is applied in: the new ids, the updated ones, then the deleted ones.
+std::vector<SyncDataSet> slicesOf(const SyncDataSet& set, int size) {
+    std::vector<SyncDataSet> parts;
+    int room = 0;
+    using IdList = std::optional<std::vector<Json>>;
+    const auto take = [&](const IdList& ids, IdList SyncDataSet::*list) {
+        if (!ids) return;
+        for (const Json& id : *ids) {
+            if (room == 0) {
+                parts.emplace_back();
+                room = std::max(size, 1);
+            }
+            auto& into = parts.back().*list;
+            if (!into) into.emplace();
+            into->push_back(id);
+            --room;
+        }
+    };
+    take(set.newIds, &SyncDataSet::newIds);
+    take(set.updateIds, &SyncDataSet::updateIds);
+    take(set.delIds, &SyncDataSet::delIds);
+    return parts;
 }
 
 }  // namespace
@@ -75,11 +102,21 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
     co_return unsent;
 }
 
-bool DataSyncer::applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack) {
+QCoro::Task<bool> DataSyncer::applySyncResult(SyncSet<Bill> sent, std::optional<SyncDataAll> ack, int slice) {
     // An answer without any id list acknowledges nothing, whatever its code.
-    if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) return false;
-    const QHash<qint64, Json> rows = sentChanges(sent);
-    return BillDao().saveSyncResult(ack->bill, &rows);
+    if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) co_return false;
+    const QHash<qint64, Bill> bills = sentChanges(sent);
+    const std::vector<SyncDataSet> parts = slicesOf(*ack->bill, slice);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            co_await Pause{std::chrono::milliseconds(0)};
+            // The ledger may have proved unusable meanwhile: the rest of
+            // the bills stay unsent and go out again.
+            if (!DBProvider::db().isVerified()) co_return false;
+        }
+        if (!BillDao().saveSyncResult(parts[i], &bills)) co_return false;
+    }
+    co_return true;
 }
 
 void DataSyncer::_finishRun() {
@@ -156,7 +193,10 @@ QCoro::Task<bool> DataSyncer::_doSync(UnsentBills unsent) {
         co_await BillAPI().syncAllPrepared(AccountManager::userId(), unsent.changeListJson, unsent.set.deleteList);
     if (!result.isSuccess()) co_return false;
     const SyncDataAll* ack = result.dataAs<SyncDataAll>();
-    if (!applySyncResult(unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt)) co_return false;
+    // Started in a statement of its own, as in startSync.
+    auto applying = applySyncResult(unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt);
+    const bool applied = co_await std::move(applying);
+    if (!applied) co_return false;
     EventBus::eventBus().sendEvent(QStringLiteral("bill.on_sync_success"));
     co_return true;
 }

@@ -98,12 +98,24 @@ public:
     // bill had to wait because its category could not be put on the server.
     QCoro::Task<bool> startSync();
 
+    // How many acknowledged bills one turn of the event loop applies. Each
+    // part is a transaction of its own, and in a large ledger each bill sits
+    // on pages of its own (a deletion also on one of each index) that the
+    // commit writes out: a hundred take about 10 ms at a million bills, and
+    // the commit that passes the log's checkpoint mark some 30 ms more.
+    static constexpr int kAcknowledgeSlice = 100;
     // Applies an acknowledgement of the bills in `sent`: acknowledged bills
     // that are still as they were sent become synchronised, acknowledged
     // deletions are removed. For every road that sends a SyncSet (the month
-    // list too). False when there is no acknowledgement (not one id list)
-    // or it could not be stored.
-    static bool applySyncResult(const SyncSet<Bill>& sent, const std::optional<SyncDataAll>& ack);
+    // list too). An answer of up to `slice` ids is one transaction; a longer
+    // one is applied a part per turn of the event loop, each part in one
+    // transaction, in the answer's order. A part stored is whole, and a
+    // bill not yet reached keeps its status and goes out again with the next
+    // request, so an answer cut short by an exit loses and doubles nothing.
+    // Hold the send turn until it is done. False when there is no
+    // acknowledgement (not one id list) or it could not all be stored.
+    static QCoro::Task<bool> applySyncResult(SyncSet<Bill> sent, std::optional<SyncDataAll> ack,
+                                             int slice = kAcknowledgeSlice);
 
     // Whether a request holds the turn.
     bool isRunning() const { return _running; }

@@ -127,7 +127,15 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
         co_return;
     }
     auto list = std::make_shared<MonthBillList>(*answer);
-    _saveBillList(job, *list, sent);
+    // First the acknowledgement: the bills just sent become synchronised (when
+    // they were not changed again meanwhile), so the replacement below swaps
+    // them for the server's copies instead of keeping both. Rows with unsent
+    // changes are never replaced. Thousands of them take several turns of
+    // the event loop, all within this request's send turn. Started in a
+    // statement of its own (see above).
+    auto acknowledging = DataSyncer::applySyncResult(sent, list->syncResult);
+    co_await std::move(acknowledging);
+    _saveBillList(job, *list);
     _handOver(self, job, list, false);
     refreshWidget(job.filter);
     if (list->serverBudgets) {
@@ -142,12 +150,7 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
     }
 }
 
-bool RangeBillListPresenterImpl::_saveBillList(const Job& job, const MonthBillList& answer, const SyncSet<Bill>& sent) {
-    // First the acknowledgement: the bills just sent become synchronised (when
-    // they were not changed again meanwhile), so the replacement below swaps
-    // them for the server's copies instead of keeping both. Rows with unsent
-    // changes are never replaced.
-    DataSyncer::applySyncResult(sent, answer.syncResult);
+bool RangeBillListPresenterImpl::_saveBillList(const Job& job, const MonthBillList& answer) {
     const auto range = BookConfig::getTimeRangeByDateFilter(job.filter, job.book.config);
     if (!BillDao().saveRangeBillList(job.userId, job.book.bookId, range[0], range[1], answer.dayList.bills)) {
         qWarning() << "月账单保存失败" << job.filter.year << job.filter.month;

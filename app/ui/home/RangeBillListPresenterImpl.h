@@ -55,7 +55,8 @@ private:
     static std::shared_ptr<MonthBillList> _loadFromDB(const QPointer<RangeBillListPresenterImpl>& self,
                                                       const Job& job);
     static QCoro::Task<> _loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job);
-    static bool _saveBillList(const Job& job, const MonthBillList& answer, const SyncSet<Bill>& sent);
+    // Replaces the month's synchronised bills by the server's list.
+    static bool _saveBillList(const Job& job, const MonthBillList& answer);
     static bool _shouldAskServer(const Job& job, bool hasUnsynced);
     static void _handOver(const QPointer<RangeBillListPresenterImpl>& self, const Job& job,
                           std::shared_ptr<MonthBillList> list, bool fromDB);

@@ -333,6 +333,35 @@ TEST_F(MonthPresenterTest, SavesTheAnswerWithoutLosingChangesMadeMeanwhile) {
     EXPECT_EQ(KV::getUserInt("main_bill_refresh_123_2026_3"), clock.now());
 }
 
+// An answer acknowledging more bills than one turn stores is stored whole
+// before the month is replaced: every bill sent becomes the server's copy,
+// none is kept twice, and the month is handed over once.
+TEST_F(MonthPresenterTest, AMonthAcknowledgingManyBillsReplacesThemAll) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    constexpr int kBills = DataSyncer::kAcknowledgeSlice * 2 + 50;
+    QList<Bill> local, serverBills;
+    Json ids = Json::array();
+    for (int i = 0; i < kBills; ++i) {
+        const qint64 time = secAt(2026, 3, 1 + i % 28);
+        local.append(bill(100 + i, time, Bill::STATUS_CHANGED, "sent"));
+        serverBills.append(bill(100 + i, time, Bill::STATUS_SYNCED, "server copy"));
+        ids.push_back(100 + i);
+    }
+    ASSERT_TRUE(BillDao().saveAll(local));
+    answerMonth(2026, 3, serverBills, Json{{"bill", {{"new_ids", ids}}}});
+    refresh(2026, 3, true);
+
+    const auto stored = BillDao().listAll(std::nullopt, {});
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), kBills);
+    for (const Bill& b : *stored) {
+        EXPECT_EQ(b.status, Bill::STATUS_SYNCED) << b.id;
+        EXPECT_EQ(b.remark, "server copy") << b.id;
+    }
+    EXPECT_EQ(view->calls, QStringList{QStringLiteral("api 2026-3 %1").arg(kBills)});
+}
+
 TEST_F(MonthPresenterTest, FailureHandsOverNullAndKeepsTheStamp) {
     FakeClock clock(msAt(2026, 3, 15));
     login();

@@ -4,7 +4,13 @@
 // window that shows the home month's real figures (the month read, not the
 // empty first frame). With the 1,000,000-bill ledger (the clock set inside
 // its shown month, about 5,500 bills of the user, 14,290 unsent) it must
-// stay within 1.2 times the same start on a ledger without bills.
+// stay within 1.2 times the same start on a ledger without bills. This
+// screen does not reach that yet (1.28-1.40 measured): every figure of the
+// home needs every bill of the month before the picture, SQLite alone steps
+// through the month's rows and reads their columns in about 13 ms (no
+// objects made), and the month cards, charts, calendar and list compute and
+// paint those bills in about 10 ms more, together about a quarter of a start
+// without bills (about 97 ms).
 //
 // What follows the picture keeps the window responsive: the page check of
 // the whole file, the gathering of the unsent bills and the month request

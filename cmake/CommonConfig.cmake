@@ -8,6 +8,11 @@ target_compile_options(velmora_common INTERFACE
   # frame holding a type of the source's anonymous namespace looks to GCC as
   # if it came from a header; the warning is about headers only.
   -Wno-subobject-linkage
+  # Every function starts on a cache line of its own. Without it a hot loop's
+  # speed follows where unrelated changes push it in the library: the same
+  # grouping of a year of bills ran 1.3 or 2.0 times a plain loop from one
+  # build to the next.
+  -falign-functions=64
   $<$<BOOL:${VELMORA_WERROR}>:-Werror>)
 target_compile_definitions(velmora_common INTERFACE
   QT_DISABLE_DEPRECATED_BEFORE=0x060400

@@ -942,6 +942,15 @@ bool BillDao::forEachStatBill(const QString& userId, const BookFilter& books, co
     }
 }
 
+namespace {
+// How many ids one statement names: a few hundred bound values keep under
+// any build's limit, and one statement finds or changes them all instead of
+// one statement per id.
+constexpr size_t kIdsPerStatement = 500;
+
+QString idsIn(qsizetype n) { return QStringLiteral("id IN (") + marks(n) + QLatin1Char(')'); }
+}  // namespace
+
 void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
     QList<qint64> ids;
     QSet<qint64> seen;
@@ -952,18 +961,15 @@ void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
             ids.append(*id);
         }
     }
-    // All of them in a few reads rather than one read per id; a few hundred
-    // ids a statement keeps under any build's limit of bound values. An id
-    // without a row, a row that is no category, or a read that fails
-    // attaches none.
-    constexpr qsizetype kIdsPerRead = 500;
+    // All of them in a few reads rather than one read per id. An id without
+    // a row, a row that is no category, or a read that fails attaches none.
     QHash<qint64, Category> found;
     const CategoryDao categories;
-    for (qsizetype at = 0; at < ids.size(); at += kIdsPerRead) {
-        const QList<qint64> part = ids.mid(at, kIdsPerRead);
+    for (qsizetype at = 0; at < ids.size(); at += qsizetype(kIdsPerStatement)) {
+        const QList<qint64> part = ids.mid(at, qsizetype(kIdsPerStatement));
         QVariantList args;
         for (const qint64 id : part) args << id;
-        const QStringList terms{QStringLiteral("id IN (") + marks(part.size()) + QLatin1Char(')')};
+        const QStringList terms{idsIn(part.size())};
         const auto rows = categories.listRows(terms, args, {}, false);
         if (!rows) break;
         for (const Json& row : *rows) {
@@ -1265,20 +1271,19 @@ bool BillDao::clear(const QString& userId, const DateFilter& date, const BookFil
 }
 
 namespace {
-// How many bills one statement of an acknowledgement names: a few hundred
-// bound values keep under any build's limit, and one statement finds or
-// changes them all instead of one statement per bill.
-constexpr size_t kIdsPerStatement = 500;
-
-QString idsIn(qsizetype n) { return QStringLiteral("id IN (") + marks(n) + QLatin1Char(')'); }
+// The acknowledgement's ids from `at`, at most `n` of them, as bound values.
+QVariantList idArgs(const std::vector<Json>& ids, size_t at, size_t n) {
+    QVariantList args;
+    args.reserve(qsizetype(n));
+    for (size_t k = 0; k < n; ++k) args << sqlexec::toVariant(ids[at + k]);
+    return args;
+}
 }  // namespace
 
 bool BillDao::_markSynced(QSqlDatabase& db, const std::vector<Json>& ids, const QHash<qint64, Bill>* sent) const {
     for (size_t at = 0; at < ids.size(); at += kIdsPerStatement) {
         const size_t n = std::min(kIdsPerStatement, ids.size() - at);
-        QVariantList named;
-        named.reserve(qsizetype(n));
-        for (size_t k = 0; k < n; ++k) named << sqlexec::toVariant(ids[at + k]);
+        const QVariantList named = idArgs(ids, at, n);
         QVariantList args{Bill::STATUS_SYNCED};
         if (!sent) {
             args << named;
@@ -1304,8 +1309,7 @@ bool BillDao::_removeDeleted(QSqlDatabase& db, const std::vector<Json>& ids) con
         const size_t n = std::min(kIdsPerStatement, ids.size() - at);
         // A local edit not yet sent outlives the server's deletion: it goes
         // out with the next synchronisation.
-        QVariantList args{Bill::STATUS_CHANGED};
-        for (size_t k = 0; k < n; ++k) args << sqlexec::toVariant(ids[at + k]);
+        const QVariantList args = QVariantList{Bill::STATUS_CHANGED} + idArgs(ids, at, n);
         const QString sql = QStringLiteral("DELETE FROM user_bill WHERE status IS NOT ? AND ") + idsIn(qsizetype(n));
         if (!sqlexec::exec(db, sql, args)) return false;
     }

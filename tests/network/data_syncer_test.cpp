@@ -434,10 +434,12 @@ TEST_F(DataSyncerTest, AnAcknowledgementInPartsStoresWhatItStoresWhole) {
     // 12 sent as deleted; 5 saved after the request went; 6 sent, then
     // edited; 7 synchronised; 9 named as updated and as deleted; 11 named
     // by a text id; 8 is stored nowhere.
-    ASSERT_TRUE(dao.saveAll({storedBill(1, "u1", 2, 100), storedBill(2, "u1", 2, 100), storedBill(3, "u1", 2, 100),
-                             storedBill(4, "u1", 0, 100), storedBill(6, "u1", 2, 100), storedBill(7, "u1", 1, 100),
-                             storedBill(9, "u1", 2, 100), storedBill(11, "u1", 2, 100),
-                             storedBill(12, "u1", 0, 100)}));
+    const auto stored = [this] {
+        return dao.saveAll({storedBill(1, "u1", 2, 100), storedBill(2, "u1", 2, 100), storedBill(3, "u1", 2, 100),
+                            storedBill(4, "u1", 0, 100), storedBill(6, "u1", 2, 100), storedBill(7, "u1", 1, 100),
+                            storedBill(9, "u1", 2, 100), storedBill(11, "u1", 2, 100), storedBill(12, "u1", 0, 100)});
+    };
+    ASSERT_TRUE(stored());
     const SyncSet<Bill> sent = DataSyncer::dataSyncer().loadUnSyncData("u1");
     SyncDataAll ack;
     ack.bill.emplace();
@@ -462,11 +464,7 @@ TEST_F(DataSyncerTest, AnAcknowledgementInPartsStoresWhatItStoresWhole) {
         EXPECT_EQ(statuses(), expected);
         // The same bills as before, for the next slice size.
         ASSERT_TRUE(dao.deleteAll().has_value());
-        ASSERT_TRUE(dao.saveAll({storedBill(1, "u1", 2, 100), storedBill(2, "u1", 2, 100),
-                                 storedBill(3, "u1", 2, 100), storedBill(4, "u1", 0, 100),
-                                 storedBill(6, "u1", 2, 100), storedBill(7, "u1", 1, 100),
-                                 storedBill(9, "u1", 2, 100), storedBill(11, "u1", 2, 100),
-                                 storedBill(12, "u1", 0, 100)}));
+        ASSERT_TRUE(stored());
         ASSERT_TRUE(meanwhile());
         ASSERT_EQ(statuses(), before);
     }

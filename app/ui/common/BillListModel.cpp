@@ -55,7 +55,7 @@ BillListModel::RowKey BillListModel::_keyOf(int row) const {
     return {};
 }
 
-void BillListModel::refresh() { _refresh(_stagesRows); }
+void BillListModel::refresh() { _refresh(bool(_firstRows)); }
 
 void BillListModel::showRest() {
     if (!_restToCome) return;
@@ -66,11 +66,11 @@ void BillListModel::showRest() {
 void BillListModel::_refresh(bool staged) {
     std::vector<RowKey> next;
     int n = _sourceSize();
-    // Many rows coming at once (a month read at start): the first of them
-    // are shown now and the rest once the view has painted them (the view
-    // calls showRest), so the first picture does not wait for thousands of
-    // rows below the fold to be measured.
-    const int room = int(_keys.size()) + kRowsAtOnce;
+    // Many rows coming at once (a month read at start): those the view can
+    // show are shown now and the rest once the view has painted them (the
+    // view calls showRest), so the first picture does not wait for thousands
+    // of rows below the fold to be keyed, measured and laid out.
+    const int room = staged ? int(_keys.size()) + std::max(1, _firstRows()) : n;
     _restToCome = staged && n > room;
     if (_restToCome) n = room;
     next.reserve(size_t(n));

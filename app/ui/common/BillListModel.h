@@ -36,9 +36,10 @@ public:
     // Reads the grouped list again after it changed.
     void refresh();
     // A model whose view paints it may show a large arrival of rows in two
-    // steps: the first few hundred, then the rest when the view calls
-    // showRest after painting.
-    void setStagesRows(bool staged) { _stagesRows = staged; }
+    // steps: as many as the view can show at once (firstRows answers how
+    // many), then the rest when the view calls showRest after painting. Null
+    // shows every row at once.
+    void setStagesRows(std::function<int()> firstRows) { _firstRows = std::move(firstRows); }
     bool hasRowsToCome() const { return _restToCome; }
     void showRest();
     // Rows whose tick depends on outside state (a selection) are repainted.
@@ -79,10 +80,9 @@ private:
     bool _isRow(const QModelIndex& index) const;
     RowKey _keyOf(int row) const;
 
-    static constexpr int kRowsAtOnce = 300;
     void _refresh(bool staged);
 
-    bool _stagesRows = false;
+    std::function<int()> _firstRows;
     bool _restToCome = false;
     const RangeBillListBase* _grouped = nullptr;
     QList<Bill> _bills;

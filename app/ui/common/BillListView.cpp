@@ -1,13 +1,15 @@
 #include "ui/common/BillListView.h"
 
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 BillListView::BillListView(BillItemOptions options, QWidget* parent) : KitListView(parent) {
     setObjectName(QStringLiteral("billList"));
     const bool tappable = options.canClick;
     _model = new BillListModel(this);
     _model->setBillsTappable(tappable);
-    _model->setStagesRows(true);
+    _model->setStagesRows([this] { return _rowsInView(); });
     _delegate = new BillRowDelegate(std::move(options), this);
     setModel(_model);
     setItemDelegate(_delegate);
@@ -36,6 +38,15 @@ void BillListView::paintEvent(QPaintEvent* e) {
             _model->showRest();
         });
     }
+}
+
+int BillListView::_rowsInView() const {
+    // Whether it scrolls itself or sits in a page that scrolls, the list
+    // shows at most its window's height of rows, or its screen's while the
+    // window may still grow to that.
+    int height = window()->height();
+    if (const QScreen* shown = screen()) height = std::max(height, shown->geometry().height());
+    return height / std::max(1, _delegate->lowestRowHeight(font())) + 2;
 }
 
 void BillListView::_onTap(const QModelIndex& index) {

@@ -28,6 +28,8 @@ protected:
 
 private:
     void _onTap(const QModelIndex& index);
+    // The most rows the list can show at once.
+    int _rowsInView() const;
 
     BillListModel* _model;
     BillRowDelegate* _delegate;

@@ -286,6 +286,13 @@ int BillRowDelegate::_groupHeight(const QFont& base, int topMargin) const {
     return topMargin + 8 + QFontMetrics(bill_row_paint::groupFont(base)).height() + 8;
 }
 
+int BillRowDelegate::lowestRowHeight(const QFont& base) const {
+    // A bill row holds at least its title between the paddings of a row with
+    // tick boxes (the narrower ones); a header its text under no top margin.
+    const int bill = 2 * 8 + QFontMetrics(bill_row_paint::titleFont(base)).height();
+    return std::min(bill, _groupHeight(base, std::min(_firstGroupTop, 12)));
+}
+
 int BillRowDelegate::_billHeight(const QFont& base, const Bill& bill, bool ticks) const {
     using namespace bill_row_paint;
     const int content = _heights->contentHeight(partsOf(bill, _options, true), base);

@@ -32,6 +32,9 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // No row is lower than this in that base font: how many rows a height
+    // can show at most.
+    int lowestRowHeight(const QFont& base) const;
 
     // The texts a bill row shows, each as a user reads it (empty: not shown).
     struct ShownTexts {

@@ -120,8 +120,8 @@ TEST_F(BillListViewTest, ThousandsOfRowsNeedNoWidgetsAndTapsReachTheirHandlers) 
 }
 
 // A month read at start brings thousands of rows at once: the list shows
-// the first few hundred for the first picture and the rest once it has
-// painted, while a bill of the rest is already found at its row.
+// the rows its window can hold for the first picture and the rest once it
+// has painted, while a bill of the rest is already found at its row.
 TEST_F(BillListViewTest, ALargeArrivalShowsItsFirstRowsThenTheRestAfterThePicture) {
     RangeBillListDay days;
     KitWindow window(QSize(450, 800));

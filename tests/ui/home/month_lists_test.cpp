@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <limits>
 
 namespace {
 
@@ -227,6 +229,72 @@ TEST_F(MonthListTest, DesktopListScrollsToATappedDay) {
     list.calendar()->tapDay(1);
     (void)waitUntil([&] { return list.scrollArea()->verticalScrollBar()->value() > 0; });
     EXPECT_GT(list.scrollArea()->verticalScrollBar()->value(), 0) << "scrolled down to the 1st";
+}
+
+// A counting stand-in for the rows' painter: how many rows were measured.
+class CountingRowDelegate : public BillRowDelegate {
+public:
+    using BillRowDelegate::BillRowDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++measured;
+        const QSize size = BillRowDelegate::sizeHint(option, index);
+        smallest = std::min(smallest, size.height());
+        return size;
+    }
+    mutable int measured = 0;
+    mutable int smallest = std::numeric_limits<int>::max();
+};
+
+// Runs the action at each paint of the widget.
+class OnPaint : public QObject {
+public:
+    OnPaint(QWidget* widget, std::function<void()> action) : _action(std::move(action)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) _action();
+        return false;
+    }
+
+private:
+    std::function<void()> _action;
+};
+
+// A month of thousands of bills arrives while the desktop list is shown:
+// the first picture of the month measures and lays out the rows the window
+// can show, not the month's; the rest come after it, in their order.
+TEST_F(MonthListTest, TheDesktopListMeasuresOnlyTheRowsInViewBeforeItsFirstPicture) {
+    useBook(7);
+    auto data = home_page::homeDataProvider().watch();
+    data->updateBillList(MonthBillList(3, 2026, {}));
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* pc = new MainBillListForPC([]() -> QCoro::Task<> { co_return; }, &window);
+    row->addWidget(pc);
+    auto* rows = new CountingRowDelegate();
+    rows->setFirstGroupTopMargin(0);
+    pc->list()->setRowDelegate(rows);
+    window.resize(500, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitForLayout());
+
+    QList<Bill> bills;
+    for (int i = 0; i < 3000; ++i) bills << bill(i + 1, Bill::TYPE_SPEND, 1 + i % 50, secAt(2026, 3, 1 + i % 28, 8 + i % 12));
+    bool painted = false;
+    int measuredBeforePicture = -1;
+    const OnPaint paints(pc->list()->viewport(), [&] {
+        if (!painted) measuredBeforePicture = rows->measured;
+        painted = true;
+    });
+    rows->measured = 0;
+    data->updateBillList(MonthBillList(3, 2026, bills));
+    ASSERT_TRUE(waitUntil([&] { return painted; }));
+    const int total = 3000 + 28;
+    const int fit = window.height() / rows->smallest + 2;
+    EXPECT_LE(measuredBeforePicture, 2 * fit) << "rows that fit the window: " << fit;
+    EXPECT_TRUE(waitUntil([&] { return pc->list()->model()->rowCount() == total; })) << "the rest come after the picture";
+    EXPECT_EQ(pc->list()->billModel()->billAt(total - 1)->id, data->monthList().dayList.billAt(total - 1)->id);
 }
 
 // Until the month is read it is not known to be empty: the lists and the

@@ -1,30 +1,43 @@
-// The CSV export of every bill of the signed-out user's two books (the
-// private default book and the shared one, five years) at 100,000 and
-// 1,000,000 bills: the bills read through BillDao as the rows come and
-// written by CsvExporter as they are read (no list of every bill), against
-// the same file made with the SQLite C API alone: one statement per book
-// working the columns out in SQL, its rows written as they are read, in
-// blocks, then flushed to the disk as ours is. Before timing, both files
-// must be the same bytes. Goal: within 2 times that reference at both
-// sizes. The 100,000-bill export is also measured against the sqlite3 shell
-// in its CSV mode (process start included), within 2 times as before.
+// The CSV export as the export screen makes it: the book's bills come from
+// the server's export pages (export/fetchlist, 1,000 bills a page), each
+// page is read by the request layer into records and turned into the file's
+// rows as it arrives, and the rows are written to the file and flushed to
+// the disk. The pages come from a stand-in server on 127.0.0.1 in a thread
+// of its own, 100,000 and 1,000,000 bills (the same hundred pages of bills
+// shaped like a user's, served again and again for the larger one), and the
+// run's pause between pages is left out: what is timed is the reading and
+// the writing. The reference fetches the same pages from the same server
+// with a plain network client, reads them with a plain JSON parser and
+// writes the file's cells straight from it, in blocks, then flushes it to
+// the disk as ours is. Before timing, both files of the 100,000 bills must
+// be the same bytes.
+// Goal: within 2 times that reference at both sizes.
 #include "bench_ledger.h"
 
-#include "bean/Book.h"
-#include "bean/filter/BookFilter.h"
-#include "bean/filter/DateFilter.h"
+#include "bean/Category.h"
 #include "core/HostConfig.h"
-#include "database/BillDao.h"
+#include "core/KV.h"
+#include "core/network/AbsRequest.h"
+#include "core/platform/PreferencesStore.h"
+#include "core/platform/linux/LinuxPlatform.h"
+#include "ui/export/IExporter.h"
 #include "ui/export/export_factory.h"
+#include "ui/export/export_fetch.h"
 #include "utils/money/CurrencyHelper.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QCoroTask>
+#include <QEventLoop>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrlQuery>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,75 +47,127 @@ using namespace bench_ledger;
 
 constexpr int kMedium = 100000;
 constexpr int kLarge = kLedgerBills;
+constexpr int kPageBills = 1000;
+// The distinct pages: the larger export serves them again in turn.
+constexpr int kDistinctPages = kMedium / kPageBills;
 
-LedgerCopies g_ledgers;
-std::unique_ptr<QTemporaryDir> g_out;  // the written files
+std::unique_ptr<QTemporaryDir> g_out;  // the settings and the written files
 
-bool useLedger(int bills) { return g_ledgers.use(bills); }
+// ---- The stand-in server ---------------------------------------------
 
-// The shell's statement: every bill of the file, newest first, with the
-// export's columns (category name, local time, type text, fee and coupon
-// from the extra data, counting flags).
-constexpr const char* kShellSql =
-    "SELECT 'vl' || b.id AS DataId, strftime('%Y-%m-%d %H:%M:%S', b.time, 'unixepoch', 'localtime') AS 时间, "
-    "ifnull(c.name, '其它') AS 分类, CASE b.type WHEN 0 THEN '支出' WHEN 1 THEN '收入' WHEN 2 THEN '转账' "
-    "WHEN 3 THEN '还款' WHEN 5 THEN '报销' ELSE '其它' END, b.money, 'CNY', '', '', ifnull(b.remark, ''), "
-    "'', ifnull(json_extract(b.extra, '$.transfee'), ''), '', '', "
-    "CASE ifnull(json_extract(b.extra, '$.flag'), 0) WHEN 3 THEN '不计收支&预算' WHEN 1 THEN '不计收支' "
-    "WHEN 2 THEN '不计预算' ELSE '' END, '' "
-    "FROM user_bill b LEFT JOIN category c ON c.id = b.cateid WHERE b.status != 0 AND (b.bookid = 42 OR b.userid = '') "
-    "ORDER BY b.time DESC";
-
-// The signed-out user's books: the private default book and the shared one.
-BookFilter twoBooks() {
+// One page's answer, but for its more-pages mark: the two ends of
+// {"ec":200,"data":{"list":[...],"hasmore":N}}.
+QByteArray pageHead(int distinct) {
     const QString user = QString::fromLatin1(kUserId);
-    BookFilter books(Book(kBookId, user));
-    books.addBook(Book(kSharedBook, user));
-    return books;
+    Json list = Json::array();
+    for (int k = 0; k < kPageBills; ++k) {
+        const LedgerBill l = ledgerBill(distinct * kPageBills + k, kMedium);
+        Bill b;
+        b.id = l.id;
+        b.userid = QString::fromLatin1(l.scope.user);
+        b.bookId = l.scope.book;
+        b.type = l.type;
+        b.remark = QString::fromStdString(l.remark);
+        b.money = l.money;
+        b.status = l.status == 0 ? 1 : l.status;  // the server's copies
+        if (l.hasCategory) {
+            b.cateid = l.cateid;
+            Category c(QStringLiteral("category %1").arg(l.cateid % kCategories), isIncomeCategory(int(l.cateid % kCategories)));
+            c.id = l.cateid;
+            b.category = c;
+        }
+        b.time = l.time;
+        b.createtime = l.time;
+        b.updatetime = l.time;
+        b.assetid = l.assetid;
+        b.fromid = l.fromid;
+        b.targetid = l.targetid;
+        if (!l.extra.empty()) b.extra = BillExtra::fromJson(Json::parse(l.extra));
+        if (!l.images.empty()) {
+            QStringList images;
+            for (const auto& name : Json::parse(l.images)) images << QString::fromStdString(name.get<std::string>());
+            b.images = images;
+        }
+        if (!l.userName.empty()) b.userName = QString::fromStdString(l.userName);
+        b.descinfo = QString::fromLatin1(l.type == 2 ? "cash->card" : "cash");
+        list.push_back(b.toJson());
+    }
+    const std::string text = Json{{"ec", 200}, {"data", {{"list", list}, {"hasmore", 0}}}}.dump();
+    // Everything before the mark's value.
+    return QByteArray::fromStdString(text.substr(0, text.rfind("0}}")));
 }
 
-DateFilter everything() {
-    DateFilter f;
-    f.setTimeRangeFilter(QDateTime::fromSecsSinceEpoch(kFirstDay - 86400),
-                         QDateTime::fromSecsSinceEpoch(kFirstDay + kSpan + 86400), false);
-    return f;
-}
+// Answers export/fetchlist from its own thread: page p of the export asked
+// for (the number of bills is set before each run) is distinct page
+// p % kDistinctPages, with the more-pages mark set on every page but the
+// last. Keeps each connection open, as a server does.
+class PageServer : public QTcpServer {
+public:
+    PageServer() {
+        for (int p = 0; p < kDistinctPages; ++p) _heads.push_back(pageHead(p));
+    }
+
+    // The pages of an export of that many bills.
+    void serve(int bills) { _pages.storeRelaxed(bills / kPageBills); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            for (;;) {
+                const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+                if (headerEnd < 0) return;
+                const QByteArray header = buffer->left(headerEnd).toLower();
+                const qsizetype at = header.indexOf("content-length:");
+                const int length = at < 0 ? 0 : header.mid(at + 15, header.indexOf('\r', at) - at - 15).trimmed().toInt();
+                if (buffer->size() < headerEnd + 4 + length) return;
+                const QUrlQuery form(QString::fromUtf8(buffer->mid(headerEnd + 4, length)));
+                buffer->remove(0, headerEnd + 4 + length);
+                answer(socket, form.queryItemValue(QStringLiteral("page")).toInt());
+            }
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    void answer(QTcpSocket* socket, int page) {
+        const QByteArray& head = _heads[size_t(page % kDistinctPages)];
+        const QByteArray tail = page + 1 < _pages.loadRelaxed() ? "1}}" : "0}}";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=utf-8\r\nContent-Length: " +
+                      QByteArray::number(head.size() + tail.size()) + "\r\n\r\n");
+        socket->write(head);
+        socket->write(tail);
+    }
+
+    std::vector<QByteArray> _heads;
+    QAtomicInt _pages;
+};
+
+PageServer* g_server = nullptr;
+QString g_baseUrl;
 
 QString outFile(const char* name) { return g_out->filePath(QString::fromLatin1(name)); }
 
-// Our side: the export's writer fed by the ledger's rows as they are read.
+// ---- Our side: the export screen's road ---------------------------------
+
+// Every page of the book read into the file's rows as it arrives, then the
+// rows written: what the export screen does from its start button to its
+// file (the pages' book and user are the stand-in's to ignore).
 bool exportThroughApp(const QString& path, size_t& bills) {
-    const BillDao dao;
-    const BookFilter books = twoBooks();
-    const DateFilter all = everything();
-    bills = 0;
-    return ExportFactory::getExporter(path)->startExportFrom([&](const std::function<void(const Bill&)>& sink) {
-        return dao.forEachByTime(QString::fromLatin1(kUserId), books, all, std::nullopt, [&](const Bill& bill) {
-            ++bills;
-            sink(bill);
-        });
-    });
+    auto rows = std::make_shared<CsvRows>();
+    auto take = [rows](const std::vector<Bill>& page) {
+        for (const Bill& bill : page) rows->add(bill);
+    };
+    auto fetching = export_fetch::fetchAllPages(QString(), -1, {}, {}, std::move(take));
+    const export_fetch::Outcome outcome = QCoro::waitFor(std::move(fetching));
+    bills = size_t(outcome.bills);
+    return !outcome.failed && ExportFactory::getExporter(path)->exportRows(*rows);
 }
 
-// ---- The reference: the same file through the C API alone --------------
-
-// One book's rows, newest first, with the file's columns worked out in SQL
-// (category, type text, currency, the extra record's marks, the picture
-// addresses); local time, amounts and quoting are left to the writer.
-constexpr const char* kBookRowsSql =
-    "SELECT b.id, b.time, c.name, CASE b.type WHEN 0 THEN '支出' WHEN 1 THEN '收入' WHEN 2 THEN '转账' "
-    "WHEN 3 THEN '还款' WHEN 5 THEN '报销' ELSE '其它' END, b.money, "
-    "ifnull(nullif(json_extract(b.extra, '$.curr.ss'), ''), ?1), b.fromact, b.targetact, b.remark, "
-    "CASE WHEN b.type = 5 AND json_extract(b.extra, '$.baoxiaoed') = 1 THEN '是' END, "
-    "json_extract(b.extra, '$.transfee'), b.username, "
-    "CASE ifnull(json_extract(b.extra, '$.flag'), 0) & 3 WHEN 3 THEN '不计收支&预算' WHEN 1 THEN '不计收支' "
-    "WHEN 2 THEN '不计预算' END, "
-    "(SELECT group_concat(CASE WHEN value LIKE 'http%' THEN value ELSE ?2 || value || '!webporigin' END, ',') "
-    "FROM json_each(b.images)) "
-    "FROM user_bill b LEFT JOIN category c ON c.id = b.cateid "
-    "WHERE b.userid = ?3 AND b.bookid = ?4 AND b.time >= ?5 AND b.time <= ?6 AND b.status != 0 ORDER BY b.time DESC";
-constexpr const char* kSharedRowsSql =
-    "WHERE b.bookid = ?4 AND b.time >= ?5 AND b.time <= ?6 AND b.status != 0 ORDER BY b.time DESC";
+// ---- The reference: a plain reader and writer of the same pages ----------
 
 // The file's bytes, written to the descriptor in blocks.
 class RowFile {
@@ -122,9 +187,12 @@ public:
         }
         if (quote) _out += '"';
     }
-    void text(sqlite3_stmt* st, int c) {
-        const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        text(s ? s : "", s ? size_t(sqlite3_column_bytes(st, c)) : 0);
+    void text(const std::string& s) { text(s.data(), s.size()); }
+    // A text member of the object, or an empty cell.
+    void text(const nlohmann::json& object, const char* key) {
+        const auto it = object.find(key);
+        if (it != object.end() && it->is_string()) text(it->get_ref<const std::string&>());
+        else raw("", 0);
     }
     void raw(const char* s, size_t n) {
         separate();
@@ -169,7 +237,87 @@ private:
     bool _ok = true;
 };
 
-bool exportThroughCApi(const QString& path, size_t& bills) {
+// The type names of the ledger's bills.
+const char* typeName(qint64 type) {
+    switch (type) {
+    case 0: return "支出";
+    case 1: return "收入";
+    case 2: return "转账";
+    case 3: return "还款";
+    case 5: return "报销";
+    default: return "其它";
+    }
+}
+
+// One bill of a page as its row.
+void writeBill(RowFile& file, const nlohmann::json& b, const std::string& base, const std::string& host) {
+    file.newRow();
+    char id[24] = {'v', 'l'};
+    file.raw(id, size_t(std::to_chars(id + 2, id + sizeof id, b["id"].get<qint64>()).ptr - id));
+    file.time(b["time"].get<qint64>());
+    const nlohmann::json& category = b["category"];
+    if (category.is_object() && category.contains("name") && category["name"].is_string())
+        file.text(category["name"].get_ref<const std::string&>());
+    else
+        file.text("其它", std::strlen("其它"));
+    const char* type = typeName(b["type"].get<qint64>());
+    file.raw(type, std::strlen(type));
+    file.number(b["money"].get<double>());
+    const nlohmann::json& extra = b["extra"];
+    const bool hasExtra = extra.is_object();
+    const nlohmann::json* curr = hasExtra && extra.contains("curr") ? &extra["curr"] : nullptr;
+    if (curr && curr->is_object() && curr->contains("ss") && (*curr)["ss"].is_string() &&
+        !(*curr)["ss"].get_ref<const std::string&>().empty())
+        file.text((*curr)["ss"].get_ref<const std::string&>());
+    else
+        file.text(base);
+    file.text(b, "fromact");
+    file.text(b, "targetact");
+    file.text(b, "remark");
+    const bool reimbursed = b["type"].get<qint64>() == 5 && hasExtra && extra.value("baoxiaoed", nlohmann::json()) == 1;
+    if (reimbursed) file.text("是", std::strlen("是"));
+    else file.raw("", 0);
+    const double fee = hasExtra && extra.contains("transfee") && extra["transfee"].is_number() ? extra["transfee"].get<double>() : 0;
+    if (fee > 0) file.number(fee);
+    else file.raw("", 0);
+    if (fee < 0) file.number(-fee);
+    else file.raw("", 0);
+    file.text(b, "username");
+    const int flag = hasExtra && extra.contains("flag") && extra["flag"].is_number_integer() ? extra["flag"].get<int>() & 3 : 0;
+    const char* flagText = flag == 3 ? "不计收支&预算" : flag == 1 ? "不计收支" : flag == 2 ? "不计预算" : "";
+    file.text(flagText, std::strlen(flagText));
+    const nlohmann::json& images = b["images"];
+    if (images.is_array() && !images.empty()) {
+        std::string urls;
+        for (const auto& name : images) {
+            if (!urls.empty()) urls += ',';
+            const std::string& n = name.get_ref<const std::string&>();
+            if (n.rfind("http", 0) == 0) urls += n;
+            else urls += host + n + "!webporigin";
+        }
+        file.text(urls);
+    } else {
+        file.raw("", 0);
+    }
+    file.endRow();
+}
+
+// The page's answer body through a plain client of the same server.
+std::optional<QByteArray> fetchPlain(QNetworkAccessManager& network, int page) {
+    QNetworkRequest request(QUrl(g_baseUrl + QStringLiteral("export/fetchlist")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = network.post(request, "uid=&page=" + QByteArray::number(page) + "&bookid=-1");
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    std::optional<QByteArray> body;
+    if (reply->error() == QNetworkReply::NoError) body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+bool exportThroughPlainReader(const QString& path, size_t& bills) {
+    static QNetworkAccessManager network;
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     RowFile file(fd);
@@ -180,42 +328,19 @@ bool exportThroughCApi(const QString& path, size_t& bills) {
     file.endRow();
     const std::string base = CurrencyHelper::getBillCurrencySymbol(std::nullopt).toStdString();
     const std::string host = HostConfig::getImageHost().toStdString();
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(everything(), std::nullopt);
     bills = 0;
     bool ok = true;
-    for (const qint64 book : {kBookId, kSharedBook}) {
-        std::string sql = kBookRowsSql;
-        if (book != kBookId) sql.replace(sql.find("WHERE"), std::string::npos, kSharedRowsSql);
-        sqlite3_stmt* st = nullptr;
-        ok = ok && sqlite3_prepare_v2(g_ledgers.bare(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
-        sqlite3_bind_text(st, 1, base.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, host.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, kUserId, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(st, 4, book);
-        sqlite3_bind_int64(st, 5, start);
-        sqlite3_bind_int64(st, 6, end);
-        int rc = SQLITE_ROW;
-        while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int page = 0; ok; ++page) {
+        const std::optional<QByteArray> body = fetchPlain(network, page);
+        ok = body.has_value();
+        if (!ok) break;
+        const nlohmann::json answer = nlohmann::json::parse(body->constData(), body->constData() + body->size());
+        const nlohmann::json& data = answer["data"];
+        for (const nlohmann::json& b : data["list"]) {
+            writeBill(file, b, base, host);
             ++bills;
-            file.newRow();
-            char id[24] = {'v', 'l'};
-            file.raw(id, size_t(std::to_chars(id + 2, id + sizeof id, sqlite3_column_int64(st, 0)).ptr - id));
-            file.time(sqlite3_column_int64(st, 1));
-            if (sqlite3_column_type(st, 2) == SQLITE_NULL) file.text("其它", std::strlen("其它"));
-            else file.text(st, 2);
-            file.raw(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), size_t(sqlite3_column_bytes(st, 3)));
-            file.number(sqlite3_column_double(st, 4));
-            for (const int c : {5, 6, 7, 8, 9}) file.text(st, c);
-            const double fee = sqlite3_column_double(st, 10);
-            if (fee > 0) file.number(fee);
-            else file.raw("", 0);
-            if (fee < 0) file.number(-fee);
-            else file.raw("", 0);
-            for (const int c : {11, 12, 13}) file.text(st, c);
-            file.endRow();
         }
-        ok = ok && rc == SQLITE_DONE;
-        sqlite3_finalize(st);
+        if (data.value("hasmore", 0) != 1) break;
     }
     ok = file.flush() && ok;
     ok = ::fsync(fd) == 0 && ok;
@@ -227,13 +352,12 @@ bool exportThroughCApi(const QString& path, size_t& bills) {
 
 template <bool (*exportFile)(const QString&, size_t&)>
 void runExport(benchmark::State& state, const char* name) {
-    if (!useLedger(int(state.range(0)))) return state.SkipWithError("no ledger");
+    g_server->serve(int(state.range(0)));
     const QString path = outFile(name);
     size_t n = 0;
-    const long before = faultsSoFar();
     for (auto _ : state) {
-        if (!exportFile(path, n)) {
-            state.SkipWithError("write failed");
+        if (!exportFile(path, n) || n != size_t(state.range(0))) {
+            state.SkipWithError("the export failed");
             break;
         }
         state.PauseTiming();
@@ -241,49 +365,50 @@ void runExport(benchmark::State& state, const char* name) {
         state.ResumeTiming();
     }
     state.counters["bills"] = double(n);
-    state.counters["faults"] = double(faultsSoFar() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 
-void BM_ExportCsvExporter(benchmark::State& state) { runExport<exportThroughApp>(state, "ours.csv"); }
-void BM_ExportCApi(benchmark::State& state) { runExport<exportThroughCApi>(state, "capi.csv"); }
+void BM_ExportFromPages(benchmark::State& state) { runExport<exportThroughApp>(state, "ours.csv"); }
+void BM_ExportPlainReader(benchmark::State& state) { runExport<exportThroughPlainReader>(state, "plain.csv"); }
 
-void BM_ExportSqliteShell(benchmark::State& state) {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("no sqlite3 shell (scripts/deps.sh installs it)");
-        return;
-    }
-    if (!useLedger(kMedium)) return state.SkipWithError("no ledger");
-    const QString path = outFile("shell.csv");
-    for (auto _ : state) {
-        QProcess p;
-        p.setStandardOutputFile(path);
-        p.start(shell, {QStringLiteral("-csv"), QStringLiteral("-header"), DBProvider::databasePath(),
-                        QString::fromUtf8(kShellSql)});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            state.SkipWithError("sqlite3 failed");
-            break;
-        }
-        state.PauseTiming();
-        QFile::remove(path);
-        state.ResumeTiming();
-    }
-}
+BENCHMARK(BM_ExportFromPages)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportPlainReader)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Both sides write the same file of the ledger, with every bill.
-bool sidesAgree(int ledger) {
-    if (!useLedger(ledger)) return false;
+// Both sides write the same file of the pages, with every bill.
+bool sidesAgree(int bills) {
+    g_server->serve(bills);
     size_t ours = 0, reference = 0;
-    const QString a = outFile("check-ours.csv"), b = outFile("check-capi.csv");
-    bool ok = exportThroughApp(a, ours) && exportThroughCApi(b, reference);
+    const QString a = outFile("check-ours.csv"), b = outFile("check-plain.csv");
+    bool ok = exportThroughApp(a, ours) && exportThroughPlainReader(b, reference);
     QFile fa(a), fb(b);
     ok = ok && fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly);
     const bool same = ok && fa.readAll() == fb.readAll();
     QFile::remove(a);
     QFile::remove(b);
-    if (!same || ours != reference || ours == 0)
-        std::fprintf(stderr, "%d bills: the two files differ (%zu and %zu rows)\n", ledger, ours, reference);
-    return same && ours == reference && ours > 0;
+    if (!same || ours != reference || ours != size_t(bills))
+        std::fprintf(stderr, "%d bills: the two files differ (%zu and %zu rows)\n", bills, ours, reference);
+    return same && ours == reference && ours == size_t(bills);
+}
+
+// The request layer's services, settings in the scratch folder, and the
+// stand-in as the API host; the run asks for the pages one after another
+// without its pause.
+bool prepare() {
+    Platform::registerPaths(std::make_shared<BenchPaths>(g_out->path()));
+    Platform::registerPreferences(
+        std::make_shared<JsonFilePreferencesStore>(g_out->filePath(QStringLiteral("settings.json"))));
+    Platform::registerDeviceInfo(std::make_shared<LinuxDeviceInfo>());
+    Platform::registerPackageInfo(std::make_shared<LinuxPackageInfo>());
+    Platform::registerScreenInfo(std::make_shared<LinuxScreenInfo>());
+    if (!KV::init()) return false;
+    auto* thread = new QThread();
+    g_server = new PageServer();
+    if (!g_server->listen(QHostAddress::LocalHost)) return false;
+    g_baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(g_server->serverPort());
+    g_server->moveToThread(thread);
+    thread->start();
+    HostConfig::updateConfigHost(g_baseUrl);
+    export_fetch::pacing() = {.maxPages = kLarge / kPageBills + 1, .pauseMs = 0};
+    return true;
 }
 
 }  // namespace
@@ -293,35 +418,21 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     g_out = std::make_unique<QTemporaryDir>();
-    for (const int size : {kMedium, kLarge}) {
-        if (!g_ledgers.add(size)) {
-            std::fprintf(stderr, "could not prepare the %d-bill ledger\n", size);
-            return 1;
-        }
+    if (!prepare()) {
+        std::fprintf(stderr, "could not start the stand-in server\n");
+        return 1;
     }
-    // The smaller ledger first, in a process that has read nothing larger:
-    // a long read leaves free memory in the heap for the next one, which
-    // would hide from the 100,000-bill gate what a program meets that
-    // exports first.
+    // The larger export serves the same pages again: its runs check their
+    // number of bills.
     if (!sidesAgree(kMedium)) return 1;
     Collector collector;
-    benchmark::RegisterBenchmark("BM_ExportCsvExporter", BM_ExportCsvExporter)->Arg(kMedium)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("BM_ExportCApi", BM_ExportCApi)->Arg(kMedium)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("BM_ExportSqliteShell", BM_ExportSqliteShell)->Unit(benchmark::kMillisecond)->Iterations(3);
     runBenchmarks(argc, argv, collector);
-    if (!sidesAgree(kLarge)) return 1;
-    benchmark::ClearRegisteredBenchmarks();
-    benchmark::RegisterBenchmark("BM_ExportCsvExporter", BM_ExportCsvExporter)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("BM_ExportCApi", BM_ExportCApi)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
-    runMoreBenchmarks(collector);
-    bool ok = gate("CSV export, 100,000 bills: BillDao + CsvExporter vs C API", collector,
-                   "BM_ExportCsvExporter/100000", "BM_ExportCApi/100000", "ms", 2.0);
-    ok = gate("CSV export, 1,000,000 bills: BillDao + CsvExporter vs C API", collector,
-              "BM_ExportCsvExporter/1000000", "BM_ExportCApi/1000000", "ms", 2.0) && ok;
-    ok = gate("CSV export of 100,000 bills: BillDao + CsvExporter vs sqlite3 shell", collector,
-              "BM_ExportCsvExporter/100000", "BM_ExportSqliteShell", "ms", 2.0) && ok;
+    bool ok = gate("CSV export from the export pages, 100,000 bills: ours vs plain reader and writer", collector,
+                   "BM_ExportFromPages/100000", "BM_ExportPlainReader/100000", "ms", 2.0);
+    ok = gate("CSV export from the export pages, 1,000,000 bills: ours vs plain reader and writer", collector,
+              "BM_ExportFromPages/1000000", "BM_ExportPlainReader/1000000", "ms", 2.0) &&
+         ok;
     benchmark::Shutdown();
-    g_ledgers.close();
-    DBProvider::resetForTests();
+    AbsRequest::dropCachedClient();
     return ok ? 0 : 1;
 }

@@ -51,13 +51,6 @@ public:
                            const std::optional<BookConfig>& config, const BillPredicate& filter = {},
                            bool loadCategory = true, const std::optional<QString>& memberId = std::nullopt,
                            const std::vector<OrderByCol>& order = {}) const;
-    // The bills listByTime lists with its defaults (the same books, range
-    // and order, each bill with its category), handed to `take` one at a
-    // time as the rows are read: a long read is never held whole. The record
-    // handed over is reused for the next bill. False when the rows could not
-    // all be read; the bills handed over until then are right.
-    bool forEachByTime(const QString& userId, const BookFilter& books, const DateFilter& date,
-                       const std::optional<BookConfig>& config, const std::function<void(const Bill&)>& take) const;
     // The same rows in the same order as listByTime without a member, each
     // with its category but only with the fields the statistics read: id,
     // user, book, type, amount, status, category id, time, extra, images and

@@ -367,13 +367,6 @@ QByteArray CsvExporter::buildFile(const QList<Bill>& bills) {
     return writer.bytes();
 }
 
-bool CsvExporter::startExport(const QList<Bill>& bills) {
-    return startExportFrom([&bills](const std::function<void(const Bill&)>& sink) {
-        for (const Bill& bill : bills) sink(bill);
-        return true;
-    });
-}
-
 namespace {
 
 // Blocks of a few hundred kilobytes: large enough that each write is cheap,
@@ -411,22 +404,11 @@ bool CsvExporter::exportRows(const CsvRows& rows) {
     });
 }
 
-bool CsvExporter::startExportFrom(const BillSource& source) {
-    return save2File([&source](const BlockWrite& write) {
-        csv_export_detail::CsvRowWriter writer(csv_export_detail::currentContext());
-        QByteArray& block = writer.bytes();
-        block.reserve(kBlockRoom);
-        bool written = true;
-        writer.titleRow();
-        const bool delivered = source([&](const Bill& bill) {
-            writer.billRow(bill);
-            if (written && block.size() >= kBlock) {
-                written = write(block);
-                block.resize(0);
-            }
-        });
-        return delivered && written && write(block);
-    });
+bool CsvExporter::startExport(const QList<Bill>& bills) {
+    // The rows as the export screen makes them from its pages.
+    CsvRows rows;
+    for (const Bill& bill : bills) rows.add(bill);
+    return exportRows(rows);
 }
 
 QString CsvExporter::numberText(double value) {

@@ -16,21 +16,12 @@ namespace csv_export_detail {
 class CsvRowWriter;
 }
 
-// Hands every bill of an export, in order, to the sink, one at a time (a
-// bill handed over need not outlive the call); false when the bills could
-// not all be delivered.
-using BillSource = std::function<bool(const std::function<void(const Bill&)>& sink)>;
-
 // Writes fetched bills into one file. startExport answers false when the
 // file could not be written completely; nothing of a failed write is left.
 class IExporter {
 public:
     virtual ~IExporter() = default;
     virtual bool startExport(const QList<Bill>& bills) = 0;
-    // The same file written while the source delivers: a long export never
-    // holds all its bills, nor all its bytes, at once. A source that fails
-    // leaves no file.
-    virtual bool startExportFrom(const BillSource& source) = 0;
     // Whether the last export failed only because its name was taken (a
     // file or a link already there): another name may still work.
     virtual bool nameWasTaken() const = 0;
@@ -90,7 +81,6 @@ public:
     using BaseExporter::BaseExporter;
 
     bool startExport(const QList<Bill>& bills) override;
-    bool startExportFrom(const BillSource& source) override;
     // The file of rows made beforehand: the same bytes as the list of the
     // bills they were made from.
     bool exportRows(const CsvRows& rows);

@@ -3,15 +3,14 @@
 #include "ui/export/export_factory.h"
 #include "ui/export/export_file_name.h"
 #include "core/HostConfig.h"
-#include "core/database/DBProvider.h"
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
+#include "core/network/parser/BillListParser.h"
 #include "database/BillDao.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <sys/stat.h>
 
 namespace {
@@ -199,13 +198,11 @@ TEST_F(CsvExporterTest, BillsReadBackFromTheLedgerKeepTheirCells) {
     EXPECT_TRUE(bytes.contains(",\"line1\nline2\",,,3.5,,"));
 }
 
-// The ledger of the streamed export: the golden bills across the private
+// Bills as the export pages bring them: the golden bills across the private
 // default book and the shared book 42, with bills that carry a whole
-// currency record, refunds (several, and one), a refund bill, a category id
-// whose category is gone, a remark stored as bytes (a cell the row reader
-// leaves to the rows' JSON road), a deleted bill and another user's bill in
-// the default book (both left out).
-QList<Bill> streamedLedger() {
+// currency record, refunds (several, and one), a refund bill and a category
+// id whose category the server did not send.
+QList<Bill> pageBills() {
     QList<Bill> bills = storedGoldenBills();
     const auto stored = [&bills](qint64 id, qint64 book, qint64 type, double money, qint64 minutesBefore) -> Bill& {
         Bill b = makeBill(id, type, money);
@@ -234,55 +231,36 @@ QList<Bill> streamedLedger() {
     once.extra.emplace().refundid = 206;
     once.extra->refundv = 3;
     Bill& lost = stored(207, 42, Bill::TYPE_INCOME, 300, 8);
-    lost.cateid = 999;  // no such category
-    stored(208, -1, Bill::TYPE_SPEND, 1, 9).remark = QStringLiteral("bytes");
-    stored(209, -1, Bill::TYPE_SPEND, 2, 10).status = Bill::STATUS_DELETED;
-    stored(210, -1, Bill::TYPE_SPEND, 3, 11).userid = QStringLiteral("someone else");
+    lost.cateid = 999;  // no category came with it
     return bills;
 }
 
-// The export read as the rows come (one reused record) writes the very file
-// the list of the same bills writes: rows, order, columns, quoting, numbers.
-TEST_F(CsvExporterTest, TheStreamedExportWritesTheListsFileByteForByte) {
+// The export screen's road: each page's answer read by the request layer's
+// bill list reader, its bills turned into rows as the page arrives, the
+// rows written. The file is the one the list of the bills makes, and the
+// records the pages carry keep their cells.
+TEST_F(CsvExporterTest, BillsReadFromTheExportPagesWriteTheListsFile) {
     QDir().mkpath(downloads());
-    ASSERT_TRUE(BillDao().saveAll(streamedLedger()));
-    QSqlQuery raw(*DBProvider::db().database());
-    ASSERT_TRUE(raw.exec(QStringLiteral("UPDATE user_bill SET remark=X'6279746573' WHERE id=208")));
-
-    BookFilter books(Book(-1, QString()));
-    books.addBook(Book(42, QString()));
-    const BillDao dao;
-    const QList<Bill> listed = dao.listByTime(QString(), books, DateFilter(), std::nullopt);
-    ASSERT_EQ(listed.size(), 11);
-    QList<Bill> streamed;
-    ASSERT_TRUE(dao.forEachByTime(QString(), books, DateFilter(), std::nullopt,
-                                  [&streamed](const Bill& b) { streamed << b; }));
-    ASSERT_EQ(streamed.size(), listed.size());
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(streamed[i].toDbJson(), listed[i].toDbJson()) << i;
-        ASSERT_EQ(streamed[i].category.has_value(), listed[i].category.has_value()) << i;
-        if (listed[i].category) {
-            EXPECT_EQ(streamed[i].category->toDbJson(), listed[i].category->toDbJson()) << i;
-        }
+    const QList<Bill> bills = pageBills();
+    CsvRows rows;
+    for (qsizetype at = 0; at < bills.size(); at += 4) {
+        Json list = Json::array();
+        for (const Bill& b : bills.mid(at, 4)) list.push_back(b.toJson());
+        const auto page = BillListParser().parseFromJson(Json{{"list", list}, {"hasmore", 1}});
+        ASSERT_TRUE(page.has_value());
+        for (const Bill& b : *page) rows.add(b);
     }
-
     const QString fromList = downloads() + QStringLiteral("/list.csv");
-    const QString fromStream = downloads() + QStringLiteral("/stream.csv");
-    ASSERT_TRUE(ExportFactory::getExporter(fromList)->startExport(listed));
-    ASSERT_TRUE(ExportFactory::getExporter(fromStream)
-                    ->startExportFrom([&](const std::function<void(const Bill&)>& sink) {
-                        return dao.forEachByTime(QString(), books, DateFilter(), std::nullopt, sink);
-                    }));
+    const QString fromPages = downloads() + QStringLiteral("/pages.csv");
+    ASSERT_TRUE(ExportFactory::getExporter(fromList)->startExport(bills));
+    ASSERT_TRUE(ExportFactory::getExporter(fromPages)->exportRows(rows));
     const QByteArray bytes = readAll(fromList);
-    EXPECT_EQ(readAll(fromStream), bytes);
-    // The fixture's cases are in the file: a bill of the shared book after
-    // the default book's, the currency record, the lost category, the bytes.
+    EXPECT_EQ(readAll(fromPages), bytes);
+    EXPECT_EQ(bytes.count("\r\n"), bills.size());
     EXPECT_TRUE(bytes.contains("vl201,2024-03-09 18:03:07,其它,支出,10.0,USD,,,\"dinner, \"\"abroad\"\"\","));
+    EXPECT_TRUE(bytes.contains("vl202,2024-03-09 18:04:07,其它,支出,80.0,CNY,,,,,1.5,,,,"));
     EXPECT_TRUE(bytes.contains("vl207,2024-03-09 17:57:07,其它,收入,300.0,CNY,"));
-    EXPECT_TRUE(bytes.contains("vl208,"));
-    EXPECT_LT(bytes.indexOf("vl203,"), bytes.indexOf("vl201,"));
-    EXPECT_FALSE(bytes.contains("vl209,"));
-    EXPECT_FALSE(bytes.contains("vl210,"));
+    EXPECT_TRUE(bytes.contains(",99.5,USD,,,'=1+2,是,"));
 }
 
 // The export screen turns each page into rows as it arrives: the rows,
@@ -313,13 +291,14 @@ TEST_F(CsvExporterTest, RowsMadePageByPageWriteTheListsFile) {
     EXPECT_EQ(readAll(path), kEmptyFile);
 }
 
-TEST_F(CsvExporterTest, ASourceThatFailsLeavesNoFile) {
+// Content that cannot be completed (a write refused half-way, a producer
+// that gives up after some blocks) leaves no file behind.
+TEST_F(CsvExporterTest, ContentThatIsNotCompleteLeavesNoFile) {
     QDir().mkpath(downloads());
     const QString path = downloads() + QStringLiteral("/failed.csv");
-    const QList<Bill> bills = manyBills(6000);
-    EXPECT_FALSE(ExportFactory::getExporter(path)->startExportFrom([&bills](const std::function<void(const Bill&)>& sink) {
-        for (const Bill& b : bills) sink(b);
-        return false;
+    const QByteArray block = CsvExporter::buildFile(manyBills(6000));
+    EXPECT_FALSE(ExportFactory::getExporter(path)->save2File([&block](const BaseExporter::BlockWrite& write) {
+        return write(block) && write(block) && false;
     }));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -381,11 +360,12 @@ TEST_F(CsvExporterTest, TheFileIsMadeExclusivelyAndForItsOwnerOnly) {
     const QString raced = downloads() + QStringLiteral("/raced.csv");
     bool theirsMade = false;
     auto writer = ExportFactory::getExporter(raced);
-    const bool ours = writer->startExportFrom([&](const std::function<void(const Bill&)>& sink) {
-        for (const Bill& b : manyBills(3000)) sink(b);
+    const QByteArray rows = CsvExporter::buildFile(manyBills(3000));
+    const bool ours = writer->save2File([&](const BaseExporter::BlockWrite& write) {
+        const bool first = write(QByteArrayView(rows).first(rows.size() / 2));
         QFile theirs(raced);
         theirsMade = theirs.open(QIODevice::WriteOnly | QIODevice::NewOnly) && theirs.write("theirs") == 6;
-        return true;
+        return first && write(QByteArrayView(rows).sliced(rows.size() / 2));
     });
     if (theirsMade) {
         EXPECT_EQ(readAll(raced), QByteArray("theirs"));

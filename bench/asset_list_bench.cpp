@@ -19,6 +19,7 @@
 #include "database/InstallmentDao.h"
 #include "ui/asset/preview/AssetStat.h"
 #include "ui/currency/CurrencyConvertor.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -227,6 +228,8 @@ BENCHMARK(BM_AssetRowsCApi)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTemporaryDir dir;

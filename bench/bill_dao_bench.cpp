@@ -23,6 +23,7 @@
 #include "bean/filter/DateFilter.h"
 #include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -361,6 +362,8 @@ bool booksAgree(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     qputenv("TZ", "Asia/Shanghai");
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));  // a trace line per query otherwise

@@ -6,6 +6,7 @@
 #include "bench_ledger.h"
 
 #include "bean/RangeBillList.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -384,6 +385,8 @@ BENCHMARK(BM_YearPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     qputenv("TZ", "Asia/Shanghai");
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));

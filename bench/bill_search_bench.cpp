@@ -10,6 +10,7 @@
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -90,6 +91,8 @@ BENCHMARK(BM_SearchCApi)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     qputenv("TZ", "Asia/Shanghai");
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));

@@ -5,6 +5,7 @@
 #include "bench_ledger.h"
 
 #include "ui/category/CategoryPresenter.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -108,6 +109,8 @@ BENCHMARK(BM_TreeCApi)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     // Freed memory stays with the process between runs: on this kind of
     // virtual machine every return of heap to the system costs a TLB flush
     // on all processors, which swamped both sides of the comparison and

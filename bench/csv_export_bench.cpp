@@ -23,6 +23,7 @@
 #include "ui/export/IExporter.h"
 #include "ui/export/export_factory.h"
 #include "ui/export/export_fetch.h"
+#include "utils/memory/heap_pages.h"
 #include "utils/money/CurrencyHelper.h"
 
 #include <QCoreApplication>
@@ -414,6 +415,8 @@ bool prepare() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     qputenv("TZ", "Asia/Shanghai");
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));

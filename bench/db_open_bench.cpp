@@ -4,6 +4,8 @@
 // user_version. Within 3 times.
 #include "bench_ledger.h"
 
+#include "utils/memory/heap_pages.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <cstdio>
@@ -55,6 +57,8 @@ BENCHMARK(BM_OpenWithCApi)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));  // one trace line per open otherwise
     QTemporaryDir dir;

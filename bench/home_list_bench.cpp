@@ -32,6 +32,7 @@
 #include "ui/search/SearchPage.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/image/ImageCache.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -202,6 +203,8 @@ bool report(const std::string& what, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     qputenv("TZ", "Asia/Shanghai");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

@@ -19,6 +19,7 @@
 #include "core/platform/PreferencesStore.h"
 #include "database/BillDao.h"
 #include "ui/statistics/mvp/LocalStatHelper.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -332,6 +333,8 @@ BENCHMARK(BM_PlainLoopInMemory)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     qputenv("TZ", "Asia/Shanghai");
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));

@@ -4,6 +4,7 @@
 // one before, and a plain double addition are shown beside it.
 #include "bench_ledger.h"
 
+#include "utils/memory/heap_pages.h"
 #include "utils/money/Decimal.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ BENCHMARK(BM_DoubleAdd);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     QCoreApplication app(argc, argv);
     bench_ledger::Collector collector;
     bench_ledger::runBenchmarks(argc, argv, collector);

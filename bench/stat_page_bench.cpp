@@ -13,6 +13,7 @@
 #include "ui/statistics/BillStatPage.h"
 #include "ui/statistics/stat_filter/StatFilterState.h"
 #include "ui/theme/ThemeManager.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -84,6 +85,8 @@ BENCHMARK(BM_OpenStatYear)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program has it.
+    heap_pages::prepare();
     qputenv("TZ", "Asia/Shanghai");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

@@ -577,7 +577,6 @@ qsizetype BillDao::_roomFor(const QStringList& terms, const QVariantList& args) 
 void BillDao::_appendBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                            const std::vector<OrderByCol>& order, bool loadCategory,
                            const std::function<bool(const Bill&)>& filter, int limit, bool countFirst) const {
-    heap_pages::keepFreedMemory();
     const qsizetype first = out.size();
     auto* db = _db();
     sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
@@ -671,7 +670,6 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
                                 const std::optional<BookConfig>& config, const BillPredicate& filter,
                                 bool loadCategory, const std::optional<QString>& memberId,
                                 const std::vector<OrderByCol>& order) const {
-    heap_pages::keepFreedMemory();
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
     std::vector<std::pair<QStringList, QVariantList>> perBook;
     qsizetype total = 0;
@@ -697,7 +695,6 @@ QList<Bill> BillDao::listByTime(const QString& userId, const BookFilter& books, 
 
 QList<Bill> BillDao::listForStat(const QString& userId, const BookFilter& books, const DateFilter& date,
                                  const std::optional<BookConfig>& config, const BillPredicate& filter) const {
-    heap_pages::keepFreedMemory();
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
     // The list grows once, to the rows of the range whatever their status:
     // the index alone tells that number, while leaving out the deleted ones

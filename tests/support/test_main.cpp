@@ -1,6 +1,7 @@
 // Entry point of every test suite: a headless QApplication, test-mode
 // standard paths (never the user's real data), then GoogleTest.
 #include "utils/crash/GuardedApplication.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // As in the host, before any thread: the heap the program reads into.
+    heap_pages::prepare();
     // What a test process writes outside its fixtures' folders (Qt's test-mode
     // paths under $HOME/.qttest, the runtime folder, a temporary folder a test
     // leaves behind) stays in one folder of its own, removed at exit: two runs

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -60,5 +64,65 @@ TEST(HeapPagesTest, TheStartsRoomIsOneHeapMappingThatAsksForHugePages) {
     EXPECT_GE(mallinfo2().keepcost, std::size_t(16) * 1024 * 1024);
 #else
     EXPECT_FALSE(heap_pages::prepare());
+#endif
+}
+
+#if defined(__GLIBC__) && defined(__linux__)
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Whether a block of that size that another thread makes gets a mapping of
+// its own from glibc (large blocks do, and go back to the kernel when freed).
+bool anotherThreadMapsItsBlock(std::size_t bytes) {
+    bool mapped = false;
+    std::thread other([&mapped, bytes] {
+        const std::size_t before = mallinfo2().hblkhd;
+        void* volatile block = std::malloc(bytes);
+        mapped = block && mallinfo2().hblkhd >= before + bytes;
+        std::free(block);
+    });
+    other.join();
+    return mapped;
+}
+
+// Minor page faults of this thread so far.
+long threadFaults() {
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt;
+}
+
+}  // namespace
+#endif
+
+// A block above the largest mmap threshold is made in the heap that keeps
+// freed memory, so the next one of its size finds its pages present; and
+// making it changes nothing for the other threads: a worker's large block
+// made meanwhile (a picture's buffer) is made as glibc makes it at any time.
+TEST(HeapPagesTest, ABlockMadeInTheKeptHeapIsReusedAndLeavesOtherThreadsAlone) {
+#if defined(__GLIBC__) && defined(__linux__)
+    if (!heap_pages::glibcHeapInPlace())
+        GTEST_SKIP() << "another allocator (a sanitizer's) serves this process: there is no glibc heap to keep";
+    constexpr std::size_t kBlock = 48 * kMiB;
+    constexpr std::size_t kWorkers = 40 * kMiB;
+    const bool usual = anotherThreadMapsItsBlock(kWorkers);
+    std::optional<bool> meanwhile;
+    const auto makeAndFill = [&meanwhile] {
+        EXPECT_TRUE(heap_pages::makeInKeptHeap(kBlock, [&meanwhile] {
+            char* block = static_cast<char*>(std::malloc(kBlock));
+            ASSERT_NE(block, nullptr);
+            meanwhile = anotherThreadMapsItsBlock(kWorkers);
+            std::memset(block, 1, kBlock);
+            std::free(block);
+        }));
+    };
+    makeAndFill();
+    ASSERT_TRUE(meanwhile.has_value());
+    EXPECT_EQ(*meanwhile, usual) << "another thread's large block was made otherwise while the block was made";
+    const long before = threadFaults();
+    makeAndFill();
+    // The block alone is over 12,000 pages.
+    EXPECT_LT(threadFaults() - before, 1000) << "the second block faulted its pages in again";
 #endif
 }

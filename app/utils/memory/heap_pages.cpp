@@ -1,5 +1,7 @@
 #include "utils/memory/heap_pages.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #define VELMORA_GLIBC_HEAP 1
 #endif
 
@@ -54,37 +57,62 @@ std::pair<std::uintptr_t, std::uintptr_t> heapMapping() {
     return found;
 }
 
+// Whether glibc took the settings of prepare(), and where its heap begins.
+bool g_inPlace = false;
+std::uintptr_t g_heapStart = 0;
+
+// The heap's free top is grown in pieces below the mmap threshold: glibc
+// takes such a block from its free chunks or its top, growing the heap, and
+// maps a block of its own only when none of them can hold it.
+constexpr std::size_t kPiece = 16 * 1024 * 1024;
+// Pieces that come from free chunks lower in the heap do not grow it; past
+// this many the heap is left as it is.
+constexpr std::size_t kMostPieces = 64;
+// Room beyond the block for its header and the heap's own rounding.
+constexpr std::size_t kSlack = 1024 * 1024;
+
+std::uintptr_t heapEnd() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+
+// Whether glibc would make a block of `bytes` in its heap now: one is asked
+// for and given back at once (neither touches its pages).
+bool heapHolds(std::size_t bytes) {
+    void* probe = std::malloc(bytes);
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    const bool held = probe && at >= g_heapStart && at < heapEnd();
+    std::free(probe);
+    return held;
+}
+
+// Makes the heap's free top hold at least `bytes`: the pieces taken from the
+// top lie there one after another and, freed from the last, join the top
+// again; nothing else is allocated in between, so nothing is left standing
+// between them and the top. Pieces that came from free chunks go back there.
+void growFreeTop(std::size_t bytes) {
+    const std::size_t top = mallinfo2().keepcost;
+    if (top >= bytes) return;
+    const std::uintptr_t end = heapEnd();
+    std::array<void*, kMostPieces> pieces{};
+    std::size_t count = 0;
+    while (count < kMostPieces && heapEnd() - end < bytes - top) {
+        pieces[count] = std::malloc(kPiece);
+        if (!pieces[count]) break;
+        ++count;
+    }
+    while (count > 0) std::free(pieces[--count]);
+}
+
 }  // namespace
 #endif
 
-bool keepFreedMemory() {
-#ifdef VELMORA_GLIBC_HEAP
-    // glibc answers 1 when it takes a setting; an allocator that replaces it
-    // answers otherwise (the sanitizers' always 0).
-    static const bool set =
-        mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
-    return set;
-#else
-    return false;
-#endif
-}
-
 bool makeInKeptHeap(std::size_t bytes, const std::function<void()>& make) {
 #ifdef VELMORA_GLIBC_HEAP
-    const bool kept = keepFreedMemory();
-    if (!kept || bytes <= std::size_t(kLargestKeptBlock) || bytes >= std::size_t(kKeptFreeTop)) {
+    if (!g_inPlace || bytes <= std::size_t(kLargestKeptBlock) || bytes + kSlack >= std::size_t(kKeptFreeTop)) {
         make();
-        return kept;
+        return g_inPlace;
     }
-    // No mapping of its own for this block: the heap grows, or reuses the
-    // free top it kept, instead. glibc's default allowance of mappings comes
-    // back at once (a block another thread makes meanwhile still gets its
-    // memory: its arena falls back to a mapping of its own).
-    constexpr int kDefaultMmapMax = 65536;
-    const bool asked = mallopt(M_MMAP_MAX, 0) == 1;
+    if (!heapHolds(bytes + kSlack)) growFreeTop(bytes + kSlack);
     make();
-    if (asked) mallopt(M_MMAP_MAX, kDefaultMmapMax);
-    return asked;
+    return true;
 #else
     (void)bytes;
     make();
@@ -92,12 +120,21 @@ bool makeInKeptHeap(std::size_t bytes, const std::function<void()>& make) {
 #endif
 }
 
-bool glibcHeapInPlace() { return keepFreedMemory(); }
+bool glibcHeapInPlace() {
+#ifdef VELMORA_GLIBC_HEAP
+    return g_inPlace;
+#else
+    return false;
+#endif
+}
 
 bool prepare() {
 #ifdef VELMORA_GLIBC_HEAP
     static const bool advised = [] {
-        if (!keepFreedMemory()) return false;
+        // glibc answers 1 when it takes a setting; an allocator that replaces
+        // it answers otherwise (the sanitizers' always 0).
+        g_inPlace = mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptFreeTop) == 1;
+        if (!g_inPlace) return false;
         // Grow the heap now, so the huge-page advice below covers the memory
         // the start will use. The block goes back to the heap's free top,
         // which is kept.
@@ -105,6 +142,7 @@ bool prepare() {
         std::free(g_growth);
         g_growth = nullptr;
         const auto [from, to] = heapMapping();
+        g_heapStart = from;
         // Advice only: where the kernel has no huge pages to give, or allows
         // none, the heap stays as it was.
         return to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;

@@ -14,21 +14,20 @@
 
 namespace heap_pages {
 
-// Once, first thing in main: the heap keeps freed memory for the next read,
-// takes the room the start needs at once, and asks for huge pages for it.
-// True when the kernel took the advice (whether it has huge pages to give is
-// its own affair). Calling it again only answers again; elsewhere than Linux
-// with glibc it does nothing and answers false.
+// Once, first thing in main, before any other thread runs: the heap keeps
+// freed memory for the next read, takes the room the start needs at once, and
+// asks for huge pages for it. These are the only settings of the allocator
+// the program makes: glibc's settings are the whole process's, and changed
+// later they would change how other threads' blocks are made too. True when
+// the kernel took the advice (whether it has huge pages to give is its own
+// affair). Calling it again only answers again; elsewhere than Linux with
+// glibc it does nothing and answers false.
 bool prepare();
 
-// Only that freed memory is kept (blocks up to tens of megabytes stay in the
-// heap instead of going back to the kernel at once). Cheap after its first
-// call; prepare() includes it. True when glibc's allocator took the settings.
-bool keepFreedMemory();
-
-// Whether glibc's own allocator serves this process. Another allocator put in
-// its place (the address sanitizer's, a preloaded one) accepts no heap
-// settings and has no glibc heap to grow, so prepare() leaves it alone.
+// Whether prepare() set up glibc's own allocator for this process. Another
+// allocator put in its place (the address sanitizer's, a preloaded one)
+// accepts no heap settings and has no glibc heap to grow; a process that did
+// not call prepare() keeps glibc's defaults.
 bool glibcHeapInPlace();
 
 // Runs `make`, which allocates one block of about `bytes`, so that the block
@@ -37,8 +36,9 @@ bool glibcHeapInPlace();
 // larger blocks with fresh pages from the kernel and returns them when they
 // are freed, so a list of that size faulted in every page on every read;
 // from the heap, the next read of that size finds its pages present. Blocks
-// too large to be kept are made as before. False when this heap cannot be
-// asked (not glibc's, e.g. under a sanitizer); the block is made anyway.
+// too large to be kept are made as before. Changes no setting of the
+// allocator. False when the heap was not set up (see glibcHeapInPlace); the
+// block is made anyway.
 bool makeInKeptHeap(std::size_t bytes, const std::function<void()>& make);
 
 }  // namespace heap_pages

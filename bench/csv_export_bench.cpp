@@ -437,5 +437,11 @@ int main(int argc, char** argv) {
          ok;
     benchmark::Shutdown();
     AbsRequest::dropCachedClient();
+    // The stand-in ends in its own thread, then the thread.
+    QThread* thread = g_server->thread();
+    QMetaObject::invokeMethod(g_server, [] { delete g_server; }, Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete thread;
     return ok ? 0 : 1;
 }

@@ -176,6 +176,7 @@ std::optional<QStringList> ImagePanelWidget::getImageKeys() const {
 }
 
 void ImagePanelWidget::clearImages() {
+    for (const auto& item : _items) imageUploadProcessor().withdraw(item);
     _items.clear();
     _rebuild();
 }
@@ -238,7 +239,7 @@ QWidget* ImagePanelWidget::_buildGrid() {
     for (const auto& item : _items) {
         auto* cell = new ImageItemWidget(
             item, [this](const FileItemPtr& it) { _remove(it); }, [this](const FileItemPtr& it) { _openPreview(it); },
-            _cellSize, getImageCorner(this), pc);
+            [this](const FileItemPtr& it) { _retry(it); }, _cellSize, getImageCorner(this), pc);
         _cells[item.get()] = cell;
         cells.push_back(cell);
     }
@@ -406,7 +407,15 @@ void ImagePanelWidget::_remove(const FileItemPtr& item) {
     const auto it = std::find(_items.begin(), _items.end(), item);
     if (it == _items.end()) return;
     _items.erase(it);
+    // A picture the user removed is not sent: not while it waits for its
+    // token, nor once it is prepared.
+    imageUploadProcessor().withdraw(item);
     _rebuild();
+}
+
+void ImagePanelWidget::_retry(const FileItemPtr& item) {
+    if (std::find(_items.begin(), _items.end(), item) == _items.end()) return;
+    imageUploadProcessor().retry(item);
 }
 
 void ImagePanelWidget::_openPreview(const FileItemPtr& item) {

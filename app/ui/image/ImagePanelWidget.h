@@ -65,6 +65,7 @@ private:
     void _startChooseImageForPC();
     void _onUploadEvent(const FileItemPtr& item);
     void _remove(const FileItemPtr& item);
+    void _retry(const FileItemPtr& item);
     void _openPreview(const FileItemPtr& item);
     void _acknowledgeIntro();
     void _rebuild();

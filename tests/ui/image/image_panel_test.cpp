@@ -89,6 +89,11 @@ protected:
         return out;
     }
 
+    static bool offersRetry(QWidget* cell) {
+        auto* retry = cell ? cell->findChild<QPushButton*>(QStringLiteral("imageItemRetry")) : nullptr;
+        return retry && retry->isVisibleTo(cell);
+    }
+
     int picks = 0;
     std::optional<QStringList> pickAnswer = QStringList();
 };
@@ -162,14 +167,21 @@ TEST_F(ImagePanelTest, PickingAddsOnlyWhatFitsAndQueuesIt) {
     EXPECT_EQ(panel->items()[5]->path, (*pickAnswer)[3]);
     (void)waitUntil([&] { return w.overlay()->routeCount() == 0; });
     EXPECT_EQ(w.overlay()->routeCount(), 0);  // the loading dialog closed
-    // Without a token the new pictures wait, busy, and the panel is not ready.
+    // Without a token the new pictures fail, each with a retry, and the
+    // panel is not ready.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 2; i < 6; ++i)
+            if (panel->items()[i]->status != FileItem::STATUS_FAILED) return false;
+        return true;
+    }));
     EXPECT_FALSE(panel->isImagePrepared());
     EXPECT_EQ(panel->getImageKeys(), QStringList({QStringLiteral("k0"), QStringLiteral("k1")}));
-    EXPECT_TRUE(panel->cellOf(panel->items()[2])->isBusy());
-    EXPECT_FALSE(panel->cellOf(panel->items()[0])->isBusy());
-    saveShot(w.window(), QStringLiteral("panel_uploading"));
+    ASSERT_TRUE(waitUntil([&] { return offersRetry(panel->cellOf(panel->items()[2])); }));
+    EXPECT_FALSE(panel->cellOf(panel->items()[2])->isBusy());
+    EXPECT_FALSE(offersRetry(panel->cellOf(panel->items()[0])));
+    saveShot(w.window(), QStringLiteral("panel_token_refused"));
 
-    // Removing the waiting ones makes it ready again.
+    // Removing the failed ones makes it ready again.
     while (panel->count() > 2) QTest::mouseClick(visible(panel, "imageItemRemove").back(), Qt::LeftButton);
     (void)waitUntil([&] { return panel->isImagePrepared(); });
     EXPECT_TRUE(panel->isImagePrepared());

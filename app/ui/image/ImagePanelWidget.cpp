@@ -167,6 +167,32 @@ bool ImagePanelWidget::isImagePrepared() const {
     return true;
 }
 
+std::optional<QString> ImagePanelWidget::notPreparedText() const {
+    bool failed = false, retryable = false, uploading = false;
+    for (const auto& item : _items) {
+        if (item->isUrl() || item->status == FileItem::STATUS_UPLOADED) continue;
+        if (item->status != FileItem::STATUS_FAILED) {
+            uploading = true;
+        } else if (item->retryable) {
+            retryable = true;
+        } else {
+            failed = true;
+        }
+    }
+    // A picture that can only be removed is named first: retrying the
+    // others would not make the panel ready.
+    if (failed) return S::of().bill_image_failed();
+    if (retryable) return S::of().bill_image_failed_retry();
+    if (uploading) return S::of().bill_image_is_uploading();
+    return std::nullopt;
+}
+
+bool ImagePanelWidget::checkPrepared(const ImagePanelWidget* panel) {
+    const std::optional<QString> why = panel ? panel->notPreparedText() : S::of().bill_image_is_uploading();
+    if (why) functions::toast(*why);
+    return !why;
+}
+
 std::optional<QStringList> ImagePanelWidget::getImageKeys() const {
     if (_items.empty()) return std::nullopt;
     QStringList keys;

@@ -30,6 +30,14 @@ public:
     // False while a picture without an address or key has not finished
     // uploading; true for an empty panel.
     bool isImagePrepared() const;
+    // Nothing while the panel is prepared; else why not, in the user's
+    // words: a picture that failed (to be removed, or retried when a retry
+    // is offered) before one still uploading.
+    std::optional<QString> notPreparedText() const;
+    // What a hosting screen asks before it takes the pictures: true when
+    // they are ready; otherwise a toast says why not and it is false. No
+    // panel counts as pictures still uploading.
+    static bool checkPrepared(const ImagePanelWidget* panel);
     // The keys of the pictures that have one, in panel order; nothing for
     // an empty panel.
     std::optional<QStringList> getImageKeys() const;

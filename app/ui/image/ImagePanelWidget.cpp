@@ -11,6 +11,7 @@
 #include "ui/image/ImageItemWidget.h"
 #include "ui/image/ImagePreviewPage.h"
 #include "ui/image/permission_helper.h"
+#include "ui/image/picture_words.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/webview/WebPages.h"
 #include "utils/DeviceUtils.h"
@@ -396,9 +397,13 @@ void ImagePanelWidget::_processImage(const QStringList& files) {
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true, [dismissed] { *dismissed = true; });
     std::vector<FileItemPtr> batch;
     std::optional<image_bounds::Verdict> refused;
+    bool overLimit = false;
     const int room = kMaxImages - count();
     for (const QString& path : files) {
-        if (int(batch.size()) >= room) break;
+        if (int(batch.size()) >= room) {
+            overLimit = true;
+            break;
+        }
         qDebug().noquote() << "picked picture:" << QFileInfo(path).size() << path;
         // Only the header is read here; a file that is no picture, or one
         // too large to decode, never joins the bill.
@@ -411,10 +416,12 @@ void ImagePanelWidget::_processImage(const QStringList& files) {
         batch.push_back(item);
         _items.push_back(item);
     }
-    if (refused) {
-        functions::toast(*refused == image_bounds::Verdict::TooLarge ? S::of().bill_image_too_large()
-                                                                     : S::of().bill_image_not_picture());
-    }
+    // One toast for the whole pick: what was refused, and what the limit
+    // left out.
+    QStringList told;
+    if (refused) told << picture_words::refusal(*refused);
+    if (overLimit) told << S::of().bill_image_over_limit().arg(int(batch.size()));
+    if (!told.isEmpty()) functions::toast(told.join(QLatin1Char('\n')));
     if (!batch.empty()) imageUploadProcessor().addUploadFiles(batch);
     _rebuild();
     if (loading && !*dismissed) loading->close();

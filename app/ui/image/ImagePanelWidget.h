@@ -62,7 +62,8 @@ public:
 
     // The user's gallery pick; desktops choose files.
     void _startChooseImage();
-    // Adds the picked files that still fit and hands them to the queue.
+    // Adds the picked files that still fit and hands them to the queue; a
+    // toast names files refused and, past the limit, how many were added.
     void _processImage(const QStringList& files);
 
 protected:

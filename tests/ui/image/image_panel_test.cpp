@@ -187,6 +187,41 @@ TEST_F(ImagePanelTest, PickingAddsOnlyWhatFitsAndQueuesIt) {
     EXPECT_TRUE(panel->isImagePrepared());
 }
 
+// Past the limit of 6 the first files that fit are added, and the user
+// hears how many.
+TEST_F(ImagePanelTest, PickingPastTheLimitSaysHowManyWereTaken) {
+    logIn();
+    imageUploadProcessor().setUploaderFactory([](const FileItemPtr& item) {
+        return std::make_shared<StallingUploader>(item);
+    });
+    imageUploadProcessor().setTokenRequester([](QString, int) { return noToken(); });
+    struct Case {
+        int present;
+        int picked;
+        const char* told;  // nothing: the limit left nothing out
+    };
+    for (const Case& c : {Case{0, 9, "最多可添加6张图片，已添加所选的6张"}, Case{2, 8, "最多可添加6张图片，已添加所选的4张"},
+                          Case{1, 5, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.present << " + " << c.picked);
+        ToastRecorder toasts;
+        KitWindow w(QSize(1200, 700));
+        auto stored = storedItems(c.present);
+        fillCache(stored);
+        auto* panel = makePanel(w, stored);
+        pickAnswer = QStringList();
+        for (int i = 0; i < c.picked; ++i) pickAnswer->push_back(writePictureFile(dataDir(), i));
+        QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return panel->count() == std::min(6, c.present + c.picked); }));
+        ASSERT_TRUE(waitUntil([&] { return w.overlay()->routeCount() == 0; }));
+        const QStringList limit = toasts.texts().filter(QStringLiteral("最多可添加"));
+        if (c.told) {
+            EXPECT_EQ(limit, QStringList{QString::fromUtf8(c.told)});
+        } else {
+            EXPECT_TRUE(limit.isEmpty()) << limit.join(u'|').toStdString();
+        }
+    }
+}
+
 TEST_F(ImagePanelTest, PickerErrorOrNothingPicked) {
     logIn();
     ToastRecorder toasts;

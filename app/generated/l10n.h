@@ -177,10 +177,13 @@ public:
     QString bill_image_add() const;
     QString bill_image_by_camera() const;
     QString bill_image_by_gallery() const;
+    QString bill_image_failed() const;
+    QString bill_image_failed_retry() const;
     QString bill_image_hint() const;
     QString bill_image_is_uploading() const;
     QString bill_image_max_count() const;
     QString bill_image_not_picture() const;
+    QString bill_image_over_limit() const;
     QString bill_image_panel_close() const;
     QString bill_image_tips_1() const;
     QString bill_image_title() const;
@@ -439,6 +442,7 @@ public:
     QString credit_huankuan() const;
     QString credit_huankuan_in() const;
     QString credit_huankuan_out() const;
+    QString crop_image_failed() const;
     QString crop_image_tips() const;
     QString cross_platform_android() const;
     QString cross_platform_android_watch() const;
@@ -563,6 +567,7 @@ public:
     QString hint_pay_debt_account() const;
     QString hint_pay_loan_account() const;
     QString image() const;
+    QString image_damaged() const;
     QString import_bind_account() const;
     QString import_bind_account_hint() const;
     QString import_book() const;

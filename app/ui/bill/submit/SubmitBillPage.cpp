@@ -549,10 +549,7 @@ void SubmitBillPage::_onSetCurrency(const CurrencyValues& values) {
 void SubmitBillPage::_onSave(bool again, double value) {
     // A picture still uploading has no key yet: saving now would drop it.
     // The screen, the amount and the open panel stay until it is ready.
-    if (imageCheckNotifier.value() && (!_imagePanel || !_imagePanel->isImagePrepared())) {
-        functions::toast(S::of().bill_image_is_uploading());
-        return;
-    }
+    if (imageCheckNotifier.value() && !ImagePanelWidget::checkPrepared(_imagePanel)) return;
     _onClick();
     emit saveRequested(again, value);
     // One save at a time: a request that arrives while one runs (a second
@@ -924,10 +921,7 @@ void SubmitBillPage::_switchImage() {
     _hideSoftKeyboard();
     const bool open = imageCheckNotifier.value();
     if (open) {
-        if (!_imagePanel || !_imagePanel->isImagePrepared()) {
-            functions::toast(S::of().bill_image_is_uploading());
-            return;
-        }
+        if (!ImagePanelWidget::checkPrepared(_imagePanel)) return;
         _images = getImages();
     }
     imageCheckNotifier.set(!open);

@@ -254,7 +254,35 @@ bool CategoryDao::replaceBookCategories(const QString& userId, qint64 bookId, st
     if (!listed.isEmpty())
         keptChildren += QStringLiteral(" AND id NOT IN (") + listed.join(QLatin1Char(',')) + QLatin1Char(')');
     terms << QStringLiteral("id NOT IN (") + keptChildren + QLatin1Char(')');
-    return replaceAll(flat, terms, args, false);
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok() || !replaceAll(flat, terms, args, false) || !_raiseStrandedChildren(userId, bookId)) return false;
+    return tx.commit();
+}
+
+bool CategoryDao::_raiseStrandedChildren(const QString& userId, qint64 bookId) const {
+    auto* db = _db();
+    if (!db) return false;
+    // A child kept for its bills whose parent the list moved to the other
+    // type or under another parent has no top-level parent of its type:
+    // it would be in no list, and the sums would name its bills by the
+    // parent's bare id. It stands at the top of its type instead. The bills
+    // are looked at last, only for such a child.
+    QString sql = QStringLiteral("UPDATE category SET level=1, parentid=? WHERE bookid=? AND level=?");
+    QVariantList args{Category::NON_PARENT_ID, bookId, kChildLevel};
+    if (bookId == kDefaultBook) {
+        sql += QStringLiteral(" AND userid=?");
+        args << userId;
+    }
+    sql += QStringLiteral(
+        " AND NOT EXISTS (SELECT 1 FROM category AS p WHERE p.id=category.parentid AND p.level=1 AND p.parentid=?"
+        " AND p.type=category.type AND p.bookid=category.bookid AND (p.bookid!=? OR p.userid IS category.userid))"
+        " AND id IN (SELECT cateid FROM user_bill WHERE cateid IS NOT NULL)");
+    args << Category::NON_PARENT_ID << kDefaultBook;
+    const auto raised = sqlexec::exec(*db, sql, args);
+    if (raised && *raised > 0) qDebug() << "categories: children raised to the top for their bills:" << *raised;
+    return raised.has_value();
 }
 
 std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,

@@ -26,8 +26,9 @@ public:
     // one; on the default book only the user's) by the flat list, in one
     // transaction. A category that a stored bill still files under stays,
     // a child with its parent (unless the list files that child anew), so
-    // no bill ever loses its category to a fresh list. False on failure,
-    // the old rows kept.
+    // no bill ever loses its category to a fresh list; such a child whose
+    // parent the list moved to the other type or under another parent
+    // stands at the top of its type. False on failure, the old rows kept.
     bool replaceBookCategories(const QString& userId, qint64 bookId, std::optional<qint64> type,
                                const QList<Category>& flat) const;
     // Deletes the category and points the bills filed under it at
@@ -51,6 +52,7 @@ private:
     bool _eachRecord(const QString& where, const QVariantList& args, const std::vector<OrderByCol>& order,
                      const std::function<void(Category&&)>& sink) const;
     std::optional<std::vector<Json>> _children(const QString& userId, qint64 parentId) const;
+    bool _raiseStrandedChildren(const QString& userId, qint64 bookId) const;
 };
 
 // The icon catalogue the category editor offers; rows are numbered by the table.

@@ -299,22 +299,55 @@ std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newC
     return moved;
 }
 
+namespace {
+// The key of the row of the key-value table that remembers what a category
+// made here was exchanged for.
+QString exchangeKey(qint64 fromId) { return QStringLiteral("category_exchange_") + QString::number(fromId); }
+}  // namespace
+
 std::optional<int> CategoryDao::refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const {
     auto* db = _writeDb();
     if (!db || !to.id) return std::nullopt;
     DbTransaction tx(*db);
     if (!tx.ok() || !saveAll({to})) return std::nullopt;
-    const auto moved = sqlexec::exec(
-        *db, QStringLiteral("UPDATE user_bill SET cateid=? WHERE cateid=? AND userid=? AND status!=?"),
-        {*to.id, fromId, userId, Bill::STATUS_SYNCED});
+    const auto moved = moveUnsentBills(fromId, *to.id, userId);
     if (!moved) return std::nullopt;
+    const QString key = exchangeKey(fromId);
+    if (!sqlexec::exec(*db, QStringLiteral("DELETE FROM key_value WHERE key=?"), {key}) ||
+        !sqlexec::exec(*db, QStringLiteral("INSERT INTO key_value (key, value) VALUES (?, ?)"),
+                       {key, QString::number(*to.id)}))
+        return std::nullopt;
     const auto dropped = sqlexec::exec(
         *db,
         QStringLiteral("DELETE FROM category WHERE id=? AND userid=? AND id NOT IN "
                        "(SELECT cateid FROM user_bill WHERE cateid IS NOT NULL)"),
         {fromId, userId});
-    if (!dropped || !tx.commit()) return std::nullopt;
+    if (!dropped) return std::nullopt;
+    // Its children would be left without a parent, in no list.
+    if (*dropped > 0 && to.isParent() &&
+        !sqlexec::exec(*db, QStringLiteral("UPDATE category SET parentid=? WHERE parentid=? AND level=?"),
+                       {*to.id, fromId, kChildLevel}))
+        return std::nullopt;
+    if (!tx.commit()) return std::nullopt;
     return moved;
+}
+
+std::optional<qint64> CategoryDao::exchangedFor(qint64 fromId) const {
+    auto* db = _db();
+    if (!db) return std::nullopt;
+    const auto value =
+        sqlexec::scalar(*db, QStringLiteral("SELECT value FROM key_value WHERE key=?"), {exchangeKey(fromId)});
+    if (!value) return std::nullopt;
+    bool ok = false;
+    const qint64 id = value->toString().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+std::optional<int> CategoryDao::moveUnsentBills(qint64 fromId, qint64 toId, const QString& userId) const {
+    auto* db = _writeDb();
+    if (!db) return std::nullopt;
+    return sqlexec::exec(*db, QStringLiteral("UPDATE user_bill SET cateid=? WHERE cateid=? AND userid=? AND status!=?"),
+                         {toId, fromId, userId, Bill::STATUS_SYNCED});
 }
 
 std::optional<Category> CategoryDao::findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const {

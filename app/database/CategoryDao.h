@@ -37,12 +37,20 @@ public:
     // change) when no category row was deleted or a step failed.
     std::optional<int> deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,
                                          std::optional<qint64> newBookId) const;
-    // Files the user's unsent bills of category `fromId` under `to` (stored
-    // here too), in one transaction; `fromId` itself goes once no bill files
-    // under it, if it is the user's (the signed-out set stays for the
-    // signed-out device). The number of bills moved; nothing (and no change)
+    // Exchanges the category `fromId` for the server's `to`, in one
+    // transaction: `to` is stored here, the user's unsent bills of `fromId`
+    // are filed under it and the exchange is remembered (exchangedFor), for
+    // bills saved under `fromId` later by a screen opened before. `fromId`
+    // itself goes once no bill files under it, if it is the user's (the
+    // signed-out set stays for the signed-out device); its children then
+    // file under `to`. The number of bills moved; nothing (and no change)
     // when a step failed.
     std::optional<int> refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const;
+    // The id of the server's category that `fromId` was exchanged for.
+    std::optional<qint64> exchangedFor(qint64 fromId) const;
+    // Files the user's unsent bills of `fromId` under `toId`; the number
+    // moved, nothing on failure.
+    std::optional<int> moveUnsentBills(qint64 fromId, qint64 toId, const QString& userId) const;
     // The book's first category of the type that is not editable, or nothing.
     std::optional<Category> findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const;
 

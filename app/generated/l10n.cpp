@@ -331,6 +331,7 @@ QString S::category_submit_icon() const { return Intl::message(QStringLiteral("c
 QString S::category_submit_multiple() const { return Intl::message(QStringLiteral("category_submit_multiple"), QStringLiteral("Add multiple")); }
 QString S::category_submit_repeat() const { return Intl::message(QStringLiteral("category_submit_repeat"), QStringLiteral("Duplicate categories")); }
 QString S::category_submit_repeat_hint() const { return Intl::message(QStringLiteral("category_submit_repeat_hint"), QStringLiteral("The following categories have been added")); }
+QString S::category_sync_refused() const { return Intl::message(QStringLiteral("category_sync_refused"), QStringLiteral("The server did not accept the category %1. Its bills stay unsynced until you edit the category or choose another one.")); }
 QString S::category_title_add() const { return Intl::message(QStringLiteral("category_title_add"), QStringLiteral("添加分类")); }
 QString S::change_log_all() const { return Intl::message(QStringLiteral("change_log_all"), QStringLiteral("详细介绍")); }
 QString S::change_log_title() const { return Intl::message(QStringLiteral("change_log_title"), QStringLiteral("Change Logs")); }

@@ -348,6 +348,7 @@ public:
     QString category_submit_multiple() const;
     QString category_submit_repeat() const;
     QString category_submit_repeat_hint() const;
+    QString category_sync_refused() const;
     QString category_title_add() const;
     QString change_log_all() const;
     QString change_log_title() const;

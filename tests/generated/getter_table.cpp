@@ -330,6 +330,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"category_submit_multiple", &S::category_submit_multiple},
         {"category_submit_repeat", &S::category_submit_repeat},
         {"category_submit_repeat_hint", &S::category_submit_repeat_hint},
+        {"category_sync_refused", &S::category_sync_refused},
         {"category_title_add", &S::category_title_add},
         {"change_log_all", &S::change_log_all},
         {"change_log_title", &S::change_log_title},

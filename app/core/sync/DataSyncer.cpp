@@ -173,11 +173,12 @@ QCoro::Task<bool> DataSyncer::startSync() {
         if (!AccountManager::isLogin()) co_return false;
         const QString userId = AccountManager::userId();
         co_await _placeCategories(turn, userId);
-        // Bills held back wait: the run has not sent everything. The filter
+        // Bills held back wait for a later run; the user was told about a
+        // refused category, and what went out decides the answer. The filter
         // is named before it is awaited on: GCC 12 destroys a temporary
         // handed by value to a coroutine inside a co_await expression twice.
         auto gathering = gatherUnSyncData(userId, turn.sends());
-        if (auto unsent = co_await std::move(gathering)) ok = co_await _doSync(std::move(*unsent)) && !turn.holdsBack();
+        if (auto unsent = co_await std::move(gathering)) ok = co_await _doSync(std::move(*unsent));
     } catch (const std::exception& e) {
         qWarning() << "DataSyncer: synchronisation failed:" << e.what();
     } catch (...) {

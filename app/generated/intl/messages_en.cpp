@@ -334,6 +334,7 @@ const MessageLookup& messages() {
         {QStringLiteral("category_submit_multiple"), QStringLiteral("Add multiple")},
         {QStringLiteral("category_submit_repeat"), QStringLiteral("Duplicate categories")},
         {QStringLiteral("category_submit_repeat_hint"), QStringLiteral("The following categories have been added")},
+        {QStringLiteral("category_sync_refused"), QStringLiteral("The server did not accept the category %1. Its bills stay unsynced until you edit the category or choose another one.")},
         {QStringLiteral("category_title_add"), QStringLiteral("添加分类")},
         {QStringLiteral("change_log_all"), QStringLiteral("详细介绍")},
         {QStringLiteral("change_log_title"), QStringLiteral("Change Logs")},

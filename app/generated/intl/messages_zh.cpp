@@ -334,6 +334,7 @@ const MessageLookup& messages() {
         {QStringLiteral("category_submit_multiple"), QStringLiteral("批量添加")},
         {QStringLiteral("category_submit_repeat"), QStringLiteral("重复分类")},
         {QStringLiteral("category_submit_repeat_hint"), QStringLiteral("下列分类已经添加过了，不能重复添加")},
+        {QStringLiteral("category_sync_refused"), QStringLiteral("服务器未接受分类%1，其下账单暂未同步；修改该分类或改用其他分类后再同步。")},
         {QStringLiteral("category_title_add"), QStringLiteral("添加分类")},
         {QStringLiteral("change_log_all"), QStringLiteral("详细介绍")},
         {QStringLiteral("change_log_title"), QStringLiteral("更新记录")},

@@ -96,6 +96,8 @@ public:
     // applied (then "bill.on_sync_success" is sent); false when nobody is
     // signed in, the request failed, the answer acknowledged nothing or a
     // bill had to wait because its category could not be put on the server.
+    // Started inside a background_requests::Scope (a sync after a local
+    // save, which nobody waits for), its request is a background one.
     QCoro::Task<bool> startSync();
 
     // How many acknowledged bills one turn of the event loop applies. Each

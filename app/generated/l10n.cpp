@@ -115,6 +115,7 @@ QString S::auth_bio_retry() const { return Intl::message(QStringLiteral("auth_bi
 QString S::auth_cancel_suffix() const { return Intl::message(QStringLiteral("auth_cancel_suffix"), QStringLiteral("授权失败，请稍后重试")); }
 QString S::auth_clear_local_data() const { return Intl::message(QStringLiteral("auth_clear_local_data"), QStringLiteral("Clear this device's data")); }
 QString S::auth_clear_local_data_confirm() const { return Intl::message(QStringLiteral("auth_clear_local_data_confirm"), QStringLiteral("Everything recorded on this device while signed out will be deleted for good. ")); }
+QString S::auth_close_after_unlock() const { return Intl::message(QStringLiteral("auth_close_after_unlock"), QStringLiteral("The window closes after you unlock")); }
 QString S::auth_failed() const { return Intl::message(QStringLiteral("auth_failed"), QStringLiteral("无法验证?")); }
 QString S::auth_failed_guide() const { return Intl::message(QStringLiteral("auth_failed_guide"), QStringLiteral("如果无法进行安全验证，将不能进入Velmora，可选择退出登录，然后重新登录，同时，安全验证将被重置")); }
 QString S::auth_failed_guide_local() const { return Intl::message(QStringLiteral("auth_failed_guide_local"), QStringLiteral("If you cannot pass the check, you can clear this device's data: the bills, accounts and everything else recorded here while signed out are deleted for good, and the app lock is reset")); }

@@ -132,6 +132,7 @@ public:
     QString auth_cancel_suffix() const;
     QString auth_clear_local_data() const;
     QString auth_clear_local_data_confirm() const;
+    QString auth_close_after_unlock() const;
     QString auth_failed() const;
     QString auth_failed_guide() const;
     QString auth_failed_guide_local() const;

@@ -114,6 +114,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"auth_cancel_suffix", &S::auth_cancel_suffix},
         {"auth_clear_local_data", &S::auth_clear_local_data},
         {"auth_clear_local_data_confirm", &S::auth_clear_local_data_confirm},
+        {"auth_close_after_unlock", &S::auth_close_after_unlock},
         {"auth_failed", &S::auth_failed},
         {"auth_failed_guide", &S::auth_failed_guide},
         {"auth_failed_guide_local", &S::auth_failed_guide_local},

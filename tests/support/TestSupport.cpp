@@ -38,7 +38,9 @@ FakeClock::FakeClock(qint64 nowMs) : _now(std::make_shared<qint64>(nowMs)) {
 
 FakeClock::~FakeClock() { Clock::setSource({}); }
 
-ToastRecorder::ToastRecorder() : _toasts(std::make_shared<std::vector<ToastRequest>>()) {
+ToastRecorder::ToastRecorder() : _toasts(std::make_shared<std::vector<ToastRequest>>()) { install(); }
+
+void ToastRecorder::install() {
     auto toasts = _toasts;
     ToastSink::install([toasts](const ToastRequest& r) { toasts->push_back(r); });
 }

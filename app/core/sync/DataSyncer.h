@@ -97,7 +97,9 @@ public:
     // signed in, the request failed or the answer acknowledged nothing. A
     // bill whose category could not be put on the server waits for a later
     // run without failing this one: it shows as not synchronised, and a
-    // refusal was named to the user (category_upload).
+    // refusal was named to the user (category_upload). Started inside a
+    // background_requests::Scope (a sync after a local save, which nobody
+    // waits for), its request is a background one.
     QCoro::Task<bool> startSync();
 
     // How many acknowledged bills one turn of the event loop applies. Each

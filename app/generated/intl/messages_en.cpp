@@ -118,6 +118,7 @@ const MessageLookup& messages() {
         {QStringLiteral("auth_cancel_suffix"), QStringLiteral("授权失败，请稍后重试")},
         {QStringLiteral("auth_clear_local_data"), QStringLiteral("Clear this device's data")},
         {QStringLiteral("auth_clear_local_data_confirm"), QStringLiteral("Everything recorded on this device while signed out will be deleted for good. ")},
+        {QStringLiteral("auth_close_after_unlock"), QStringLiteral("The window closes after you unlock")},
         {QStringLiteral("auth_failed"), QStringLiteral("无法验证?")},
         {QStringLiteral("auth_failed_guide"), QStringLiteral("如果无法进行安全验证，将不能进入Velmora，可选择退出登录，然后重新登录，同时，安全验证将被重置")},
         {QStringLiteral("auth_failed_guide_local"), QStringLiteral("If you cannot pass the check, you can clear this device's data: the bills, accounts and everything else recorded here while signed out are deleted for good, and the app lock is reset")},

@@ -118,6 +118,7 @@ const MessageLookup& messages() {
         {QStringLiteral("auth_cancel_suffix"), QStringLiteral("授权失败，请稍后重试")},
         {QStringLiteral("auth_clear_local_data"), QStringLiteral("清除本机数据")},
         {QStringLiteral("auth_clear_local_data_confirm"), QStringLiteral("未登录时在本机记录的全部数据将被删除，无法恢复。")},
+        {QStringLiteral("auth_close_after_unlock"), QStringLiteral("解锁后将关闭窗口")},
         {QStringLiteral("auth_failed"), QStringLiteral("无法验证?")},
         {QStringLiteral("auth_failed_guide"), QStringLiteral("如果无法进行安全验证，将不能进入Velmora，可选择退出登录，然后重新登录，同时，安全验证将被重置")},
         {QStringLiteral("auth_failed_guide_local"), QStringLiteral("如果无法进行安全验证，可以清除本机数据：未登录时在本机记录的账单、账户等数据将被删除，无法恢复，同时安全验证将被重置")},

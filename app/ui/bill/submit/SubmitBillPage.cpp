@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/EventBus.h"
 #include "core/UserApiConfigs.h"
+#include "core/network/background_requests.h"
 #include "core/sync/DataSyncer.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
@@ -607,7 +608,8 @@ bill_save::SaveInput SubmitBillPage::_saveInput() {
 }
 
 void SubmitBillPage::_afterSaveBill(bool again, const Bill& bill) {
-    unawaited(DataSyncer::dataSyncer().startSync());
+    // Saved here already: the sync is the program's own request.
+    unawaited(background_requests::sendQuietly([] { return DataSyncer::dataSyncer().startSync(); }));
     QPointer<SubmitBillPage> self(this);
     EventBus::eventBus().sendEvent(_editBill ? QStringLiteral("bill.edit") : QStringLiteral("bill.add"), bill);
     unawaited(WidgetKit::refreshWidgetKit());

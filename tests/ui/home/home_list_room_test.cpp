@@ -15,8 +15,6 @@
 #include "ui/theme/AppTheme.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
-#include <QFontDatabase>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -116,9 +114,7 @@ TEST_F(HomeListRoomTest, TheListKeepsRoomForADayAndTwoBillsAtEverySize) {
 // as the month opens and with nothing scrolled.
 TEST_F(HomeListRoomTest, ShortWindowsShowTheFirstRowsAtOnceUnderTheWholeCalendar) {
     const MonthBillList month = storedMarch();
-    const QFont savedFont = QApplication::font();
-    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")))
-        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), savedFont.pointSize()));
+    const screen_check::ChineseDesktopFont font;
     for (const auto& [size, rows] : {std::pair{QSize(1200, 700), 3}, std::pair{QSize(960, 600), 2}}) {
         for (const bool dark : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(dark).toStdString());
@@ -140,7 +136,6 @@ TEST_F(HomeListRoomTest, ShortWindowsShowTheFirstRowsAtOnceUnderTheWholeCalendar
         }
     }
     ThemeManager::instance().setValue(std::nullopt);
-    QApplication::setFont(savedFont);
 }
 
 TEST_F(HomeListRoomTest, SignedOutTheOnlyBillOfTheMonthShowsWhole) {

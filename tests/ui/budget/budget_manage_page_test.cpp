@@ -540,8 +540,9 @@ TEST_F(BudgetLooksTest, FiguresKeepTheirCentsAndTheRingAmountFitsItsHole) {
     struct Case {
         double limit, used;
         const char* amount;
+        int month;  // each case a month of its own, so none starts from another's figures
     };
-    for (const Case& c : {Case{5473.40, 2733.40, "2740.00"}, Case{1234567.89, 0.5, "1234567.39"}}) {
+    for (const Case& c : {Case{5473.40, 2733.40, "2740.00", 5}, Case{1234567.89, 0.5, "1234567.39", 4}}) {
         for (const QSize size : {QSize(1200, 700), QSize(960, 600)}) {
             for (const bool dark : {false, true}) {
                 SCOPED_TRACE(QStringLiteral("%1 %2x%3 %4").arg(c.amount).arg(size.width()).arg(size.height()).arg(dark)
@@ -552,9 +553,13 @@ TEST_F(BudgetLooksTest, FiguresKeepTheirCentsAndTheRingAmountFitsItsHole) {
                 // from the server's answer and from the ledger alike.
                 Json bills = mayBills();
                 bills[0]["money"] = c.used;
-                server->replyJson(QStringLiteral("/budget/list"), statAnswer(oneTotal(c.limit, c.used), bills));
+                bills[0]["time"] = shanghaiMs(2024, c.month, 12) / 1000;
+                const std::string period = "2024," + std::to_string(c.month);
+                server->replyJson(QStringLiteral("/budget/list"),
+                                  statAnswer(Json::array({budgetJson(7, 1, std::nullopt, c.limit, c.used, period.c_str())}),
+                                             bills));
                 clock.advance(86'400'001);
-                BudgetManagePage* page = open(2024, 5);
+                BudgetManagePage* page = open(2024, c.month);
                 // The card shown once the answer is in (a replaced one may
                 // linger until deleted).
                 FullBudgetWidget* card = nullptr;

@@ -21,10 +21,11 @@ namespace {
 // closes when it may be dismissed, or the page shown over a sheet; a dialog
 // that must be answered stays and swallows the key. Without any, the
 // navigator's top page is popped; on the home they do nothing. A form asks
-// before its changed fields go, and Backspace (a slip of the finger outside
-// a text field) never leaves a form. Keys that no widget inside took reach
-// the navigator; those pressed while nothing inside has focus arrive at the
-// window.
+// before its changed fields go, whichever key it was: Backspace pressed
+// outside a text field (a slip of the finger as often as not) asks like
+// Escape. Keys that no widget inside took reach the navigator (a text field
+// or the entry screen's keypad keeps its Backspace); those pressed while
+// nothing inside has focus arrive at the window.
 //
 // The window's close (its close button, Alt+F4, the window manager) leaves
 // every page at once: while any form holds changes the close is refused and
@@ -43,27 +44,22 @@ public:
         return mods == Qt::AltModifier && e->key() == Qt::Key_Left;
     }
 
-    bool goBack(bool backspace = false) {
+    bool goBack() {
         if (OverlayRoute* top = _nav->overlayHost()->topRoute()) {
             if (top->barrierDismissible()) {
                 top->close();
             } else if (qobject_cast<BasePage*>(top->frame())) {
-                leave(top->frame(), backspace, [route = QPointer<OverlayRoute>(top)] {
+                leavePage(top->frame(), [route = QPointer<OverlayRoute>(top)] {
                     if (route) route->close();
                 });
             }
             return true;
         }
         if (!_nav->canPop()) return false;
-        leave(_nav->currentPage(), backspace, [nav = QPointer<Navigator>(_nav)] {
+        leavePage(_nav->currentPage(), [nav = QPointer<Navigator>(_nav)] {
             if (nav) nav->pop();
         });
         return true;
-    }
-
-    static void leave(QWidget* page, bool backspace, std::function<void()> go) {
-        if (backspace && FormLeaveGuard::of(page)) return;
-        leavePage(page, std::move(go));
     }
 
 protected:
@@ -74,13 +70,12 @@ protected:
         if (watched == _window && type == QEvent::Close) return _refuseClose(event);
         if (type != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(event))) return false;
         bool handled = false;
-        const bool backspace = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace;
         if (watched == _nav) {
-            handled = goBack(backspace);
+            handled = goBack();
         } else if (watched == _window && _nav->isVisible()) {
             // At the window: focus is outside the navigator, or nowhere.
             QWidget* focus = QApplication::focusWidget();
-            if (!focus || !_nav->isAncestorOf(focus)) handled = goBack(backspace);
+            if (!focus || !_nav->isAncestorOf(focus)) handled = goBack();
         }
         // A handled key goes no further up.
         if (handled) event->accept();

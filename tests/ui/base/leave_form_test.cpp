@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<KitWindow> window;
 };
 
-TEST_F(LeaveFormTest, EveryFormWithChangedFieldsStaysOnBackspaceAndAsksOnEscape) {
+TEST_F(LeaveFormTest, EveryFormWithChangedFieldsAsksOnBackspaceOutsideAFieldAndOnEscape) {
     struct Form {
         const char* name;
         std::function<BasePage*()> make;
@@ -140,12 +140,16 @@ TEST_F(LeaveFormTest, EveryFormWithChangedFieldsStaysOnBackspaceAndAsksOnEscape)
             return guard && guard->hasChanges();
         })) << "the change was not taken";
 
-        // Backspace outside a text field: nothing leaves (nothing that could
-        // leave is deferred: the key is handled as it is sent).
+        // Backspace outside a text field asks like Escape (on the entry
+        // screen the keypad takes it: one digit less, still changed);
+        // staying keeps everything.
         page->setFocus();
         press(page, Qt::Key_Backspace);
-        pumpEvents();
-        ASSERT_EQ(shownPage(), page);
+        if (std::string(form.name) != "entry") {
+            answer("dialogCancel");
+            EXPECT_TRUE(waitUntil([this] { return question() == nullptr; }));
+        }
+        EXPECT_EQ(shownPage(), page);
         EXPECT_EQ(question(), nullptr);
 
         // Escape asks; staying keeps everything.

@@ -1,7 +1,7 @@
 // Every form the home leads to, left as a user leaves it once something is
 // typed into its first field: Escape, Backspace outside a field, the back
 // control, the side bar (for a form in the pane) and the window's close.
-// Each way asks before what was typed goes; Backspace never leaves a form.
+// Each way asks before what was typed goes.
 // A page that holds nothing to lose (a search, a list filter) leaves at once.
 #include "home_shell_fixture.h"
 
@@ -153,12 +153,17 @@ TEST_F(FormExitsTest, EveryFormRouteAsksOnEveryWayOut) {
         // Escape, pressed where the user typed.
         QTest::keyClick(field, Qt::Key_Escape);
         stay(w, "Escape");
-        // Backspace outside a field never leaves a form, and asks nothing.
+        // Backspace outside a field. The entry screen's keypad takes it as
+        // its delete key, so there it stays without a question.
         page->setFocus();
         QTest::keyClick(page, Qt::Key_Backspace);
-        pumpEvents();
-        ASSERT_EQ(w.nav->currentPage(), page.data()) << "Backspace left the form";
-        EXPECT_EQ(leaveQuestion(w), nullptr);
+        if (qobject_cast<SubmitBillPage*>(page.data())) {
+            pumpEvents();
+            EXPECT_EQ(leaveQuestion(w), nullptr);
+        } else {
+            stay(w, "Backspace outside a field");
+        }
+        ASSERT_EQ(w.nav->currentPage(), page.data());
         // The page's back control.
         QAbstractButton* back = backControl(page);
         ASSERT_NE(back, nullptr) << "no back control";

@@ -104,13 +104,16 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
     // The sync carries the same unsent bills: one request at a time holds
     // them, from gathering until the answer is stored. The request also
     // writes its answer, so it waits for the ledger's page check (the month
-    // read above did not), and a damaged ledger asks for nothing.
-    const DataSyncer::SendTurn turn = co_await DataSyncer::dataSyncer().takeSendTurn(job.userId);
+    // read above did not), and a damaged ledger asks for nothing. It goes
+    // out for the user asked for, if still signed in when its turn comes.
     // Started in a statement of its own: GCC 12 destroys a temporary handed
     // by value to a coroutine inside a co_await expression twice.
-    auto gathering = DataSyncer::gatherUnSyncData(job.userId, turn.sends());
+    auto taking = DataSyncer::dataSyncer().takeSendTurn(job.userId);
+    const std::optional<DataSyncer::SendTurn> turn = co_await std::move(taking);
+    if (!turn) co_return;
+    auto gathering = DataSyncer::gatherUnSyncData(job.userId, turn->sends());
     const std::optional<UnsentBills> unsent = co_await std::move(gathering);
-    if (!unsent) co_return;
+    if (!unsent || !AccountManager::isSignedIn(job.userId)) co_return;
     const SyncSet<Bill>& sent = unsent->set;
     // A refresh the user did not ask for tells an offline spell only once.
     std::optional<background_requests::Scope> quiet;
@@ -120,6 +123,9 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
                                unsent->changeListJson, sent.deleteList, job.withBudget);
     quiet.reset();
     const APIResult result = co_await std::move(request);
+    // Asked for a user who is gone: nothing of the answer is kept, and the
+    // bills it carried stay unsent for that user.
+    if (!AccountManager::isSignedIn(job.userId)) co_return;
     const MonthBillList* answer = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
     if (!answer) {
         // What is shown stays; the request layer told the user once.
@@ -133,8 +139,9 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
     // changes are never replaced. Thousands of them take several turns of
     // the event loop, all within this request's send turn. Started in a
     // statement of its own (see above).
-    auto acknowledging = DataSyncer::applySyncResult(sent, list->syncResult);
+    auto acknowledging = DataSyncer::applySyncResult(job.userId, sent, list->syncResult);
     co_await std::move(acknowledging);
+    if (!AccountManager::isSignedIn(job.userId)) co_return;
     _saveBillList(job, *list);
     _handOver(self, job, list, false);
     refreshWidget(job.filter);

@@ -10,6 +10,7 @@
 #include "database/CategoryDao.h"
 #include "database/UserBudgetDao.h"
 #include "support/FakeServer.h"
+#include "ui/account/DeleteAccountPages.h"
 #include "ui/home/RangeBillListPresenterImpl.h"
 #include "utils/functions.h"
 
@@ -488,6 +489,80 @@ TEST_F(MonthPresenterTest, WidgetDataFollowsOnlyTheMonthHoldingToday) {
     clock.set(msAt(2026, 3, 9));  // before the 10th: still the February book month
     EXPECT_TRUE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 2)));
     EXPECT_FALSE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 3)));
+}
+
+// Two users on one device: a request reads the user when its turn comes, and
+// an answer is stored only while the user it was asked for is signed in.
+class TwoUsersTest : public MonthPresenterTest {
+protected:
+    static void signInAs(const char* id) {
+        if (AccountManager::isLogin()) AccountManager::onLogout();
+        User u;
+        u.id = QString::fromLatin1(id);
+        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token-") + u.id));
+    }
+};
+
+// A's month request waits for A's sync; A signs out and B signs in before
+// the sync's answer comes. Neither the sync's answer nor a month of A is
+// stored, and no request carries A's bills under B's session: A's bill
+// waits, unsent, for A.
+TEST_F(TwoUsersTest, ARequestWaitingWhileTheUserChangesIsDropped) {
+    FakeClock clock(msAt(2026, 3, 15));
+    const struct {
+        const char* name;
+        Json syncAnswer;
+    } cases[] = {
+        {"the sync failed", Json{{"ec", 500}, {"em", "busy"}}},
+        {"the sync acknowledged the bill", Json{{"ec", 200}, {"data", {{"bill", {{"new_ids", {7}}}}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs("A");
+        login();
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        ASSERT_TRUE(BillDao().saveAll({bill(7, secAt(2026, 3, 2), Bill::STATUS_CHANGED, "recorded offline")}));
+        server->clearRequests();
+        view->calls.clear();
+        server->replyJson(QStringLiteral("/bill/syncall"), c.syncAnswer);
+        answerMonth(2026, 3, {bill(8, secAt(2026, 3, 4), Bill::STATUS_SYNCED, "A's month")});
+        server->holdReplies(QStringLiteral("/bill/syncall"));
+
+        auto sync = DataSyncer::dataSyncer().startSync();
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        auto month = presenter->startRefresh(monthFilter(2026, 3), true, false);
+        signInAs("B");
+        server->releaseHeld();
+        EXPECT_EQ(runTask(std::move(sync)), std::optional<bool>(false));
+        ASSERT_TRUE(runTask(std::move(month)));
+        ASSERT_TRUE(waitForRequests());
+
+        EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/list")).empty());
+        ASSERT_TRUE(stored(7));
+        EXPECT_EQ(stored(7)->status, Bill::STATUS_CHANGED);
+        EXPECT_FALSE(stored(8));
+        EXPECT_TRUE(view->calls.isEmpty()) << view->calls.join(", ").toStdString();
+    }
+}
+
+// A month answer that arrives after the account was deleted writes none of
+// the deleted user's bills back.
+TEST_F(TwoUsersTest, AnAnswerAfterTheAccountWasDeletedWritesNothing) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    answerMonth(2026, 3, {bill(1, secAt(2026, 3, 2), Bill::STATUS_SYNCED), bill(2, secAt(2026, 3, 3), Bill::STATUS_SYNCED)});
+    server->holdReplies(QStringLiteral("/bill/list"));
+    auto month = presenter->startRefresh(monthFilter(2026, 3), true, false);
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+    delete_account::afterDeleteAccount();
+    server->releaseHeld();
+    ASSERT_TRUE(runTask(std::move(month)));
+
+    const auto rows = BillDao().listAll(std::nullopt, {});
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->isEmpty()) << rows->size() << " bills of the deleted user written back";
+    EXPECT_TRUE(view->calls.isEmpty()) << view->calls.join(", ").toStdString();
+    EXPECT_FALSE(KV::getUserInt("main_bill_refresh_123_2026_3"));
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ std::vector<SyncDataSet> slicesOf(const SyncDataSet& set, int size) {
     return parts;
 }
 
+// A bill id of an acknowledgement, sent as a number or as its text.
+std::optional<qint64> billIdOf(const Json& id) {
+    if (id.is_number_integer()) return id.get<qint64>();
+    if (!id.is_string()) return std::nullopt;
+    bool ok = false;
+    const qint64 value = QString::fromStdString(id.get<std::string>()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 }  // namespace
 
 DataSyncer& DataSyncer::dataSyncer() {
@@ -121,8 +130,30 @@ QCoro::Task<bool> DataSyncer::applySyncResult(QString userId, SyncSet<Bill> sent
         // out again with that user's next request.
         if (!AccountManager::isSignedIn(userId)) co_return false;
         if (!BillDao().saveSyncResult(parts[i], &bills)) co_return false;
+        dataSyncer()._noteAcknowledged(parts[i]);
     }
     co_return true;
+}
+
+std::shared_ptr<const QSet<qint64>> DataSyncer::watchAcknowledged() {
+    auto ids = std::make_shared<QSet<qint64>>();
+    std::erase_if(_ackWatches, [](const std::weak_ptr<QSet<qint64>>& w) { return w.expired(); });
+    _ackWatches.push_back(ids);
+    return ids;
+}
+
+void DataSyncer::_noteAcknowledged(const SyncDataSet& part) {
+    std::erase_if(_ackWatches, [](const std::weak_ptr<QSet<qint64>>& w) { return w.expired(); });
+    for (const std::weak_ptr<QSet<qint64>>& watch : _ackWatches) {
+        const std::shared_ptr<QSet<qint64>> ids = watch.lock();
+        if (!ids) continue;
+        for (const auto* list : {&part.newIds, &part.updateIds, &part.delIds}) {
+            if (!*list) continue;
+            for (const Json& id : **list) {
+                if (const auto bill = billIdOf(id)) ids->insert(*bill);
+            }
+        }
+    }
 }
 
 void DataSyncer::_finishRun() {

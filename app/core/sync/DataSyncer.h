@@ -11,6 +11,7 @@
 #include <QString>
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,9 +44,10 @@ struct UnsentBills {
 // while one is running waits for it to end and then runs its own, so a bill
 // never goes out twice at once and a bill saved meanwhile is not missed.
 //
-// The home's month list request carries the same unsent bills, so it takes
-// the same turn (takeSendTurn): one request at a time carries them, and the
-// next one gathers what is still unsent after the previous answer was stored.
+// The home's month list request carries the same unsent bills, so when it
+// carries any it takes the same turn (takeSendTurn): one request at a time
+// carries them, and the next one gathers what is still unsent after the
+// previous acknowledgement was stored.
 //
 // Every request goes out for the user signed in when its turn comes, and an
 // answer is stored only while that user is still signed in: after a logout
@@ -126,6 +128,13 @@ public:
     static QCoro::Task<bool> applySyncResult(QString userId, SyncSet<Bill> sent, std::optional<SyncDataAll> ack,
                                              int slice = kAcknowledgeSlice);
 
+    // The ids of the bills whose acknowledgement is stored from now on, by
+    // any request, for as long as the set is held. A server answer made
+    // before such an acknowledgement holds an older copy of those bills (or
+    // none): a request that took no send turn keeps them as the ledger has
+    // them.
+    std::shared_ptr<const QSet<qint64>> watchAcknowledged();
+
     // Whether a request holds the turn.
     bool isRunning() const { return _running; }
 
@@ -143,7 +152,9 @@ private:
     QCoro::Task<> _placeCategories(SendTurn& turn, QString userId);
     QCoro::Task<bool> _doSync(UnsentBills unsent);
     void _finishRun();
+    void _noteAcknowledged(const SyncDataSet& part);
 
     bool _running = false;
     std::vector<std::coroutine_handle<>> _waiters;
+    std::vector<std::weak_ptr<QSet<qint64>>> _ackWatches;
 };

@@ -30,11 +30,21 @@ std::shared_ptr<HttpClient>& sharedClient() {
 
 int requestsInFlight = 0;
 
-// Answers read beside the UI thread, one at a time: they come seldom, and
-// each holds its whole JSON tree while it is read.
-QThreadPool& answerPool() {
-    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("answers"), 1);
+// Large request bodies written and answers read beside the UI thread, one
+// at a time: they come seldom, and each holds megabytes while it is made.
+QThreadPool& jobPool() {
+    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("requests"), 1);
     return pool;
+}
+
+// A form of this many characters or more is written as a worker job: a month
+// request carrying thousands of unsent bills writes megabytes.
+constexpr qsizetype kFormJobChars = 256 * 1024;
+
+qsizetype formChars(const OrderedTextMap& fields) {
+    qsizetype n = 0;
+    for (const auto& [name, value] : fields.entries()) n += name.size() + value.size();
+    return n;
 }
 
 // Counts a request from its sending to the end of its answer's handling.
@@ -108,8 +118,21 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
     try {
         request._beforeRequest();
         const std::shared_ptr<HttpClient> client = _clientFor(timeOutInSec);
-        const QByteArray body = form_encoding::encodeFormBody(request._params);
-        HttpOutcome outcome = co_await client->post(request._path, body, request._buildHeader(), kFormContentType);
+        // Taken with the form's "fr", before any wait: the same user's token.
+        OrderedTextMap headers = request._buildHeader();
+        QByteArray body;
+        if (formChars(request._params) < kFormJobChars) {
+            body = form_encoding::encodeFormBody(request._params);
+        } else {
+            // Started in a statement of its own (GCC 12, see PictureJobs).
+            auto writing = worker_jobs::start(jobPool(), [fields = request._params] {
+                return form_encoding::encodeFormBody(fields);
+            });
+            body = co_await writing;
+            // Dropped unwritten: the application quits.
+            if (body.isEmpty()) co_return APIResult::failure();
+        }
+        HttpOutcome outcome = co_await client->post(request._path, body, std::move(headers), kFormContentType);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
         background_requests::answered();
         const HttpAnswer& answer = std::get<HttpAnswer>(outcome);
@@ -119,7 +142,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         // is told here. The job holds its own references to the body and
         // the parser. Started in a statement of its own (GCC 12, see
         // PictureJobs).
-        auto reading = worker_jobs::start(answerPool(), [body = answer.body, parser = request.parser] {
+        auto reading = worker_jobs::start(jobPool(), [body = answer.body, parser = request.parser] {
             return _decodeAnswer(body, parser.get(), false);
         });
         Decoded decoded = co_await reading;

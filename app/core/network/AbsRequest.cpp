@@ -29,6 +29,7 @@ std::shared_ptr<HttpClient>& sharedClient() {
 }
 
 int requestsInFlight = 0;
+int requestsEnded = 0;
 
 // Large request bodies written and answers read beside the UI thread, one
 // at a time: they come seldom, and each holds megabytes while it is made.
@@ -50,7 +51,10 @@ qsizetype formChars(const OrderedTextMap& fields) {
 // Counts a request from its sending to the end of its answer's handling.
 struct InFlightMark {
     InFlightMark() { ++requestsInFlight; }
-    ~InFlightMark() { --requestsInFlight; }
+    ~InFlightMark() {
+        --requestsInFlight;
+        ++requestsEnded;
+    }
     InFlightMark(const InFlightMark&) = delete;
     InFlightMark& operator=(const InFlightMark&) = delete;
 };
@@ -84,6 +88,8 @@ void AbsRequest::dropCachedClient() { sharedClient().reset(); }
 
 int AbsRequest::inFlight() { return requestsInFlight; }
 
+int AbsRequest::ended() { return requestsEnded; }
+
 std::shared_ptr<HttpClient> AbsRequest::_clientFor(int timeOutInSec) {
     if (timeOutInSec > 0) {
         const int ms = timeOutInSec * 1000;
@@ -114,6 +120,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
     const InFlightMark mark;
     // Read before the first wait, while the sender's scope still holds.
     const bool background = background_requests::active();
+    request._background = background;
     std::exception_ptr failure;
     try {
         request._beforeRequest();
@@ -218,7 +225,10 @@ APIResult AbsRequest::_readSuccess(Json answer, const IAnswerParser* parser, boo
 APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const {
     if (onError && onError(ec, em)) return APIResult(Json::object(), ec);
     if (ec == kInnerJsonError) {
-        _handleInnerError(em);
+        _handleInnerError(em, _background);
+    } else if (_background) {
+        // Nobody waits for a request the program made on its own.
+        qDebug().noquote() << "background request refused:" << _path << "ec" << ec.value_or(-1);
     } else {
         functions::toast(em && !em->isEmpty() ? *em : request_messages::requestFailedRetryLater());
     }
@@ -226,15 +236,18 @@ APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optio
 }
 
 // Code 8888 carries {"code", "msg"} as JSON text in "em"; inner code 40005
-// means the server no longer accepts the login.
-void AbsRequest::_handleInnerError(const std::optional<QString>& em) {
+// means the server no longer accepts the login, which is told whatever
+// request learnt it: the user finds the program signed out.
+void AbsRequest::_handleInnerError(const std::optional<QString>& em, bool background) {
     if (!em) throw ResponseFormatError("code 8888 without \"em\"");
     const Json inner = jsonutil::parseGuarded(em->toStdString());
     if (!inner.is_object()) throw ResponseFormatError("\"em\" of code 8888 is not a JSON object");
-    if (const auto code = inner.find("code"); code != inner.end() && code->is_number_integer() &&
-                                               code->get<qint64>() == kLoginInvalid) {
-        request_environment::logout();
-    }
+    const bool loginEnded = [&] {
+        const auto code = inner.find("code");
+        return code != inner.end() && code->is_number_integer() && code->get<qint64>() == kLoginInvalid;
+    }();
+    if (loginEnded) request_environment::logout();
+    if (background && !loginEnded) return;
     const auto msg = inner.find("msg");
     const bool hasMsg = msg != inner.end() && msg->is_string();
     functions::toast(hasMsg ? QString::fromStdString(msg->get<std::string>())

@@ -76,6 +76,8 @@ public:
     // handling of their answers included. Tests let them end before their
     // fake server closes, so no answer lands in a later test.
     static int inFlight();
+    // Requests ended since the start. Tests wait for those a screen sends.
+    static int ended();
 
     static constexpr int kDefaultTimeoutMs = 15000;
     // The client a request with this time-out uses: a new one with
@@ -113,11 +115,14 @@ private:
     OrderedTextMap _buildHeader() const;
     static APIResult _readSuccess(Json answer, const IAnswerParser* parser, bool keepJson);
     APIResult _handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const;
-    static void _handleInnerError(const std::optional<QString>& em);
+    static void _handleInnerError(const std::optional<QString>& em, bool background);
 
     QString _path;
     QString _ctrl;
     QString _act;
     OrderedTextMap _params;
     OrderedTextMap _headers;
+    // Sent by the program on its own (background_requests): its failures
+    // are not told.
+    bool _background = false;
 };

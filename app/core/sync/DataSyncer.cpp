@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
+#include "core/network/background_requests.h"
 #include "core/sync/category_upload.h"
 #include "database/BillDao.h"
 #include "utils/pause.h"
@@ -207,6 +208,9 @@ QCoro::Task<std::optional<DataSyncer::SendTurn>> DataSyncer::takeSendTurn(QStrin
 
 QCoro::Task<bool> DataSyncer::startSync() {
     if (!AccountManager::isLogin()) co_return false;
+    // The caller's mark, read before the first wait: the request goes out
+    // after waits, as the caller's own or as the program's.
+    const bool background = background_requests::active();
     bool ok = false;
     try {
         SendTurn turn = co_await _awaitTurn();
@@ -214,11 +218,16 @@ QCoro::Task<bool> DataSyncer::startSync() {
         if (!AccountManager::isLogin()) co_return false;
         const QString userId = AccountManager::userId();
         co_await _placeCategories(turn, userId);
-        // Bills held back wait: the run has not sent everything. The filter
+        // Bills held back wait for a later run; the user was told about a
+        // refused category, and what went out decides the answer. The filter
         // is named before it is awaited on: GCC 12 destroys a temporary
         // handed by value to a coroutine inside a co_await expression twice.
         auto gathering = gatherUnSyncData(userId, turn.sends());
-        if (auto unsent = co_await std::move(gathering)) ok = co_await _doSync(std::move(*unsent)) && !turn.holdsBack();
+        if (auto unsent = co_await std::move(gathering)) {
+            QCoro::Task<bool> syncing =
+                background_requests::sendAs(background, [&] { return _doSync(std::move(*unsent)); });
+            ok = co_await std::move(syncing);
+        }
     } catch (const std::exception& e) {
         qWarning() << "DataSyncer: synchronisation failed:" << e.what();
     } catch (...) {

@@ -103,8 +103,12 @@ public:
 
     // True when nothing was waiting or the server's acknowledgement was
     // applied (then "bill.on_sync_success" is sent); false when nobody is
-    // signed in, the request failed, the answer acknowledged nothing or a
-    // bill had to wait because its category could not be put on the server.
+    // signed in, the request failed or the answer acknowledged nothing. A
+    // bill whose category could not be put on the server waits for a later
+    // run without failing this one: it shows as not synchronised, and a
+    // refusal was named to the user (category_upload). Started inside a
+    // background_requests::Scope (a sync after a local save, which nobody
+    // waits for), its request is a background one.
     QCoro::Task<bool> startSync();
 
     // How many acknowledged bills one turn of the event loop applies. Each

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +28,10 @@ namespace {
 //
 // The window's close (its close button, Alt+F4, the window manager) leaves
 // every page at once: while any form holds changes the close is refused and
-// the form asks; the window closes when the user chooses to leave.
+// the form asks; the window closes when the user chooses to leave. While the
+// navigator is disabled (the lock screen covers it) neither the form nor the
+// question could be seen: a close that would throw changes away is held
+// until the navigator is enabled again, and asks then.
 class NavigatorExits : public QObject {
 public:
     explicit NavigatorExits(Navigator* nav) : QObject(nav), _nav(nav) { nav->installEventFilter(this); }
@@ -66,6 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
         if (watched == _nav && (type == QEvent::ParentChange || type == QEvent::Show)) _watchWindow();
+        if (watched == _nav && type == QEvent::EnabledChange && _nav->isEnabled()) _askHeldClose();
         if (watched == _window && type == QEvent::Close) return _refuseClose(event);
         if (type != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(event))) return false;
         bool handled = false;
@@ -88,9 +93,16 @@ private:
     // event is refused now and the window closed again once the user
     // chooses to leave.
     bool _refuseClose(QEvent* event) {
-        // Under the lock screen the forms and the question could not be
-        // seen: the window closes as asked.
-        if (_closing || !_nav->isEnabled()) return false;
+        if (_closing) return false;
+        if (!_nav->isEnabled()) {
+            if (!_closeHeld) {
+                if (!FormLeaveGuard::changedIn(_nav)) return false;
+                _closeHeld = true;
+                emit _nav->closeHeldChanged(true);
+            }
+            event->ignore();
+            return true;
+        }
         if (!_closeQuestion || _closeQuestion->isClosed()) {
             const FormLeaveGuard* changed = FormLeaveGuard::changedIn(_nav);
             if (!changed) return false;
@@ -102,6 +114,17 @@ private:
         // A close while the question shows waits for the same answer.
         event->ignore();
         return true;
+    }
+
+    // The navigator is usable again: a close held meanwhile asks now, on
+    // the next turn (the lock screen is still going away in this one).
+    void _askHeldClose() {
+        if (!_closeHeld) return;
+        _closeHeld = false;
+        emit _nav->closeHeldChanged(false);
+        QTimer::singleShot(0, this, [this] {
+            if (_window && _nav->isEnabled()) _window->close();
+        });
     }
 
     void _closeAnyway() {
@@ -134,6 +157,7 @@ private:
     QPointer<QShortcut> _altLeft;
     QPointer<OverlayRoute> _closeQuestion;
     bool _closing = false;
+    bool _closeHeld = false;
 };
 
 }  // namespace
@@ -169,6 +193,7 @@ void Navigator::push(BasePage* page) {
     // A new screen visit before the page sends its first requests.
     background_requests::beginVisit();
     page->start();
+    guardLeavingByDefault(page);
     emit pageChanged(page);
 }
 

@@ -241,16 +241,16 @@ TEST_F(DataSyncerTest, MonthListAcknowledgementKeepsNewerEdits) {
     ASSERT_TRUE(result && result->isSuccess());
     const auto* month = result->dataAs<MonthBillList>();
     ASSERT_TRUE(month);
-    ASSERT_EQ(runTask(DataSyncer::applySyncResult(sent, month->syncResult)), true);
+    ASSERT_EQ(runTask(DataSyncer::applySyncResult("u1", sent, month->syncResult)), true);
     EXPECT_EQ(statusOf(17), 2);
     EXPECT_EQ(statusOf(5), std::nullopt);
     EXPECT_EQ(syncEvents, 0);
 
     // The next round sends the newer version, and its acknowledgement holds.
     const SyncSet<Bill> again = DataSyncer::dataSyncer().loadUnSyncData("u1");
-    ASSERT_EQ(runTask(DataSyncer::applySyncResult(again, month->syncResult)), true);
+    ASSERT_EQ(runTask(DataSyncer::applySyncResult("u1", again, month->syncResult)), true);
     EXPECT_EQ(statusOf(17), 1);
-    EXPECT_EQ(runTask(DataSyncer::applySyncResult(again, std::nullopt)), false);
+    EXPECT_EQ(runTask(DataSyncer::applySyncResult("u1", again, std::nullopt)), false);
     EXPECT_TRUE(DataSyncer::dataSyncer().loadUnSyncData("u1").isEmpty());
 }
 
@@ -635,7 +635,7 @@ TEST_F(DataSyncerTest, AnAcknowledgementInPartsStoresWhatItStoresWhole) {
     const std::map<qint64, qint64> expected{{1, 1}, {2, 2}, {3, 0}, {5, 2}, {6, 2}, {11, 1}};
     for (const int slice : {1, 2, 3, 5, DataSyncer::kAcknowledgeSlice}) {
         SCOPED_TRACE(slice);
-        EXPECT_EQ(runTask(DataSyncer::applySyncResult(sent, ack, slice)), true);
+        EXPECT_EQ(runTask(DataSyncer::applySyncResult("u1", sent, ack, slice)), true);
         EXPECT_EQ(statuses(), expected);
         // The same bills as before, for the next slice size.
         ASSERT_TRUE(dao.deleteAll().has_value());

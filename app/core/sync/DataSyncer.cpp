@@ -49,6 +49,15 @@ std::vector<SyncDataSet> slicesOf(const SyncDataSet& set, int size) {
     return parts;
 }
 
+// A bill id of an acknowledgement, sent as a number or as its text.
+std::optional<qint64> billIdOf(const Json& id) {
+    if (id.is_number_integer()) return id.get<qint64>();
+    if (!id.is_string()) return std::nullopt;
+    bool ok = false;
+    const qint64 value = QString::fromStdString(id.get<std::string>()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 }  // namespace
 
 DataSyncer& DataSyncer::dataSyncer() {
@@ -72,6 +81,7 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
                                                                       int slice) {
     if (!co_await DBProvider::db().pagesIntact()) co_return std::nullopt;
     UnsentBills unsent;
+    unsent.userId = userId;
     // The change list's JSON array, written a slice at a time: the compact
     // text of the whole array is its elements' texts joined by commas.
     std::string changes;
@@ -103,7 +113,8 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
     co_return unsent;
 }
 
-QCoro::Task<bool> DataSyncer::applySyncResult(SyncSet<Bill> sent, std::optional<SyncDataAll> ack, int slice) {
+QCoro::Task<bool> DataSyncer::applySyncResult(QString userId, SyncSet<Bill> sent, std::optional<SyncDataAll> ack,
+                                              int slice) {
     // An answer without any id list acknowledges nothing, whatever its code.
     if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) co_return false;
     const QHash<qint64, Bill> bills = sentChanges(sent);
@@ -115,9 +126,35 @@ QCoro::Task<bool> DataSyncer::applySyncResult(SyncSet<Bill> sent, std::optional<
             // the bills stay unsent and go out again.
             if (!DBProvider::db().isVerified()) co_return false;
         }
+        // Signed out (or the account deleted) meanwhile: the rest is not
+        // the ledger's business any more; the user's bills still unsent go
+        // out again with that user's next request.
+        if (!AccountManager::isSignedIn(userId)) co_return false;
         if (!BillDao().saveSyncResult(parts[i], &bills)) co_return false;
+        dataSyncer()._noteAcknowledged(parts[i]);
     }
     co_return true;
+}
+
+std::shared_ptr<const QSet<qint64>> DataSyncer::watchAcknowledged() {
+    auto ids = std::make_shared<QSet<qint64>>();
+    std::erase_if(_ackWatches, [](const std::weak_ptr<QSet<qint64>>& w) { return w.expired(); });
+    _ackWatches.push_back(ids);
+    return ids;
+}
+
+void DataSyncer::_noteAcknowledged(const SyncDataSet& part) {
+    std::erase_if(_ackWatches, [](const std::weak_ptr<QSet<qint64>>& w) { return w.expired(); });
+    for (const std::weak_ptr<QSet<qint64>>& watch : _ackWatches) {
+        const std::shared_ptr<QSet<qint64>> ids = watch.lock();
+        if (!ids) continue;
+        for (const auto* list : {&part.newIds, &part.updateIds, &part.delIds}) {
+            if (!*list) continue;
+            for (const Json& id : **list) {
+                if (const auto bill = billIdOf(id)) ids->insert(*bill);
+            }
+        }
+    }
 }
 
 void DataSyncer::_finishRun() {
@@ -159,10 +196,14 @@ QCoro::Task<> DataSyncer::_placeCategories(SendTurn& turn, QString userId) {
     turn._heldBack = std::move(heldBack);
 }
 
-QCoro::Task<DataSyncer::SendTurn> DataSyncer::takeSendTurn(QString userId) {
+QCoro::Task<std::optional<DataSyncer::SendTurn>> DataSyncer::takeSendTurn(QString userId) {
     SendTurn turn = co_await _awaitTurn();
+    // The user of the moment the turn came: a request asked for someone who
+    // left meanwhile is dropped.
+    if (!AccountManager::isSignedIn(userId)) co_return std::nullopt;
     co_await _placeCategories(turn, userId);
-    co_return std::move(turn);
+    if (!AccountManager::isSignedIn(userId)) co_return std::nullopt;
+    co_return std::optional<SendTurn>(std::move(turn));
 }
 
 QCoro::Task<bool> DataSyncer::startSync() {
@@ -197,13 +238,16 @@ QCoro::Task<bool> DataSyncer::startSync() {
 
 QCoro::Task<bool> DataSyncer::_doSync(UnsentBills unsent) {
     if (unsent.set.isEmpty()) co_return true;
-    // The user of this moment: "" when the user signed out meanwhile.
+    // Placing the categories and gathering took turns of the event loop:
+    // the bills go out only for the user they were gathered for.
+    if (!AccountManager::isSignedIn(unsent.userId)) co_return false;
     const APIResult result =
-        co_await BillAPI().syncAllPrepared(AccountManager::userId(), unsent.changeListJson, unsent.set.deleteList);
+        co_await BillAPI().syncAllPrepared(unsent.userId, unsent.changeListJson, unsent.set.deleteList);
     if (!result.isSuccess()) co_return false;
     const SyncDataAll* ack = result.dataAs<SyncDataAll>();
     // Started in a statement of its own, as in startSync.
-    auto applying = applySyncResult(unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt);
+    auto applying =
+        applySyncResult(unsent.userId, unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt);
     const bool applied = co_await std::move(applying);
     if (!applied) co_return false;
     EventBus::eventBus().sendEvent(QStringLiteral("bill.on_sync_success"));

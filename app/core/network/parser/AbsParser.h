@@ -20,6 +20,12 @@ public:
     // The record (empty when the parser gives none). Throws on an answer of
     // the wrong shape.
     virtual std::any parseAny(const std::optional<Json>& input) const = 0;
+    // Whether the answer is read as a worker job beside the UI thread, for
+    // answers that can hold thousands of records. Only for a parser that
+    // reads its input alone (no settings, no signed-in user, no current
+    // book) into a plain value; the result then keeps the record without
+    // the answer's JSON.
+    virtual bool runsAsJob() const { return false; }
 };
 
 // The base of every parser: turns the "data" object of a successful answer

@@ -17,6 +17,7 @@
 // Before timing, both sides must give the same bills with the same fields.
 #include "bench_ledger.h"
 
+#include "account/AccountManager.h"
 #include "bean/Book.h"
 #include "bean/BookConfig.h"
 #include "bean/filter/BookFilter.h"
@@ -283,7 +284,7 @@ const Acknowledged& acknowledged() {
 std::vector<double> g_acknowledgeTurns;
 
 QCoro::Task<> acknowledge(const Acknowledged* a, bool* ok, bool* done) {
-    *ok = co_await DataSyncer::applySyncResult(a->sent, a->ack);
+    *ok = co_await DataSyncer::applySyncResult(QString::fromLatin1(kSignedInUser), a->sent, a->ack);
     *done = true;
 }
 
@@ -297,6 +298,10 @@ void BM_AcknowledgeBillDao(benchmark::State& state) {
     if (!DBProvider::db().verifyIntegrity()) return state.SkipWithError("the ledger's pages are not intact");
     const Acknowledged& a = acknowledged();
     if (a.sent.changeList.isEmpty() || a.sent.deleteList.isEmpty()) return state.SkipWithError("nothing unsent");
+    // An acknowledgement is stored for the user signed in.
+    User user;
+    user.id = QString::fromLatin1(kSignedInUser);
+    AccountManager::onPreLogin(user, QStringLiteral("token"));
     QList<Bill> unsent = a.sent.changeList;
     unsent.append(a.sent.deleteList);
     double longest = 0;
@@ -328,6 +333,7 @@ void BM_AcknowledgeBillDao(benchmark::State& state) {
             break;
         }
     }
+    AccountManager::resetForTests();
     state.counters["bills"] = double(unsent.size());
     state.counters["longest_turn_ms"] = longest;
 }

@@ -17,30 +17,43 @@
 // to the start without bills alone is printed beside it.
 //
 // What follows the picture keeps the window responsive: the page check of
-// the whole file, the gathering of the unsent bills and the month request
-// that carries them. Over the 3 s after the picture no turn of the event
-// loop may take more than 100 ms, in every signed-in start with the large
-// ledger.
+// the whole file, the gathering of the unsent bills, the month request that
+// carries them and the handling of its answer. A stand-in server on a thread
+// of the benchmark's own process answers the month request as the server
+// does: the shown month's bills (some 5,400 with the large ledger) and the
+// acknowledgement of every bill the request carried. Each start begins from
+// the same files. Over the 3 s after the picture, and until the month's
+// answer was handled, no turn of the event loop may take more than 100 ms,
+// in every signed-in start with the large ledger (signed out, nothing is
+// asked of the server; those starts end at their picture).
 #include "bench_ledger.h"
 
 #include "account/AccountManager.h"
+#include "bean/Book.h"
 #include "bean/BookConfig.h"
 #include "bean/filter/DateFilter.h"
 #include "core/Clock.h"
+#include "core/HostConfig.h"
 #include "core/KV.h"
+#include "core/json_parse.h"
 #include "core/platform/PreferencesStore.h"
 #include "core/platform/linux/LinuxPlatform.h"
+#include "database/BillDao.h"
 #include "main_app.h"
 #include "ui/home/HomePageData.h"
 #include "utils/crash/unawaited.h"
 #include "utils/memory/heap_pages.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -54,6 +67,8 @@ namespace {
 using namespace bench_ledger;
 
 constexpr const char* kChildFlag = "--start-in";
+// A start that ends at its picture: signed out, nothing follows it.
+constexpr const char* kPictureOnlyFlag = "--start-to-picture-in";
 constexpr const char* kReadFlag = "--read-month-in";
 constexpr int kEmpty = 0;
 constexpr int kLarge = 1000000;
@@ -61,10 +76,175 @@ constexpr int kSignedOut = 0;
 constexpr int kSignedIn = 1;
 
 // The ledger folders by size and by whether their settings are signed in.
-std::map<std::pair<int, int>, std::unique_ptr<QTemporaryDir>> g_folders;
+using FolderKey = std::pair<int, int>;
+std::map<FolderKey, std::unique_ptr<QTemporaryDir>> g_folders;
 QString g_program;
 
 constexpr int kWatchAfterPictureMs = 3000;
+// The watch waits this long at most for the month's answer to be handled.
+constexpr int kWatchForAnswerMs = 30000;
+
+// ---- The stand-in server and the files every start begins from ----------
+
+// Answers the month request (/bill/list) as the server does, on a thread of
+// its own: the month's bills, prepared once, and the acknowledgement of the
+// bills the request carried. Every other request is closed unanswered, as
+// it fails on a machine without the server.
+class StandInServer : public QObject {
+public:
+    // `monthBills`: the JSON array text of the month's bills in the server's
+    // form.
+    explicit StandInServer(QByteArray monthBills) : _monthBills(std::move(monthBills)) {}
+    ~StandInServer() override {
+        if (_thread.isRunning()) {
+            QMetaObject::invokeMethod(this, [this] { _server.reset(); }, Qt::BlockingQueuedConnection);
+            _thread.quit();
+            _thread.wait();
+        }
+    }
+
+    // Listens on 127.0.0.1 from its own thread; the address, or empty.
+    QString start() {
+        moveToThread(&_thread);
+        _thread.start();
+        quint16 port = 0;
+        QMetaObject::invokeMethod(
+            this,
+            [this, &port] {
+                _server = std::make_unique<QTcpServer>();
+                connect(_server.get(), &QTcpServer::newConnection, this, [this] { _accept(); });
+                if (_server->listen(QHostAddress::LocalHost)) port = _server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+        return port ? QStringLiteral("http://127.0.0.1:%1/").arg(port) : QString();
+    }
+
+private:
+    void _accept() {
+        while (QTcpSocket* socket = _server->nextPendingConnection()) {
+            auto received = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                received->append(socket->readAll());
+                _answerWhenWhole(socket, *received);
+            });
+        }
+    }
+
+    void _answerWhenWhole(QTcpSocket* socket, const QByteArray& received) {
+        const qsizetype headEnd = received.indexOf("\r\n\r\n");
+        if (headEnd < 0) return;
+        const QByteArray head = received.left(headEnd);
+        qsizetype length = 0;
+        for (const QByteArray& line : head.split('\n')) {
+            if (line.trimmed().toLower().startsWith("content-length:"))
+                length = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        if (received.size() < headEnd + 4 + length) return;
+        const QByteArray requestLine = head.left(head.indexOf('\r'));
+        if (!requestLine.contains("/bill/list ")) {
+            socket->abort();
+            return;
+        }
+        const QByteArray body = _answer(received.mid(headEnd + 4, length));
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=utf-8\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    // The answer to a month request's form body.
+    QByteArray _answer(const QByteArray& form) const {
+        Json newIds = Json::array(), delIds = Json::array();
+        for (const QByteArray& pair : form.split('&')) {
+            const qsizetype eq = pair.indexOf('=');
+            if (eq < 0) continue;
+            const QByteArray key = pair.left(eq);
+            if (key != "changelist" && key != "dellist") continue;
+            QByteArray value = pair.mid(eq + 1);
+            value.replace('+', ' ');
+            const Json list = jsonutil::parseGuardedOrDiscard(QByteArray::fromPercentEncoding(value).toStdString());
+            if (!list.is_array()) continue;
+            for (const Json& item : list) {
+                if (key == "dellist") delIds.push_back(item);
+                else if (item.is_object() && item.contains("id")) newIds.push_back(item["id"]);
+            }
+        }
+        const Json sync = {{"bill", {{"new_ids", newIds}, {"del_ids", delIds}}}};
+        return R"({"ec":200,"data":{"year":)" + QByteArray::number(kShownYear) + R"(,"month":)" +
+               QByteArray::number(kShownMonth) + R"(,"list":)" + _monthBills + R"(,"sync_result":)" +
+               QByteArray::fromStdString(sync.dump()) + "}}";
+    }
+
+    QByteArray _monthBills;
+    QThread _thread;
+    std::unique_ptr<QTcpServer> _server;
+};
+
+std::map<int, std::unique_ptr<StandInServer>> g_standIns;
+
+// The signed-in user's bills of the shown month in the current folder's
+// ledger, as the server sends them.
+QByteArray shownMonthAsTheServerSendsIt() {
+    DateFilter month;
+    month.setMonthFilter(kShownYear, kShownMonth, false);
+    const Book book(kBookId, QString::fromLatin1(kSignedInUser));
+    Json list = Json::array();
+    for (Bill b : BillDao().listByMonth(QString::fromLatin1(kSignedInUser), book, month, false)) {
+        b.status = Bill::STATUS_SYNCED;
+        list.push_back(b.toJson());
+    }
+    return QByteArray::fromStdString(list.dump());
+}
+
+// Starts the folder's stand-in server with the current ledger's month and
+// makes it the folder's server.
+bool serveFolderMonth(int size, const QString& folder) {
+    auto standIn = std::make_unique<StandInServer>(shownMonthAsTheServerSendsIt());
+    const QString url = standIn->start();
+    if (url.isEmpty()) return false;
+    g_standIns[size] = std::move(standIn);
+    Platform::registerPreferences(
+        std::make_shared<JsonFilePreferencesStore>(QDir(folder).filePath(QStringLiteral("settings.json"))));
+    if (!KV::init()) return false;
+    HostConfig::updateConfigHost(url);
+    KV::flush();
+    KV::resetForTests();
+    HostConfig::resetForTests();
+    return true;
+}
+
+// The files of each folder as prepared: every start begins from them, since
+// a start that reached the server changed the ledger and the settings.
+std::map<FolderKey, std::unique_ptr<QTemporaryDir>> g_prepared;
+
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    return files;
+}
+
+bool copyFiles(const QString& from, const QString& to) {
+    for (const QString& file : filesUnder(from)) {
+        const QString target = QDir(to).filePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(QDir(from).filePath(file), target)) return false;
+    }
+    return true;
+}
+
+bool keepPrepared(const FolderKey& key, const QString& folder) {
+    auto& kept = g_prepared[key];
+    kept = std::make_unique<QTemporaryDir>();
+    return kept->isValid() && copyFiles(folder, kept->path());
+}
+
+// Puts the folder back as it was prepared (the log files of an earlier
+// start's ledger go too).
+bool restorePrepared(const FolderKey& key, const QString& folder) {
+    for (const QString& file : filesUnder(folder)) QFile::remove(QDir(folder).filePath(file));
+    return copyFiles(g_prepared.at(key)->path(), folder);
+}
 
 // Watches the event loop through a heartbeat of 1 ms: the longest time
 // between two beats is the longest turn (the work the loop did without
@@ -80,28 +260,37 @@ public:
         connect(&_beat, &QTimer::timeout, this, [this] {
             _longestMs = std::max(_longestMs, double(_sinceBeat.nsecsElapsed()) / 1e6);
             _sinceBeat.start();
-            if (_window.elapsed() < kWatchAfterPictureMs) return;
+            if (!_watchIsOver()) return;
             std::printf("longest-turn-ms %.3f\n", _longestMs);
+            std::printf("month-answer-shown %d\n", _answerShown ? 1 : 0);
             std::fflush(stdout);
             std::_Exit(0);
         });
         _beat.start();
     }
+    // The home shows the month the server answered.
+    void answerShown() { _answerShown = true; }
 
 private:
+    bool _watchIsOver() const {
+        const qint64 ms = _window.elapsed();
+        return ms >= kWatchAfterPictureMs && (_answerShown || ms >= kWatchForAnswerMs);
+    }
+
     QTimer _beat;
     QElapsedTimer _window;
     QElapsedTimer _sinceBeat;
     double _longestMs = 0;
+    bool _answerShown = false;
 };
 
 // Reports the end of the first paint pass of the window that starts with the
 // home month read (its figures drawn and put on the screen), then watches
-// the turns of the event loop that follow.
+// the turns of the event loop that follow, or ends the process there.
 class DataPictureWatch : public QObject {
 public:
-    DataPictureWatch(QMainWindow* window, std::chrono::steady_clock::time_point start)
-        : _window(window), _start(start) {}
+    DataPictureWatch(QMainWindow* window, std::chrono::steady_clock::time_point start, bool watchAfter)
+        : _window(window), _start(start), _watchAfter(watchAfter) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -116,18 +305,27 @@ protected:
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _start).count();
         std::printf("data-picture-ns %lld\n", static_cast<long long>(ns));
         std::fflush(stdout);
+        if (!_watchAfter) std::_Exit(0);
         _turns.start();
+        // After the picture the home month changes only when the answer to
+        // the month request is shown.
+        _data = data;
+        _dataChanged = ChangeNotifier::makeListener([this] { _turns.answerShown(); });
+        _data->addListener(_dataChanged);
         return true;
     }
 
 private:
     QMainWindow* _window;
     std::chrono::steady_clock::time_point _start;
+    bool _watchAfter;
     bool _seen = false;
     TurnWatch _turns;
+    std::shared_ptr<HomePageData> _data;
+    ChangeNotifier::Listener _dataChanged;
 };
 
-int startOnce(int argc, char** argv, const QString& folder) {
+int startOnce(int argc, char** argv, const QString& folder, bool watchAfter) {
     const auto start = std::chrono::steady_clock::now();
     heap_pages::prepare();
     QStandardPaths::setTestModeEnabled(true);
@@ -153,7 +351,7 @@ int startOnce(int argc, char** argv, const QString& folder) {
     Platform::registerSqlite(std::make_shared<LinuxSqliteAccess>());
     Platform::registerUrlLauncher(std::make_shared<LinuxUrlLauncher>());
     Platform::registerWindowManager(std::make_shared<LinuxWindowManager>(&window));
-    DataPictureWatch watch(&window, start);
+    DataPictureWatch watch(&window, start, watchAfter);
     app.installEventFilter(&watch);
     AppEngine engine(&window);
     engine.start();
@@ -191,12 +389,14 @@ std::optional<QByteArray> childOutput(const QStringList& arguments) {
     return child.readAllStandardOutput();
 }
 
-// One start in a new process.
-StartReport startInChild(const QString& folder) {
-    const auto out = childOutput({QString::fromLatin1(kChildFlag), folder});
+// One start in a new process; signed out it ends at its picture.
+StartReport startInChild(const QString& folder, bool signedIn) {
+    const auto out = childOutput({QString::fromLatin1(signedIn ? kChildFlag : kPictureOnlyFlag), folder});
     if (!out) return {};
+    // A watch that never saw the month's answer watched too little.
+    if (signedIn && reported(*out, "month-answer-shown") != 1) return {};
     const double ns = reported(*out, "data-picture-ns");
-    return {ns < 0 ? -1 : ns / 1e9, reported(*out, "longest-turn-ms")};
+    return {ns < 0 ? -1 : ns / 1e9, signedIn ? reported(*out, "longest-turn-ms") : 0};
 }
 
 // The floor's read in a fresh process: the C API's own connection to the
@@ -259,9 +459,11 @@ void middleOfRuns(benchmark::State& state, Once once) {
 void BM_StartToDataPicture(benchmark::State& state) {
     const int size = int(state.range(0));
     const int signedIn = int(state.range(1));
-    const QString folder = g_folders.at({size, signedIn})->path();
+    const FolderKey key{size, signedIn};
+    const QString folder = g_folders.at(key)->path();
     middleOfRuns(state, [&] {
-        const StartReport report = startInChild(folder);
+        if (!restorePrepared(key, folder)) return -1.0;
+        const StartReport report = startInChild(folder, signedIn == kSignedIn);
         if (signedIn == kSignedIn) g_longestTurns[size].push_back(report.longestTurnMs);
         return report.longestTurnMs < 0 ? -1.0 : report.pictureSeconds;
     });
@@ -351,9 +553,9 @@ bool startGate(const Collector& c, int signedIn) {
 int main(int argc, char** argv) {
     qputenv("TZ", "Asia/Shanghai");
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && qstrcmp(argv[1], kChildFlag) == 0) {
+    if (argc == 3 && (qstrcmp(argv[1], kChildFlag) == 0 || qstrcmp(argv[1], kPictureOnlyFlag) == 0)) {
         int childArgc = 1;
-        return startOnce(childArgc, argv, QString::fromLocal8Bit(argv[2]));
+        return startOnce(childArgc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], kChildFlag) == 0);
     }
     if (argc == 4 && qstrcmp(argv[1], kReadFlag) == 0) {
         QCoreApplication app(argc, argv);
@@ -368,8 +570,9 @@ int main(int argc, char** argv) {
             auto& folder = g_folders[{size, signedIn}];
             folder = std::make_unique<QTemporaryDir>();
             const bool prepared = openLedgerCopy(folder->path(), size) &&
-                                  (signedIn == kSignedIn ? signIn(folder->path())
-                                                         : size != kEmpty || ownBillsElsewhere(folder->path()));
+                                  (signedIn == kSignedIn
+                                       ? signIn(folder->path()) && serveFolderMonth(size, folder->path())
+                                       : size != kEmpty || ownBillsElsewhere(folder->path()));
             if (!prepared) {
                 std::fprintf(stderr, "could not prepare the %d-bill ledger\n", size);
                 return 1;
@@ -377,6 +580,12 @@ int main(int argc, char** argv) {
         }
     }
     DBProvider::resetForTests();
+    for (const auto& [key, folder] : g_folders) {
+        if (!keepPrepared(key, folder->path())) {
+            std::fprintf(stderr, "could not keep the prepared %d-bill folder\n", key.first);
+            return 1;
+        }
+    }
     Collector collector;
     runBenchmarks(argc, argv, collector);
     bool ok = startGate(collector, kSignedIn);
@@ -385,9 +594,11 @@ int main(int argc, char** argv) {
     std::printf("(without bills the longest turn after the picture was %.1f-%.1f ms)\n",
                 emptyTurns.empty() ? 0.0 : *std::min_element(emptyTurns.begin(), emptyTurns.end()),
                 emptyTurns.empty() ? 0.0 : *std::max_element(emptyTurns.begin(), emptyTurns.end()));
-    ok = gateEach("  longest turn in the 3 s after the picture, 1,000,000 bills, every start, vs 100 ms",
+    ok = gateEach("  longest turn in the 3 s after the picture and until the month's answer is shown, "
+                  "1,000,000 bills, every start, vs 100 ms",
                   g_longestTurns[kLarge], 100.0, "ms") &&
          ok;
     benchmark::Shutdown();
+    g_standIns.clear();  // their threads end while the application exists
     return ok ? 0 : 1;
 }

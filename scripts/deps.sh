@@ -15,6 +15,8 @@ PACKAGES=(
   # and every X library they load.
   qt6-base-dev libqt6opengl6-dev libgl-dev qt6-charts-dev qt6-svg-dev
   libqt6sql6-sqlite qt6-httpserver-dev
+  # Qt's own texts (file dialog buttons, edit menus) in the catalogue's language.
+  qt6-translations-l10n
   # Other libraries: QCoro6, SQLite3, nlohmann_json, GTest/GMock, benchmark.
   qcoro-qt6-dev libsqlite3-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

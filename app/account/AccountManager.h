@@ -29,6 +29,9 @@ public:
     // The logged-in user's id; empty (not null) when logged out: a null text
     // is bound as SQL NULL and would match none of the bills recorded then.
     static QString userId() { return _user ? _user->id : QStringLiteral(""); }
+    // Whether this user is the one logged in: what an answer asked for
+    // someone is checked against before it is stored.
+    static bool isSignedIn(const QString& uid) { return _user && _user->id == uid; }
     // The global settings key that holds the user's login token.
     static QString tokenKeyOf(const QString& uid);
 

@@ -1,12 +1,16 @@
 #include "account/UserDataEraser.h"
 
 #include "account/AccountManager.h"
+#include "bean/Bill.h"
+#include "bean/json_helpers.h"
 #include "core/KV.h"
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
+#include "utils/image/ImageCache.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 #include <utility>
@@ -15,19 +19,11 @@ namespace user_data {
 
 namespace {
 
-// The books whose rows came to this device through the user's account
-// alone: the user's stored book list names nobody else as owner or member,
-// and nobody else has a bill there still to be sent (a member's own list
-// may have been overwritten by the owner's, which names no member). The
-// default book (-1) is everybody's and never one of them.
-const QString kLoneBooks = QStringLiteral(
-    "SELECT bookid FROM user_book2 WHERE bookid<>-1 AND (userid=? OR memberid=?) "
-    "AND COALESCE(userid,'') IN ('',?) AND COALESCE(memberid,'') IN ('',?) "
-    "AND NOT EXISTS (SELECT 1 FROM user_bill b WHERE b.bookid=user_book2.bookid AND b.status IN (0,2) "
-    "AND COALESCE(b.userid,'')<>?)");
-
-std::optional<QVariantList> loneBooks(QSqlDatabase& db, const QString& uid) {
-    const auto rows = sqlexec::select(db, kLoneBooks, {uid, uid, uid, uid, uid});
+// The books other than the default one (-1) that the user's stored book
+// list holds, as owner or member.
+std::optional<QVariantList> heldBooks(QSqlDatabase& db, const QString& uid) {
+    const auto rows = sqlexec::select(
+        db, QStringLiteral("SELECT bookid FROM user_book2 WHERE bookid<>-1 AND (userid=? OR memberid=?)"), {uid, uid});
     if (!rows) return std::nullopt;
     QVariantList ids;
     for (const Json& row : *rows) ids << sqlexec::toVariant(row.value("bookid", Json()));
@@ -46,25 +42,30 @@ QString inBooks(const QVariantList& ids, QVariantList& args) {
 }
 
 bool eraseRows(QSqlDatabase& db, const QString& uid) {
-    const auto lone = loneBooks(db, uid);
-    if (!lone) return false;
-    // Each step: the user's own rows, or the rows of the user's lone books.
-    // Bills and categories of the default book and of books someone else
-    // holds belong to their users; on books other than -1 categories are
-    // the book's, whoever fetched them.
-    auto ownOrLone = [&lone](const QString& own, QVariantList args) {
-        const QString books = inBooks(*lone, args);
-        return std::pair{own + QStringLiteral(" OR ") + books, args};
-    };
+    const auto held = heldBooks(db, uid);
+    if (!held) return false;
     const QVariantList byUser{uid};
+    // The categories that the bills left after the user's are gone file
+    // under, with their parents: those bills keep showing them.
+    const QString used = QStringLiteral("SELECT cateid FROM user_bill WHERE cateid IS NOT NULL");
+    QVariantList leftArgs;
+    const QString leftBooks = inBooks(*held, leftArgs) +
+                              QStringLiteral(" AND bookid NOT IN (SELECT bookid FROM user_book2) AND bookid NOT IN "
+                                             "(SELECT bookid FROM user_bill WHERE bookid IS NOT NULL)");
+    // In this order: bills before the categories they keep, book rows
+    // before the member lists of books that nothing refers to any more.
     const std::pair<QString, QVariantList> steps[] = {
-        ownOrLone(QStringLiteral("DELETE FROM user_bill WHERE userid=?"), byUser),
-        ownOrLone(QStringLiteral("DELETE FROM category WHERE (bookid=-1 AND userid=?)"), byUser),
-        ownOrLone(QStringLiteral("DELETE FROM book_member WHERE id=?"), byUser),
+        {QStringLiteral("DELETE FROM user_bill WHERE userid=?"), byUser},
+        {QStringLiteral("DELETE FROM category WHERE userid=? AND id NOT IN (") + used +
+             QStringLiteral(") AND id NOT IN (SELECT parentid FROM category WHERE parentid>0 AND id IN (") + used +
+             QStringLiteral("))"),
+         byUser},
+        {QStringLiteral("DELETE FROM book_member WHERE id=?"), byUser},
         // The stored book rows that name nobody else.
         {QStringLiteral("DELETE FROM user_book2 WHERE (userid=? OR memberid=?) "
                         "AND COALESCE(userid,'') IN ('',?) AND COALESCE(memberid,'') IN ('',?)"),
          {uid, uid, uid, uid}},
+        {QStringLiteral("DELETE FROM book_member WHERE ") + leftBooks, leftArgs},
         {QStringLiteral("DELETE FROM user_asset WHERE userid=?"), byUser},
         {QStringLiteral("DELETE FROM user_card WHERE userid=?"), byUser},
         {QStringLiteral("DELETE FROM user_budget WHERE userid=?"), byUser},
@@ -77,19 +78,70 @@ bool eraseRows(QSqlDatabase& db, const QString& uid) {
     return true;
 }
 
+// The cache addresses of the pictures in the rows' "images" cells; a cell
+// that cannot be read names none.
+void addPictureAddresses(const std::vector<Json>& rows, QSet<QString>& addresses) {
+    for (const Json& row : rows) {
+        try {
+            const auto keys = parseJsonImages(row);
+            if (!keys) continue;
+            for (const QString& key : *keys)
+                for (const QString& address : Bill::getImageAddresses(key)) addresses.insert(address);
+        } catch (const std::exception&) {
+            // A cell the bill reader refuses names no picture it can show.
+        }
+    }
+}
+
+void addAvatars(const std::vector<Json>& rows, QSet<QString>& addresses) {
+    for (const Json& row : rows) {
+        const Json& avatar = row.value("avatar", Json());
+        if (avatar.is_string()) addresses.insert(QString::fromStdString(avatar.get<std::string>()));
+    }
+}
+
+// The cache files of the user's bill pictures and avatars (the account's
+// and those of the user's memberships), except those that a row of
+// someone else (another user's bill or membership, a bill recorded signed
+// out) still shows: a shared book's picture stays for its other members.
+bool erasePictures(QSqlDatabase& db, const QString& uid, const std::optional<QString>& avatar) {
+    const QString pictures = QStringLiteral("SELECT images FROM user_bill WHERE images IS NOT NULL AND images<>'[]' AND ");
+    const QString avatars = QStringLiteral("SELECT avatar FROM book_member WHERE avatar IS NOT NULL AND ");
+    const auto ownPictures = sqlexec::select(db, pictures + QStringLiteral("userid=?"), {uid});
+    const auto otherPictures = sqlexec::select(db, pictures + QStringLiteral("COALESCE(userid,'')<>?"), {uid});
+    const auto ownAvatars = sqlexec::select(db, avatars + QStringLiteral("id=?"), {uid});
+    const auto otherAvatars = sqlexec::select(db, avatars + QStringLiteral("COALESCE(id,'')<>?"), {uid});
+    if (!ownPictures || !otherPictures || !ownAvatars || !otherAvatars) return false;
+    QSet<QString> gone;
+    QSet<QString> kept;
+    addPictureAddresses(*ownPictures, gone);
+    addPictureAddresses(*otherPictures, kept);
+    addAvatars(*ownAvatars, gone);
+    addAvatars(*otherAvatars, kept);
+    if (avatar && !avatar->isEmpty()) gone.insert(*avatar);
+    bool removed = true;
+    for (const QString& address : gone)
+        if (!kept.contains(address) && !ImageCache::instance().remove(address)) removed = false;
+    return removed;
+}
+
 }  // namespace
 
-bool eraseUser(const QString& uid) {
+bool eraseUser(const QString& uid, const std::optional<QString>& avatar) {
     if (uid.isEmpty()) return false;
     QSqlDatabase* db = DBProvider::db().database();
     bool rowsGone = false;
+    bool picturesGone = false;
     if (db) {
+        // Read while the user's rows still name the pictures.
+        picturesGone = erasePictures(*db, uid, avatar);
         DbTransaction tx(*db);
         rowsGone = tx.ok() && eraseRows(*db, uid) && tx.commit();
     }
     if (!rowsGone) qWarning() << "the deleted account's ledger rows could not be removed";
+    if (!picturesGone) qWarning() << "the deleted account's cached pictures could not all be removed";
     const bool keysGone = KV::removeUserData(uid, {AccountManager::tokenKeyOf(uid)});
-    return rowsGone && keysGone;
+    return rowsGone && keysGone && picturesGone;
 }
 
 }  // namespace user_data

@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // What an account deletion leaves behind on this device: nothing of the
 // deleted user. Once the server has confirmed the deletion, the user's rows
-// (bills, accounts, noted card numbers, default-book categories, memberships,
-// budgets, plans, operation log) and the books only that user held, with
-// their members, categories and bills, go in one transaction, then every
-// setting kept for that user and the user's login token. The default book
-// (-1) is every user's: other users' rows there stay, and so do bills
-// recorded signed out. A book another user of this device still holds keeps
-// everything but the deleted user's own rows.
+// (bills, accounts, noted card numbers, categories, memberships, the stored
+// book rows that name nobody else, budgets, plans, operation log) go in one
+// transaction, then every setting kept for that user and the user's login
+// token, then the cached pictures of the user's bills and the avatar.
+//
+// Rows go by the user they belong to, never by whose name a book row
+// carries: another user's bills and categories stay in any book, and so do
+// bills recorded signed out. A category of the user that a remaining bill
+// still files under stays for that bill. A book that nothing on this device
+// refers to any more (no book row, no bill) loses its member list. A cached
+// picture that a remaining row still shows stays.
 namespace user_data {
 
-// True when the ledger and the settings hold nothing of the user any more.
-bool eraseUser(const QString& uid);
+// True when the ledger, the settings and the picture cache hold nothing of
+// the user any more. `avatar` is the address of the user's avatar.
+bool eraseUser(const QString& uid, const std::optional<QString>& avatar = std::nullopt);
 
 }  // namespace user_data

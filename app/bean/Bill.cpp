@@ -265,6 +265,12 @@ std::optional<double> Bill::getBillTotalMoney() const {
     return money;
 }
 
+namespace {
+QString imageAddressOn(const QString& host, const QString& key, bool small) {
+    return host + key + (small ? QStringLiteral("!webpsmall240") : QStringLiteral("!webporigin"));
+}
+}  // namespace
+
 QString Bill::getImageUrls(const std::optional<QString>& name, bool small) {
     const QString key = name.value_or(QString());
     if (key.startsWith(QLatin1String("http"))) {
@@ -272,8 +278,16 @@ QString Bill::getImageUrls(const std::optional<QString>& name, bool small) {
         // test servers); anything else counts as a broken picture.
         return HostConfig::isAcceptableHost(key) ? key : QString();
     }
-    return HostConfig::getImageHost() + key +
-           (small ? QStringLiteral("!webpsmall240") : QStringLiteral("!webporigin"));
+    return imageAddressOn(HostConfig::getImageHost(), key, small);
+}
+
+QStringList Bill::getImageAddresses(const QString& name) {
+    if (name.isEmpty()) return {};
+    if (name.startsWith(QLatin1String("http"))) return {name};
+    QStringList addresses;
+    for (const QString& host : HostConfig::getImageHosts())
+        addresses << imageAddressOn(host, name, false) << imageAddressOn(host, name, true);
+    return addresses;
 }
 
 bool Bill::isOtherUserBill(const Bill* bill) {

@@ -162,6 +162,9 @@ public:
     // Address of a bill image; small selects the preview size. An empty
     // address stands for a picture that cannot be shown.
     static QString getImageUrls(const std::optional<QString>& name, bool small);
+    // Every address a bill image may have been shown from, and so cached
+    // under: both sizes on each image host, or its own full address.
+    static QStringList getImageAddresses(const QString& name);
 
     static bool isOtherUserBill(const Bill* bill);
     // Latest first.

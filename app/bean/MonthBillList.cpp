@@ -24,9 +24,12 @@ Json syncResultToJson(const std::optional<SyncDataAll>& result) {
 }
 
 std::optional<QList<Bill>> readMonthBills(const Json& json) {
-    const auto list = AbsParser<MonthBillList>::parseList<Bill>(jsonAt(json, "list"), &Bill::fromJson);
+    auto list = AbsParser<MonthBillList>::parseList<Bill>(jsonAt(json, "list"), &Bill::fromJson);
     if (!list) return std::nullopt;
-    return QList<Bill>(list->begin(), list->end());
+    QList<Bill> bills;
+    bills.reserve(qsizetype(list->size()));
+    for (Bill& b : *list) bills.append(std::move(b));
+    return bills;
 }
 
 }  // namespace
@@ -39,31 +42,40 @@ MonthBillList::MonthBillList(int month, int year, std::optional<QList<Bill>> bil
     }
 }
 
-MonthBillList MonthBillList::fromJson(const Json& json) {
+MonthBillAnswer MonthBillAnswer::fromJson(const Json& json) {
     if (!json.is_object()) throw BeanFormatError("Month bill list is not a JSON object");
-    const int year = int(readOptInt(json, "year").value_or(-1));
-    const int month = int(readOptInt(json, "month").value_or(-1));
-
-    MonthBillList result(month, year, readMonthBills(json));
-
+    MonthBillAnswer answer;
+    answer.year = int(readOptInt(json, "year").value_or(-1));
+    answer.month = int(readOptInt(json, "month").value_or(-1));
+    answer.bills = readMonthBills(json);
     if (json.contains("budgets")) {
         const auto list = AbsParser<MonthBillList>::parseList<UserBudget>(json["budgets"], &UserBudget::fromJson);
-        if (list) {
-            // Category budgets without a total get one for the list's own
-            // month, so the arrangement always starts with the total.
-            std::optional<DateFilter> period;
-            if (year > 0 && month > 0) {
-                period.emplace();
-                period->setMonthFilter(year, month, false);
-            }
-            result.serverBudgets = QList<UserBudget>(list->begin(), list->end());
-            result.budgets.emplace();
-            result.budgets->refresh(result.serverBudgets, period ? &*period : nullptr);
-        }
+        if (list) answer.budgets = QList<UserBudget>(list->begin(), list->end());
     }
     const Json& sync = jsonAt(json, "sync_result");
-    if (!sync.is_null()) result.syncResult = SyncDataAll::fromJson(sync);
+    if (!sync.is_null()) answer.syncResult = SyncDataAll::fromJson(sync);
+    return answer;
+}
+
+MonthBillList MonthBillList::fromJson(const Json& json) {
+    MonthBillAnswer answer = MonthBillAnswer::fromJson(json);
+    MonthBillList result(answer.month, answer.year, std::move(answer.bills));
+    if (answer.budgets) result.setServerBudgets(std::move(*answer.budgets));
+    result.syncResult = std::move(answer.syncResult);
     return result;
+}
+
+void MonthBillList::setServerBudgets(QList<UserBudget> list) {
+    // Category budgets without a total get one for the list's own month, so
+    // the arrangement always starts with the total.
+    std::optional<DateFilter> period;
+    if (year > 0 && month > 0) {
+        period.emplace();
+        period->setMonthFilter(year, month, false);
+    }
+    serverBudgets = std::move(list);
+    budgets.emplace();
+    budgets->refresh(serverBudgets, period ? &*period : nullptr);
 }
 
 Json MonthBillList::toJson() const {

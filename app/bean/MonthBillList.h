@@ -8,6 +8,23 @@
 #include <optional>
 #include <variant>
 
+// The server's month list answer as it is read, before anything is arranged
+// for display: work on the answer's JSON alone (no settings, no signed-in
+// user, no current book), so a large answer may be read beside the UI thread.
+struct MonthBillAnswer {
+    int year = -1;
+    int month = -1;
+    // None when the answer has no list.
+    std::optional<QList<Bill>> bills;
+    // The month's budgets exactly as the server sent them.
+    std::optional<QList<UserBudget>> budgets;
+    std::optional<SyncDataAll> syncResult;
+
+    // Throws BeanFormatError (or ResponseFormatError for a malformed list)
+    // when it cannot be read.
+    static MonthBillAnswer fromJson(const Json& json);
+};
+
 // The bills of one month of one book as the home screen shows them: grouped
 // by day with the month's sums, with the month's budgets and the sync result
 // the server sent along with them.
@@ -31,6 +48,10 @@ public:
     static MonthBillList fromJson(const Json& json);
     // "year", "month", "list" and "sync_result"; the budgets are not written.
     Json toJson() const;
+
+    // The server's budgets of the list's month: kept as sent and arranged
+    // for display.
+    void setServerBudgets(QList<UserBudget> list);
 
     // Note the order: year before month here.
     void refresh(const std::optional<QList<Bill>>& bills, int year, int month);

@@ -136,6 +136,13 @@ QString HostConfig::getImageHost() {
     return s.imageHost;
 }
 
+QStringList HostConfig::getImageHosts() {
+    QStringList hosts{getImageHost(), QString::fromUtf8(build_settings::kImageHostCn),
+                      QString::fromUtf8(build_settings::kImageHostXp)};
+    hosts.removeDuplicates();
+    return hosts;
+}
+
 std::optional<QString> HostConfig::getLocationConfig() { return KV::getSysString(kLocationKey); }
 
 void HostConfig::updateLocation(bool overseas) {

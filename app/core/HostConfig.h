@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -33,6 +34,9 @@ public:
     static std::vector<Host> getBackupHostList();
 
     static QString getImageHost();
+    // Every host bill pictures may have come from on this device: the one in
+    // use and those of both regions (the user may have switched since).
+    static QStringList getImageHosts();
     // "xp" when the user is outside mainland China, else nothing.
     static std::optional<QString> getLocationConfig();
     static void updateLocation(bool overseas);

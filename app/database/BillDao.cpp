@@ -1166,6 +1166,53 @@ bool BillDao::saveRangeBillList(const QString& userId, qint64 bookId, qint64 sta
     return tx.commit();
 }
 
+bool BillDao::saveServerCopies(const QList<Bill>& bills) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    // Removed first, then inserted as they came: far cheaper than merging
+    // each stored row, and a row with unsent changes is not removed, so
+    // saveAll keeps it.
+    for (qsizetype at = 0; at < bills.size(); at += qsizetype(kIdsPerStatement)) {
+        const qsizetype n = std::min(qsizetype(kIdsPerStatement), bills.size() - at);
+        QVariantList args{Bill::STATUS_SYNCED};
+        for (qsizetype k = 0; k < n; ++k) args << bills[at + k].id;
+        const QString sql = QStringLiteral("DELETE FROM user_bill WHERE status=? AND ") + idsIn(n);
+        if (!sqlexec::exec(*db, sql, args)) return false;
+    }
+    return saveAll(bills) && tx.commit();
+}
+
+bool BillDao::removeRangeExcept(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                                const QSet<qint64>& keep) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    QStringList terms;
+    QVariantList args;
+    scopeToBook(terms, args, userId, bookId);
+    terms << QStringLiteral("status=?") << QStringLiteral("time>=?") << QStringLiteral("time<=?");
+    args << Bill::STATUS_SYNCED << start << end;
+    QVariantList gone;
+    const bool read = _readRows(terms, args, {}, false,
+                                [&](sqlite3_stmt* st) {
+                                    if (sqlite3_column_type(st, 0) != SQLITE_INTEGER) return false;
+                                    const qint64 id = sqlite3_column_int64(st, 0);
+                                    if (!keep.contains(id)) gone << id;
+                                    return true;
+                                },
+                                QStringLiteral("id"));
+    if (!read) return false;
+    for (qsizetype at = 0; at < gone.size(); at += qsizetype(kIdsPerStatement)) {
+        const QVariantList part = gone.mid(at, qsizetype(kIdsPerStatement));
+        if (!sqlexec::exec(*db, QStringLiteral("DELETE FROM user_bill WHERE ") + idsIn(part.size()), part))
+            return false;
+    }
+    return tx.commit();
+}
+
 bool BillDao::clearMonthBillList(const QString& userId, qint64 bookId, const DateFilter& date,
                                   const std::optional<BookConfig>& config) const {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);

@@ -6,6 +6,7 @@
 #include "database/BaseDao.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -168,6 +169,18 @@ public:
     // in one transaction; local changes not yet sent stay. False on failure.
     bool saveRangeBillList(const QString& userId, qint64 bookId, qint64 start, qint64 end,
                            const QList<Bill>& bills) const;
+    // The same work in parts, for a month too large for one turn of the
+    // event loop (month_store). First, part by part, each in one
+    // transaction: the bills' synchronised rows, wherever they lie, become
+    // the server's copies and new bills are inserted, with the categories
+    // they carry; rows with unsent changes stay as they are. False, nothing
+    // of the part saved, on failure.
+    bool saveServerCopies(const QList<Bill>& bills) const;
+    // Last, in one transaction: the book's synchronised bills in [start, end]
+    // (of the user in the default book) whose ids are not in `keep` are
+    // deleted, the ones the server's month no longer holds. False on failure.
+    bool removeRangeExcept(const QString& userId, qint64 bookId, qint64 start, qint64 end,
+                           const QSet<qint64>& keep) const;
     bool clearRange(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
     // saveRangeBillList for the logged-in user and the current book, over the
     // range of the date filter (a month filter with a config: the book's own

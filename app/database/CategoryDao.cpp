@@ -254,7 +254,35 @@ bool CategoryDao::replaceBookCategories(const QString& userId, qint64 bookId, st
     if (!listed.isEmpty())
         keptChildren += QStringLiteral(" AND id NOT IN (") + listed.join(QLatin1Char(',')) + QLatin1Char(')');
     terms << QStringLiteral("id NOT IN (") + keptChildren + QLatin1Char(')');
-    return replaceAll(flat, terms, args, false);
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok() || !replaceAll(flat, terms, args, false) || !_raiseStrandedChildren(userId, bookId)) return false;
+    return tx.commit();
+}
+
+bool CategoryDao::_raiseStrandedChildren(const QString& userId, qint64 bookId) const {
+    auto* db = _db();
+    if (!db) return false;
+    // A child kept for its bills whose parent the list moved to the other
+    // type or under another parent has no top-level parent of its type:
+    // it would be in no list, and the sums would name its bills by the
+    // parent's bare id. It stands at the top of its type instead. The bills
+    // are looked at last, only for such a child.
+    QString sql = QStringLiteral("UPDATE category SET level=1, parentid=? WHERE bookid=? AND level=?");
+    QVariantList args{Category::NON_PARENT_ID, bookId, kChildLevel};
+    if (bookId == kDefaultBook) {
+        sql += QStringLiteral(" AND userid=?");
+        args << userId;
+    }
+    sql += QStringLiteral(
+        " AND NOT EXISTS (SELECT 1 FROM category AS p WHERE p.id=category.parentid AND p.level=1 AND p.parentid=?"
+        " AND p.type=category.type AND p.bookid=category.bookid AND (p.bookid!=? OR p.userid IS category.userid))"
+        " AND id IN (SELECT cateid FROM user_bill WHERE cateid IS NOT NULL)");
+    args << Category::NON_PARENT_ID << kDefaultBook;
+    const auto raised = sqlexec::exec(*db, sql, args);
+    if (raised && *raised > 0) qDebug() << "categories: children raised to the top for their bills:" << *raised;
+    return raised.has_value();
 }
 
 std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,
@@ -271,22 +299,55 @@ std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newC
     return moved;
 }
 
+namespace {
+// The key of the row of the key-value table that remembers what a category
+// made here was exchanged for.
+QString exchangeKey(qint64 fromId) { return QStringLiteral("category_exchange_") + QString::number(fromId); }
+}  // namespace
+
 std::optional<int> CategoryDao::refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const {
     auto* db = _writeDb();
     if (!db || !to.id) return std::nullopt;
     DbTransaction tx(*db);
     if (!tx.ok() || !saveAll({to})) return std::nullopt;
-    const auto moved = sqlexec::exec(
-        *db, QStringLiteral("UPDATE user_bill SET cateid=? WHERE cateid=? AND userid=? AND status!=?"),
-        {*to.id, fromId, userId, Bill::STATUS_SYNCED});
+    const auto moved = moveUnsentBills(fromId, *to.id, userId);
     if (!moved) return std::nullopt;
+    const QString key = exchangeKey(fromId);
+    if (!sqlexec::exec(*db, QStringLiteral("DELETE FROM key_value WHERE key=?"), {key}) ||
+        !sqlexec::exec(*db, QStringLiteral("INSERT INTO key_value (key, value) VALUES (?, ?)"),
+                       {key, QString::number(*to.id)}))
+        return std::nullopt;
     const auto dropped = sqlexec::exec(
         *db,
         QStringLiteral("DELETE FROM category WHERE id=? AND userid=? AND id NOT IN "
                        "(SELECT cateid FROM user_bill WHERE cateid IS NOT NULL)"),
         {fromId, userId});
-    if (!dropped || !tx.commit()) return std::nullopt;
+    if (!dropped) return std::nullopt;
+    // Its children would be left without a parent, in no list.
+    if (*dropped > 0 && to.isParent() &&
+        !sqlexec::exec(*db, QStringLiteral("UPDATE category SET parentid=? WHERE parentid=? AND level=?"),
+                       {*to.id, fromId, kChildLevel}))
+        return std::nullopt;
+    if (!tx.commit()) return std::nullopt;
     return moved;
+}
+
+std::optional<qint64> CategoryDao::exchangedFor(qint64 fromId) const {
+    auto* db = _db();
+    if (!db) return std::nullopt;
+    const auto value =
+        sqlexec::scalar(*db, QStringLiteral("SELECT value FROM key_value WHERE key=?"), {exchangeKey(fromId)});
+    if (!value) return std::nullopt;
+    bool ok = false;
+    const qint64 id = value->toString().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+std::optional<int> CategoryDao::moveUnsentBills(qint64 fromId, qint64 toId, const QString& userId) const {
+    auto* db = _writeDb();
+    if (!db) return std::nullopt;
+    return sqlexec::exec(*db, QStringLiteral("UPDATE user_bill SET cateid=? WHERE cateid=? AND userid=? AND status!=?"),
+                         {toId, fromId, userId, Bill::STATUS_SYNCED});
 }
 
 std::optional<Category> CategoryDao::findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const {

@@ -26,8 +26,9 @@ public:
     // one; on the default book only the user's) by the flat list, in one
     // transaction. A category that a stored bill still files under stays,
     // a child with its parent (unless the list files that child anew), so
-    // no bill ever loses its category to a fresh list. False on failure,
-    // the old rows kept.
+    // no bill ever loses its category to a fresh list; such a child whose
+    // parent the list moved to the other type or under another parent
+    // stands at the top of its type. False on failure, the old rows kept.
     bool replaceBookCategories(const QString& userId, qint64 bookId, std::optional<qint64> type,
                                const QList<Category>& flat) const;
     // Deletes the category and points the bills filed under it at
@@ -36,12 +37,20 @@ public:
     // change) when no category row was deleted or a step failed.
     std::optional<int> deleteMovingBills(qint64 categoryId, qint64 newCategoryId, const QString& userId,
                                          std::optional<qint64> newBookId) const;
-    // Files the user's unsent bills of category `fromId` under `to` (stored
-    // here too), in one transaction; `fromId` itself goes once no bill files
-    // under it, if it is the user's (the signed-out set stays for the
-    // signed-out device). The number of bills moved; nothing (and no change)
+    // Exchanges the category `fromId` for the server's `to`, in one
+    // transaction: `to` is stored here, the user's unsent bills of `fromId`
+    // are filed under it and the exchange is remembered (exchangedFor), for
+    // bills saved under `fromId` later by a screen opened before. `fromId`
+    // itself goes once no bill files under it, if it is the user's (the
+    // signed-out set stays for the signed-out device); its children then
+    // file under `to`. The number of bills moved; nothing (and no change)
     // when a step failed.
     std::optional<int> refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const;
+    // The id of the server's category that `fromId` was exchanged for.
+    std::optional<qint64> exchangedFor(qint64 fromId) const;
+    // Files the user's unsent bills of `fromId` under `toId`; the number
+    // moved, nothing on failure.
+    std::optional<int> moveUnsentBills(qint64 fromId, qint64 toId, const QString& userId) const;
     // The book's first category of the type that is not editable, or nothing.
     std::optional<Category> findDefaultCategory(const QString& userId, qint64 bookId, qint64 type) const;
 
@@ -51,6 +60,7 @@ private:
     bool _eachRecord(const QString& where, const QVariantList& args, const std::vector<OrderByCol>& order,
                      const std::function<void(Category&&)>& sink) const;
     std::optional<std::vector<Json>> _children(const QString& userId, qint64 parentId) const;
+    bool _raiseStrandedChildren(const QString& userId, qint64 bookId) const;
 };
 
 // The icon catalogue the category editor offers; rows are numbered by the table.

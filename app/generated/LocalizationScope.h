@@ -18,11 +18,14 @@ public:
 
     // The first preferred language whose language code is that of a
     // supported locale ("zh-Hant-TW" gives "zh"), as that language-only
-    // locale; the first supported locale ("en") when none is.
+    // locale; the complete catalogue's locale when none is.
     static AppLocale resolve(const QStringList& preferredLanguages);
+    // The locale of the catalogue that has every text: "zh".
+    static AppLocale completeLocale();
 
     // Resolves and, when the resolved locale differs from the one loaded
-    // before, loads it. Gives the resolved locale.
+    // before, loads it, together with Qt's own texts in its language. Gives
+    // the resolved locale.
     static AppLocale setUp(const QStringList& preferredLanguages);
     static AppLocale setUpFromDevice() { return setUp(deviceLanguages()); }
 

@@ -115,6 +115,7 @@ QString S::auth_bio_retry() const { return Intl::message(QStringLiteral("auth_bi
 QString S::auth_cancel_suffix() const { return Intl::message(QStringLiteral("auth_cancel_suffix"), QStringLiteral("授权失败，请稍后重试")); }
 QString S::auth_clear_local_data() const { return Intl::message(QStringLiteral("auth_clear_local_data"), QStringLiteral("Clear this device's data")); }
 QString S::auth_clear_local_data_confirm() const { return Intl::message(QStringLiteral("auth_clear_local_data_confirm"), QStringLiteral("Everything recorded on this device while signed out will be deleted for good. ")); }
+QString S::auth_close_after_unlock() const { return Intl::message(QStringLiteral("auth_close_after_unlock"), QStringLiteral("The window closes after you unlock")); }
 QString S::auth_failed() const { return Intl::message(QStringLiteral("auth_failed"), QStringLiteral("无法验证?")); }
 QString S::auth_failed_guide() const { return Intl::message(QStringLiteral("auth_failed_guide"), QStringLiteral("如果无法进行安全验证，将不能进入Velmora，可选择退出登录，然后重新登录，同时，安全验证将被重置")); }
 QString S::auth_failed_guide_local() const { return Intl::message(QStringLiteral("auth_failed_guide_local"), QStringLiteral("If you cannot pass the check, you can clear this device's data: the bills, accounts and everything else recorded here while signed out are deleted for good, and the app lock is reset")); }
@@ -160,10 +161,13 @@ QString S::bill_flag_title() const { return Intl::message(QStringLiteral("bill_f
 QString S::bill_image_add() const { return Intl::message(QStringLiteral("bill_image_add"), QStringLiteral("添加图片")); }
 QString S::bill_image_by_camera() const { return Intl::message(QStringLiteral("bill_image_by_camera"), QStringLiteral("拍照")); }
 QString S::bill_image_by_gallery() const { return Intl::message(QStringLiteral("bill_image_by_gallery"), QStringLiteral("选择相册")); }
+QString S::bill_image_failed() const { return Intl::message(QStringLiteral("bill_image_failed"), QStringLiteral("A picture could not be uploaded: remove it and add it again")); }
+QString S::bill_image_failed_retry() const { return Intl::message(QStringLiteral("bill_image_failed_retry"), QStringLiteral("A picture failed to upload: tap Retry or remove it")); }
 QString S::bill_image_hint() const { return Intl::message(QStringLiteral("bill_image_hint"), QStringLiteral("可以在账单中插入图片")); }
 QString S::bill_image_is_uploading() const { return Intl::message(QStringLiteral("bill_image_is_uploading"), QStringLiteral("图片还在上传中")); }
 QString S::bill_image_max_count() const { return Intl::message(QStringLiteral("bill_image_max_count"), QStringLiteral("最多可添加6张图片")); }
 QString S::bill_image_not_picture() const { return Intl::message(QStringLiteral("bill_image_not_picture"), QStringLiteral("This file is not a picture and cannot be added")); }
+QString S::bill_image_over_limit() const { return Intl::message(QStringLiteral("bill_image_over_limit"), QStringLiteral("At most 6 pictures: %1 of those chosen were added")); }
 QString S::bill_image_panel_close() const { return Intl::message(QStringLiteral("bill_image_panel_close"), QStringLiteral("关闭图片面板")); }
 QString S::bill_image_tips_1() const { return Intl::message(QStringLiteral("bill_image_tips_1"), QStringLiteral("支持将消费小票照片附带进账单，此功能可在 \"设置\" 页面关闭")); }
 QString S::bill_image_title() const { return Intl::message(QStringLiteral("bill_image_title"), QStringLiteral("账单图片")); }
@@ -328,6 +332,7 @@ QString S::category_submit_icon() const { return Intl::message(QStringLiteral("c
 QString S::category_submit_multiple() const { return Intl::message(QStringLiteral("category_submit_multiple"), QStringLiteral("Add multiple")); }
 QString S::category_submit_repeat() const { return Intl::message(QStringLiteral("category_submit_repeat"), QStringLiteral("Duplicate categories")); }
 QString S::category_submit_repeat_hint() const { return Intl::message(QStringLiteral("category_submit_repeat_hint"), QStringLiteral("The following categories have been added")); }
+QString S::category_sync_refused() const { return Intl::message(QStringLiteral("category_sync_refused"), QStringLiteral("The server did not accept the category %1. Its bills stay unsynced until you edit the category or choose another one.")); }
 QString S::category_title_add() const { return Intl::message(QStringLiteral("category_title_add"), QStringLiteral("添加分类")); }
 QString S::change_log_all() const { return Intl::message(QStringLiteral("change_log_all"), QStringLiteral("详细介绍")); }
 QString S::change_log_title() const { return Intl::message(QStringLiteral("change_log_title"), QStringLiteral("Change Logs")); }
@@ -422,6 +427,7 @@ QString S::credit_card_title() const { return Intl::message(QStringLiteral("cred
 QString S::credit_huankuan() const { return Intl::message(QStringLiteral("credit_huankuan"), QStringLiteral("信用卡还款")); }
 QString S::credit_huankuan_in() const { return Intl::message(QStringLiteral("credit_huankuan_in"), QStringLiteral("信用卡还款（入）")); }
 QString S::credit_huankuan_out() const { return Intl::message(QStringLiteral("credit_huankuan_out"), QStringLiteral("信用卡还款（出）")); }
+QString S::crop_image_failed() const { return Intl::message(QStringLiteral("crop_image_failed"), QStringLiteral("The picture could not be cropped, please try again")); }
 QString S::crop_image_tips() const { return Intl::message(QStringLiteral("crop_image_tips"), QStringLiteral("可通过手指触摸缩放调整裁剪范围")); }
 QString S::cross_platform_android() const { return Intl::message(QStringLiteral("cross_platform_android"), QStringLiteral("Android Phone")); }
 QString S::cross_platform_android_watch() const { return Intl::message(QStringLiteral("cross_platform_android_watch"), QStringLiteral("Android Watch")); }
@@ -546,6 +552,7 @@ QString S::hint_loan_incount() const { return Intl::message(QStringLiteral("hint
 QString S::hint_pay_debt_account() const { return Intl::message(QStringLiteral("hint_pay_debt_account"), QStringLiteral("会将还款金额从此账户扣除")); }
 QString S::hint_pay_loan_account() const { return Intl::message(QStringLiteral("hint_pay_loan_account"), QStringLiteral("会将收款金额累加到此账户中")); }
 QString S::image() const { return Intl::message(QStringLiteral("image"), QStringLiteral("图片")); }
+QString S::image_damaged() const { return Intl::message(QStringLiteral("image_damaged"), QStringLiteral("This picture is damaged and cannot be opened")); }
 QString S::import_bind_account() const { return Intl::message(QStringLiteral("import_bind_account"), QStringLiteral("关联账户")); }
 QString S::import_bind_account_hint() const { return Intl::message(QStringLiteral("import_bind_account_hint"), QStringLiteral("支付宝、微信导入时，可以关联到你的资产账户，其他平台的账户则会自动从Excel中获取")); }
 QString S::import_book() const { return Intl::message(QStringLiteral("import_book"), QStringLiteral("选择导入账本")); }

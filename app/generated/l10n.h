@@ -132,6 +132,7 @@ public:
     QString auth_cancel_suffix() const;
     QString auth_clear_local_data() const;
     QString auth_clear_local_data_confirm() const;
+    QString auth_close_after_unlock() const;
     QString auth_failed() const;
     QString auth_failed_guide() const;
     QString auth_failed_guide_local() const;
@@ -177,10 +178,13 @@ public:
     QString bill_image_add() const;
     QString bill_image_by_camera() const;
     QString bill_image_by_gallery() const;
+    QString bill_image_failed() const;
+    QString bill_image_failed_retry() const;
     QString bill_image_hint() const;
     QString bill_image_is_uploading() const;
     QString bill_image_max_count() const;
     QString bill_image_not_picture() const;
+    QString bill_image_over_limit() const;
     QString bill_image_panel_close() const;
     QString bill_image_tips_1() const;
     QString bill_image_title() const;
@@ -345,6 +349,7 @@ public:
     QString category_submit_multiple() const;
     QString category_submit_repeat() const;
     QString category_submit_repeat_hint() const;
+    QString category_sync_refused() const;
     QString category_title_add() const;
     QString change_log_all() const;
     QString change_log_title() const;
@@ -439,6 +444,7 @@ public:
     QString credit_huankuan() const;
     QString credit_huankuan_in() const;
     QString credit_huankuan_out() const;
+    QString crop_image_failed() const;
     QString crop_image_tips() const;
     QString cross_platform_android() const;
     QString cross_platform_android_watch() const;
@@ -563,6 +569,7 @@ public:
     QString hint_pay_debt_account() const;
     QString hint_pay_loan_account() const;
     QString image() const;
+    QString image_damaged() const;
     QString import_bind_account() const;
     QString import_bind_account_hint() const;
     QString import_book() const;

@@ -7,7 +7,9 @@
 #include "generated/intl/messages_en.h"
 #include "generated/intl/messages_zh.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -58,7 +60,7 @@ TEST_F(LocalizationTest, EnglishHasEveryKeyAndChineseLacksExactlyTwo) {
     }
     EXPECT_EQ(missingInChinese, (std::set<std::string>{"repeattask_repeat_error", "title_book_detail"}));
     EXPECT_EQ(zh.size(), en.size() - 2);
-    EXPECT_EQ(en.size(), 1069);
+    EXPECT_EQ(en.size(), 1076);
 }
 
 TEST_F(LocalizationTest, BeforeTheFirstLoadEveryGetterGivesItsEnglishText) {
@@ -224,8 +226,9 @@ TEST_F(LocalizationTest, TheFirstPreferredLanguageThatIsEnglishOrChineseDecides)
         {{"zh-Hant-TW"}, "zh", "是"},
         {{"zh-CN"}, "zh", "是"},
         {{"en-GB"}, "en", "Yes"},
-        {{"fr-FR"}, "en", "Yes"},
-        {{}, "en", "Yes"},
+        {{"fr-FR"}, "zh", "是"},
+        {{"de-DE", "de"}, "zh", "是"},
+        {{}, "zh", "是"},
         {{"fr-FR", "zh-CN", "en-US"}, "zh", "是"},
         {{"de", "en-US", "zh-CN"}, "en", "Yes"},
     };
@@ -237,6 +240,31 @@ TEST_F(LocalizationTest, TheFirstPreferredLanguageThatIsEnglishOrChineseDecides)
         EXPECT_EQ(Intl::defaultLocale(), c.language);
         EXPECT_EQ(QLocale().language(), c.language == u"zh" ? QLocale::Chinese : QLocale::English);
     }
+}
+
+// A language without a catalogue of its own reads one catalogue for every
+// text of a dialog, Qt's own button texts (file dialogs) included.
+TEST_F(LocalizationTest, ALanguageWithoutACatalogueReadsOneCatalogueThroughout) {
+    struct Case {
+        QStringList preferred;
+        bool latin;  // the dialog's texts are English, else Chinese throughout
+    };
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const Case& c : std::vector<Case>{{{"de-DE"}, false}, {{"zh-CN"}, false}, {{"en-US"}, true}, {{"de-DE"}, false}}) {
+        SCOPED_TRACE(c.preferred.join(',').toStdString());
+        reset();
+        LocalizationScope::setUp(c.preferred);
+        const S s = S::of();
+        // The leave question and the budgets' failure, each with its buttons.
+        for (const QString& text : {s.common_tips(), s.leave_form_confirm(), s.budget_save_failed_restored(),
+                                    s.common_cancel(), s.common_confirm(),
+                                    QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                                    QCoreApplication::translate("QPlatformTheme", "Open")}) {
+            EXPECT_EQ(text.contains(latin), c.latin) << text.toStdString();
+        }
+    }
+    reset();
+    LocalizationScope::setUp({QStringLiteral("zh-CN")});
 }
 
 TEST_F(LocalizationTest, TheScopeLoadsAgainOnlyWhenTheResolvedLocaleChanges) {

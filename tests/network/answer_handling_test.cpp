@@ -9,7 +9,11 @@
 #include "generated/l10n.h"
 #include "network_fixture.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <tuple>
 
 namespace {
 
@@ -279,4 +283,50 @@ TEST_F(NetworkTest, EveryFailureIsToldInCatalogueWordsOnly) {
         }
     }
     LocalizationScope::setUp({QStringLiteral("zh-CN")});
+}
+
+// An answer read as a worker job ends as one read on the UI thread: the
+// same code, record, has-more mark, notices, failures and logout. The record
+// is read beside the UI thread.
+TEST_F(NetworkTest, AnAnswerReadAsAJobEndsAsOneReadInline) {
+    // Reads {"n": <number>}, noting the thread it read on.
+    class Count : public AbsParser<int> {
+    public:
+        explicit Count(bool job) : _job(job) {}
+        std::optional<int> parseFromJson(const std::optional<Json>& json) const override {
+            readOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            if (!json || !json->contains("n")) throw BeanFormatError("n is required");
+            return json->at("n").get<int>();
+        }
+        bool runsAsJob() const override { return _job; }
+        mutable std::atomic<bool> readOnUiThread = false;
+
+    private:
+        bool _job;
+    };
+    const QByteArray answers[] = {
+        R"({"ec":200,"em":"","data":{"n":3,"hasmore":1}})",
+        R"({"ec":200,"em":"note","data":{"n":4}})",
+        R"({"ec":200,"em":"note","data":{}})",
+        R"({"ec":500,"em":"busy"})",
+        R"({"ec":"200"})",
+        "not JSON",
+        innerError(40005, "请重新登录"),
+    };
+    for (const QByteArray& answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        server->reply(QStringLiteral("/probe/go"), rawReply(200, answer));
+        const auto seen = [&](bool job) {
+            toasts->clear();
+            *_logouts = 0;
+            auto parser = std::make_shared<Count>(job);
+            const APIResult r = send(probe(parser));
+            const int* n = r.dataAs<int>();
+            if (n) {
+                EXPECT_EQ(parser->readOnUiThread, !job);
+            }
+            return std::tuple(r.ec, n ? std::optional<int>(*n) : std::nullopt, r.hasMore, toasts->texts(), logouts());
+        };
+        EXPECT_EQ(seen(true), seen(false));
+    }
 }

@@ -241,16 +241,16 @@ TEST_F(DataSyncerTest, MonthListAcknowledgementKeepsNewerEdits) {
     ASSERT_TRUE(result && result->isSuccess());
     const auto* month = result->dataAs<MonthBillList>();
     ASSERT_TRUE(month);
-    ASSERT_EQ(runTask(DataSyncer::applySyncResult(sent, month->syncResult)), true);
+    ASSERT_EQ(runTask(DataSyncer::applySyncResult("u1", sent, month->syncResult)), true);
     EXPECT_EQ(statusOf(17), 2);
     EXPECT_EQ(statusOf(5), std::nullopt);
     EXPECT_EQ(syncEvents, 0);
 
     // The next round sends the newer version, and its acknowledgement holds.
     const SyncSet<Bill> again = DataSyncer::dataSyncer().loadUnSyncData("u1");
-    ASSERT_EQ(runTask(DataSyncer::applySyncResult(again, month->syncResult)), true);
+    ASSERT_EQ(runTask(DataSyncer::applySyncResult("u1", again, month->syncResult)), true);
     EXPECT_EQ(statusOf(17), 1);
-    EXPECT_EQ(runTask(DataSyncer::applySyncResult(again, std::nullopt)), false);
+    EXPECT_EQ(runTask(DataSyncer::applySyncResult("u1", again, std::nullopt)), false);
     EXPECT_TRUE(DataSyncer::dataSyncer().loadUnSyncData("u1").isEmpty());
 }
 
@@ -333,45 +333,220 @@ TEST_F(DataSyncerTest, BillsInCategoriesMadeHereGoOutUnderTheServersCategory) {
     EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
 }
 
-// Until its category is on the server such a bill waits; the others go.
+// Until its category is on the server such a bill waits; the others go, and
+// the sync that sent them succeeds. A list the server could not give is
+// asked again at the next request; a category it refused is named once and
+// not offered again until it changes.
 TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
     struct Case {
         const char* name;
         Json list;
         Json created;
+        bool refused;
     };
     const Json serverList = categoryListAnswer({categoryOf(12, "餐饮", 0, 1, -1, "u1")});
+    const Json createdHere{{"ec", 200}, {"data", categoryOf(900, "出行", 0, 5, -1, "u1").toJson()}};
     const std::vector<Case> cases = {
-        {"no list", Json{{"ec", 500}, {"em", "busy"}}, Json()},
-        {"creation refused", serverList, Json{{"ec", 500}, {"em", "busy"}}},
-        {"accepted without the category", serverList, Json{{"ec", 200}, {"data", nullptr}}},
+        {"no list", Json{{"ec", 500}, {"em", "busy"}}, Json(), false},
+        {"creation refused", serverList, Json{{"ec", 500}, {"em", "busy"}}, true},
+        {"accepted without the category", serverList, Json{{"ec", 200}, {"data", nullptr}}, true},
     };
     signIn("u1", "tok");
     server->replyWith("/bill/syncall", ackAll);
+    int random = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(dao.deleteAll().has_value());
         server->clearRequests();
-        const Category travel = madeHere(2, "旅行", 0);
+        toasts->clear();
+        Category travel = madeHere(++random, "旅行", 0);
         ASSERT_TRUE(CategoryDao().saveAll({travel}));
         ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id), billIn(19, 12)}));
         server->replyJson("/category/listv2", c.list);
         server->replyJson("/category/submitv2", c.created);
+        const auto namings = [this] { return toasts->texts().filter(QStringLiteral("“旅行”")).size(); };
 
-        EXPECT_EQ(sync(), false) << "not everything went";
+        EXPECT_EQ(sync(), true) << "the bills that could go went";
         const auto synced = server->requestsTo("/bill/syncall");
         ASSERT_EQ(synced.size(), 1u);
         EXPECT_EQ(sentCategories(synced[0]), (std::map<qint64, qint64>{{19, 12}}));
-        EXPECT_EQ(statusOf(17), Bill::STATUS_CHANGED);
+        EXPECT_EQ(statusOf(17), Bill::STATUS_CHANGED) << "shown as not synced";
         EXPECT_EQ(dao.findById(17)->cateid, *travel.id);
+        EXPECT_EQ(namings(), c.refused ? 1 : 0);
 
-        // Once the server takes it, the bill follows under the server's id.
+        // The server would take it now.
         server->replyJson("/category/listv2", serverList);
-        server->replyJson("/category/submitv2",
-                          Json{{"ec", 200}, {"data", categoryOf(900, "旅行", 0, 5, -1, "u1").toJson()}});
+        server->replyJson("/category/submitv2", createdHere);
+        ASSERT_TRUE(dao.saveAll({billIn(20, 12)}));
         EXPECT_EQ(sync(), true);
         ASSERT_EQ(server->requestsTo("/bill/syncall").size(), 2u);
-        EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]), (std::map<qint64, qint64>{{17, 900}}));
+        if (c.refused) {
+            // Refused: not offered again, not named again; its bill waits.
+            EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]), (std::map<qint64, qint64>{{20, 12}}));
+            EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
+            EXPECT_EQ(namings(), 1);
+            EXPECT_EQ(statusOf(17), Bill::STATUS_CHANGED);
+            // Once the category changed, it is offered again and its bill follows.
+            travel.name = QStringLiteral("出行");
+            ASSERT_TRUE(CategoryDao().update(travel));
+            EXPECT_EQ(sync(), true);
+            ASSERT_EQ(server->requestsTo("/bill/syncall").size(), 3u);
+            EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[2]), (std::map<qint64, qint64>{{17, 900}}));
+        } else {
+            EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]),
+                      (std::map<qint64, qint64>{{17, 900}, {20, 12}}));
+        }
+        EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
+    }
+}
+
+// A bill saved under a category made here after it was exchanged for the
+// server's (from an entry screen opened before) goes out under the server's
+// category, and is filed under it here too.
+TEST_F(DataSyncerTest, ABillSavedUnderAnExchangedCategoryGoesOutUnderTheServersCategory) {
+    signIn("u1", "tok");
+    const Category travel = madeHere(2, "旅行", 0);
+    ASSERT_TRUE(CategoryDao().saveAll({travel}));
+    ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id)}));
+    server->replyJson("/category/listv2", categoryListAnswer({categoryOf(12, "餐饮", 0, 1, -1, "u1")}));
+    server->replyJson("/category/submitv2", Json{{"ec", 200}, {"data", categoryOf(900, "旅行", 0, 5, -1, "u1").toJson()}});
+    server->replyWith("/bill/syncall", ackAll);
+    ASSERT_EQ(sync(), true);
+    ASSERT_FALSE(CategoryDao().findById(Json(*travel.id))) << "exchanged";
+
+    ASSERT_TRUE(dao.saveAll({billIn(18, *travel.id)}));
+    EXPECT_EQ(sync(), true);
+    const auto synced = server->requestsTo("/bill/syncall");
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_EQ(sentCategories(synced[1]), (std::map<qint64, qint64>{{18, 900}}));
+    EXPECT_EQ(dao.findById(18)->cateid, 900);
+    EXPECT_EQ(server->requestsTo("/category/listv2").size(), 1u) << "nothing to ask: the exchange is known";
+    EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
+}
+
+namespace {
+
+Category childOf(const Category& parent, int random, const char* name) {
+    Category c = madeHere(random, name, parent.type);
+    c.level = 2;
+    c.parentid = parent.id;
+    return c;
+}
+
+}  // namespace
+
+// A child made here under a parent made here goes to the server under the
+// server's parent: the parent is matched or created first, and stored here
+// with the child, so the child stays in its list.
+TEST_F(DataSyncerTest, AChildMadeHereGoesUnderItsParentOnTheServer) {
+    signIn("u1", "tok");
+    server->replyWith("/bill/syncall", ackAll);
+    Category serverDining = categoryOf(12, "餐饮", 0, 1, -1, "u1");
+    Category drinks = categoryOf(14, "饮品", 0, 2, -1, "u1");
+    Category breakfast = categoryOf(13, "早餐", 0, 1, -1, "u1"), otherBreakfast = categoryOf(15, "早餐", 0, 1, -1, "u1");
+    breakfast.level = otherBreakfast.level = 2;
+    breakfast.parentid = 12;
+    otherBreakfast.parentid = 14;
+    serverDining.subList = QList<Category>{breakfast};
+    drinks.subList = QList<Category>{otherBreakfast};
+
+    struct Case {
+        const char* name;
+        Json list;
+        qint64 parentId, childId;
+        std::vector<std::pair<QString, QString>> created;  // name and parent of each creation, in order
+    };
+    const std::vector<Case> cases = {
+        {"the server knows both", categoryListAnswer({drinks, serverDining}), 12, 13, {}},
+        {"the server knows neither", categoryListAnswer({drinks}), 900, 901, {{"餐饮", ""}, {"早餐", "900"}}},
+    };
+    int random = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        ASSERT_TRUE(CategoryDao().deleteAll().has_value());
+        server->clearRequests();
+        // Ids of their own: the device never makes one twice.
+        const Category dining = madeHere(++random, "餐饮", 0);
+        const Category lunch = childOf(dining, ++random, "午餐");
+        const Category mine = childOf(dining, ++random, "早餐");
+        ASSERT_TRUE(CategoryDao().saveAll({dining, mine, lunch}));
+        ASSERT_TRUE(dao.saveAll({billIn(17, *mine.id)}));
+        server->replyJson("/category/listv2", c.list);
+        // Each creation answers the category it was sent, numbered from 900.
+        server->replyWith("/category/submitv2", [next = std::make_shared<qint64>(900)](const FakeServer::Request& r) {
+            Category made = categoryOf((*next)++, r.field("v").toUtf8().constData(), 0, 9, -1, "u1");
+            if (r.hasField("parentid")) {
+                made.level = 2;
+                made.parentid = r.field("parentid").toLongLong();
+            }
+            return FakeServer::Reply{200, QByteArray::fromStdString(Json{{"ec", 200}, {"data", made.toJson()}}.dump())};
+        });
+
+        EXPECT_EQ(sync(), true);
+        std::vector<std::pair<QString, QString>> created;
+        for (const auto& r : server->requestsTo("/category/submitv2"))
+            created.emplace_back(r.field("v"), r.hasField("parentid") ? r.field("parentid") : QString());
+        EXPECT_EQ(created, c.created);
+        ASSERT_EQ(server->requestsTo("/bill/syncall").size(), 1u);
+        EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[0]), (std::map<qint64, qint64>{{17, c.childId}}));
+
+        // The server's parent is stored with its child and takes the
+        // children made here under the old one.
+        const QList<Category> tree = CategoryDao().getListByType("u1", -1, 0);
+        ASSERT_EQ(categoryNames(tree), QStringList{"餐饮"});
+        EXPECT_EQ(tree[0].id, c.parentId);
+        EXPECT_EQ(categoryNames(tree[0].subList.value_or(QList<Category>())), (QStringList{"午餐", "早餐"}));
+        const auto bill = dao.findById(17, true);
+        ASSERT_TRUE(bill && bill->category);
+        EXPECT_EQ(bill->category->parentid, c.parentId);
+    }
+}
+
+// The exchange's answers belong to the user who was signed in when it was
+// asked: one who left (or was replaced) meanwhile gets nothing stored.
+TEST_F(DataSyncerTest, ACategoryAnswerForAUserWhoLeftStoresNothing) {
+    struct Case {
+        const char* name;
+        const char* during;  // the request under way when the user changes
+        const char* next;    // who is signed in afterwards ("" for nobody)
+    };
+    const std::vector<Case> cases = {
+        {"signed out while the list was asked", "/category/listv2", ""},
+        {"another signed in while the category was created", "/category/submitv2", "u2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        ASSERT_TRUE(CategoryDao().deleteAll().has_value());
+        server->clearRequests();
+        signIn("u1", "tok");
+        const Category travel = madeHere(2, "旅行", 0);
+        ASSERT_TRUE(CategoryDao().saveAll({travel}));
+        ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id)}));
+        const Json list = categoryListAnswer({categoryOf(12, "餐饮", 0, 1, -1, "u1")});
+        const Json created{{"ec", 200}, {"data", categoryOf(900, "旅行", 0, 5, -1, "u1").toJson()}};
+        const QString next = QString::fromUtf8(c.next);
+        for (const auto& [path, answer] : {std::pair{QStringLiteral("/category/listv2"), list},
+                                           std::pair{QStringLiteral("/category/submitv2"), created}}) {
+            const bool switches = path == QString::fromUtf8(c.during);
+            server->replyWith(path, [this, next, answer, switches](const FakeServer::Request&) {
+                if (switches && next.isEmpty()) AccountManager::onLogout();
+                if (switches && !next.isEmpty()) signIn(next, "tok2");
+                return FakeServer::Reply{200, QByteArray::fromStdString(answer.dump())};
+            });
+        }
+        server->replyWith("/bill/syncall", ackAll);
+
+        sync();
+        ASSERT_EQ(server->requestsTo(QString::fromUtf8(c.during)).size(), 1u);
+        EXPECT_EQ(AccountManager::userId(), next);
+        EXPECT_FALSE(CategoryDao().findById(Json(900))) << "no row written";
+        EXPECT_TRUE(CategoryDao().findById(Json(*travel.id)));
+        EXPECT_EQ(dao.findById(17)->cateid, *travel.id) << "no bill filed anew";
+        EXPECT_EQ(statusOf(17), Bill::STATUS_CHANGED);
+        for (const auto& r : server->requestsTo("/bill/syncall")) EXPECT_TRUE(sentCategories(r).empty());
+        AccountManager::resetForTests();
     }
 }
 
@@ -460,7 +635,7 @@ TEST_F(DataSyncerTest, AnAcknowledgementInPartsStoresWhatItStoresWhole) {
     const std::map<qint64, qint64> expected{{1, 1}, {2, 2}, {3, 0}, {5, 2}, {6, 2}, {11, 1}};
     for (const int slice : {1, 2, 3, 5, DataSyncer::kAcknowledgeSlice}) {
         SCOPED_TRACE(slice);
-        EXPECT_EQ(runTask(DataSyncer::applySyncResult(sent, ack, slice)), true);
+        EXPECT_EQ(runTask(DataSyncer::applySyncResult("u1", sent, ack, slice)), true);
         EXPECT_EQ(statuses(), expected);
         // The same bills as before, for the next slice size.
         ASSERT_TRUE(dao.deleteAll().has_value());

@@ -2,6 +2,7 @@
 #include "build_settings.h"
 #include "core/Configs.h"
 #include "core/HostConfig.h"
+#include "core/network/form_encoding.h"
 #include "network_fixture.h"
 
 TEST_F(NetworkTest, SignedInRequestIsOneSignedFormPost) {
@@ -118,4 +119,22 @@ TEST_F(NetworkTest, ChosenRouteMovesTheSharedClientConfiguredHostDoesNot) {
     EXPECT_EQ(send(pingRequest()).ec, 200);
     EXPECT_EQ(second.requests().size(), 1u);
     EXPECT_EQ(server->requests().size(), 2u);
+}
+
+// A form of megabytes (a month request carrying thousands of unsent bills)
+// is written beside the UI thread and goes out as a small one does: the same
+// bytes, with the signed-in user's "fr" and token.
+TEST_F(NetworkTest, AFormOfMegabytesGoesOutAsWritten) {
+    signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
+    server->replyJson(QStringLiteral("/bill/list"), Json{{"ec", 200}, {"data", Json::object()}});
+    QString bills;
+    for (int i = 0; i < 20000; ++i) bills += QStringLiteral(R"({"id":%1,"remark":"午饭 & 晚饭"},)").arg(i);
+    CommonRequest r;
+    r.path(QStringLiteral("bill"), QStringLiteral("list")).userId(QStringLiteral("u1")).param(QStringLiteral("changelist"), bills);
+    EXPECT_EQ(send(r).ec, 200);
+
+    ASSERT_EQ(server->requests().size(), 1u);
+    const FakeServer::Request& seen = server->requests().front();
+    EXPECT_EQ(seen.body, "uid=u1&changelist=" + form_encoding::encodeFormComponent(bills) + "&fr=u1");
+    EXPECT_EQ(seen.header("utoken"), QByteArray("tok-1"));
 }

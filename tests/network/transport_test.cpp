@@ -86,51 +86,100 @@ TEST_F(NetworkTest, RefusedConnectionGivesTheNetworkToast) {
     EXPECT_EQ(toasts->texts(), QStringList{S::of().request_failed_network()});
 }
 
-// Offline, a screen says "no network" once, whatever the user does on it;
-// a background request tells an offline spell once, across screens.
-TEST_F(NetworkTest, OfflineIsToldOncePerScreenVisitAndOncePerSpellInTheBackground) {
+namespace {
+// Sends the request as the program sends what nobody asked for.
+APIResult sendInBackground(const AbsRequest& request) {
+    QCoro::Task<APIResult> task = background_requests::sendQuietly([&] { return request.post(); });
+    return runTask(std::move(task)).value_or(APIResult());
+}
+}  // namespace
+
+// Offline, a screen says "no network" once for what the user asks, whatever
+// the user does on it. What the program asks on its own tells a signed-in
+// user of the loss of the network once per offline spell, and a signed-out
+// user never.
+TEST_F(NetworkTest, OfflineIsToldOncePerVisitAndTheProgramsOwnRequestsOnlyOncePerSpellSignedIn) {
     server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 200}});
     ASSERT_TRUE(send(pingRequest()).isSuccess());  // online: no spell yet
     const QString baseUrl = server->baseUrl();
-    auto sendInBackground = [] {
-        QCoro::Task<APIResult> task = [] {
-            background_requests::Scope quiet;
-            return pingRequest().post();
-        }();
-        return runTask(std::move(task)).value_or(APIResult());
-    };
     // The shared client keeps the host it was made for; a fresh one takes the new host.
     auto switchHost = [this](const QString& url) {
         useHost(url);
         AbsRequest::dropCachedClient();
     };
-    const QStringList once{S::of().request_failed_network()};
+    const std::string offline = S::of().request_failed_network().toStdString();
+    auto told = [this] { return toasts->texts().join(QLatin1Char('|')).toStdString(); };
+
+    // Signed out: the program's own requests never tell.
     switchHost(QString::fromLatin1(kRefusingHost));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(sendInBackground().ec, -1);
-    EXPECT_EQ(toasts->texts(), once);
-    // Saving, deleting, switching on the same screen: nothing more.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sendInBackground(pingRequest()).ec, -1);
+    EXPECT_EQ(told(), "");
+    // What the user asks for does, once on this screen.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(send(pingRequest()).ec, -1);
-    EXPECT_EQ(toasts->texts(), once);
-
-    // Another screen: what the user asks for there is told once more...
+    EXPECT_EQ(told(), offline);
     background_requests::beginVisit();
-    EXPECT_EQ(send(pingRequest()).ec, -1);
-    EXPECT_EQ(send(pingRequest()).ec, -1);
-    EXPECT_EQ(toasts->texts().size(), 2);
-    // ...but a background refresh of the same spell stays quiet.
-    background_requests::beginVisit();
-    EXPECT_EQ(sendInBackground().ec, -1);
-    EXPECT_EQ(toasts->texts().size(), 2);
+    EXPECT_EQ(sendInBackground(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 1);
 
-    // Back online an answer ends the spell; the next one is told again.
+    // Signed in, after an answer: the first failure of the program's own
+    // requests tells, the rest of the spell is quiet, on other screens too.
+    signIn(QStringLiteral("u1"), QStringLiteral("token"));
     switchHost(baseUrl);
-    ASSERT_TRUE(sendInBackground().isSuccess());
+    ASSERT_TRUE(sendInBackground(pingRequest()).isSuccess());
     EXPECT_FALSE(background_requests::offlineTold());
+    toasts->clear();
+    switchHost(QString::fromLatin1(kRefusingHost));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sendInBackground(pingRequest()).ec, -1);
+    EXPECT_EQ(told(), offline);
+    background_requests::beginVisit();
+    EXPECT_EQ(sendInBackground(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 1);
+    // The user's own request on another screen is told once more.
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(send(pingRequest()).ec, -1);
+    EXPECT_EQ(toasts->texts().size(), 2);
+
+    // Back online an answer ends the spell; the next loss is told again.
+    switchHost(baseUrl);
+    ASSERT_TRUE(sendInBackground(pingRequest()).isSuccess());
     switchHost(QString::fromLatin1(kRefusingHost));
     background_requests::beginVisit();
-    EXPECT_EQ(sendInBackground().ec, -1);
-    EXPECT_EQ(sendInBackground().ec, -1);
+    EXPECT_EQ(sendInBackground(pingRequest()).ec, -1);
+    EXPECT_EQ(sendInBackground(pingRequest()).ec, -1);
     EXPECT_EQ(toasts->texts().size(), 3);
+}
+
+// What the server answers to a request the program made on its own is no
+// news to anyone (the user's own requests tell it each time, above), except
+// that the login has ended: the user finds the program signed out.
+TEST_F(NetworkTest, TheProgramsOwnRequestsDoNotTellWhatTheServerAnswered) {
+    signIn(QStringLiteral("u1"), QStringLiteral("token"));
+    FakeServer::Reply busy;
+    busy.status = 503;
+    busy.contentType = "text/plain";
+    const struct {
+        const char* name;
+        FakeServer::Reply reply;
+    } answers[] = {
+        {"status 503", busy},
+        {"not JSON", {200, "{\"ec\":"}},
+        {"error code", {200, R"({"ec":500,"em":"服务器维护中"})"}},
+        {"error code without words", {200, R"({"ec":500})"}},
+        {"inner error", {200, R"({"ec":8888,"em":"{\"code\":8001,\"msg\":\"导入失败\"}"})"}},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.name);
+        server->reply(QStringLiteral("/client/ping"), a.reply);
+        EXPECT_NE(sendInBackground(pingRequest()).ec, 200);
+        EXPECT_EQ(toasts->texts().join(QLatin1Char('|')).toStdString(), "");
+    }
+    EXPECT_EQ(logouts(), 0);
+
+    server->reply(QStringLiteral("/client/ping"),
+                  {200, R"({"ec":8888,"em":"{\"code\":40005,\"msg\":\"登录已失效\"}"})"});
+    EXPECT_EQ(sendInBackground(pingRequest()).ec, 8888);
+    EXPECT_EQ(logouts(), 1);
+    EXPECT_EQ(toasts->texts().join(QLatin1Char('|')).toStdString(), "登录已失效");
 }
 
 TEST_F(NetworkTest, PlainHttpOffLoopbackIsNeverContacted) {

@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
@@ -204,5 +206,12 @@ bool keep(const QImage& picture, const QString& folder, const QString& name) {
     if (dir.isEmpty()) return true;
     return picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+ChineseDesktopFont::ChineseDesktopFont() : _saved(QApplication::font()) {
+    const QString family = QStringLiteral("Noto Sans CJK SC");
+    if (QFontDatabase::families().contains(family)) QApplication::setFont(QFont(family, _saved.pointSize()));
+}
+
+ChineseDesktopFont::~ChineseDesktopFont() { QApplication::setFont(_saved); }
 
 }  // namespace screen_check

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -71,5 +72,18 @@ QString shotsDir(const QString& folder);
 // Saves the picture as <shotsDir(folder)>/<name>.png when pictures were
 // asked for; true when it was saved or not asked for.
 bool keep(const QImage& picture, const QString& folder, const QString& name);
+
+// While it lives, the application's font is the one a Chinese desktop gives
+// (when installed): its line heights are the tallest the texts meet.
+class ChineseDesktopFont {
+public:
+    ChineseDesktopFont();
+    ~ChineseDesktopFont();
+    ChineseDesktopFont(const ChineseDesktopFont&) = delete;
+    ChineseDesktopFont& operator=(const ChineseDesktopFont&) = delete;
+
+private:
+    QFont _saved;
+};
 
 }  // namespace screen_check

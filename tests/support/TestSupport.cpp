@@ -8,6 +8,7 @@
 #include "core/network/AbsRequest.h"
 #include "core/database/DBProvider.h"
 #include "core/network/background_requests.h"
+#include "core/sync/category_upload.h"
 #include "generated/LocalizationScope.h"
 #include "utils/image/ImageCache.h"
 
@@ -37,7 +38,9 @@ FakeClock::FakeClock(qint64 nowMs) : _now(std::make_shared<qint64>(nowMs)) {
 
 FakeClock::~FakeClock() { Clock::setSource({}); }
 
-ToastRecorder::ToastRecorder() : _toasts(std::make_shared<std::vector<ToastRequest>>()) {
+ToastRecorder::ToastRecorder() : _toasts(std::make_shared<std::vector<ToastRequest>>()) { install(); }
+
+void ToastRecorder::install() {
     auto toasts = _toasts;
     ToastSink::install([toasts](const ToastRequest& r) { toasts->push_back(r); });
 }
@@ -98,6 +101,8 @@ void AppTestBase::SetUp() {
     // Every test starts a screen visit of its own, outside any offline spell.
     background_requests::beginVisit();
     background_requests::answered();
+    // Categories the server refused are remembered only while the program runs.
+    category_upload::resetForTests();
     // Screens are checked against the Chinese texts, as the product shows them.
     LocalizationScope::setUp({QStringLiteral("zh-CN")});
 }

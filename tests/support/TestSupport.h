@@ -38,6 +38,9 @@ public:
     const std::vector<ToastRequest>& toasts() const { return *_toasts; }
     QStringList texts() const;
     void clear() { _toasts->clear(); }
+    // Records again after something else took the toasts (the program's
+    // start installs its own overlay).
+    void install();
 
 private:
     std::shared_ptr<std::vector<ToastRequest>> _toasts;

@@ -161,23 +161,63 @@ TEST_F(UploadQueueTest, SecondBatchWhileTheFirstWaitsForItsTokenUploadsNothingTw
     EXPECT_EQ(log->started.size(), 8u);
 }
 
-TEST_F(UploadQueueTest, WithoutATokenOneToastAndTheItemsWait) {
+TEST_F(UploadQueueTest, WithoutATokenOneToastAndTheWaitingItemsFail) {
     ToastRecorder toasts;
     useTokenSource(std::nullopt);
+    std::vector<FileItemPtr> told;
+    auto cb = std::make_shared<const std::function<void(const FileItemPtr&)>>(
+        [&told](const FileItemPtr& item) { told.push_back(item); });
+    imageUploadProcessor().addCallback(cb);
     auto items = batch(2);
     imageUploadProcessor().addUploadFiles(items);
-    EXPECT_TRUE(waitUntil([&] { return !toasts.texts().isEmpty() && tokenCalls->size() >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return countStatus(items, FileItem::STATUS_FAILED) == 2; }));
     EXPECT_EQ(toasts.texts(), QStringList{S::of().upload_image_failed()});
     EXPECT_EQ(tokenCalls->size(), 2u);  // asked twice
-    EXPECT_EQ(countStatus(items, FileItem::STATUS_NONE), 2);
+    EXPECT_EQ(told, items) << "each failure reaches the panels";
     EXPECT_TRUE(log->started.empty());
+    EXPECT_EQ(imageUploadProcessor().queueSize(), 0);
+    for (const auto& item : items) EXPECT_TRUE(item->path.has_value()) << "the picked file stays for a retry";
 
-    // The next scheduling tries again.
+    // A later batch with a token runs alone: the failed items wait for
+    // their retry.
     useTokenSource(QStringLiteral("tok"));
-    imageUploadProcessor().addUploadFiles(batch(1, QStringLiteral("c")));
-    (void)waitUntil([&] { return log->started.size() >= 3; });
-    EXPECT_EQ(log->started.size(), 3u);
+    auto later = batch(1, QStringLiteral("c"));
+    imageUploadProcessor().addUploadFiles(later);
+    (void)waitUntil([&] { return !log->started.empty(); });
+    EXPECT_EQ(log->started, later);
+    EXPECT_EQ(countStatus(items, FileItem::STATUS_FAILED), 2);
     EXPECT_FALSE(imageUploadProcessor().addUploadFiles({}));
+    imageUploadProcessor().removeCallback(cb);
+}
+
+// A retry takes only a failure for want of a token (the picked file is
+// still there), never a withdrawn item; a picture withdrawn while it is
+// prepared is not sent either.
+TEST_F(UploadQueueTest, RetryAndWithdrawal) {
+    auto& q = imageUploadProcessor();
+    useTokenSource(std::nullopt);
+    auto items = batch(2);
+    q.addUploadFiles(items);
+    ASSERT_TRUE(waitUntil([&] { return countStatus(items, FileItem::STATUS_FAILED) == 2; }));
+    q.withdraw(items[1]);
+    useTokenSource(QStringLiteral("tok"));
+    EXPECT_FALSE(q.retry(items[1]));
+    EXPECT_TRUE(q.retry(items[0]));
+    ASSERT_TRUE(waitUntil([&] { return !log->started.empty(); }));
+    EXPECT_EQ(log->started, std::vector<FileItemPtr>{items[0]});
+
+    log->finish(items[0], false);
+    ASSERT_TRUE(waitUntil([&] { return items[0]->status == FileItem::STATUS_FAILED; }));
+    EXPECT_FALSE(q.retry(items[0])) << "a failed transfer has no picked file left";
+
+    // With the token at hand the task takes the item at once.
+    auto prepared = batch(1, QStringLiteral("w"));
+    q.addUploadFiles(prepared);
+    ASSERT_EQ(prepared[0]->status, FileItem::STATUS_UPLOADING);
+    q.withdraw(prepared[0]);
+    ASSERT_TRUE(waitUntil([&] { return prepared[0]->status == FileItem::STATUS_FAILED; }));
+    EXPECT_EQ(log->startsOf(prepared[0]), 0);
+    EXPECT_EQ(q.queueSize(), 0);
 }
 
 TEST_F(UploadQueueTest, TokenIsKeptForAnHourPerUserAndLocation) {

@@ -10,7 +10,9 @@
 #include "core/network/request_headers.h"
 #include "core/network/request_messages.h"
 #include "utils/functions.h"
+#include "utils/worker_jobs.h"
 
+#include <QCoroFuture>
 #include <QDebug>
 #include <limits>
 #include <string_view>
@@ -27,11 +29,32 @@ std::shared_ptr<HttpClient>& sharedClient() {
 }
 
 int requestsInFlight = 0;
+int requestsEnded = 0;
+
+// Large request bodies written and answers read beside the UI thread, one
+// at a time: they come seldom, and each holds megabytes while it is made.
+QThreadPool& jobPool() {
+    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("requests"), 1);
+    return pool;
+}
+
+// A form of this many characters or more is written as a worker job: a month
+// request carrying thousands of unsent bills writes megabytes.
+constexpr qsizetype kFormJobChars = 256 * 1024;
+
+qsizetype formChars(const OrderedTextMap& fields) {
+    qsizetype n = 0;
+    for (const auto& [name, value] : fields.entries()) n += name.size() + value.size();
+    return n;
+}
 
 // Counts a request from its sending to the end of its answer's handling.
 struct InFlightMark {
     InFlightMark() { ++requestsInFlight; }
-    ~InFlightMark() { --requestsInFlight; }
+    ~InFlightMark() {
+        --requestsInFlight;
+        ++requestsEnded;
+    }
     InFlightMark(const InFlightMark&) = delete;
     InFlightMark& operator=(const InFlightMark&) = delete;
 };
@@ -65,6 +88,8 @@ void AbsRequest::dropCachedClient() { sharedClient().reset(); }
 
 int AbsRequest::inFlight() { return requestsInFlight; }
 
+int AbsRequest::ended() { return requestsEnded; }
+
 std::shared_ptr<HttpClient> AbsRequest::_clientFor(int timeOutInSec) {
     if (timeOutInSec > 0) {
         const int ms = timeOutInSec * 1000;
@@ -95,15 +120,42 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
     const InFlightMark mark;
     // Read before the first wait, while the sender's scope still holds.
     const bool background = background_requests::active();
+    request._background = background;
     std::exception_ptr failure;
     try {
         request._beforeRequest();
         const std::shared_ptr<HttpClient> client = _clientFor(timeOutInSec);
-        const QByteArray body = form_encoding::encodeFormBody(request._params);
-        HttpOutcome outcome = co_await client->post(request._path, body, request._buildHeader(), kFormContentType);
+        // Taken with the form's "fr", before any wait: the same user's token.
+        OrderedTextMap headers = request._buildHeader();
+        QByteArray body;
+        if (formChars(request._params) < kFormJobChars) {
+            body = form_encoding::encodeFormBody(request._params);
+        } else {
+            // Started in a statement of its own (GCC 12, see PictureJobs).
+            auto writing = worker_jobs::start(jobPool(), [fields = request._params] {
+                return form_encoding::encodeFormBody(fields);
+            });
+            body = co_await writing;
+            // Dropped unwritten: the application quits.
+            if (body.isEmpty()) co_return APIResult::failure();
+        }
+        HttpOutcome outcome = co_await client->post(request._path, body, std::move(headers), kFormContentType);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
         background_requests::answered();
-        co_return request._parseAPIResponse(std::get<HttpAnswer>(outcome));
+        const HttpAnswer& answer = std::get<HttpAnswer>(outcome);
+        if (!request.parser || !request.parser->runsAsJob()) co_return request._parseAPIResponse(answer);
+        // Thousands of records take the UI thread a tenth of a second and
+        // more: they are read beside it, and what the answer tells the user
+        // is told here. The job holds its own references to the body and
+        // the parser. Started in a statement of its own (GCC 12, see
+        // PictureJobs).
+        auto reading = worker_jobs::start(jobPool(), [body = answer.body, parser = request.parser] {
+            return _decodeAnswer(body, parser.get(), false);
+        });
+        Decoded decoded = co_await reading;
+        // Dropped unread: the application quits.
+        if (!decoded.read) co_return APIResult::failure();
+        co_return request._handleDecoded(std::move(decoded));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -112,29 +164,43 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
 }
 
 APIResult AbsRequest::_parseAPIResponse(const HttpAnswer& answer) const {
-    Json parsed = jsonutil::parseGuarded(std::string_view(answer.body.constData(), answer.body.size()));
-    if (!parsed.is_object()) throw ResponseFormatError("the answer is not a JSON object");
-    std::optional<int> ec;
-    if (const auto it = parsed.find("ec"); it != parsed.end() && !it->is_null()) {
-        if (!it->is_number_integer()) throw ResponseFormatError("\"ec\" is not a whole number");
-        const qint64 code = it->get<qint64>();
-        if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
-            throw ResponseFormatError("\"ec\" is out of range");
-        ec = static_cast<int>(code);
-    }
-    std::optional<QString> em;
-    if (const auto it = parsed.find("em"); it != parsed.end() && it->is_string())
-        em = QString::fromStdString(it->get<std::string>());
+    return _handleDecoded(_decodeAnswer(answer.body, parser.get(), true));
+}
 
-    if (ec == kSuccess) return _handleSuccess(std::move(parsed), em);
-    return _handleErrorAnswer(ec, em);
+AbsRequest::Decoded AbsRequest::_decodeAnswer(const QByteArray& body, const IAnswerParser* parser, bool keepJson) {
+    Decoded out;
+    out.read = true;
+    try {
+        Json parsed = jsonutil::parseGuarded(std::string_view(body.constData(), body.size()));
+        if (!parsed.is_object()) throw ResponseFormatError("the answer is not a JSON object");
+        if (const auto it = parsed.find("ec"); it != parsed.end() && !it->is_null()) {
+            if (!it->is_number_integer()) throw ResponseFormatError("\"ec\" is not a whole number");
+            const qint64 code = it->get<qint64>();
+            if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
+                throw ResponseFormatError("\"ec\" is out of range");
+            out.ec = static_cast<int>(code);
+        }
+        if (const auto it = parsed.find("em"); it != parsed.end() && it->is_string())
+            out.em = QString::fromStdString(it->get<std::string>());
+        if (out.ec == kSuccess) out.result = _readSuccess(std::move(parsed), parser, keepJson);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    return out;
+}
+
+APIResult AbsRequest::_handleDecoded(Decoded decoded) const {
+    // The server may send a notice along with a successful answer, also
+    // with one whose data cannot be read.
+    if (decoded.ec == kSuccess && decoded.em && !decoded.em->isEmpty()) functions::toast(*decoded.em);
+    if (decoded.failure) std::rethrow_exception(decoded.failure);
+    if (decoded.ec == kSuccess) return std::move(decoded.result);
+    return _handleErrorAnswer(decoded.ec, decoded.em);
 }
 
 // The answer is moved, never copied: it can be large, and the result keeps
-// its "data" object as received.
-APIResult AbsRequest::_handleSuccess(Json answer, const std::optional<QString>& em) const {
-    // The server may send a notice along with a successful answer.
-    if (em && !em->isEmpty()) functions::toast(*em);
+// its "data" object as received (with keepJson).
+APIResult AbsRequest::_readSuccess(Json answer, const IAnswerParser* parser, bool keepJson) {
     std::optional<Json> data;
     if (const auto it = answer.find("data"); it != answer.end() && it->is_object()) data = std::move(*it);
     std::any record;
@@ -151,13 +217,18 @@ APIResult AbsRequest::_handleSuccess(Json answer, const std::optional<QString>& 
             record = parser->parseAny(data);
         }
     }
-    return APIResult(std::move(record), kSuccess, std::move(data));
+    APIResult result(std::move(record), kSuccess, std::move(data));
+    if (!keepJson) result.json.reset();  // freed where it was read
+    return result;
 }
 
 APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const {
     if (onError && onError(ec, em)) return APIResult(Json::object(), ec);
     if (ec == kInnerJsonError) {
-        _handleInnerError(em);
+        _handleInnerError(em, _background);
+    } else if (_background) {
+        // Nobody waits for a request the program made on its own.
+        qDebug().noquote() << "background request refused:" << _path << "ec" << ec.value_or(-1);
     } else {
         functions::toast(em && !em->isEmpty() ? *em : request_messages::requestFailedRetryLater());
     }
@@ -165,15 +236,18 @@ APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optio
 }
 
 // Code 8888 carries {"code", "msg"} as JSON text in "em"; inner code 40005
-// means the server no longer accepts the login.
-void AbsRequest::_handleInnerError(const std::optional<QString>& em) {
+// means the server no longer accepts the login, which is told whatever
+// request learnt it: the user finds the program signed out.
+void AbsRequest::_handleInnerError(const std::optional<QString>& em, bool background) {
     if (!em) throw ResponseFormatError("code 8888 without \"em\"");
     const Json inner = jsonutil::parseGuarded(em->toStdString());
     if (!inner.is_object()) throw ResponseFormatError("\"em\" of code 8888 is not a JSON object");
-    if (const auto code = inner.find("code"); code != inner.end() && code->is_number_integer() &&
-                                               code->get<qint64>() == kLoginInvalid) {
-        request_environment::logout();
-    }
+    const bool loginEnded = [&] {
+        const auto code = inner.find("code");
+        return code != inner.end() && code->is_number_integer() && code->get<qint64>() == kLoginInvalid;
+    }();
+    if (loginEnded) request_environment::logout();
+    if (background && !loginEnded) return;
     const auto msg = inner.find("msg");
     const bool hasMsg = msg != inner.end() && msg->is_string();
     functions::toast(hasMsg ? QString::fromStdString(msg->get<std::string>())

@@ -76,6 +76,8 @@ public:
     // handling of their answers included. Tests let them end before their
     // fake server closes, so no answer lands in a later test.
     static int inFlight();
+    // Requests ended since the start. Tests wait for those a screen sends.
+    static int ended();
 
     static constexpr int kDefaultTimeoutMs = 15000;
     // The client a request with this time-out uses: a new one with
@@ -85,6 +87,24 @@ public:
     // The answer handling: an APIResult from a 2xx answer, or an exception
     // for an answer that is not JSON or of the wrong shape.
     APIResult _parseAPIResponse(const HttpAnswer& answer) const;
+
+    // What reading an answer's body gives, before anything is told to the
+    // user: a function of the body and the parser alone, so it can run as a
+    // worker job.
+    struct Decoded {
+        // False for a job dropped unread (the application quits).
+        bool read = false;
+        // Why the answer could not be read (rethrown where it is handled).
+        std::exception_ptr failure;
+        std::optional<int> ec;
+        std::optional<QString> em;
+        // For ec 200: the record and, with keepJson, the answer's data.
+        APIResult result;
+    };
+    static Decoded _decodeAnswer(const QByteArray& body, const IAnswerParser* parser, bool keepJson);
+    // Tells the user what the answer says (a notice, an error) and gives
+    // its result; throws the reading's failure.
+    APIResult _handleDecoded(Decoded decoded) const;
     // Tells the exception that ended a request: catalogue words in a toast
     // (once per screen visit), the detail in the debug log.
     static void _onRequestError(std::exception_ptr error, bool background = false);
@@ -93,13 +113,16 @@ private:
     static QCoro::Task<APIResult> _doPost(AbsRequest request, int timeOutInSec);
     void _beforeRequest();
     OrderedTextMap _buildHeader() const;
-    APIResult _handleSuccess(Json answer, const std::optional<QString>& em) const;
+    static APIResult _readSuccess(Json answer, const IAnswerParser* parser, bool keepJson);
     APIResult _handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const;
-    static void _handleInnerError(const std::optional<QString>& em);
+    static void _handleInnerError(const std::optional<QString>& em, bool background);
 
     QString _path;
     QString _ctrl;
     QString _act;
     OrderedTextMap _params;
     OrderedTextMap _headers;
+    // Sent by the program on its own (background_requests): its failures
+    // are not told.
+    bool _background = false;
 };

@@ -1,5 +1,7 @@
 #include "core/network/background_requests.h"
 
+#include "core/network/request_environment.h"
+
 #include <QSet>
 
 namespace background_requests {
@@ -28,13 +30,17 @@ void answered() { backgroundState().told = false; }
 void beginVisit() { backgroundState().toldInVisit.clear(); }
 
 bool tellFailure(const QString& words, bool unreachable, bool background) {
-    // An answer the server gave (an error, an unreadable reply) is news each
-    // time; only "the server cannot be reached" repeats itself.
-    if (!unreachable) return true;
     BackgroundState& s = backgroundState();
-    const bool toldInSpell = s.told;
+    if (background) {
+        // Nobody waits for it: only a signed-in user's loss of the network
+        // is news, once per spell.
+        if (!unreachable || s.told || !request_environment::signedInUserId()) return false;
+    } else if (!unreachable) {
+        // An answer the server gave (an error, an unreadable reply) is news
+        // each time; only "the server cannot be reached" repeats itself.
+        return true;
+    }
     s.told = true;
-    if (background && toldInSpell) return false;
     if (s.toldInVisit.contains(words)) return false;
     s.toldInVisit.insert(words);
     return true;

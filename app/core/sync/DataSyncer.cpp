@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
+#include "core/network/background_requests.h"
 #include "core/sync/category_upload.h"
 #include "database/BillDao.h"
 #include "utils/pause.h"
@@ -48,6 +49,15 @@ std::vector<SyncDataSet> slicesOf(const SyncDataSet& set, int size) {
     return parts;
 }
 
+// A bill id of an acknowledgement, sent as a number or as its text.
+std::optional<qint64> billIdOf(const Json& id) {
+    if (id.is_number_integer()) return id.get<qint64>();
+    if (!id.is_string()) return std::nullopt;
+    bool ok = false;
+    const qint64 value = QString::fromStdString(id.get<std::string>()).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 }  // namespace
 
 DataSyncer& DataSyncer::dataSyncer() {
@@ -71,6 +81,7 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
                                                                       int slice) {
     if (!co_await DBProvider::db().pagesIntact()) co_return std::nullopt;
     UnsentBills unsent;
+    unsent.userId = userId;
     // The change list's JSON array, written a slice at a time: the compact
     // text of the whole array is its elements' texts joined by commas.
     std::string changes;
@@ -102,7 +113,8 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
     co_return unsent;
 }
 
-QCoro::Task<bool> DataSyncer::applySyncResult(SyncSet<Bill> sent, std::optional<SyncDataAll> ack, int slice) {
+QCoro::Task<bool> DataSyncer::applySyncResult(QString userId, SyncSet<Bill> sent, std::optional<SyncDataAll> ack,
+                                              int slice) {
     // An answer without any id list acknowledges nothing, whatever its code.
     if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) co_return false;
     const QHash<qint64, Bill> bills = sentChanges(sent);
@@ -114,9 +126,35 @@ QCoro::Task<bool> DataSyncer::applySyncResult(SyncSet<Bill> sent, std::optional<
             // the bills stay unsent and go out again.
             if (!DBProvider::db().isVerified()) co_return false;
         }
+        // Signed out (or the account deleted) meanwhile: the rest is not
+        // the ledger's business any more; the user's bills still unsent go
+        // out again with that user's next request.
+        if (!AccountManager::isSignedIn(userId)) co_return false;
         if (!BillDao().saveSyncResult(parts[i], &bills)) co_return false;
+        dataSyncer()._noteAcknowledged(parts[i]);
     }
     co_return true;
+}
+
+std::shared_ptr<const QSet<qint64>> DataSyncer::watchAcknowledged() {
+    auto ids = std::make_shared<QSet<qint64>>();
+    std::erase_if(_ackWatches, [](const std::weak_ptr<QSet<qint64>>& w) { return w.expired(); });
+    _ackWatches.push_back(ids);
+    return ids;
+}
+
+void DataSyncer::_noteAcknowledged(const SyncDataSet& part) {
+    std::erase_if(_ackWatches, [](const std::weak_ptr<QSet<qint64>>& w) { return w.expired(); });
+    for (const std::weak_ptr<QSet<qint64>>& watch : _ackWatches) {
+        const std::shared_ptr<QSet<qint64>> ids = watch.lock();
+        if (!ids) continue;
+        for (const auto* list : {&part.newIds, &part.updateIds, &part.delIds}) {
+            if (!*list) continue;
+            for (const Json& id : **list) {
+                if (const auto bill = billIdOf(id)) ids->insert(*bill);
+            }
+        }
+    }
 }
 
 void DataSyncer::_finishRun() {
@@ -158,14 +196,21 @@ QCoro::Task<> DataSyncer::_placeCategories(SendTurn& turn, QString userId) {
     turn._heldBack = std::move(heldBack);
 }
 
-QCoro::Task<DataSyncer::SendTurn> DataSyncer::takeSendTurn(QString userId) {
+QCoro::Task<std::optional<DataSyncer::SendTurn>> DataSyncer::takeSendTurn(QString userId) {
     SendTurn turn = co_await _awaitTurn();
+    // The user of the moment the turn came: a request asked for someone who
+    // left meanwhile is dropped.
+    if (!AccountManager::isSignedIn(userId)) co_return std::nullopt;
     co_await _placeCategories(turn, userId);
-    co_return std::move(turn);
+    if (!AccountManager::isSignedIn(userId)) co_return std::nullopt;
+    co_return std::optional<SendTurn>(std::move(turn));
 }
 
 QCoro::Task<bool> DataSyncer::startSync() {
     if (!AccountManager::isLogin()) co_return false;
+    // The caller's mark, read before the first wait: the request goes out
+    // after waits, as the caller's own or as the program's.
+    const bool background = background_requests::active();
     bool ok = false;
     try {
         SendTurn turn = co_await _awaitTurn();
@@ -173,11 +218,16 @@ QCoro::Task<bool> DataSyncer::startSync() {
         if (!AccountManager::isLogin()) co_return false;
         const QString userId = AccountManager::userId();
         co_await _placeCategories(turn, userId);
-        // Bills held back wait: the run has not sent everything. The filter
+        // Bills held back wait for a later run; the user was told about a
+        // refused category, and what went out decides the answer. The filter
         // is named before it is awaited on: GCC 12 destroys a temporary
         // handed by value to a coroutine inside a co_await expression twice.
         auto gathering = gatherUnSyncData(userId, turn.sends());
-        if (auto unsent = co_await std::move(gathering)) ok = co_await _doSync(std::move(*unsent)) && !turn.holdsBack();
+        if (auto unsent = co_await std::move(gathering)) {
+            QCoro::Task<bool> syncing =
+                background_requests::sendAs(background, [&] { return _doSync(std::move(*unsent)); });
+            ok = co_await std::move(syncing);
+        }
     } catch (const std::exception& e) {
         qWarning() << "DataSyncer: synchronisation failed:" << e.what();
     } catch (...) {
@@ -188,13 +238,16 @@ QCoro::Task<bool> DataSyncer::startSync() {
 
 QCoro::Task<bool> DataSyncer::_doSync(UnsentBills unsent) {
     if (unsent.set.isEmpty()) co_return true;
-    // The user of this moment: "" when the user signed out meanwhile.
+    // Placing the categories and gathering took turns of the event loop:
+    // the bills go out only for the user they were gathered for.
+    if (!AccountManager::isSignedIn(unsent.userId)) co_return false;
     const APIResult result =
-        co_await BillAPI().syncAllPrepared(AccountManager::userId(), unsent.changeListJson, unsent.set.deleteList);
+        co_await BillAPI().syncAllPrepared(unsent.userId, unsent.changeListJson, unsent.set.deleteList);
     if (!result.isSuccess()) co_return false;
     const SyncDataAll* ack = result.dataAs<SyncDataAll>();
     // Started in a statement of its own, as in startSync.
-    auto applying = applySyncResult(unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt);
+    auto applying =
+        applySyncResult(unsent.userId, unsent.set, ack ? std::optional<SyncDataAll>(*ack) : std::nullopt);
     const bool applied = co_await std::move(applying);
     if (!applied) co_return false;
     EventBus::eventBus().sendEvent(QStringLiteral("bill.on_sync_success"));

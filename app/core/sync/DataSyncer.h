@@ -11,6 +11,7 @@
 #include <QString>
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,10 +29,12 @@ public:
     bool isEmpty() const { return changeList.isEmpty() && deleteList.isEmpty(); }
 };
 
-// Unsent bills gathered for one request: the set, and its change list
-// already written as the JSON text the request carries
-// (BillAPI::billsToJsonText of set.changeList; empty when nothing changed).
+// Unsent bills gathered for one request: the user they were gathered for,
+// the set, and its change list already written as the JSON text the request
+// carries (BillAPI::billsToJsonText of set.changeList; empty when nothing
+// changed).
 struct UnsentBills {
+    QString userId;
     SyncSet<Bill> set;
     QString changeListJson;
 };
@@ -41,9 +44,14 @@ struct UnsentBills {
 // while one is running waits for it to end and then runs its own, so a bill
 // never goes out twice at once and a bill saved meanwhile is not missed.
 //
-// The home's month list request carries the same unsent bills, so it takes
-// the same turn (takeSendTurn): one request at a time carries them, and the
-// next one gathers what is still unsent after the previous answer was stored.
+// The home's month list request carries the same unsent bills, so when it
+// carries any it takes the same turn (takeSendTurn): one request at a time
+// carries them, and the next one gathers what is still unsent after the
+// previous acknowledgement was stored.
+//
+// Every request goes out for the user signed in when its turn comes, and an
+// answer is stored only while that user is still signed in: after a logout
+// or an account deletion nothing of the departed user is written.
 class DataSyncer : public QObject {
 public:
     // The right to send the unsent bills, from gathering them until the
@@ -74,7 +82,8 @@ public:
     // Waits until no other request carries unsent bills, then makes sure
     // the categories the user's unsent bills file under exist on the server
     // (category_upload), so the bills go out under ids the server knows.
-    QCoro::Task<SendTurn> takeSendTurn(QString userId);
+    // None (the turn given back) when the user is no longer signed in by then.
+    QCoro::Task<std::optional<SendTurn>> takeSendTurn(QString userId);
 
     // The bills of the user (and those made while nobody was signed in) that
     // are not synchronised, newest first.
@@ -94,8 +103,12 @@ public:
 
     // True when nothing was waiting or the server's acknowledgement was
     // applied (then "bill.on_sync_success" is sent); false when nobody is
-    // signed in, the request failed, the answer acknowledged nothing or a
-    // bill had to wait because its category could not be put on the server.
+    // signed in, the request failed or the answer acknowledged nothing. A
+    // bill whose category could not be put on the server waits for a later
+    // run without failing this one: it shows as not synchronised, and a
+    // refusal was named to the user (category_upload). Started inside a
+    // background_requests::Scope (a sync after a local save, which nobody
+    // waits for), its request is a background one.
     QCoro::Task<bool> startSync();
 
     // How many acknowledged bills one turn of the event loop applies. Each
@@ -104,18 +117,27 @@ public:
     // commit writes out: a hundred take about 10 ms at a million bills, and
     // the commit that passes the log's checkpoint mark some 30 ms more.
     static constexpr int kAcknowledgeSlice = 100;
-    // Applies an acknowledgement of the bills in `sent`: acknowledged bills
-    // that are still as they were sent become synchronised, acknowledged
-    // deletions are removed. For every road that sends a SyncSet (the month
-    // list too). An answer of up to `slice` ids is one transaction; a longer
-    // one is applied a part per turn of the event loop, each part in one
-    // transaction, in the answer's order. A part stored is whole, and a
-    // bill not yet reached keeps its status and goes out again with the next
-    // request, so an answer cut short by an exit loses and doubles nothing.
-    // Hold the send turn until it is done. False when there is no
-    // acknowledgement (not one id list) or it could not all be stored.
-    static QCoro::Task<bool> applySyncResult(SyncSet<Bill> sent, std::optional<SyncDataAll> ack,
+    // Applies an acknowledgement of the bills in `sent`, gathered for
+    // `userId`: acknowledged bills that are still as they were sent become
+    // synchronised, acknowledged deletions are removed. For every road that
+    // sends a SyncSet (the month list too). An answer of up to `slice` ids is
+    // one transaction; a longer one is applied a part per turn of the event
+    // loop, each part in one transaction, in the answer's order. A part
+    // stored is whole, and a bill not yet reached keeps its status and goes
+    // out again with the next request, so an answer cut short by an exit
+    // loses and doubles nothing. A part is stored only while the user is
+    // signed in. Hold the send turn until it is done. False when there is no
+    // acknowledgement (not one id list), the user left or it could not all
+    // be stored.
+    static QCoro::Task<bool> applySyncResult(QString userId, SyncSet<Bill> sent, std::optional<SyncDataAll> ack,
                                              int slice = kAcknowledgeSlice);
+
+    // The ids of the bills whose acknowledgement is stored from now on, by
+    // any request, for as long as the set is held. A server answer made
+    // before such an acknowledgement holds an older copy of those bills (or
+    // none): a request that took no send turn keeps them as the ledger has
+    // them.
+    std::shared_ptr<const QSet<qint64>> watchAcknowledged();
 
     // Whether a request holds the turn.
     bool isRunning() const { return _running; }
@@ -134,7 +156,9 @@ private:
     QCoro::Task<> _placeCategories(SendTurn& turn, QString userId);
     QCoro::Task<bool> _doSync(UnsentBills unsent);
     void _finishRun();
+    void _noteAcknowledged(const SyncDataSet& part);
 
     bool _running = false;
     std::vector<std::coroutine_handle<>> _waiters;
+    std::vector<std::weak_ptr<QSet<qint64>>> _ackWatches;
 };

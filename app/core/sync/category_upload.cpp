@@ -1,14 +1,19 @@
 #include "core/sync/category_upload.h"
 
+#include "account/AccountManager.h"
 #include "core/network/api/CategoryAPI.h"
 #include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
+#include "generated/l10n.h"
+#include "utils/functions.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace category_upload {
@@ -18,6 +23,32 @@ namespace {
 // generateId: a millisecond time followed by five digits. Any time since
 // 2000 gives an id of at least this; the server numbers its own far lower.
 constexpr qint64 kFirstDeviceId = 946684800000LL * 100000;
+
+// A category the server refused, as it stood then, and for whom.
+struct Refusal {
+    QString userId;
+    Category category;
+};
+
+// Refusals by category id, kept while the program runs: asking again at
+// every request gets the same answer and tells the user nothing new.
+QHash<qint64, Refusal>& refusals() {
+    static QHash<qint64, Refusal> known;
+    return known;
+}
+
+// Whether the server refused the category for the user as it stands now;
+// an edit (name, icon, type, place) offers it again.
+bool refusedBefore(const QString& userId, const Category& mine) {
+    const auto it = refusals().constFind(*mine.id);
+    if (it == refusals().constEnd() || it->userId != userId) return false;
+    const Category& then = it->category;
+    return then.name == mine.name && then.icon == mine.icon && then.type == mine.type &&
+           then.parentid == mine.parentid && then.level == mine.level && then.bookId == mine.bookId;
+}
+
+// Whether the user an answer was asked for is still the one signed in.
+bool stillSignedIn(const QString& userId) { return AccountManager::userId() == userId; }
 
 // The server's categories of a book, parents and children alike; nothing
 // when the list could not be had.
@@ -38,70 +69,192 @@ QCoro::Task<std::optional<QList<Category>>> serverCategories(QString userId, qin
     co_return flat;
 }
 
-// The server's category standing for the device's one: the same id, else
-// the same name and type at the same level.
-std::optional<Category> matchIn(const QList<Category>& server, const Category& mine) {
-    for (const Category& c : server)
-        if (c.id == mine.id) return c;
-    for (const Category& c : server)
-        if (c.name == mine.name && c.type == mine.type && c.isParent() == mine.isParent()) return c;
-    return std::nullopt;
-}
+// What a creation brought: the server's copy, or whether the server
+// answered without one (a refusal) rather than not at all.
+struct Created {
+    std::optional<Category> category;
+    bool refused = false;
+};
 
-// Creates the device's category on the server; its answered copy, or
-// nothing when it was refused or answered without the category.
-QCoro::Task<std::optional<Category>> create(QString userId, Category mine) {
+// Creates the device's category on the server, a child under the parent
+// the server numbered (none: at the top).
+QCoro::Task<Created> create(QString userId, Category mine, qint64 parentId) {
     QCoro::Task<APIResult> request = [&] {
         const background_requests::Scope quiet;
-        const qint64 parent = mine.parentid.value_or(Category::NON_PARENT_ID);
-        return CategoryAPI().submit(userId, mine.bookId, isDeviceMade(parent) ? Category::NON_PARENT_ID : parent, -1,
-                                    mine.name.value_or(QString()), mine.icon.value_or(QString()), int(mine.type));
+        return CategoryAPI().submit(userId, mine.bookId, parentId, -1, mine.name.value_or(QString()),
+                                    mine.icon.value_or(QString()), int(mine.type));
     }();
     const APIResult result = co_await std::move(request);
     const auto* created = result.isSuccess() ? result.dataAs<Category>() : nullptr;
-    if (!created || !created->id) co_return std::nullopt;
-    co_return *created;
+    if (created && created->id) co_return Created{*created, false};
+    // -1: no answer came, or none that could be read.
+    co_return Created{std::nullopt, result.ec != -1};
+}
+
+// One run over the user's categories.
+struct Run {
+    QString userId;
+    QSet<qint64> unplaced;
+    QStringList refusedNames;
+    // The user signed out or another signed in while a request was out.
+    bool userLeft = false;
+};
+
+// One book's placing: the server's categories (and those created on the
+// way), and the device's categories placed or given up so far.
+struct BookPlacing {
+    qint64 bookId;
+    QList<Category> server;
+    QHash<qint64, Category> placed;
+    QSet<qint64> failed;
+};
+
+// The server's category standing for the device's one: the same id, else
+// the same name and type at the same level, a child under `parentId` (the
+// server's id of its parent) when that is known.
+std::optional<Category> matchIn(const QList<Category>& server, const Category& mine,
+                                std::optional<qint64> parentId) {
+    for (const Category& c : server)
+        if (c.id == mine.id) return c;
+    for (const Category& c : server) {
+        if (c.name != mine.name || c.type != mine.type || c.isParent() != mine.isParent()) continue;
+        if (!mine.isParent() && parentId && c.parentid != parentId) continue;
+        return c;
+    }
+    return std::nullopt;
+}
+
+// Places one category of the device on the server (its parent first when
+// the device made that too) and files its bills under the server's copy.
+// The server's category; nothing when it could not be placed or the user
+// left (run.userLeft).
+QCoro::Task<std::optional<Category>> placeOne(Run& run, BookPlacing& book, Category mine) {
+    const qint64 id = *mine.id;
+    if (const auto it = book.placed.constFind(id); it != book.placed.constEnd()) co_return *it;
+    if (book.failed.contains(id) || refusedBefore(run.userId, mine)) co_return std::nullopt;
+    const CategoryDao categories;
+
+    // The server's id of a child's parent: the device's parent is placed
+    // first, so the child is created under it and stored with it here.
+    std::optional<qint64> parentId;
+    const qint64 parent = mine.parentid.value_or(Category::NON_PARENT_ID);
+    if (!mine.isParent() && isDeviceMade(parent)) {
+        std::optional<Category> parentRow = categories.findById(Json(parent));
+        if (parentRow && parentRow->name) {
+            auto placing = placeOne(run, book, *parentRow);
+            const std::optional<Category> theirParent = co_await std::move(placing);
+            if (!theirParent) {
+                book.failed.insert(id);
+                co_return std::nullopt;
+            }
+            parentId = theirParent->id;
+        } else {
+            parentId = categories.exchangedFor(parent);
+        }
+    } else if (!mine.isParent() && parent > 0) {
+        parentId = parent;
+    }
+
+    std::optional<Category> theirs = matchIn(book.server, mine, parentId);
+    if (!theirs) {
+        auto creating = create(run.userId, mine, parentId.value_or(Category::NON_PARENT_ID));
+        const Created made = co_await std::move(creating);
+        if (!stillSignedIn(run.userId)) {
+            run.userLeft = true;
+            co_return std::nullopt;
+        }
+        if (!made.category) {
+            if (made.refused) {
+                refusals().insert(id, Refusal{run.userId, mine});
+                run.refusedNames << mine.name.value_or(QString());
+            }
+            book.failed.insert(id);
+            co_return std::nullopt;
+        }
+        theirs = made.category;
+        book.server.append(*theirs);
+    }
+    if (theirs->id != mine.id) {  // else the server knows it after all
+        // Stored as the user's own in the asked book when the answer leaves
+        // either out, as the category screens store lists.
+        if (!theirs->bookId) theirs->bookId = book.bookId;
+        if (!theirs->userid) theirs->userid = run.userId;
+        if (!categories.refileUnsentBills(id, *theirs, run.userId)) {
+            qWarning() << "category" << id << "could not be exchanged for the server's" << *theirs->id;
+            book.failed.insert(id);
+            co_return std::nullopt;
+        }
+    }
+    book.placed.insert(id, *theirs);
+    co_return theirs;
+}
+
+// Names the categories the server refused in this run, once.
+void tellRefused(const QStringList& names) {
+    if (names.isEmpty()) return;
+    const S s = S::of();
+    QStringList quoted;
+    for (const QString& name : names) quoted << QStringLiteral("“%1”").arg(name);
+    functions::toast(s.category_sync_refused().arg(quoted.join(s.common_comma())), 4000);
 }
 
 }  // namespace
 
 bool isDeviceMade(qint64 categoryId) { return categoryId >= kFirstDeviceId; }
 
+void resetForTests() { refusals().clear(); }
+
 QCoro::Task<QSet<qint64>> placeOnServer(QString userId) {
-    QSet<qint64> unplaced;
-    if (userId.isEmpty()) co_return unplaced;
+    Run run{userId, {}, {}, false};
+    if (userId.isEmpty()) co_return run.unplaced;
     // The device's categories in use, by book: one list request per book.
     QHash<qint64, QList<Category>> byBook;
     const CategoryDao categories;
     for (const qint64 id : BillDao().unsentCategoryIds(userId)) {
         if (!isDeviceMade(id)) continue;
+        // Exchanged before (the bill was saved by a screen opened earlier):
+        // the bill follows the exchange.
+        if (const auto to = categories.exchangedFor(id)) {
+            if (!categories.moveUnsentBills(id, *to, userId)) run.unplaced.insert(id);
+            continue;
+        }
         const auto mine = categories.findById(Json(id));
         // Without its row there is nothing to name it by: the bill goes as it is.
         if (!mine || !mine->name) continue;
+        if (refusedBefore(userId, *mine)) {
+            run.unplaced.insert(id);
+            continue;
+        }
         byBook[mine->bookId.value_or(BillDao::DEFAULT_BOOK_ID)].append(*mine);
     }
-    for (auto it = byBook.cbegin(); it != byBook.cend(); ++it) {
-        const qint64 bookId = it.key();
-        const std::optional<QList<Category>> server = co_await serverCategories(userId, bookId);
+    for (auto it = byBook.cbegin(); it != byBook.cend() && !run.userLeft; ++it) {
+        auto listing = serverCategories(userId, it.key());
+        std::optional<QList<Category>> server = co_await std::move(listing);
+        if (!stillSignedIn(userId)) {
+            run.userLeft = true;
+            break;
+        }
+        BookPlacing book{it.key(), server.value_or(QList<Category>()), {}, {}};
         for (const Category& mine : it.value()) {
-            std::optional<Category> theirs = server ? matchIn(*server, mine) : std::nullopt;
-            if (server && !theirs) theirs = co_await create(userId, mine);
-            if (!theirs) {
-                unplaced.insert(*mine.id);
+            if (!server) {
+                run.unplaced.insert(*mine.id);
                 continue;
             }
-            if (theirs->id == mine.id) continue;  // the server knows it after all
-            // Stored as the user's own in the asked book when the answer
-            // leaves either out, as the category screens store lists.
-            if (!theirs->bookId) theirs->bookId = bookId;
-            if (!theirs->userid) theirs->userid = userId;
-            if (!categories.refileUnsentBills(*mine.id, *theirs, userId)) {
-                qWarning() << "category" << *mine.id << "could not be exchanged for the server's" << *theirs->id;
-                unplaced.insert(*mine.id);
-            }
+            auto placing = placeOne(run, book, mine);
+            const std::optional<Category> theirs = co_await std::move(placing);
+            if (run.userLeft) break;
+            if (!theirs) run.unplaced.insert(*mine.id);
         }
     }
-    co_return unplaced;
+    if (run.userLeft) {
+        // Nothing more is stored for the user who left; whatever was not
+        // placed waits for that user's next request.
+        for (const QList<Category>& list : std::as_const(byBook))
+            for (const Category& mine : list) run.unplaced.insert(*mine.id);
+        co_return run.unplaced;
+    }
+    tellRefused(run.refusedNames);
+    co_return run.unplaced;
 }
 
 }  // namespace category_upload

@@ -8,8 +8,8 @@
 // could be fetched) carry ids the server never numbered. A bill filed under
 // one must not reach the server under that id: before the user's unsent
 // bills go out, each such category is matched to the server's category of
-// the same name and type, or created there, and the bills are filed under
-// the server's id.
+// the same name and type (a child under the server's copy of its parent),
+// or created there, and the bills are filed under the server's id.
 namespace category_upload {
 
 // Whether a category id is one this device made (the shape of the ids
@@ -19,11 +19,21 @@ bool isDeviceMade(qint64 categoryId);
 // Puts the categories the user's unsent changed bills file under on the
 // server where needed, as above: the server's list of the category's book
 // is asked first; a category it lacks by id is matched there by name and
-// type, else created with the category request; then, in one transaction,
-// the server's category is stored here and the bills are filed under it.
+// type, else created with the category request (a child's parent first,
+// so the child goes under it); then, in one transaction each, the server's
+// category is stored here and the bills are filed under it. A category
+// exchanged so before needs no request: its bills follow the exchange.
+//
 // Answers the ids of the device's categories that could not be put on the
-// server (no answer, a refused request, a failed write): their bills wait.
+// server: their bills wait, and go out with a later request. A list or an
+// answer that did not come is asked again next time. A category the server
+// refused is named to the user once and not offered again until it changes
+// or the program starts anew. Nothing is stored when the user the requests
+// were made for is no longer signed in by the time an answer comes.
 // Nothing is asked when no unsent bill files under such a category.
 QCoro::Task<QSet<qint64>> placeOnServer(QString userId);
+
+// Forgets the refusals, as a new start of the program does (tests).
+void resetForTests();
 
 }  // namespace category_upload

@@ -35,10 +35,13 @@ bool passwordAccepted(const QString& text) { return text.trimmed().size() >= kMi
 void afterDeleteAccount() {
     KV::saveSysString(QStringLiteral("login_account"), std::nullopt);
     const QString uid = AccountManager::userId();
+    const auto user = AccountManager::user();
+    const std::optional<QString> avatar = user ? user->avatar : std::nullopt;
     AccountManager::onLogout();
     // The server keeps nothing of the account any more; neither does this
-    // device (a card number or a ledger left for the next person at it).
-    if (!user_data::eraseUser(uid)) functions::toast(S::of().common_error_failed());
+    // device (a card number, a ledger or a receipt photo left for the next
+    // person at it).
+    if (!user_data::eraseUser(uid, avatar)) functions::toast(S::of().common_error_failed());
 }
 
 std::optional<QString> unsupportedAuthMessage(const User& user) {

@@ -319,9 +319,13 @@ void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, AssetC
         // into that account's currency), not as the amount recorded here in
         // the refunded bill's currency.
         if (refund->type == Bill::TYPE_REFUND) applyBillEffect(*refund, cache, true);
-        // The user was told these refunds go with the bill, with or without an account.
-        if (!bills.deleteById(asset_data_detail::idJson(refundId)))
-            throw BalanceWriteError("refund bill " + std::to_string(refundId) + " could not be removed");
+        // The user was told these refunds go with the bill, with or without
+        // an account. Each keeps a deletion mark, as the bill does, until the
+        // server confirms: a removed row would let a server copy that still
+        // holds the refund bring it back live, to be taken back again.
+        Bill marked = *refund;
+        marked.status = Bill::STATUS_DELETED;
+        asset_data_detail::saveBillRow(marked);
     }
 }
 

@@ -48,12 +48,13 @@ class AssetDataHelper {
 public:
     // Undoes a deleted bill (already marked deleted) on the stored balances,
     // detaches a refund from the bill it refunds (that bill then has unsent
-    // changes) and removes the refunds of a refunded bill that are still
-    // there (one already deleted here was undone then). Writes only: the
-    // caller runs it inside its own transaction and, once that is committed,
-    // announces the accounts it answers with announceChanges(). Nothing
-    // happens while nobody is signed in. Throws BalanceWriteError when a row
-    // cannot be read back or written.
+    // changes) and marks deleted the refunds of a refunded bill that are
+    // still there (one already deleted here was undone then), so they go to
+    // the server with the bill's deletion. Writes only: the caller runs it
+    // inside its own transaction and, once that is committed, announces the
+    // accounts it answers with announceChanges(). Nothing happens while
+    // nobody is signed in. Throws BalanceWriteError when a row cannot be read
+    // back or written.
     static QList<Asset> deleteSingleBill(const Bill& bill);
 
     // What a spending, income, reimbursable, interest, refund, transfer or

@@ -1,6 +1,7 @@
 #include "ui/baoxiao/BxSinglePage.h"
 
 #include "core/UserApiConfigs.h"
+#include "core/network/background_requests.h"
 #include "ui/baoxiao/BxPresenterImpl.h"
 #include "ui/baoxiao/SelectBillNotifier.h"
 #include "ui/base/base.h"
@@ -118,7 +119,8 @@ void BxSinglePage::_firstLoad() {
 
 void BxSinglePage::_fetchFirstPage() {
     ++_serverCalls;
-    unawaited(_presenter->refreshFromAPI(_isBaoxiaoed));
+    // The refresh of the stored list is the program's own request.
+    unawaited(background_requests::sendQuietly([this] { return _presenter->refreshFromAPI(_isBaoxiaoed); }));
 }
 
 void BxSinglePage::_reloadLocal() {

@@ -41,48 +41,103 @@ std::optional<QString> valueOf(const QWidget* w) {
     return std::nullopt;
 }
 
+// Text fields, text areas and number boxes the user can type into. Labels,
+// ticks and choices are no fields of their own: on a page that did not say
+// what it keeps they change as it loads and as the user looks around.
+bool isEditableField(const QWidget* w) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly();
+    if (auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+    return false;
+}
+
+const char* const kUnguardedProperty = "velmoraLeaveUnguarded";
+const QString kGuardName = QStringLiteral("formLeaveGuard");
+
+bool optedOut(const QWidget* w) { return w->property(kUnguardedProperty).toBool(); }
+
+// The guard object of the widget, whatever its rule.
+FormLeaveGuard* guardObjectOf(const QWidget* w) {
+    return w ? w->findChild<FormLeaveGuard*>(kGuardName, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void collectEditable(const QWidget* parent, QList<QWidget*>& out) {
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || optedOut(w)) continue;
+        // A part that guards itself by its own rule answers for its fields.
+        if (const FormLeaveGuard* own = guardObjectOf(w); own && own->rule() != FormLeaveGuard::Rule::EditableFields)
+            continue;
+        if (isEditableField(w)) {
+            out << w;
+            continue;
+        }
+        collectEditable(w, out);
+    }
+}
+
 }  // namespace
 
-FormLeaveGuard::FormLeaveGuard(QWidget* form, std::function<QString()> ownFields, bool readWidgets,
+FormLeaveGuard::FormLeaveGuard(QWidget* form, Rule rule, std::function<QString()> ownFields,
                                std::function<bool()> unsaved)
-    : QObject(form),
-      _form(form),
-      _ownFields(std::move(ownFields)),
-      _unsaved(std::move(unsaved)),
-      _readWidgets(readWidgets) {
-    setObjectName(QStringLiteral("formLeaveGuard"));
-    if (_unsaved) return;
+    : QObject(form), _form(form), _rule(rule), _ownFields(std::move(ownFields)), _unsaved(std::move(unsaved)) {
+    setObjectName(kGuardName);
+    if (_rule == Rule::Own) return;
     qApp->installEventFilter(this);
     // Again once the form has started: the last filter installed sees events
     // first, and one the form installs on its start (keys for its keypad)
     // may take the first key before this one saw it.
     QTimer::singleShot(0, this, [this] {
-        if (!_before) qApp->installEventFilter(this);
+        if (!_seen) qApp->installEventFilter(this);
     });
 }
 
 const FormLeaveGuard* FormLeaveGuard::of(const QWidget* page) {
-    return page ? page->findChild<FormLeaveGuard*>(QStringLiteral("formLeaveGuard"), Qt::FindDirectChildrenOnly)
-                : nullptr;
+    const FormLeaveGuard* guard = guardObjectOf(page);
+    return guard && guard->isForm() ? guard : nullptr;
 }
 
 const FormLeaveGuard* FormLeaveGuard::changedIn(const QWidget* widget) {
     if (!widget) return nullptr;
-    for (const FormLeaveGuard* guard : widget->findChildren<FormLeaveGuard*>(QStringLiteral("formLeaveGuard")))
+    for (const FormLeaveGuard* guard : widget->findChildren<FormLeaveGuard*>(kGuardName))
         if (guard->hasChanges()) return guard;
     return nullptr;
 }
 
+bool FormLeaveGuard::isForm() const {
+    if (_rule != Rule::EditableFields) return true;
+    return _form && !optedOut(_form) && !_editableFields().isEmpty();
+}
+
 bool FormLeaveGuard::hasChanges() const {
-    if (_unsaved) return _unsaved();
-    return _before && *_before != _fields();
+    switch (_rule) {
+    case Rule::Own: return _unsaved();
+    case Rule::Widgets:
+    case Rule::Values: return _seen && _before != _fields();
+    case Rule::EditableFields: break;
+    }
+    if (!_seen || !_form || optedOut(_form)) return false;
+    for (QWidget* field : _editableFields()) {
+        QString before;
+        for (const auto& [known, value] : _fieldsBefore)
+            if (known == field) before = value;
+        if (valueOf(field).value_or(QString()) != before) return true;
+    }
+    return false;
 }
 
 bool FormLeaveGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (!_before && _form && isUserInput(event->type()) && watched->isWidgetType()) {
+    if (!_seen && _form && isUserInput(event->type()) && watched->isWidgetType()) {
         auto* target = static_cast<QWidget*>(watched);
         if (target == _form || _form->isAncestorOf(target)) {
-            _before = _fields();
+            _seen = true;
+            if (_rule == Rule::EditableFields) {
+                for (QWidget* field : _editableFields())
+                    _fieldsBefore.append({field, valueOf(field).value_or(QString())});
+            } else {
+                _before = _fields();
+            }
             // Known from now on: the filter has done its part.
             qApp->removeEventFilter(this);
         }
@@ -93,7 +148,7 @@ bool FormLeaveGuard::eventFilter(QObject* watched, QEvent* event) {
 QString FormLeaveGuard::_fields() const {
     QStringList values;
     if (_ownFields) values << _ownFields();
-    if (_form && _readWidgets) {
+    if (_form && _rule == Rule::Widgets) {
         for (const QWidget* w : _form->findChildren<QWidget*>()) {
             if (const auto value = valueOf(w)) values << *value;
         }
@@ -101,14 +156,43 @@ QString FormLeaveGuard::_fields() const {
     return values.join(QChar(0x1F));
 }
 
+QList<QWidget*> FormLeaveGuard::_editableFields() const {
+    QList<QWidget*> fields;
+    if (_form) collectEditable(_form, fields);
+    return fields;
+}
+
+namespace {
+
+// A form's own rule replaces the default guard; the first own rule stays.
+bool mayOptIn(QWidget* form) {
+    FormLeaveGuard* existing = guardObjectOf(form);
+    if (!existing) return true;
+    if (existing->rule() != FormLeaveGuard::Rule::EditableFields) return false;
+    existing->setObjectName(QString());
+    existing->deleteLater();
+    return true;
+}
+
+}  // namespace
+
+void guardLeavingByDefault(QWidget* page) {
+    if (page && !optedOut(page) && !guardObjectOf(page)) new FormLeaveGuard(page, FormLeaveGuard::Rule::EditableFields);
+}
+
+void leaveUnguarded(QWidget* widget) {
+    if (widget) widget->setProperty(kUnguardedProperty, true);
+}
+
 void guardLeaving(QWidget* form, std::function<QString()> ownFields) {
-    if (form && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, std::move(ownFields), true);
+    if (form && mayOptIn(form)) new FormLeaveGuard(form, FormLeaveGuard::Rule::Widgets, std::move(ownFields));
 }
 
 void guardLeavingValues(QWidget* form, std::function<QString()> savedValues) {
-    if (form && savedValues && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, std::move(savedValues), false);
+    if (form && savedValues && mayOptIn(form))
+        new FormLeaveGuard(form, FormLeaveGuard::Rule::Values, std::move(savedValues));
 }
 
 void guardLeavingWhile(QWidget* form, std::function<bool()> unsaved) {
-    if (form && unsaved && !FormLeaveGuard::of(form)) new FormLeaveGuard(form, {}, false, std::move(unsaved));
+    if (form && unsaved && mayOptIn(form)) new FormLeaveGuard(form, FormLeaveGuard::Rule::Own, {}, std::move(unsaved));
 }

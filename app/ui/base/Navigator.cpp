@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,14 +21,18 @@ namespace {
 // closes when it may be dismissed, or the page shown over a sheet; a dialog
 // that must be answered stays and swallows the key. Without any, the
 // navigator's top page is popped; on the home they do nothing. A form asks
-// before its changed fields go, and Backspace (a slip of the finger outside
-// a text field) never leaves a form. Keys that no widget inside took reach
-// the navigator; those pressed while nothing inside has focus arrive at the
-// window.
+// before its changed fields go, whichever key it was: Backspace pressed
+// outside a text field (a slip of the finger as often as not) asks like
+// Escape. Keys that no widget inside took reach the navigator (a text field
+// or the entry screen's keypad keeps its Backspace); those pressed while
+// nothing inside has focus arrive at the window.
 //
 // The window's close (its close button, Alt+F4, the window manager) leaves
 // every page at once: while any form holds changes the close is refused and
-// the form asks; the window closes when the user chooses to leave.
+// the form asks; the window closes when the user chooses to leave. While the
+// navigator is disabled (the lock screen covers it) neither the form nor the
+// question could be seen: a close that would throw changes away is held
+// until the navigator is enabled again, and asks then.
 class NavigatorExits : public QObject {
 public:
     explicit NavigatorExits(Navigator* nav) : QObject(nav), _nav(nav) { nav->installEventFilter(this); }
@@ -39,43 +44,38 @@ public:
         return mods == Qt::AltModifier && e->key() == Qt::Key_Left;
     }
 
-    bool goBack(bool backspace = false) {
+    bool goBack() {
         if (OverlayRoute* top = _nav->overlayHost()->topRoute()) {
             if (top->barrierDismissible()) {
                 top->close();
             } else if (qobject_cast<BasePage*>(top->frame())) {
-                leave(top->frame(), backspace, [route = QPointer<OverlayRoute>(top)] {
+                leavePage(top->frame(), [route = QPointer<OverlayRoute>(top)] {
                     if (route) route->close();
                 });
             }
             return true;
         }
         if (!_nav->canPop()) return false;
-        leave(_nav->currentPage(), backspace, [nav = QPointer<Navigator>(_nav)] {
+        leavePage(_nav->currentPage(), [nav = QPointer<Navigator>(_nav)] {
             if (nav) nav->pop();
         });
         return true;
-    }
-
-    static void leave(QWidget* page, bool backspace, std::function<void()> go) {
-        if (backspace && FormLeaveGuard::of(page)) return;
-        leavePage(page, std::move(go));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
         if (watched == _nav && (type == QEvent::ParentChange || type == QEvent::Show)) _watchWindow();
+        if (watched == _nav && type == QEvent::EnabledChange && _nav->isEnabled()) _askHeldClose();
         if (watched == _window && type == QEvent::Close) return _refuseClose(event);
         if (type != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(event))) return false;
         bool handled = false;
-        const bool backspace = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace;
         if (watched == _nav) {
-            handled = goBack(backspace);
+            handled = goBack();
         } else if (watched == _window && _nav->isVisible()) {
             // At the window: focus is outside the navigator, or nowhere.
             QWidget* focus = QApplication::focusWidget();
-            if (!focus || !_nav->isAncestorOf(focus)) handled = goBack(backspace);
+            if (!focus || !_nav->isAncestorOf(focus)) handled = goBack();
         }
         // A handled key goes no further up.
         if (handled) event->accept();
@@ -88,9 +88,16 @@ private:
     // event is refused now and the window closed again once the user
     // chooses to leave.
     bool _refuseClose(QEvent* event) {
-        // Under the lock screen the forms and the question could not be
-        // seen: the window closes as asked.
-        if (_closing || !_nav->isEnabled()) return false;
+        if (_closing) return false;
+        if (!_nav->isEnabled()) {
+            if (!_closeHeld) {
+                if (!FormLeaveGuard::changedIn(_nav)) return false;
+                _closeHeld = true;
+                emit _nav->closeHeldChanged(true);
+            }
+            event->ignore();
+            return true;
+        }
         if (!_closeQuestion || _closeQuestion->isClosed()) {
             const FormLeaveGuard* changed = FormLeaveGuard::changedIn(_nav);
             if (!changed) return false;
@@ -102,6 +109,17 @@ private:
         // A close while the question shows waits for the same answer.
         event->ignore();
         return true;
+    }
+
+    // The navigator is usable again: a close held meanwhile asks now, on
+    // the next turn (the lock screen is still going away in this one).
+    void _askHeldClose() {
+        if (!_closeHeld) return;
+        _closeHeld = false;
+        emit _nav->closeHeldChanged(false);
+        QTimer::singleShot(0, this, [this] {
+            if (_window && _nav->isEnabled()) _window->close();
+        });
     }
 
     void _closeAnyway() {
@@ -134,6 +152,7 @@ private:
     QPointer<QShortcut> _altLeft;
     QPointer<OverlayRoute> _closeQuestion;
     bool _closing = false;
+    bool _closeHeld = false;
 };
 
 }  // namespace
@@ -169,6 +188,7 @@ void Navigator::push(BasePage* page) {
     // A new screen visit before the page sends its first requests.
     background_requests::beginVisit();
     page->start();
+    guardLeavingByDefault(page);
     emit pageChanged(page);
 }
 

@@ -37,6 +37,9 @@ public:
 
 signals:
     void pageChanged(QWidget* page);
+    // A close of the window waits while the navigator is disabled (held
+    // true) and asks once it is enabled again (held false).
+    void closeHeldChanged(bool held);
 
 private:
     QStackedWidget* _stack;

@@ -1,6 +1,7 @@
 #include "ui/base/page_above.h"
 
 #include "ui/base/BasePage.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
@@ -28,4 +29,5 @@ void openPageAbove(QWidget* context, BasePage* page) {
     host->push(OverlayRoute::Kind::Dialog, page, [](const QSize& area, QWidget*) { return QRect(QPoint(), area); },
                false);
     page->start();
+    guardLeavingByDefault(page);
 }

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
+#include "core/network/background_requests.h"
 #include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
@@ -126,7 +127,8 @@ bool deleteBill(QWidget* context, const Bill& bill) {
     const auto changed = deleteLocally(bill);
     if (changed) {
         if (AccountManager::isLogin()) AssetDataHelper::announceChanges(*changed);
-        unawaited(DataSyncer::dataSyncer().startSync());
+        // Saved here already: the sync is the program's own request.
+        unawaited(background_requests::sendQuietly([] { return DataSyncer::dataSyncer().startSync(); }));
     }
     if (loading) loading->close();
     if (!changed) {

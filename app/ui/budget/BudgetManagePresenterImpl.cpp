@@ -4,6 +4,7 @@
 #include "book/BookManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/BudgetAPI.h"
+#include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "database/UserBudgetDao.h"
 #include "ui/budget/budget_math.h"
@@ -24,8 +25,11 @@ BudgetStat BudgetManagePresenterImpl::_loadDBData(const DateFilter& filter) cons
 
 QCoro::Task<> BudgetManagePresenterImpl::refreshAuto(DateFilter filter, Book book) {
     _view->onGetData(filter, _loadDBData(filter), false);
-    if (functions::isExpired(_refreshKey(filter), kRefreshIntervalMs))
-        unawaited(_fetch(QPointer<BudgetManagePresenterImpl>(this), filter, std::move(book)));
+    // The refresh of the stored budgets is the program's own request.
+    if (functions::isExpired(_refreshKey(filter), kRefreshIntervalMs)) {
+        unawaited(background_requests::sendQuietly(
+            [&] { return _fetch(QPointer<BudgetManagePresenterImpl>(this), filter, std::move(book)); }));
+    }
     co_return;
 }
 

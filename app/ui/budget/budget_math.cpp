@@ -24,9 +24,9 @@ Gauge gauge(double used, double limit) {
 }
 
 QString gaugeAmountText(double amount) {
-    date_utils::MoneyTextOptions o;
-    o.keepInt = amount != 0;
-    return date_utils::formatMoney(amount, o);
+    // The cents stay, also on whole amounts: the figures beside the ring
+    // keep theirs, and "2740" beside "2733.40" reads as another kind of sum.
+    return date_utils::formatMoney(amount);
 }
 
 double totalUsed(const UserBudget& total) { return total.getTotalUsed(); }

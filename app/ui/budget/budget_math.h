@@ -22,7 +22,7 @@ struct Gauge {
 // With L > 0 the ring shows the share still left, or the full ring once
 // overspent; with nothing allowed, any spending shows as the full ring.
 Gauge gauge(double used, double limit);
-// |rest| without sign: whole amounts without decimals, nothing left as "0.00".
+// |rest| without sign, with its two decimals like every figure beside it.
 QString gaugeAmountText(double amount);
 
 // The total card's figure of use: all budget spending when the total is

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/CategoryAPI.h"
+#include "core/network/background_requests.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
@@ -92,7 +93,8 @@ void CateManageSinglePage::_loadData(bool refreshAfter) {
     _cateList = _presenter.loadList(_book.bookId, _type);
     _loaded = true;
     _rebuild();
-    if (refreshAfter) unawaited(_onRefresh(_cateList.isEmpty()));
+    // The refresh after loading is the program's own request.
+    if (refreshAfter) unawaited(background_requests::sendQuietly([this] { return _onRefresh(_cateList.isEmpty()); }));
 }
 
 QCoro::Task<> CateManageSinglePage::_onRefresh(bool force) {

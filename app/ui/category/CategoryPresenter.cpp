@@ -124,11 +124,16 @@ QCoro::Task<ManagePresenter::MultipleResult> ManagePresenter::submitMultiple(std
     MultipleResult out;
     if (!result.isSuccess()) co_return out;
     out.ok = true;
-    const auto* created = result.dataAs<std::vector<Category>>();
-    if (!created || !_dao.saveAll(QList<Category>(created->begin(), created->end())))
-        announceHeldByServer(bookId, type);
     if (result.json && result.json->is_object() && result.json->contains("repeats"))
         out.repeats = (*result.json)["repeats"];
+    const auto* created = result.dataAs<std::vector<Category>>();
+    if (created && !created->empty()) {
+        if (!_dao.saveAll(QList<Category>(created->begin(), created->end()))) announceHeldByServer(bookId, type);
+    } else if (!out.repeats || !out.repeats->is_array() || out.repeats->empty()) {
+        // Accepted without naming what it made or what it refused: the
+        // categories exist on the server only.
+        announceHeldByServer(bookId, type);
+    }
     EventBus::eventBus().sendEvent(QStringLiteral("category.reorder"), int(type));
     co_return out;
 }

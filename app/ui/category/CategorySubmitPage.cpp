@@ -1,6 +1,7 @@
 #include "ui/category/CategorySubmitPage.h"
 
 #include "core/KV.h"
+#include "core/network/background_requests.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/base/OverlayHost.h"
@@ -281,7 +282,9 @@ QCoro::Task<> CategorySubmitPage::_initData() {
     const QList<CategoryIcon> local = _iconPresenter.getAll();
     _onGetData(local);
     if (local.isEmpty() || functions::isExpired(kIconRefreshKey, kIconRefreshIntervalMs)) {
-        co_await refreshIcons();
+        // Nobody asked for it: the program's own request.
+        QCoro::Task<> refreshing = background_requests::sendQuietly([this] { return refreshIcons(); });
+        co_await std::move(refreshing);
         co_return;
     }
     _loadingIcons = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/background_requests.h"
 #include "ui/base/BasePage.h"
 #include "ui/common/SheetTitleWidget.h"
 #include "utils/crash/unawaited.h"
@@ -127,7 +128,13 @@ public:
         setLoadingMark(refresh);
         redraw();
         if (!refresh) co_return;
-        std::optional<List> remote = co_await loadFromAPI();
+        // The fetch as the sheet opens is the program's own when it only
+        // refreshes rows the sheet already shows, or when the sheet tells
+        // its failure itself; the notice's retry is the user's.
+        const bool ownFetch = !forceServer && (config().tellsWhenOffline || (local && !local->empty()));
+        QCoro::Task<std::optional<List>> fetching =
+            background_requests::sendAs(ownFetch, [this] { return loadFromAPI(); });
+        std::optional<List> remote = co_await std::move(fetching);
         if (!self || !isOnScreen()) co_return;
         setLoadingMark(false);
         setFetchFailed(!remote);

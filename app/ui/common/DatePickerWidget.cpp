@@ -113,6 +113,13 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, QWidget* parent)
     pal.setColor(QPalette::HighlightedText, theme().isDark() ? QColor(Qt::black) : QColor(Qt::white));
     _calendar->setPalette(pal);
     _styleCalendar();
+    // The calendar's own size leaves its six weeks no air with the look's
+    // larger navigation bar: each week gets a line and a half of room.
+    _calendar->ensurePolished();
+    const int weekRows = 7;  // the weekday names and six weeks
+    const auto* navigation = _calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    _calendar->setMinimumHeight((navigation ? navigation->sizeHint().height() : 0) +
+                                weekRows * (_calendar->fontMetrics().height() * 3 / 2));
     connect(_calendar, &QCalendarWidget::clicked, this, &DatePickerWidget::_onChooseDate);
     _body->addWidget(_calendar);
     column->addWidget(_body, 1);
@@ -121,8 +128,9 @@ DatePickerWidget::DatePickerWidget(DatePickerOptions options, QWidget* parent)
         _chips = new QWidget(this);
         _chips->setObjectName(QStringLiteral("quickItems"));
         column->addWidget(_chips);
-        column->addSpacing(24);
     }
+    // Air under the last week or the chips, above the window's edge.
+    column->addSpacing(_o.showQuickItems ? 24 : 12);
     _rebuild();
 }
 

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The quiet button's ground: the hint colour at 10 %.
+QColor quietBackground() {
+    QColor bg = ThemeManager::instance().current().hintColor;
+    bg.setAlphaF(0.1);
+    return bg;
+}
+
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -55,34 +62,55 @@ VLDialogReact::VLDialogReact(DialogReactOptions o, QWidget* parent)
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
+    // The button Enter presses is the filled one. When that is cancel (the
+    // confirm throws something away), the confirm takes the quiet look with
+    // its label in the error colour, and cancel holds the focus, so the
+    // dialog shows which button a reflex Enter takes.
+    const bool cancelLeads = o.cancelIsDefault && o.withCancel;
+    const QColor filled = o.confirmColor.value_or(theme.scheme.secondary);
     QPushButton* cancel = nullptr;
     if (o.withCancel) {
-        cancel = buildCancelButton(contentBox(), o.cancelText, std::move(o.onCancel));
+        if (cancelLeads) {
+            cancel = _buildDialogButton(contentBox(), o.cancelText.value_or(KitTexts::commonCancel()),
+                                        theme.scheme.secondary, Qt::white, {});
+            cancel->setObjectName(QStringLiteral("dialogCancel"));
+            connect(cancel, &QPushButton::clicked, cancel, closeThen(cancel, std::move(o.onCancel)));
+        } else {
+            cancel = buildCancelButton(contentBox(), o.cancelText, std::move(o.onCancel));
+        }
         buttons->addWidget(cancel, 1);
     }
-    auto* confirm = _buildDialogButton(contentBox(), o.confirmText.value_or(KitTexts::commonConfirm()),
-                                       o.confirmColor.value_or(theme.scheme.secondary), Qt::white, {});
+    const QString confirmText = o.confirmText.value_or(KitTexts::commonConfirm());
+    auto* confirm = cancelLeads ? _buildDialogButton(contentBox(), confirmText, quietBackground(), theme.errorColor, {})
+                                : _buildDialogButton(contentBox(), confirmText, filled, Qt::white, {});
     confirm->setObjectName(QStringLiteral("dialogConfirm"));
     // Enter presses the default button (the dialog route looks for it).
-    (o.cancelIsDefault && cancel ? cancel : confirm)->setDefault(true);
+    (cancelLeads ? cancel : confirm)->setDefault(true);
+    if (cancelLeads) _focusOnShow = cancel;
     connect(confirm, &QPushButton::clicked, confirm, closeThen(confirm, std::move(o.onConfirm)));
     buttons->addWidget(confirm, 1);
     column->addLayout(buttons);
 }
 
+void VLDialogReact::focusDefaultButton() {
+    if (_focusOnShow) _focusOnShow->setFocus(Qt::OtherFocusReason);
+}
+
 QPushButton* VLDialogReact::buildCancelButton(QWidget* parent, const std::optional<QString>& text,
                                               std::function<void()> onTap) {
     const QColor hint = ThemeManager::instance().current().hintColor;
-    QColor bg = hint;
-    bg.setAlphaF(0.1);
-    auto* button = _buildDialogButton(parent, text.value_or(KitTexts::commonCancel()), bg, hint, {});
+    auto* button = _buildDialogButton(parent, text.value_or(KitTexts::commonCancel()), quietBackground(), hint, {});
     button->setObjectName(QStringLiteral("dialogCancel"));
     QObject::connect(button, &QPushButton::clicked, button, closeThen(button, std::move(onTap)));
     return button;
 }
 
 OverlayRoute* showVLDialogReact(QWidget* context, DialogReactOptions options, bool barrierDismissible) {
-    return (new VLDialogReact(std::move(options)))->showIn(context, barrierDismissible);
+    auto* dialog = new VLDialogReact(std::move(options));
+    OverlayRoute* route = dialog->showIn(context, barrierDismissible);
+    // The route took the focus as it opened.
+    if (route) dialog->focusDefaultButton();
+    return route;
 }
 
 void installDialogReactHook() {

@@ -3,6 +3,7 @@
 #include "ui/common/DialogFrame.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -25,7 +26,9 @@ struct DialogReactOptions {
     QMargins contentPadding{24, 20, 24, 20};
     bool withCancel = true;
     // Enter presses cancel instead of confirm: for a question whose confirm
-    // throws something away, a reflex Enter must keep it.
+    // throws something away, a reflex Enter must keep it. Cancel then is the
+    // filled button and holds the focus; confirm takes the quiet look with
+    // its label in the error colour (confirmColor does not apply).
     bool cancelIsDefault = false;
     std::optional<QMargins> insetPadding;  // default by device
 };
@@ -42,6 +45,12 @@ public:
     // at 10 %; a tap closes the route that holds it, then runs onTap.
     static QPushButton* buildCancelButton(QWidget* parent, const std::optional<QString>& text = std::nullopt,
                                           std::function<void()> onTap = {});
+    // Gives the keyboard focus to cancel when it is the default button; once
+    // shown (the route takes the focus as it opens).
+    void focusDefaultButton();
+
+private:
+    QPointer<QPushButton> _focusOnShow;
 };
 
 // Shows a VLDialogReact over the context's window and returns at once.

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/UserApiConfigs.h"
 #include "core/network/api/CurrencyAPI.h"
+#include "core/network/background_requests.h"
 #include "database/CurrencyDao.h"
 #include "generated/l10n.h"
 #include "ui/currency/CurrencyManagePresenter.h"
@@ -92,7 +93,10 @@ QCoro::Task<std::optional<CurrencyMap>> CurrencyConvertor::startConvert(std::opt
     if (!needConvert(map) && !CurrencyManagePresenterImpl::needRefreshData()) co_return std::nullopt;
     _busy = true;
     ConvertBusyGuard guard{_busy};
-    const APIResult result = co_await CurrencyAPI().list(AccountManager::userId());
+    // The rates behind the shown totals: the program's own request.
+    QCoro::Task<APIResult> request =
+        background_requests::sendQuietly([] { return CurrencyAPI().list(AccountManager::userId()); });
+    const APIResult result = co_await std::move(request);
     const auto* list = result.isSuccess() ? result.dataAs<std::vector<Currency>>() : nullptr;
     if (!list) co_return std::nullopt;
     functions::recordExpire(CurrencyManagePresenterImpl::stampKey());

@@ -9,13 +9,17 @@
 #include "ui/currency/CurrencyManageItem.h"
 #include "ui/currency/CurrencyManagePage.h"
 #include "ui/theme/ThemeManager.h"
+#include "core/UserApiConfigs.h"
+#include "utils/money/CurrencyHelper.h"
 #include "utils/vibrate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -64,9 +68,38 @@ CurrencyListSheetBase::CurrencyListSheetBase(bool chosenOnly, OnChosen onChosen,
       _chosenOnly(chosenOnly),
       _onChosen(std::move(onChosen)) {}
 
+namespace {
+
+// The base currency as the device knows it without the server's list: its
+// code, its sign and, where a region of the texts' language pays in it, its
+// name there; no price.
+Currency baseCurrencyStandIn() {
+    Currency c;
+    c.symbol = UserApiConfigs::getBaseCurrency();
+    c.name = c.symbol;
+    const QLocale texts;
+    for (const QLocale& region : QLocale::matchingLocales(texts.language(), QLocale::AnyScript, QLocale::AnyTerritory)) {
+        if (region.currencySymbol(QLocale::CurrencyIsoCode) == c.symbol) {
+            c.name = region.currencySymbol(QLocale::CurrencyDisplayName);
+            break;
+        }
+    }
+    c.sign = CurrencyHelper::getCurrencySign(c.symbol);
+    c.iscommon = 1;
+    c.type = 1;
+    return c;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<CurrencyListSheetBase::List>> CurrencyListSheetBase::loadFromDB() {
-    const QList<Currency> list =
+    QList<Currency> list =
         _chosenOnly ? CurrencyManagePresenterImpl::listSelected() : CurrencyManagePresenterImpl::loadFromDB();
+    // A device that never downloaded the list still offers the base currency
+    // it works in, so the choice is never an empty sheet.
+    const QString base = UserApiConfigs::getBaseCurrency();
+    if (!_chosenOnly && std::none_of(list.begin(), list.end(), [&](const Currency& c) { return c.symbol == base; }))
+        list.prepend(baseCurrencyStandIn());
     co_return List(list.begin(), list.end());
 }
 

@@ -43,7 +43,9 @@ QVariant CurrencyListModel::data(const QModelIndex& index, int role) const {
 }
 
 QString CurrencyListModel::secondLine(const Currency& c) {
-    return c.symbol + QLatin1Char('(') + c.sign + QStringLiteral(") ≈") + plainNumber(c.baseprice);
+    // Prices are positive: none is known for a currency the server never sent.
+    const QString code = c.symbol + QLatin1Char('(') + c.sign + QLatin1Char(')');
+    return c.baseprice > 0 ? code + QStringLiteral(" ≈") + plainNumber(c.baseprice) : code;
 }
 
 QString CurrencyListModel::plainNumber(double v) {

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
 #include "ui/common/DialogFrame.h"
@@ -126,6 +127,8 @@ QWidget* CurrencyManagePage::_buildSearchRow() {
     _search->setObjectName(QStringLiteral("currencySearch"));
     _search->setFrame(false);
     _search->setPlaceholderText(S::of().common_search());
+    // A filter of the list: nothing to lose when the page is left.
+    leaveUnguarded(_search);
     connect(_search, &QLineEdit::textChanged, this, [this] { _doSearch(); });
     layout->addWidget(_search, 1);
     return row;

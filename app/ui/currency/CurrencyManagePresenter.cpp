@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "core/network/api/CurrencyAPI.h"
+#include "core/network/background_requests.h"
 #include "database/CurrencyDao.h"
 #include "utils/functions.h"
 
@@ -61,7 +62,10 @@ QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force) {
     if (auto* view = _viewOrNull()) view->onGetCurrencyList(local, !needServer);
     if (!needServer) co_return;
     QPointer<QObject> guard = _view;
-    const std::optional<QList<Currency>> remote = co_await loadFromAPI();
+    // Without force it refreshes the stored list: the program's own request.
+    QCoro::Task<std::optional<QList<Currency>>> fetching =
+        background_requests::sendAs(!force, [this] { return loadFromAPI(); });
+    const std::optional<QList<Currency>> remote = co_await std::move(fetching);
     if (!guard) co_return;
     if (auto* view = _viewOrNull()) view->onGetCurrencyList(remote, true);
 }

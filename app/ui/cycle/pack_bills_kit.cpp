@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "core/network/api/BillAPI.h"
+#include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "ui/base/FirstPaint.h"
@@ -40,14 +41,18 @@ QCoro::Task<> PackBillsPresenter::_refresh(QPointer<PackBillsPresenter> self, qi
         self->_view->onGetBillList(loadLocal(packId));
         co_return;
     }
-    if (!self->_firstDone) {
+    // The refresh as the screen opens is the program's own request.
+    const bool opening = !self->_firstDone;
+    if (opening) {
         const QList<Bill> local = loadLocal(packId);
         self->_view->onGetBillList(local);
         if (!self) co_return;
         self->_firstDone = true;
         if (!local.isEmpty() && !functions::isExpired(refreshKey(packId), kFreshMs)) co_return;
     }
-    co_await _loadFromAPI(self, self->_packKind, packId);
+    QCoro::Task<> fetching =
+        background_requests::sendAs(opening, [&] { return _loadFromAPI(self, self->_packKind, packId); });
+    co_await std::move(fetching);
 }
 
 QCoro::Task<> PackBillsPresenter::_loadFromAPI(QPointer<PackBillsPresenter> self, QString packKind, qint64 packId) {

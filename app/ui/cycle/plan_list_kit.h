@@ -4,6 +4,7 @@
 #include "bean/filter/SortFilter.h"
 #include "core/KV.h"
 #include "core/network/api/APIResult.h"
+#include "core/network/background_requests.h"
 #include "database/OrderByCol.h"
 #include "ui/base/BasePage.h"
 #include "ui/theme/TextStyle.h"
@@ -84,14 +85,17 @@ public:
 
 private:
     static QCoro::Task<> _refresh(QPointer<PlanListPresenter> self) {
-        if (!self->_firstDone) {
+        // The refresh after reading the table is the program's own request.
+        const bool fromTable = !self->_firstDone;
+        if (fromTable) {
             const QList<T> local = self->loadFromDB();
             self->_firstDone = true;
             self->_view->onGetList(local);
             if (!self) co_return;
             if (!local.isEmpty() && !functions::isExpired(self->_source.refreshKey, kFreshMs)) co_return;
         }
-        co_await _fetch(self);
+        QCoro::Task<> fetching = background_requests::sendAs(fromTable, [&] { return _fetch(self); });
+        co_await std::move(fetching);
     }
 
     static QCoro::Task<> _fetch(QPointer<PlanListPresenter> self) {

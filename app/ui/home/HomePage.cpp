@@ -1,6 +1,7 @@
 #include "ui/home/HomePage.h"
 
 #include "account/AccountManager.h"
+#include "core/network/background_requests.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/base/drawing.h"
@@ -77,7 +78,9 @@ void HomePage::onStart() {
     _tokenRefresher = std::make_shared<LoginTokenRefresher>(this);
     // Asks after each sign-in about the bills recorded while signed out.
     _signedOutBills = new SignedOutBillsPrompt(this);
-    if (LoginTokenRefresher::needRefresh()) unawaited(_tokenRefresher->startRefreshToken());
+    // At start the program asks on its own; the failure view says the rest.
+    if (LoginTokenRefresher::needRefresh())
+        unawaited(background_requests::sendQuietly([this] { return _tokenRefresher->startRefreshToken(); }));
     _arrange();
 }
 

@@ -6,6 +6,7 @@
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
 #include "core/network/api/ClientAPI.h"
+#include "core/network/background_requests.h"
 #include "ui/base/base.h"
 #include "ui/common/UpgradeInfoDialog.h"
 #include "upgradekit/UpgradeKit.h"
@@ -106,7 +107,10 @@ QCoro::Task<> refresh_client_configs(bool notify) {
     const qint64 version = KV::getSysInt(kConfigVersionKey).value_or(-1);
     APIResult result;
     try {
-        result = co_await request(AccountManager::userId(), version, !installed);
+        // Nobody asked for it: the program's own request, also at a login.
+        QCoro::Task<APIResult> asking =
+            background_requests::sendQuietly([&] { return request(AccountManager::userId(), version, !installed); });
+        result = co_await std::move(asking);
     } catch (const std::exception& e) {
         qWarning() << "client configuration: request failed:" << e.what();
         co_return;

@@ -222,12 +222,17 @@ QWidget* MainLeftSide::_buildHeader(bool phone) {
     texts->addWidget(name);
     if (user) {
         User copy = *user;
-        auto* days = new QLabel(QStringLiteral("%1 %2 %3")
+        // The column is narrow: a line too long for it breaks after the
+        // prefix, never inside the number and its unit, and is never cut.
+        auto* days = new QLabel(QStringLiteral("%1 %2\u00A0%3")
                                     .arg(S::of().register_day_prefix())
                                     .arg(copy.dayCount())
                                     .arg(S::of().register_day_suffix()),
                                 header);
         days->setObjectName(QStringLiteral("navRegisterDays"));
+        days->setTextFormat(Qt::PlainText);
+        days->setWordWrap(true);
+        days->setMinimumWidth(0);
         days->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         t.bodySmall.applyTo(days);
         texts->addWidget(days);

@@ -2,6 +2,7 @@
 
 #include "core/network/background_requests.h"
 #include "ui/base/BasePage.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/MainRightSide.h"
 
@@ -31,6 +32,8 @@ void MainRightContentDelegate::setKey(const QString& key) {
     layout()->addWidget(_section);
     _section->show();
     if (auto* page = qobject_cast<BasePage*>(_section.data()); page && !page->isStarted()) page->start();
+    // A form in the pane is left by the side bar: guarded like a pushed page.
+    guardLeavingByDefault(_section);
 }
 
 QWidget* MainRightContentDelegate::_build(const QString& key) {

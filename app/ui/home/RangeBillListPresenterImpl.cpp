@@ -6,6 +6,7 @@
 #include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/month_store.h"
 #include "database/BillDao.h"
 #include "database/UserBudgetDao.h"
 #include "ui/base/FirstPaint.h"
@@ -13,6 +14,7 @@
 #include "ui/home/home_switches.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
+#include "utils/pause.h"
 #include "widgetkit/WidgetKit.h"
 
 // Everything a refresh needs, taken when it starts: the user and the book do
@@ -44,6 +46,7 @@ RangeBillListPresenterImpl::RangeBillListPresenterImpl(RangeBillListView* view, 
 QCoro::Task<> RangeBillListPresenterImpl::startRefresh(const DateFilter& filter, bool force, bool isInitRefresh) {
     _shownYear = filter.year;
     _shownMonth = filter.month;
+    _shownBook = BookManager::bookManager().currentBook().bookId;
     Job job{filter,
             AccountManager::userId(),
             AccountManager::isLogin(),
@@ -73,7 +76,7 @@ QCoro::Task<> RangeBillListPresenterImpl::_refresh(QPointer<RangeBillListPresent
         if (!self) co_return;
     }
     const bool hasUnsynced = BillDao().hasUnSync(job.userId);
-    if (_shouldAskServer(job, hasUnsynced)) co_await _loadFromAPI(self, std::move(job));
+    if (_shouldAskServer(job, hasUnsynced)) co_await _loadFromAPI(self, std::move(job), hasUnsynced);
 }
 
 bool RangeBillListPresenterImpl::_shouldAskServer(const Job& job, bool hasUnsynced) {
@@ -85,86 +88,156 @@ bool RangeBillListPresenterImpl::_shouldAskServer(const Job& job, bool hasUnsync
     return functions::isExpired(job.refreshKey(), getRefreshInterval(job.filter));
 }
 
-std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPointer<RangeBillListPresenterImpl>& self,
-                                                                       const Job& job) {
+std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_readMonth(const Job& job, bool withBudget) {
     auto list = std::make_shared<MonthBillList>(job.filter.month, job.filter.year);
     // One read of the month: its bills also give the budgets' use.
     QList<Bill> bills = BillDao().listByMonth(job.userId, job.book, job.filter);
-    if (job.withBudget) {
+    if (withBudget) {
         BudgetSetV2 budgets;
         budgets.refresh(UserBudgetDao().listByDateFilter(job.userId, job.book, job.filter, bills).list, &job.filter);
         list->budgets = std::move(budgets);
     }
     list->refresh(std::move(bills), job.filter.year, job.filter.month);
+    return list;
+}
+
+std::shared_ptr<MonthBillList> RangeBillListPresenterImpl::_loadFromDB(const QPointer<RangeBillListPresenterImpl>& self,
+                                                                       const Job& job) {
+    std::shared_ptr<MonthBillList> list = _readMonth(job, job.withBudget);
     _handOver(self, job, list, true);
     return list;
 }
 
-QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job) {
+QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job,
+                                                       bool carriesUnsent) {
     // The sync carries the same unsent bills: one request at a time holds
-    // them, from gathering until the answer is stored. The request also
-    // writes its answer, so it waits for the ledger's page check (the month
-    // read above did not), and a damaged ledger asks for nothing.
-    const DataSyncer::SendTurn turn = co_await DataSyncer::dataSyncer().takeSendTurn(job.userId);
-    // Started in a statement of its own: GCC 12 destroys a temporary handed
-    // by value to a coroutine inside a co_await expression twice.
-    auto gathering = DataSyncer::gatherUnSyncData(job.userId, turn.sends());
-    const std::optional<UnsentBills> unsent = co_await std::move(gathering);
-    if (!unsent) co_return;
-    const SyncSet<Bill>& sent = unsent->set;
+    // them, from gathering until their acknowledgement is stored. A request
+    // with nothing to send waits for none.
+    std::optional<DataSyncer::SendTurn> turn;
+    std::optional<UnsentBills> unsent;
+    if (carriesUnsent) {
+        // Started in a statement of its own: GCC 12 destroys a temporary
+        // handed by value to a coroutine inside a co_await expression twice.
+        auto taking = DataSyncer::dataSyncer().takeSendTurn(job.userId);
+        std::optional<DataSyncer::SendTurn> taken = co_await std::move(taking);
+        // The user left while it waited, or the view moved to another month:
+        // nothing is asked (the next request carries the bills).
+        if (!taken || (self && !_shows(self, job))) co_return;
+        turn.emplace(std::move(*taken));
+        auto gathering = DataSyncer::gatherUnSyncData(job.userId, turn->sends());
+        unsent = co_await std::move(gathering);
+        if (!unsent || !AccountManager::isSignedIn(job.userId)) co_return;
+        if (unsent->set.isEmpty()) {
+            // The request before sent them meanwhile.
+            turn.reset();
+            unsent.reset();
+        } else {
+            // Writing thousands of them into the request is a turn's work of
+            // its own, apart from gathering the last of them.
+            co_await Pause{std::chrono::milliseconds(0)};
+            if (!AccountManager::isSignedIn(job.userId)) co_return;
+        }
+    } else {
+        // The request writes its answer, so it waits for the ledger's page
+        // check (the month read above did not), and a damaged ledger asks
+        // for nothing.
+        const bool intact = co_await DBProvider::db().pagesIntact();
+        if (!intact || !AccountManager::isSignedIn(job.userId)) co_return;
+    }
+    // A request that holds no turn may meet an acknowledgement stored by
+    // another while it is under way: the answer was made before it, so those
+    // bills stay as the ledger holds them.
+    std::shared_ptr<const QSet<qint64>> acknowledgedMeanwhile;
+    if (!turn) acknowledgedMeanwhile = DataSyncer::dataSyncer().watchAcknowledged();
+    const quint64 ticket = month_store::takeTicket();
     // A refresh the user did not ask for tells an offline spell only once.
     std::optional<background_requests::Scope> quiet;
     if (!job.force) quiet.emplace();
     QCoro::Task<APIResult> request =
         BillAPI().listPrepared(job.userId, job.book.bookId, job.filter.year, job.filter.month, job.rangeText(),
-                               unsent->changeListJson, sent.deleteList, job.withBudget);
+                               unsent ? unsent->changeListJson : QString(),
+                               unsent ? unsent->set.deleteList : QList<Bill>(), job.withBudget);
     quiet.reset();
-    const APIResult result = co_await std::move(request);
-    const MonthBillList* answer = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
+    APIResult result = co_await std::move(request);
+    // Asked for a user who is gone: nothing of the answer is kept, and the
+    // bills it carried stay unsent for that user.
+    if (!AccountManager::isSignedIn(job.userId)) co_return;
+    MonthBillAnswer* answer = result.isSuccess() ? std::any_cast<MonthBillAnswer>(&result.data) : nullptr;
     if (!answer) {
         // What is shown stays; the request layer told the user once.
         _handOver(self, job, nullptr, false);
         co_return;
     }
-    auto list = std::make_shared<MonthBillList>(*answer);
-    // First the acknowledgement: the bills just sent become synchronised (when
-    // they were not changed again meanwhile), so the replacement below swaps
-    // them for the server's copies instead of keeping both. Rows with unsent
-    // changes are never replaced. Thousands of them take several turns of
-    // the event loop, all within this request's send turn. Started in a
-    // statement of its own (see above).
-    auto acknowledging = DataSyncer::applySyncResult(sent, list->syncResult);
-    co_await std::move(acknowledging);
-    _saveBillList(job, *list);
-    _handOver(self, job, list, false);
-    refreshWidget(job.filter);
-    if (list->serverBudgets) {
+    if (turn) {
+        // First the acknowledgement: the bills just sent become synchronised
+        // (when they were not changed again meanwhile), so the replacement
+        // below swaps them for the server's copies. Rows with unsent changes
+        // are never replaced. Thousands of them take several turns of the
+        // event loop, all within this request's send turn, which is given
+        // back once they are stored. Started in a statement of its own (see
+        // above).
+        auto acknowledging =
+            DataSyncer::applySyncResult(job.userId, std::move(unsent->set), std::move(answer->syncResult));
+        co_await std::move(acknowledging);
+        acknowledgedMeanwhile = DataSyncer::dataSyncer().watchAcknowledged();
+        turn.reset();
+        unsent.reset();
+    }
+    auto storing = _saveBillList(job, ticket, std::move(answer->bills).value_or(QList<Bill>()), acknowledgedMeanwhile);
+    const bool stored = co_await std::move(storing);
+    // Reading the month for the view is a turn's work of its own.
+    co_await Pause{std::chrono::milliseconds(0)};
+    if (!AccountManager::isSignedIn(job.userId)) co_return;
+    if (answer->budgets) {
         DateFilter period;
         period.setMonthFilter(job.filter.year, job.filter.month, false);
         // The server's list as it came, under the book it was asked for; the
         // display arrangement adds a made-up total and leaves out what it
         // cannot place, neither of which belongs in storage.
-        QList<UserBudget> fromServer = *list->serverBudgets;
+        QList<UserBudget> fromServer = *answer->budgets;
         for (UserBudget& b : fromServer) b.bookId = job.book.bookId;
         UserBudgetDao().saveBudgetList(job.book.bookId, period, fromServer);
     }
+    if (!_shows(self, job)) {
+        refreshWidget(job.filter);
+        co_return;
+    }
+    // The month as the ledger now holds it: categories attached, bills
+    // deleted here meanwhile left out. The server's budgets as it sent them.
+    std::shared_ptr<MonthBillList> list;
+    if (stored) {
+        list = _readMonth(job, job.withBudget && !answer->budgets);
+        if (answer->budgets) list->setServerBudgets(std::move(*answer->budgets));
+        // Showing it, a turn of its own as well.
+        co_await Pause{std::chrono::milliseconds(0)};
+        if (!AccountManager::isSignedIn(job.userId)) co_return;
+    }
+    _handOver(self, job, std::move(list), false);
+    refreshWidget(job.filter);
 }
 
-bool RangeBillListPresenterImpl::_saveBillList(const Job& job, const MonthBillList& answer) {
+QCoro::Task<bool> RangeBillListPresenterImpl::_saveBillList(Job job, quint64 ticket, QList<Bill> bills,
+                                                            std::shared_ptr<const QSet<qint64>> keepAsStored) {
     const auto range = BookConfig::getTimeRangeByDateFilter(job.filter, job.book.config);
-    if (!BillDao().saveRangeBillList(job.userId, job.book.bookId, range[0], range[1], answer.dayList.bills)) {
-        qWarning() << "月账单保存失败" << job.filter.year << job.filter.month;
-        return false;  // not stamped: the next refresh asks again
+    auto storing = month_store::store({job.userId, job.book.bookId, range[0], range[1]}, ticket, std::move(bills),
+                                      std::move(keepAsStored));
+    const bool stored = co_await std::move(storing);
+    if (!stored) {
+        qWarning() << "月账单未保存" << job.filter.year << job.filter.month;
+        co_return false;  // not stamped: the next refresh asks again
     }
     functions::recordExpire(job.refreshKey());
-    return true;
+    co_return true;
+}
+
+bool RangeBillListPresenterImpl::_shows(const QPointer<RangeBillListPresenterImpl>& self, const Job& job) {
+    return self && self->_view && job.filter.year == self->_shownYear && job.filter.month == self->_shownMonth &&
+           job.book.bookId == self->_shownBook;
 }
 
 void RangeBillListPresenterImpl::_handOver(const QPointer<RangeBillListPresenterImpl>& self, const Job& job,
                                            std::shared_ptr<MonthBillList> list, bool fromDB) {
-    if (!self || !self->_view) return;
-    if (job.filter.year != self->_shownYear || job.filter.month != self->_shownMonth) return;
-    self->_view->onGetData(std::move(list), fromDB);
+    if (_shows(self, job)) self->_view->onGetData(std::move(list), fromDB);
 }
 
 qint64 RangeBillListPresenterImpl::getRefreshInterval(const DateFilter& filter) {

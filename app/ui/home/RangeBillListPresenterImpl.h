@@ -20,10 +20,14 @@
 //
 // The presenter lives as a child of its view's object; once that is gone
 // results are no longer handed over, but what the server sent is still
-// saved. Refreshes run side by side, but their server requests take turns
-// with each other and with the sync, since each carries the unsent bills; a
-// result for another month than the one last asked for is not handed over,
-// so a late answer cannot replace a newer month on screen.
+// saved. Refreshes run side by side; a request that carries unsent bills
+// takes turns with the others that carry them and with the sync, until its
+// acknowledgement is stored. A request is asked for the user signed in when
+// its turn comes, and its answer stored only while that user is signed in.
+// After an answer is stored the view gets the month as the ledger holds it,
+// by the road of the local read; a result for another month or book than
+// the one last asked for is not handed over, so a late answer cannot
+// replace a newer month on screen.
 class RangeBillListPresenterImpl : public QObject {
     Q_OBJECT
 public:
@@ -54,10 +58,17 @@ private:
     static QCoro::Task<> _refresh(QPointer<RangeBillListPresenterImpl> self, Job job);
     static std::shared_ptr<MonthBillList> _loadFromDB(const QPointer<RangeBillListPresenterImpl>& self,
                                                       const Job& job);
-    static QCoro::Task<> _loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job);
-    // Replaces the month's synchronised bills by the server's list.
-    static bool _saveBillList(const Job& job, const MonthBillList& answer);
+    // The month as the ledger holds it, with its stored budgets when asked.
+    static std::shared_ptr<MonthBillList> _readMonth(const Job& job, bool withBudget);
+    static QCoro::Task<> _loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job, bool carriesUnsent);
+    // Replaces the month's synchronised bills by the server's list, a part
+    // per turn (month_store), and stamps the month; false when it did not
+    // complete.
+    static QCoro::Task<bool> _saveBillList(Job job, quint64 ticket, QList<Bill> bills,
+                                           std::shared_ptr<const QSet<qint64>> keepAsStored);
     static bool _shouldAskServer(const Job& job, bool hasUnsynced);
+    // Whether the view still shows the job's month of the job's book.
+    static bool _shows(const QPointer<RangeBillListPresenterImpl>& self, const Job& job);
     static void _handOver(const QPointer<RangeBillListPresenterImpl>& self, const Job& job,
                           std::shared_ptr<MonthBillList> list, bool fromDB);
 
@@ -65,4 +76,5 @@ private:
     AppPlatform _platform;
     int _shownYear = -1;
     int _shownMonth = -1;
+    qint64 _shownBook = 0;
 };

@@ -11,10 +11,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-ImageItemWidget::ImageItemWidget(FileItemPtr item, Action onRemove, Action onTap, int size, int corner, bool desktop,
-                                 QWidget* parent)
+ImageItemWidget::ImageItemWidget(FileItemPtr item, Action onRemove, Action onTap, Action onRetry, int size,
+                                 int corner, bool desktop, QWidget* parent)
     : QWidget(parent), _item(std::move(item)), _onRemove(std::move(onRemove)), _onTap(std::move(onTap)),
-      _corner(corner), _status(_item->status) {
+      _onRetry(std::move(onRetry)), _corner(corner), _status(_item->status) {
     setObjectName(QStringLiteral("imageItem"));
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
@@ -48,6 +48,20 @@ ImageItemWidget::ImageItemWidget(FileItemPtr item, Action onRemove, Action onTap
     connect(_close, &QPushButton::clicked, this, [this] {
         if (_onRemove) _onRemove(_item);
     });
+
+    // Under the error word, for a failure that asking again may mend.
+    _retry = new QPushButton(S::of().common_retry(), this);
+    _retry->setObjectName(QStringLiteral("imageItemRetry"));
+    _retry->setCursor(Qt::PointingHandCursor);
+    _retry->setStyleSheet(QStringLiteral("QPushButton { background: rgba(0,0,0,90); color: white; border: none;"
+                                         " border-radius: %1px; padding: 2px 8px; }")
+                              .arg(corner / 2));
+    _retry->adjustSize();
+    _retry->move((size - _retry->width()) / 2, size - _retry->height() - size / 8);
+    _retry->hide();
+    connect(_retry, &QPushButton::clicked, this, [this] {
+        if (_onRetry) _onRetry(_item);
+    });
     _redraw();
 }
 
@@ -67,13 +81,15 @@ void ImageItemWidget::_redraw() {
         // at once, not the picture that could not be sent.
         _showing = Showing::Error;
         _picture->showText(S::of().status_error());
-    } else if (_showing == Showing::Nothing) {
+    } else if (_showing != Showing::Picture) {
         // The picture stays as first shown while the item uploads: the
         // queue's re-encoded copy and the uploaded picture look the same.
+        // A retried item shows its picture again.
         _showPicture();
     }
     const bool busy = !_item->isUrl() && (_status == FileItem::STATUS_NONE || _status == FileItem::STATUS_UPLOADING);
     _spinner->setVisible(busy);
+    _retry->setVisible(_status == FileItem::STATUS_FAILED && _item->retryable && _onRetry);
     update();
 }
 

@@ -11,14 +11,15 @@ class RingSpinner;
 
 // One picture cell of the bill-picture panel: the local picture while it
 // uploads (with a busy mark), the network picture once it has a key, or
-// the error word when its upload failed; a close mark removes it, a click opens it.
+// the error word when its upload failed, with a retry when asking again may
+// help; a close mark removes it, a click opens it.
 class ImageItemWidget : public QWidget {
     Q_OBJECT
 public:
     using Action = std::function<void(const FileItemPtr&)>;
 
-    ImageItemWidget(FileItemPtr item, Action onRemove, Action onTap, int size, int corner, bool desktop,
-                    QWidget* parent = nullptr);
+    ImageItemWidget(FileItemPtr item, Action onRemove, Action onTap, Action onRetry, int size, int corner,
+                    bool desktop, QWidget* parent = nullptr);
 
     const FileItemPtr& item() const { return _item; }
     // The panel hands over the item's state; the cell redraws only when the
@@ -39,7 +40,7 @@ private:
     void _showPicture();
 
     FileItemPtr _item;
-    Action _onRemove, _onTap;
+    Action _onRemove, _onTap, _onRetry;
     int _corner;
     int _status;
     int _redraws = 0;
@@ -48,5 +49,6 @@ private:
     PictureView* _picture;
     QWidget* _overlay;
     QPushButton* _close;
+    QPushButton* _retry;
     RingSpinner* _spinner;
 };

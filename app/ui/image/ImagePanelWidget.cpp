@@ -11,6 +11,7 @@
 #include "ui/image/ImageItemWidget.h"
 #include "ui/image/ImagePreviewPage.h"
 #include "ui/image/permission_helper.h"
+#include "ui/image/picture_words.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/webview/WebPages.h"
 #include "utils/DeviceUtils.h"
@@ -167,6 +168,32 @@ bool ImagePanelWidget::isImagePrepared() const {
     return true;
 }
 
+std::optional<QString> ImagePanelWidget::notPreparedText() const {
+    bool failed = false, retryable = false, uploading = false;
+    for (const auto& item : _items) {
+        if (item->isUrl() || item->status == FileItem::STATUS_UPLOADED) continue;
+        if (item->status != FileItem::STATUS_FAILED) {
+            uploading = true;
+        } else if (item->retryable) {
+            retryable = true;
+        } else {
+            failed = true;
+        }
+    }
+    // A picture that can only be removed is named first: retrying the
+    // others would not make the panel ready.
+    if (failed) return S::of().bill_image_failed();
+    if (retryable) return S::of().bill_image_failed_retry();
+    if (uploading) return S::of().bill_image_is_uploading();
+    return std::nullopt;
+}
+
+bool ImagePanelWidget::checkPrepared(const ImagePanelWidget* panel) {
+    const std::optional<QString> why = panel ? panel->notPreparedText() : S::of().bill_image_is_uploading();
+    if (why) functions::toast(*why);
+    return !why;
+}
+
 std::optional<QStringList> ImagePanelWidget::getImageKeys() const {
     if (_items.empty()) return std::nullopt;
     QStringList keys;
@@ -176,6 +203,7 @@ std::optional<QStringList> ImagePanelWidget::getImageKeys() const {
 }
 
 void ImagePanelWidget::clearImages() {
+    for (const auto& item : _items) imageUploadProcessor().withdraw(item);
     _items.clear();
     _rebuild();
 }
@@ -238,7 +266,7 @@ QWidget* ImagePanelWidget::_buildGrid() {
     for (const auto& item : _items) {
         auto* cell = new ImageItemWidget(
             item, [this](const FileItemPtr& it) { _remove(it); }, [this](const FileItemPtr& it) { _openPreview(it); },
-            _cellSize, getImageCorner(this), pc);
+            [this](const FileItemPtr& it) { _retry(it); }, _cellSize, getImageCorner(this), pc);
         _cells[item.get()] = cell;
         cells.push_back(cell);
     }
@@ -369,9 +397,13 @@ void ImagePanelWidget::_processImage(const QStringList& files) {
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true, [dismissed] { *dismissed = true; });
     std::vector<FileItemPtr> batch;
     std::optional<image_bounds::Verdict> refused;
+    bool overLimit = false;
     const int room = kMaxImages - count();
     for (const QString& path : files) {
-        if (int(batch.size()) >= room) break;
+        if (int(batch.size()) >= room) {
+            overLimit = true;
+            break;
+        }
         qDebug().noquote() << "picked picture:" << QFileInfo(path).size() << path;
         // Only the header is read here; a file that is no picture, or one
         // too large to decode, never joins the bill.
@@ -384,10 +416,12 @@ void ImagePanelWidget::_processImage(const QStringList& files) {
         batch.push_back(item);
         _items.push_back(item);
     }
-    if (refused) {
-        functions::toast(*refused == image_bounds::Verdict::TooLarge ? S::of().bill_image_too_large()
-                                                                     : S::of().bill_image_not_picture());
-    }
+    // One toast for the whole pick: what was refused, and what the limit
+    // left out.
+    QStringList told;
+    if (refused) told << picture_words::refusal(*refused);
+    if (overLimit) told << S::of().bill_image_over_limit().arg(int(batch.size()));
+    if (!told.isEmpty()) functions::toast(told.join(QLatin1Char('\n')));
     if (!batch.empty()) imageUploadProcessor().addUploadFiles(batch);
     _rebuild();
     if (loading && !*dismissed) loading->close();
@@ -406,7 +440,15 @@ void ImagePanelWidget::_remove(const FileItemPtr& item) {
     const auto it = std::find(_items.begin(), _items.end(), item);
     if (it == _items.end()) return;
     _items.erase(it);
+    // A picture the user removed is not sent: not while it waits for its
+    // token, nor once it is prepared.
+    imageUploadProcessor().withdraw(item);
     _rebuild();
+}
+
+void ImagePanelWidget::_retry(const FileItemPtr& item) {
+    if (std::find(_items.begin(), _items.end(), item) == _items.end()) return;
+    imageUploadProcessor().retry(item);
 }
 
 void ImagePanelWidget::_openPreview(const FileItemPtr& item) {

@@ -30,6 +30,14 @@ public:
     // False while a picture without an address or key has not finished
     // uploading; true for an empty panel.
     bool isImagePrepared() const;
+    // Nothing while the panel is prepared; else why not, in the user's
+    // words: a picture that failed (to be removed, or retried when a retry
+    // is offered) before one still uploading.
+    std::optional<QString> notPreparedText() const;
+    // What a hosting screen asks before it takes the pictures: true when
+    // they are ready; otherwise a toast says why not and it is false. No
+    // panel counts as pictures still uploading.
+    static bool checkPrepared(const ImagePanelWidget* panel);
     // The keys of the pictures that have one, in panel order; nothing for
     // an empty panel.
     std::optional<QStringList> getImageKeys() const;
@@ -54,7 +62,8 @@ public:
 
     // The user's gallery pick; desktops choose files.
     void _startChooseImage();
-    // Adds the picked files that still fit and hands them to the queue.
+    // Adds the picked files that still fit and hands them to the queue; a
+    // toast names files refused and, past the limit, how many were added.
     void _processImage(const QStringList& files);
 
 protected:
@@ -65,6 +74,7 @@ private:
     void _startChooseImageForPC();
     void _onUploadEvent(const FileItemPtr& item);
     void _remove(const FileItemPtr& item);
+    void _retry(const FileItemPtr& item);
     void _openPreview(const FileItemPtr& item);
     void _acknowledgeIntro();
     void _rebuild();

@@ -3,6 +3,7 @@
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/image/PageTopBar.h"
+#include "ui/image/picture_words.h"
 #include "ui/image/RingSpinner.h"
 #include "utils/crash/unawaited.h"
 #include "utils/functions.h"
@@ -22,8 +23,10 @@
 #include <cmath>
 
 struct ImageCropPageAccess {
-    static void shown(ImageCropPage* page) { page->_onPictureShown(); }
-    static void cropped(ImageCropPage* page, std::optional<QString> file) { page->_onCropped(std::move(file)); }
+    static void shown(ImageCropPage* page, image_bounds::Verdict verdict) { page->_onPictureShown(verdict); }
+    static void cropped(ImageCropPage* page, std::optional<QString> file, image_bounds::Verdict verdict) {
+        page->_onCropped(std::move(file), verdict);
+    }
 };
 
 namespace {
@@ -38,19 +41,22 @@ QCoro::Task<> showPicture(QPointer<ImageCropPage> page, QString path) {
     const image_bounds::Decoded decoded = co_await picture_jobs::decodeFile(path, QSize(kViewPixels, kViewPixels));
     if (!page) co_return;
     page->cropView()->setImage(decoded.image);
-    ImageCropPageAccess::shown(page);
+    ImageCropPageAccess::shown(page, decoded.verdict);
 }
 
 QCoro::Task<> cropPicture(QPointer<ImageCropPage> page, QString path, QRectF area, QSize bounds) {
     const QString folder = privateCacheDir(QStringLiteral("crop"));
-    auto job = picture_jobs::start(
-        [path, area, bounds, folder] { return ImageCropPage::cropFile(path, area, bounds, folder); });
-    std::optional<QString> cropped = co_await job;
+    auto job = picture_jobs::start([path, area, bounds, folder] {
+        image_bounds::Verdict why = image_bounds::Verdict::Ok;
+        std::optional<QString> file = ImageCropPage::cropFile(path, area, bounds, folder, &why);
+        return std::make_pair(std::move(file), why);
+    });
+    std::pair<std::optional<QString>, image_bounds::Verdict> cropped = co_await job;
     if (!page) {
-        if (cropped) QFile::remove(*cropped);
+        if (cropped.first) QFile::remove(*cropped.first);
         co_return;
     }
-    ImageCropPageAccess::cropped(page, std::move(cropped));
+    ImageCropPageAccess::cropped(page, std::move(cropped.first), cropped.second);
 }
 
 }  // namespace
@@ -182,11 +188,13 @@ QSize ImageCropPage::sampleBounds(int width, int height, qreal scale) {
 }
 
 std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF& area, const QSize& bounds,
-                                               const QString& folder) {
+                                               const QString& folder, image_bounds::Verdict* why) {
     if (area.isEmpty() || bounds.isEmpty()) return std::nullopt;
-    // Sampled down, never up, within the bounds; a file that is no picture
-    // or beyond the pixel budget gives nothing.
-    const QImage sample = image_bounds::decodeFile(path, bounds).image;
+    // Sampled down, never up, within the bounds; a file that is no picture,
+    // beyond the pixel budget or damaged gives nothing.
+    image_bounds::Decoded decoded = image_bounds::decodeFile(path, bounds);
+    if (why) *why = decoded.verdict;
+    const QImage sample = std::move(decoded.image);
     if (sample.isNull()) return std::nullopt;
     const QRect cut = QRectF(area.x() * sample.width(), area.y() * sample.height(), area.width() * sample.width(),
                              area.height() * sample.height())
@@ -206,6 +214,11 @@ std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF
 
 void ImageCropPage::_onSaveImage() {
     if (_done || _cropping) return;
+    // No retry reads a file that could not be shown: say why again.
+    if (_unreadable != image_bounds::Verdict::Ok) {
+        functions::toast(picture_words::refusal(_unreadable));
+        return;
+    }
     if (_view->isLoading()) {
         _saveWhenShown = true;
         return;
@@ -215,13 +228,19 @@ void ImageCropPage::_onSaveImage() {
                           sampleBounds(_width, _height, _view->scale())));
 }
 
-void ImageCropPage::_onPictureShown() {
-    if (!_saveWhenShown) return;
+void ImageCropPage::_onPictureShown(image_bounds::Verdict verdict) {
+    const bool save = _saveWhenShown;
     _saveWhenShown = false;
-    _onSaveImage();
+    if (verdict != image_bounds::Verdict::Ok) {
+        // Said once now, rather than as a failed crop at the first save.
+        _unreadable = verdict;
+        functions::toast(picture_words::refusal(verdict));
+        return;
+    }
+    if (save) _onSaveImage();
 }
 
-void ImageCropPage::_onCropped(std::optional<QString> file) {
+void ImageCropPage::_onCropped(std::optional<QString> file, image_bounds::Verdict verdict) {
     _cropping = false;
     if (_done) {
         // Cancelled while the cut was made: nobody takes the file.
@@ -229,7 +248,10 @@ void ImageCropPage::_onCropped(std::optional<QString> file) {
         return;
     }
     if (!file) {
-        functions::toast(QStringLiteral("图片裁剪失败，请重试"));
+        // The file may have changed since it showed: name what is wrong
+        // with it now; anything else (no area, no room to write) may pass.
+        const QString why = picture_words::refusal(verdict);
+        functions::toast(why.isEmpty() ? S::of().crop_image_failed() : why);
         return;
     }
     qDebug().noquote() << "cropped picture:" << *file;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/base/BasePage.h"
+#include "utils/image/ImageBounds.h"
 
 #include <QImage>
 #include <QPointF>
@@ -56,8 +57,10 @@ private:
 };
 
 // Crops a local picture to the aspect ratio width ÷ height and hands back
-// the cropped file (nothing when the user cancels). A failed crop leaves the
-// page open with a toast, so the user can try again or cancel.
+// the cropped file (nothing when the user cancels). A file that cannot be
+// shown says why (no picture, too large, damaged) at once and at every save;
+// a crop that fails otherwise leaves the page open with a toast, so the user
+// can try again or cancel.
 class ImageCropPage : public BasePage {
     Q_OBJECT
 public:
@@ -72,10 +75,11 @@ public:
     static QSize sampleBounds(int width, int height, qreal scale);
     // Samples the file down within the bounds, crops the area (fractions of
     // the picture) out of it and writes the result to a new file in the
-    // folder (by default the private cache folder); nothing on any failure.
+    // folder (by default the private cache folder); nothing on any failure,
+    // and when the file could not be decoded, `why` tells the reason.
     // Runs on any thread when given its folder.
     static std::optional<QString> cropFile(const QString& path, const QRectF& area, const QSize& bounds,
-                                           const QString& folder = {});
+                                           const QString& folder = {}, image_bounds::Verdict* why = nullptr);
 
     // Crops beside the UI thread; a save asked for while the picture is
     // still being decoded runs once it shows.
@@ -87,8 +91,8 @@ protected:
 
 private:
     friend struct ImageCropPageAccess;
-    void _onPictureShown();
-    void _onCropped(std::optional<QString> file);
+    void _onPictureShown(image_bounds::Verdict verdict);
+    void _onCropped(std::optional<QString> file, image_bounds::Verdict verdict);
     void _finish(std::optional<QString> file);
 
     QString _path;
@@ -97,5 +101,7 @@ private:
     bool _done = false;
     bool _cropping = false;
     bool _saveWhenShown = false;
+    // Why the picture could not be shown; Ok while it could, or is loading.
+    image_bounds::Verdict _unreadable = image_bounds::Verdict::Ok;
     CropView* _view;
 };

@@ -314,10 +314,7 @@ void InstallmentSubmitPage1::_next() {
         functions::toast(QStringLiteral("请选择账单分类"));
         return;
     }
-    if (!_imagePanel->isImagePrepared()) {
-        functions::toast(S::of().bill_image_is_uploading());
-        return;
-    }
+    if (!ImagePanelWidget::checkPrepared(_imagePanel)) return;
     _onNext(*_category, _remark->text(), _imagePanel->getImageKeys(), _billflag);
 }
 

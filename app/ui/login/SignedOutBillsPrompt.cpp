@@ -1,6 +1,7 @@
 #include "ui/login/SignedOutBillsPrompt.h"
 
 #include "account/AccountManager.h"
+#include "core/network/background_requests.h"
 #include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
@@ -71,7 +72,8 @@ std::optional<int> SignedOutBillsPrompt::adoptForCurrentUser(const QHash<qint64,
     if (*adopted > 0) {
         // Shown in the user's default book at once, on the server after the sync.
         EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
-        unawaited(DataSyncer::dataSyncer().startSync());
+        // Saved here already: the sync is the program's own request.
+        unawaited(background_requests::sendQuietly([] { return DataSyncer::dataSyncer().startSync(); }));
     }
     return adopted;
 }

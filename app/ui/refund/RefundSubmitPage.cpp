@@ -265,10 +265,7 @@ void RefundSubmitPage::onSave() {
     }
     if (!_checkCurrency()) return;
     const Json value = _buildValueMap(money);
-    if (!_imagePanel->isImagePrepared()) {
-        functions::toast(S::of().bill_image_is_uploading());
-        return;
-    }
+    if (!ImagePanelWidget::checkPrepared(_imagePanel)) return;
     _saving = true;
     _saveButton->setLoading(true);
     unawaited(_submit(this, AccountManager::userId(), _sourceBill->id, value, _editBill, _asset, money,

@@ -4,6 +4,7 @@
 #include "core/KV.h"
 #include "core/auth/local_auth.h"
 #include "core/database/DBProvider.h"
+#include "generated/l10n.h"
 #include "ui/auth/lock/LocalAuthPage.h"
 #include "ui/base/FirstPaint.h"
 #include "ui/base/Navigator.h"
@@ -63,6 +64,17 @@ MainAppWidget::MainAppWidget(QWidget* parent) : BasePage(parent) {
     _ledgerNotice->setAutoFillBackground(true);
     _ledgerNotice->hide();
     column->addWidget(_ledgerNotice);
+    // Over the lock screen: a close of the window waits for the unlock.
+    _closeNotice = new QLabel(this);
+    _closeNotice->setObjectName(QStringLiteral("lockCloseNotice"));
+    _closeNotice->setTextFormat(Qt::PlainText);
+    _closeNotice->setAlignment(Qt::AlignCenter);
+    _closeNotice->setWordWrap(true);
+    _closeNotice->setContentsMargins(16, 10, 16, 10);
+    _closeNotice->setBackgroundRole(QPalette::AlternateBase);
+    _closeNotice->setAutoFillBackground(true);
+    _closeNotice->hide();
+    column->addWidget(_closeNotice);
     auto* stackHost = new QWidget(this);
     column->addWidget(stackHost, 1);
     _stack = new QStackedLayout(stackHost);
@@ -168,6 +180,10 @@ void MainAppWidget::_showLedgerNotice() {
 void MainAppWidget::_rebuild() {
     if (!_homePage) {
         _navigator = new Navigator(this);
+        connect(_navigator, &Navigator::closeHeldChanged, this, [this](bool held) {
+            _closeNotice->setText(S::of().auth_close_after_unlock());
+            _closeNotice->setVisible(held);
+        });
         auto& factory = AppRoutes::instance().homePage;
         _homePage = factory ? factory(_navigator) : placeholderHome(_navigator);
         _navigator->setHome(_homePage);

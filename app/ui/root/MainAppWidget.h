@@ -16,7 +16,9 @@ class QStackedLayout;
 // dialogs opened from it stay under the lock screen too.
 //
 // Above everything a notice says when the ledger file could not be opened
-// (why, and where the file is) or comes from a newer version.
+// (why, and where the file is) or comes from a newer version, and another
+// one, while the lock screen shows, that a close of the window waits for the
+// unlock (a form beneath holds changes; its question follows the unlock).
 class MainAppWidget : public BasePage {
     Q_OBJECT
 public:
@@ -58,6 +60,8 @@ private:
     static QCoro::Task<> _checkLedgerPages(QPointer<MainAppWidget> self);
 
     QLabel* _ledgerNotice = nullptr;
+    // Shown while a close of the window waits for the unlock.
+    QLabel* _closeNotice = nullptr;
     QStackedLayout* _stack = nullptr;
     Navigator* _navigator = nullptr;
     // Dialogs of the lock screen, which lies above the navigator's own layer.

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/base/drawing.h"
 #include "ui/search/DateFilterPanel.h"
 #include "ui/search/FilterPanelControls.h"
@@ -91,6 +92,8 @@ SearchPage::SearchPage(std::shared_ptr<SearchRemote> remote, QWidget* parent)
       _books(BookManager::bookManager().currentBook()) {
     setObjectName(QStringLiteral("searchPage"));
     setAutoFillBackground(true);
+    // A keyword and filters are asked again in a moment: nothing to lose.
+    leaveUnguarded(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

@@ -110,7 +110,7 @@ Decoded decode(QIODevice* device, QSize fit, qint64 budget) {
     if (target != full) decoder.setScaledSize(target);
 
     QImage image = decoder.read();
-    if (image.isNull()) return Decoded{Verdict::NotAPicture, {}};
+    if (image.isNull()) return Decoded{Verdict::Damaged, {}};
     return Decoded{Verdict::Ok, std::move(image)};
 }
 

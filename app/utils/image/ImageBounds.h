@@ -32,7 +32,9 @@ inline constexpr int kDecoderLimitMiB = int((kPixelBudget * 4 + (1 << 20) - 1) >
 // any decode (picture_jobs does so before it hands out a job).
 void prepareDecoder();
 
-enum class Verdict { Ok, NotAPicture, TooLarge };
+// Damaged: the header is a picture's, within the budget, but its pixels
+// cannot be decoded (a file cut short, or corrupt).
+enum class Verdict { Ok, NotAPicture, TooLarge, Damaged };
 
 struct Probe {
     Verdict verdict = Verdict::NotAPicture;

@@ -68,6 +68,11 @@ bool ImageCache::adopt(const QString& filePath, const QString& address) {
     return QFile::rename(filePath, entry);
 }
 
+bool ImageCache::remove(const QString& address) {
+    const QString entry = filePathFor(address);
+    return QFile::remove(entry) || !QFile::exists(entry);
+}
+
 void ImageCache::setRootForTests(const std::optional<QString>& folder) { _root = folder; }
 
 QNetworkAccessManager& ImageCache::_network() {

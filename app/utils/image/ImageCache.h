@@ -36,6 +36,8 @@ public:
     // and no wait for the disk on the UI thread, which a camera photo of
     // megabytes would cost. False when it cannot be moved (it then stays).
     bool adopt(const QString& filePath, const QString& address);
+    // Removes the entry of the address; true when there is none left.
+    bool remove(const QString& address);
 
     // The cached bytes, else a download that fills the cache.
     QCoro::Task<ImageFetchResult> fetch(QString address);

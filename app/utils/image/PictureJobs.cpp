@@ -3,15 +3,7 @@
 namespace picture_jobs {
 
 QThreadPool& pool() {
-    // Ends with the process, after waiting for the job under way: no worker
-    // is left decoding while the libraries unload.
-    static QThreadPool pictures;
-    static const bool configured = [] {
-        pictures.setMaxThreadCount(2);
-        pictures.setObjectName(QStringLiteral("pictures"));
-        return true;
-    }();
-    (void)configured;
+    static QThreadPool& pictures = worker_jobs::makePool(QStringLiteral("pictures"), 2);
     return pictures;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/image/ImageBounds.h"
+#include "utils/worker_jobs.h"
 
 #include <QByteArray>
 #include <QCoroFuture>
@@ -8,8 +9,6 @@
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-#include <type_traits>
 #include <utility>
 
 // Decoding a camera photo, or re-encoding it for upload, takes from a tenth
@@ -21,12 +20,13 @@ namespace picture_jobs {
 
 // Two jobs at a time: each may hold a decoded picture of the whole budget
 // (160 MB) and its re-encoded copy, so the pool bounds memory as well as
-// threads.
+// threads. It ends with the application (worker_jobs).
 QThreadPool& pool();
 
 // Starts the job on the pool; the UI thread awaits the future it gives
 // (co_await), and the awaiting task resumes on the UI thread. The job is
-// copied: it must own everything it reads.
+// copied: it must own everything it reads. A job still queued when the
+// application quits is dropped (its future holds an empty result).
 //
 // Start a job in a statement of its own and co_await the named future:
 // GCC 12 destroys a lambda twice when it is handed, inside a co_await
@@ -34,7 +34,7 @@ QThreadPool& pool();
 template <typename Job>
 auto start(Job&& job) {
     image_bounds::prepareDecoder();
-    return QtConcurrent::run(&pool(), std::forward<Job>(job));
+    return worker_jobs::start(pool(), std::forward<Job>(job));
 }
 
 // image_bounds::decodeFile and decodeBytes, as jobs.

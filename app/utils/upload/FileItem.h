@@ -22,6 +22,11 @@ public:
     int type = TYPE_IMAGE;
     int status = STATUS_NONE;
     double percent = 0;
+    // Failed because no upload token could be had: nothing of the picture
+    // was sent, so asking again may succeed.
+    bool retryable = false;
+    // Removed from its panel: the queue no longer sends it.
+    bool withdrawn = false;
 
     // A newly picked picture.
     static std::shared_ptr<FileItem> local(const QString& path);

@@ -60,30 +60,78 @@ bool FileUploadProcessor::addUploadFiles(const std::vector<FileItemPtr>& items) 
     return true;
 }
 
-QCoro::Task<> FileUploadProcessor::scheduleTask() {
-    int running = 0;
+void FileUploadProcessor::withdraw(const FileItemPtr& item) {
+    if (!item) return;
+    item->withdrawn = true;
+    // A task that has the item checks the mark before it sends anything.
+    if (item->status == FileItem::STATUS_UPLOADING) return;
+    std::erase_if(_queue, [&item](const auto& uploader) { return uploader->item() == item; });
+}
+
+bool FileUploadProcessor::retry(const FileItemPtr& item) {
+    if (!item || item->withdrawn || item->status != FileItem::STATUS_FAILED || !item->retryable) return false;
+    item->status = FileItem::STATUS_NONE;
+    item->retryable = false;
+    item->percent = 0;
+    _notify(item);
+    return addUploadFiles({item});
+}
+
+std::vector<std::shared_ptr<AbsFileUploader>> FileUploadProcessor::_waiting(int& running) const {
+    running = 0;
     std::vector<std::shared_ptr<AbsFileUploader>> waiting;
     for (const auto& uploader : _queue) {
         const int status = uploader->item()->status;
         if (status == FileItem::STATUS_UPLOADING && ++running >= kMaxRunning) break;
-        if (status == FileItem::STATUS_NONE) waiting.push_back(uploader);
+        if (status == FileItem::STATUS_NONE && !uploader->item()->withdrawn) waiting.push_back(uploader);
     }
-    if (waiting.empty()) co_return;
+    return waiting;
+}
+
+QCoro::Task<> FileUploadProcessor::scheduleTask() {
+    int running = 0;
+    const std::vector<std::shared_ptr<AbsFileUploader>> collected = _waiting(running);
+    if (collected.empty()) co_return;
     const std::optional<QString> token = co_await getUploadToken();
     if (!token) {
-        qDebug() << "upload: no upload token, the pictures wait for the next scheduling";
-        functions::toast(S::of().upload_image_failed());
+        _failWithoutToken(collected);
         co_return;
     }
+    // While the token came, other tasks may have started, ended or been
+    // withdrawn: what runs now decides what may start.
+    const std::vector<std::shared_ptr<AbsFileUploader>> waiting = _waiting(running);
     const int free = std::min<int>(int(waiting.size()), kMaxRunning - running);
     for (int i = 0; i < free; ++i) unawaited(runSingleTask(*token, waiting[i]));
+}
+
+void FileUploadProcessor::_failWithoutToken(const std::vector<std::shared_ptr<AbsFileUploader>>& collected) {
+    qDebug() << "upload: no upload token, the waiting pictures fail";
+    bool failed = false;
+    for (const auto& uploader : collected) {
+        const FileItemPtr item = uploader->item();
+        // Taken meanwhile by a scheduling that had its token, or withdrawn.
+        if (item->status != FileItem::STATUS_NONE || item->withdrawn) continue;
+        // Nothing was sent: the item keeps its picked file, and a retry
+        // queues it again.
+        _drop(uploader);
+        item->status = FileItem::STATUS_FAILED;
+        item->retryable = true;
+        _notify(item);
+        failed = true;
+    }
+    if (failed) functions::toast(S::of().upload_image_failed());
+}
+
+void FileUploadProcessor::_drop(const std::shared_ptr<AbsFileUploader>& uploader) {
+    const auto it = std::find(_queue.begin(), _queue.end(), uploader);
+    if (it != _queue.end()) _queue.erase(it);
 }
 
 QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<AbsFileUploader> uploader) {
     const FileItemPtr item = uploader->item();
     // Another scheduling that waited for its token at the same time may have
     // collected this item too: the first task to get here takes it.
-    if (item->status != FileItem::STATUS_NONE) co_return;
+    if (item->status != FileItem::STATUS_NONE || item->withdrawn) co_return;
     item->status = FileItem::STATUS_UPLOADING;
     QElapsedTimer timer;
     timer.start();
@@ -96,9 +144,10 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
         qDebug() << "image pre-processing failed:" << e.what();
     }
     // Only the re-encoded picture ever leaves the machine: a file that is no
-    // picture, or too large to decode, fails here without being sent.
+    // picture, or too large to decode, fails here without being sent; so
+    // does a picture removed from its panel while it was prepared.
     bool ok = false;
-    if (tempFile) {
+    if (tempFile && !item->withdrawn) {
         item->path = tempFile;
         try {
             ok = co_await uploader->startUpload(token, [this](const FileItemPtr& it, double fraction) {
@@ -114,8 +163,7 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
     qDebug().noquote() << "upload result:" << ok << timer.elapsed() << "ms" << item->toString();
     _notify(item);
 
-    const auto it = std::find(_queue.begin(), _queue.end(), uploader);
-    if (it != _queue.end()) _queue.erase(it);
+    _drop(uploader);
     unawaited(scheduleTask());
     _onTaskFinished(item, tempFile);
 }

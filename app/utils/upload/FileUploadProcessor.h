@@ -20,7 +20,9 @@ using UploadTokenRequester = std::function<QCoro::Task<std::optional<QString>>(Q
 // The one upload queue of bill pictures. It runs at most 6 uploads at a
 // time, in the order the items were added, and tells every registered
 // callback (one per open picture panel) about progress and results. Uploads
-// outlive the panel that started them.
+// outlive the panel that started them; a picture removed from its panel
+// before its transfer began is never sent. When no upload token can be had,
+// the waiting items fail and may be retried.
 //
 // The upload token is kept in memory only, per user and location, for an
 // hour; it is dropped when the account changes.
@@ -41,6 +43,12 @@ public:
     // False for an empty list; otherwise queues the items and starts
     // scheduling without waiting for it.
     bool addUploadFiles(const std::vector<FileItemPtr>& items);
+    // The item left its panel: a waiting item leaves the queue, one being
+    // prepared stops before anything is sent.
+    void withdraw(const FileItemPtr& item);
+    // Queues again an item that failed for want of a token; false for any
+    // other item.
+    bool retry(const FileItemPtr& item);
 
     // Starts waiting items while fewer than 6 upload.
     QCoro::Task<> scheduleTask();
@@ -66,6 +74,11 @@ public:
 private:
     FileUploadProcessor();
     void _notify(const FileItemPtr& item);
+    // The waiting items met before the sixth running one, in queue order;
+    // `running` counts the running ones met.
+    std::vector<std::shared_ptr<AbsFileUploader>> _waiting(int& running) const;
+    void _failWithoutToken(const std::vector<std::shared_ptr<AbsFileUploader>>& collected);
+    void _drop(const std::shared_ptr<AbsFileUploader>& uploader);
     void _onTaskFinished(const FileItemPtr& item, const std::optional<QString>& tempFile);
     void _listenForAccountChanges();
 

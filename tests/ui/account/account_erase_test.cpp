@@ -1,11 +1,13 @@
 // What a confirmed account deletion leaves on the device: nothing of the
-// deleted user (rows and settings), everything of anyone else.
+// deleted user (rows, settings, cached pictures), everything of anyone else.
 #include "account_fixture.h"
 
+#include "bean/Bill.h"
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 #include "ui/account/DeleteAccountPages.h"
 #include "ui/widget/buttons.h"
+#include "utils/image/ImageCache.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +16,14 @@ namespace {
 
 class AccountEraseTest : public AccountScreenTest {
 protected:
+    void SetUp() override {
+        AccountScreenTest::SetUp();
+        ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+    }
+    void TearDown() override {
+        ImageCache::instance().setRootForTests(std::nullopt);
+        AccountScreenTest::TearDown();
+    }
     QSqlDatabase& ledger() {
         QSqlDatabase* db = DBProvider::db().database();
         EXPECT_NE(db, nullptr);
@@ -76,6 +86,23 @@ protected:
         QTest::mouseClick(page->findChild<ProcessButton*>(QStringLiteral("deleteAccountConfirm")), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([] { return !AccountManager::isLogin(); }));
     }
+    // One row each; a value not given keeps the column's default.
+    void addBill(qint64 id, const char* user, qint64 book, qint64 status, const QVariant& category = {},
+                 const char* images = nullptr) {
+        run(QStringLiteral("INSERT INTO user_bill (id, userid, money, bookid, status, cateid, images) "
+                           "VALUES (?, ?, 1, ?, ?, ?, ?)"),
+            {id, QString::fromUtf8(user), book, status, category, images ? QVariant(QString::fromUtf8(images)) : QVariant()});
+    }
+    void addCategory(qint64 id, const char* user, qint64 book, qint64 parent = -1, qint64 level = 1) {
+        run(QStringLiteral("INSERT INTO category (id, name, userid, bookid, parentid, level) VALUES (?, 'c', ?, ?, ?, ?)"),
+            {id, QString::fromUtf8(user), book, parent, level});
+    }
+    // Keyed by the book and the member, as "55u7".
+    void addMember(qint64 book, const char* member, const QVariant& avatar = {}) {
+        const QString id = QString::fromUtf8(member);
+        run(QStringLiteral("INSERT INTO book_member (pkey, id, name, avatar, bookid) VALUES (?, ?, 'M', ?, ?)"),
+            {QString::number(book) + id, id, avatar, book});
+    }
     // The keys left in a table, in order, joined by commas.
     std::string keysLeft(const char* table, const char* key) {
         const QString sql = QStringLiteral("SELECT group_concat(k) FROM (SELECT %2 AS k FROM %1 ORDER BY %2)")
@@ -101,7 +128,10 @@ TEST_F(AccountEraseTest, AConfirmedDeletionLeavesNothingOfTheUserAndEverythingOf
     deleteThroughScreens();
     ASSERT_FALSE(AccountManager::isLogin());
 
-    EXPECT_EQ(rowsOf(QStringLiteral("u42"), 42), 0);
+    // In the deleted user's book, the other member's bill and membership stay.
+    EXPECT_EQ(rowsOf(QStringLiteral("u42"), 42), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM user_bill WHERE id=422 AND userid='member'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM book_member WHERE bookid=42 AND id='m'")), 1);
     EXPECT_EQ(rowsOf(QStringLiteral("u7"), 7), 11) << "another user's rows stay";
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM user_bill WHERE id=900")), 1) << "a signed-out bill stays";
     // On disk at once: the program may end right after.
@@ -114,7 +144,7 @@ TEST_F(AccountEraseTest, AConfirmedDeletionLeavesNothingOfTheUserAndEverythingOf
 
 // The default book (-1) is every user's and holds the bills recorded signed
 // out; a shared book may be held by another user of this device too. The
-// deleted user's rows go, and the books only that user held; nobody else's.
+// deleted user's rows go, wherever they are; nobody else's.
 TEST_F(AccountEraseTest, SharedBooksAndTheDefaultBookLoseOnlyTheDeletedUsersRows) {
     login(Json{{"id", "u42"}, {"name", "Ann"}, {"platform", 6}, {"email", "ann@example.com"}});
     // The deleted user's stored book list holds the default book; book 55 is
@@ -138,33 +168,96 @@ TEST_F(AccountEraseTest, SharedBooksAndTheDefaultBookLoseOnlyTheDeletedUsersRows
         {41, "u42", 60, 1}, {42, "u7", 60, 2}, {43, "u9", 60, 1},
         {51, "u42", 42, 1}, {52, "u9", 42, 1},                                        // a book only u42 held
     };
-    for (const auto& b : bills)
-        run(QStringLiteral("INSERT INTO user_bill (id, userid, money, bookid, status) VALUES (?, ?, 1, ?, ?)"),
-            {b.id, QString::fromUtf8(b.user), b.book, b.status});
-    const struct {
-        qint64 id;
-        const char* user;
-        qint64 book;
-    } categories[] = {{101, "u42", -1}, {102, "u7", -1}, {103, "u10001", -1},
-                      {104, "u42", 55}, {105, "u42", 60}, {106, "u42", 42}};
-    for (const auto& c : categories)
-        run(QStringLiteral("INSERT INTO category (id, name, userid, bookid) VALUES (?, 'c', ?, ?)"),
-            {c.id, QString::fromUtf8(c.user), c.book});
-    const struct {
-        qint64 book;
-        const char* member;
-    } members[] = {{-1, "u42"}, {-1, "u7"}, {55, "u42"}, {55, "u7"}, {42, "u9"}};
-    for (const auto& m : members)
-        run(QStringLiteral("INSERT INTO book_member (pkey, id, name, bookid) VALUES (?, ?, 'M', ?)"),
-            {QString::number(m.book) + QString::fromUtf8(m.member), QString::fromUtf8(m.member), m.book});
+    for (const auto& b : bills) addBill(b.id, b.user, b.book, b.status);
+    addCategory(101, "u42", -1);
+    addCategory(102, "u7", -1);
+    addCategory(103, "u10001", -1);
+    addCategory(104, "u42", 55);
+    addCategory(105, "u42", 60);
+    addCategory(106, "u42", 42);
+    addMember(-1, "u42");
+    addMember(-1, "u7");
+    addMember(55, "u42");
+    addMember(55, "u7");
+    addMember(42, "u9");
 
     deleteThroughScreens();
     ASSERT_FALSE(AccountManager::isLogin());
 
-    EXPECT_EQ(keysLeft("user_bill", "id"), "11,12,13,14,15,21,22,32,33,42,43");
-    EXPECT_EQ(keysLeft("category", "id"), "102,103,104,105");
-    EXPECT_EQ(keysLeft("book_member", "pkey"), "-1u7,55u7");
+    EXPECT_EQ(keysLeft("user_bill", "id"), "11,12,13,14,15,21,22,32,33,42,43,52");
+    EXPECT_EQ(keysLeft("category", "id"), "102,103");
+    EXPECT_EQ(keysLeft("book_member", "pkey"), "-1u7,42u9,55u7");
     EXPECT_EQ(keysLeft("user_book2", "bookid"), "55");
+}
+
+// Book 42 is u42's, shared with u9. u9's own book list named it, but u42's
+// list, stored later on this device, overwrote that row, so it names u42
+// alone. u9's synced bills and category there stay, and so do the book's
+// categories that u9's bills file under; u42's unused one goes.
+TEST_F(AccountEraseTest, ABookRowNamingOnlyTheDeletedUserKeepsTheOtherUsersRows) {
+    login(Json{{"id", "u42"}, {"name", "Ann"}, {"platform", 6}, {"email", "ann@example.com"}});
+    run(QStringLiteral("INSERT INTO user_book2 (bookid, userid, name) VALUES (42, 'u42', 'trip')"));
+    addBill(1, "u42", 42, 1, 900);
+    addBill(2, "u42", 42, 2);
+    addBill(11, "u9", 42, 1, 901);
+    addBill(12, "u9", 42, 1, 900);
+    addBill(13, "u9", 42, 1, 904);
+    addCategory(900, "u42", 42);
+    addCategory(901, "u9", 42);
+    addCategory(902, "u42", 42);
+    addCategory(903, "u42", 42);
+    addCategory(904, "u42", 42, 903, 2);  // a child of 903
+    addMember(42, "u42");
+    addMember(42, "u9");
+
+    deleteThroughScreens();
+    ASSERT_FALSE(AccountManager::isLogin());
+
+    EXPECT_EQ(keysLeft("user_bill", "id"), "11,12,13");
+    EXPECT_EQ(keysLeft("category", "id"), "900,901,903,904");
+    EXPECT_EQ(keysLeft("book_member", "pkey"), "42u9");
+    EXPECT_EQ(keysLeft("user_book2", "bookid"), "");
+}
+
+// The picture cache keeps receipt photos and avatars as plain files, named
+// by their address. The user's go, under every host and size they may have
+// been shown in; a picture that someone else's row still shows stays.
+TEST_F(AccountEraseTest, TheUsersCachedPicturesAndAvatarGoAndNobodyElses) {
+    const QString avatar = QStringLiteral("https://avatar.example/u42.png!velmorawebp");
+    login(Json{{"id", "u42"}, {"name", "Ann"}, {"platform", 6}, {"email", "ann@example.com"}, {"avatar", avatar.toStdString()}});
+    addBill(1, "u42", -1, 1, {}, R"(["u42/receipt.jpg","shared/receipt.jpg"])");
+    addBill(2, "u42", 55, 1, {}, R"(["https://pics.example/u42/full.jpg"])");
+    addBill(3, "u7", 55, 1, {}, R"(["shared/receipt.jpg","u7/receipt.jpg"])");
+    addBill(4, "", -1, 2, {}, R"(["nobody/receipt.jpg"])");  // recorded signed out
+    // u42's membership of book 55 shows an older avatar.
+    const QString oldAvatar = QStringLiteral("https://avatar.example/u42-old.png!velmorawebp");
+    const QString theirAvatar = QStringLiteral("https://avatar.example/u7.png!velmorawebp");
+    addMember(55, "u42", oldAvatar);
+    addMember(55, "u7", theirAvatar);
+
+    // Each picture shown in both sizes, first from the mainland host, then
+    // from the overseas one once the user switched regions.
+    std::vector<std::pair<QString, bool>> cached;  // address, stays
+    for (const bool overseas : {false, true}) {
+        HostConfig::updateLocation(overseas);
+        for (const auto& [key, stays] :
+             {std::pair{"u42/receipt.jpg", false}, {"https://pics.example/u42/full.jpg", false},
+              {"shared/receipt.jpg", true}, {"u7/receipt.jpg", true}, {"nobody/receipt.jpg", true}})
+            for (const bool small : {true, false})
+                cached.emplace_back(Bill::getImageUrls(QString::fromUtf8(key), small), stays);
+    }
+    cached.emplace_back(avatar, false);
+    cached.emplace_back(oldAvatar, false);
+    cached.emplace_back(theirAvatar, true);
+    cached.emplace_back(QStringLiteral("https://icons.example/food.png"), true);
+    for (const auto& [address, stays] : cached) ASSERT_TRUE(ImageCache::instance().put(address, "picture"));
+
+    deleteThroughScreens();
+    ASSERT_FALSE(AccountManager::isLogin());
+
+    for (const auto& [address, stays] : cached)
+        EXPECT_EQ(QFile::exists(ImageCache::instance().filePathFor(address)), stays) << address.toStdString();
+    EXPECT_TRUE(toasts.texts().filter(QStringLiteral("操作失败")).isEmpty());
 }
 
 TEST_F(AccountEraseTest, ARefusedDeletionKeepsEverything) {

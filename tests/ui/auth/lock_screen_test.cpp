@@ -11,7 +11,10 @@
 #include "ui/auth/lock/LocalAuthCodeSetWidget.h"
 #include "ui/auth/lock/LocalAuthPage.h"
 #include "ui/auth/lock/lock_parts.h"
+#include "generated/l10n.h"
+#include "ui/base/BasePage.h"
 #include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/root/AppRoutes.h"
 #include "ui/root/MainAppWidget.h"
 #include "ui/theme/ThemeManager.h"
@@ -61,6 +64,17 @@ public:
     QPushButton* button;
     int clicks = 0;
     int shortcuts = 0;
+};
+
+// A page with one field, as small as a form gets.
+class NoteForm : public BasePage {
+public:
+    NoteForm() {
+        auto* column = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        column->addWidget(field);
+    }
+    QLineEdit* field;
 };
 
 class LockScreenTest : public AppTestBase {
@@ -245,6 +259,58 @@ TEST_F(LockScreenTest, BackgroundLongerThanAMinuteLocksAgain) {
     press(Qt::Key_5, "5");
     EXPECT_EQ(home->field->text(), "");
     EXPECT_EQ(dots()->typed(), 1);
+}
+
+// The window's close while the lock covers a form with typed text: it
+// waits for the unlock, and the lock screen says so; then the form asks
+// before its text goes. With nothing typed the window closes at once.
+TEST_F(LockScreenTest, ACloseUnderTheLockWaitsForTheUnlockAndThenAsks) {
+    local_auth::saveSecurityType(2, QStringLiteral("1111"));
+    startRoot();
+    typeOnKeypad("1111");
+    ASSERT_TRUE(waitUntil([&] { return !root->isLocked(); }));
+    QPointer<NoteForm> form = new NoteForm;
+    root->navigator()->push(form);
+    QTest::mouseClick(form->field, Qt::LeftButton);
+    QTest::keyClicks(form->field, "Lunch");
+    auto lockAgain = [&] {
+        root->onLifecycle(Qt::ApplicationInactive);
+        clock->advance(61'000);
+        root->onLifecycle(Qt::ApplicationActive);
+        ASSERT_TRUE(waitUntil([&] { return root->isLocked() && panel() != nullptr; }));
+    };
+    auto question = [&]() -> QWidget* {
+        OverlayRoute* top = root->navigator()->overlayHost()->topRoute();
+        auto* message = top ? top->findChild<QLabel*>("dialogMessage") : nullptr;
+        return message && message->text() == S::of().leave_form_confirm() ? top : nullptr;
+    };
+    lockAgain();
+
+    EXPECT_FALSE(root->close());
+    settle();
+    ASSERT_TRUE(root->isVisible()) << "the window closed under the lock";
+    auto* notice = find<QLabel>("lockCloseNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), S::of().auth_close_after_unlock());
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(root->close());  // again: still waiting
+    ASSERT_TRUE(root->isVisible());
+
+    typeOnKeypad("1111");
+    ASSERT_TRUE(waitUntil([&] { return question() != nullptr; })) << "the unlock did not ask";
+    EXPECT_FALSE(notice->isVisible());
+    QTest::mouseClick(question()->findChild<QPushButton*>("dialogCancel"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return question() == nullptr; }));
+    EXPECT_TRUE(root->isVisible());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->field->text(), "Lunch");
+
+    // Nothing typed under the lock: nothing to wait for.
+    form->field->clear();
+    lockAgain();
+    EXPECT_TRUE(root->close());
+    EXPECT_FALSE(root->isVisible());
 }
 
 TEST_F(LockScreenTest, NothingBeneathTheLockShowsOrReacts) {

@@ -2,11 +2,11 @@
 // Escape, the bar's back button. What was typed is never thrown away
 // unasked, and what nobody typed is no reason to ask.
 #include "account/AccountManager.h"
-#include "bean/AssetType.h"
 #include "book/BookManager.h"
 #include "core/HostConfig.h"
 #include "core/UserApiConfigs.h"
 #include "core/network/AbsRequest.h"
+#include "support/FormSamples.h"
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
 #include "ui/asset/submit/SubmitAssetCommonWidget.h"
@@ -100,20 +100,10 @@ protected:
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, QStringLiteral("Lunch"));
     }
-    // A spending bill the refund form refunds.
-    static Bill spending() {
-        Bill b;
-        b.id = 41;
-        b.type = Bill::TYPE_SPEND;
-        b.money = 80;
-        b.time = QDateTime::currentSecsSinceEpoch() - 86400;
-        return b;
-    }
-
     std::unique_ptr<KitWindow> window;
 };
 
-TEST_F(LeaveFormTest, EveryFormWithChangedFieldsStaysOnBackspaceAndAsksOnEscape) {
+TEST_F(LeaveFormTest, EveryFormWithChangedFieldsAsksOnBackspaceOutsideAFieldAndOnEscape) {
     struct Form {
         const char* name;
         std::function<BasePage*()> make;
@@ -131,16 +121,10 @@ TEST_F(LeaveFormTest, EveryFormWithChangedFieldsStaysOnBackspaceAndAsksOnEscape)
         {"budget", [] { return new BudgetManagePage(2026, 3); },
          [](BasePage* page) { static_cast<BudgetManagePage*>(page)->_onFullLimit(500); }},
         {"account",
-         [] {
-             AssetType cash;
-             cash.name = QStringLiteral("现金");
-             cash.type = 1;
-             cash.stype = 11;
-             return new SubmitAssetCommonWidget(cash, std::nullopt, std::nullopt);
-         },
+         [] { return new SubmitAssetCommonWidget(cashAccountType(), std::nullopt, std::nullopt); },
          typeIntoFirstField},
         {"book", [] { return new BookSubmitPage(); }, typeIntoFirstField},
-        {"refund", [] { return new RefundSubmitPage(spending(), std::nullopt); },
+        {"refund", [] { return new RefundSubmitPage(refundableSpending(), std::nullopt); },
          [](BasePage* page) { typeInto(static_cast<RefundSubmitPage*>(page)->remarkField()); }},
     };
     for (const Form& form : forms) {
@@ -156,12 +140,16 @@ TEST_F(LeaveFormTest, EveryFormWithChangedFieldsStaysOnBackspaceAndAsksOnEscape)
             return guard && guard->hasChanges();
         })) << "the change was not taken";
 
-        // Backspace outside a text field: nothing leaves (nothing that could
-        // leave is deferred: the key is handled as it is sent).
+        // Backspace outside a text field asks like Escape (on the entry
+        // screen the keypad takes it: one digit less, still changed);
+        // staying keeps everything.
         page->setFocus();
         press(page, Qt::Key_Backspace);
-        pumpEvents();
-        ASSERT_EQ(shownPage(), page);
+        if (std::string(form.name) != "entry") {
+            answer("dialogCancel");
+            EXPECT_TRUE(waitUntil([this] { return question() == nullptr; }));
+        }
+        EXPECT_EQ(shownPage(), page);
         EXPECT_EQ(question(), nullptr);
 
         // Escape asks; staying keeps everything.

@@ -4,6 +4,14 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/common/DatePickerWidget.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
+#include "support/ScreenCheck.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QPointer>
 
 #include <QLabel>
 #include <QPushButton>
@@ -160,6 +168,60 @@ TEST(KitLayoutRules, ChartRatio) {
     EXPECT_DOUBLE_EQ(getChartRatio(WindowTraits{{800, 1000}}), 3.2);
     EXPECT_DOUBLE_EQ(getChartRatio(WindowTraits{{480, 300}}), 3.2);  // phone in landscape
     EXPECT_DOUBLE_EQ(getChartRatio(WindowTraits{{390, 800}}), 16.0 / 9.0);
+}
+
+// The date sheet at the window sizes users meet (this fixture runs a second
+// time at scale 2), light and dark: its calendar, its last week and its
+// chips show whole inside the window, as it opens.
+class SheetLooksTest : public AppTestBase {};
+
+TEST_F(SheetLooksTest, TheDateSheetShowsWholeInShortWindows) {
+    const screen_check::ChineseDesktopFont font;
+    for (const bool chips : {false, true}) {  // the entry screen's sheet, and one with the day chips
+        for (const QSize size : {QSize(1200, 700), QSize(960, 600)}) {
+            for (const bool dark : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(dark).arg(chips)
+                                 .toStdString());
+                ThemeManager::instance().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+                KitWindow w(size);
+                DatePickerOptions o;
+                o.initialDate = QDateTime(QDate(2026, 12, 16), QTime(9, 30));
+                o.enableTime = chips;
+                o.showQuickItems = chips;
+                QPointer<DatePickerWidget> picker;
+                OverlayRoute* route = showSheet(w.home(), [&](QWidget*) { return picker = new DatePickerWidget(o); });
+                ASSERT_NE(route, nullptr);
+                ASSERT_TRUE(waitForLayout());
+                QList<QWidget*> parts{picker->calendar()};
+                if (chips) parts << picker->findChild<QWidget*>(QStringLiteral("quickItems"));
+                // The calendar's last week: the bottom of its table of days.
+                auto* days = picker->calendar()->findChild<QAbstractItemView*>();
+                ASSERT_NE(days, nullptr);
+                parts << days;
+                const auto whole = [&] {
+                    for (QWidget* part : parts)
+                        if (!screen_check::shownWhole(w.window(), part) ||
+                            !route->frame()->geometry().contains(screen_check::inWindow(part)))
+                            return false;
+                    // Every week a line and a third tall at least, the last
+                    // one inside its table and with air under the sheet's
+                    // content.
+                    const QRect last = days->visualRect(days->model()->index(days->model()->rowCount() - 1, 0));
+                    const int bottomAir = route->frame()->geometry().bottom() - screen_check::inWindow(days).bottom();
+                    return last.height() * 3 >= days->fontMetrics().height() * 4 &&
+                           last.bottom() < days->viewport()->height() && bottomAir >= 8;
+                };
+                EXPECT_TRUE(waitUntil(whole)) << "the sheet is " << route->frame()->height() << " px tall for content of "
+                                              << picker->minimumSizeHint().height() << " px";
+                EXPECT_TRUE(screen_check::keep(screen_check::shot(w.window()), QStringLiteral("sheets"),
+                                               QStringLiteral("date_%1_%2x%3_x%4_%5").arg(chips ? "chips" : "entry")
+                                                   .arg(size.width()).arg(size.height())
+                                                   .arg(w.window()->devicePixelRatioF()).arg(dark ? "dark" : "light")));
+                route->close();
+            }
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
 }
 
 }  // namespace

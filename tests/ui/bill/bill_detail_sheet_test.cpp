@@ -406,9 +406,12 @@ TEST_F(BillDetailSheetTest, TheRealConfirmationDeletesARefundedBillAndClosesTheS
     QTest::mouseClick(confirm, Qt::LeftButton);
     settle();
     EXPECT_EQ(overlay()->topRoute(), nullptr);
-    EXPECT_EQ(storedBill(1)->status, Bill::STATUS_DELETED);
-    EXPECT_FALSE(storedBill(11));
-    EXPECT_FALSE(storedBill(12));
+    // The refunds go with the bill, marked deleted like it until the server confirms.
+    for (qint64 id : {1, 11, 12}) {
+        const auto stored = storedBill(id);
+        ASSERT_TRUE(stored) << id;
+        EXPECT_EQ(stored->status, Bill::STATUS_DELETED) << id;
+    }
     // The spending comes back, the refunds that had come in go again.
     EXPECT_DOUBLE_EQ(balance(3), 70);
     EXPECT_EQ(events.last(), QStringLiteral("bill.delete 1 status 0"));

@@ -4,6 +4,13 @@
 // write that leaves everything as it was.
 #include "bill_detail_fixture.h"
 
+#include "bean/filter/BookFilter.h"
+#include "bean/filter/DateFilter.h"
+#include "utils/money/Decimal.h"
+
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class BillEditDeleteTest : public BillDetailTestBase {
@@ -253,12 +260,85 @@ TEST_F(BillEditDeleteTest, DeletingARefundedBillRemovesItsRefundsAndTheirAmounts
     store(account(4, 100));
     confirmDelete(source);
     EXPECT_EQ(dialogs[0].message, QStringLiteral("确定要删除此账单吗？与此账单关联的 3 条退款记录也将会一起删除掉"));
-    EXPECT_EQ(storedStatus(1), Bill::STATUS_DELETED);
-    for (qint64 id : {11, 12, 13}) EXPECT_FALSE(storedBill(id)) << id;
+    // The refunds keep deletion marks like the bill: no list shows them.
+    for (qint64 id : {1, 11, 12, 13}) EXPECT_EQ(storedStatus(id), Bill::STATUS_DELETED) << id;
+    EXPECT_TRUE(BillDao().listByRange(QStringLiteral("A"), kBook, 0, secAt(2027, 1, 1)).isEmpty());
     EXPECT_DOUBLE_EQ(balance(3), 100);
     EXPECT_DOUBLE_EQ(balance(4), 49.5);
     EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.detail_change_single 4",
                                    "asset.refresh_local", "bill.delete 1 status 0"}));
+    // The deletions go to the server together.
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/syncall")).empty(); }));
+    const QString value = server->requestsTo(QStringLiteral("/bill/syncall"))[0].field("v");
+    std::vector<qint64> sent = Json::parse(value.toStdString())["bills"].value("dellist", std::vector<qint64>());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<qint64>{1, 11, 12, 13}));
+}
+
+// A refunded bill deleted with its refunds, then, before the server has
+// heard of the deletion, the server's copy of a refund comes in: with a
+// month answer, a statistics answer or alone (a sheet's page). The refund
+// stays deleted, so nothing shows it to be deleted and taken back a second
+// time, whatever the amounts; and once the server confirms, the rows go.
+TEST_F(BillEditDeleteTest, RefundsDeletedWithTheirBillStayDeletedWhenAServerCopyComesBack) {
+    const qint64 from = secAt(2026, 12, 1, 0);
+    const qint64 to = secAt(2026, 12, 31, 23);
+    DateFilter december;
+    december.setMonthFilter(2026, 12, false);
+    const BookFilter book(Book(kBook, QStringLiteral("A")));
+    const std::pair<const char*, std::function<bool(const Bill&)>> roads[] = {
+        {"month answer",
+         [&](const Bill& copy) { return BillDao().saveRangeBillList(QStringLiteral("A"), kBook, from, to, {copy}); }},
+        {"statistics answer",
+         [&](const Bill& copy) {
+             const BillDao dao;
+             return dao.clear(QStringLiteral("A"), december, book, nullptr) && dao.saveAll({copy});
+         }},
+        {"single server copy", [](const Bill& copy) { return BillDao().saveAll({copy}); }},
+    };
+    const struct {
+        const char* name;
+        double before, spent, first, second;
+    } amounts[] = {{"whole", 1000.00, 200.00, 71.00, 29.00}, {"cents", 1000.01, 200.37, 71.07, 28.88}};
+    // A refund of bill 11 into account 3.
+    auto refundOf = [](qint64 id, double money) {
+        Bill r = bill(id, Bill::TYPE_REFUND, money);
+        r.assetid = 3;
+        extraOf(r).refundsid = 11;
+        return r;
+    };
+
+    for (const auto& [road, storeCopy] : roads) {
+        for (const auto& a : amounts) {
+            SCOPED_TRACE(std::string(road) + ", " + a.name);
+            ASSERT_TRUE(BillDao().deleteAll().has_value());
+            ASSERT_TRUE(AssetDao().deleteAll().has_value());
+            server->clearRequests();
+            Bill source = bill(11, Bill::TYPE_SPEND, a.spent);
+            source.assetid = 3;
+            extraOf(source).refundMap = BillExtra::RefundMap{{501, a.first}, {502, a.second}};
+            store(source);
+            const Bill refund = refundOf(501, a.first);
+            store(refund);
+            store(refundOf(502, a.second));
+            store(account(3, Decimal::add(Decimal::sub(a.before, a.spent), Decimal::add(a.first, a.second))));
+
+            confirmDelete(source);
+            EXPECT_DOUBLE_EQ(balance(3), a.before);
+            ASSERT_TRUE(waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/syncall")).empty(); }));
+
+            ASSERT_TRUE(storeCopy(refund));
+            EXPECT_EQ(storedStatus(501), Bill::STATUS_DELETED);
+            // What the month list shows, the user may delete.
+            for (const Bill& shown : BillDao().listByRange(QStringLiteral("A"), kBook, from, to)) confirmDelete(shown);
+            EXPECT_DOUBLE_EQ(balance(3), a.before);
+
+            // The server confirms the three deletions.
+            ASSERT_TRUE(BillDao().saveSyncResult(SyncDataSet::fromJson(Json{{"del_ids", {11, 501, 502}}})));
+            for (qint64 id : {11, 501, 502}) EXPECT_FALSE(storedBill(id)) << id;
+            EXPECT_DOUBLE_EQ(balance(3), a.before);
+        }
+    }
 }
 
 TEST_F(BillEditDeleteTest, DeletingARefundDetachesItFromTheBillItRefunds) {

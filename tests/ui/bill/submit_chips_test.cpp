@@ -11,6 +11,7 @@
 #include "database/CurrencyDao.h"
 #include "ui/category/CategoryPresenter.h"
 #include "generated/l10n.h"
+#include "support/TestPictures.h"
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/submit/CurrencyChipWidget.h"
@@ -69,6 +70,27 @@ protected:
         });
         settle();
         return d;
+    }
+    // 保存 and 再记 with the image panel open and the amount 25 typed: each
+    // refuses with the text and leaves the screen, the amount and the
+    // panel's pictures as they are.
+    void expectSaveKeysRefused(const QString& told) {
+        auto* bottom = page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"));
+        ASSERT_NE(bottom, nullptr);
+        const int pictures = page->imagePanel()->count();
+        for (const int cell : {CalculatePanelState::kSaveCell, CalculatePanelState::kAgainCell}) {
+            SCOPED_TRACE(cell);
+            toasts.clear();
+            QTest::mouseClick(page->calculatePanel()->cell(cell), Qt::LeftButton);
+            settle();
+            ASSERT_NE(shown(), nullptr) << "the screen stays";
+            EXPECT_EQ(toasts.texts(), QStringList{told});
+            EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).isEmpty());
+            EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("25"));
+            EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("25"));
+            EXPECT_EQ(bottom->currentWidget(), page->imagePanel()) << "the panel stays open";
+            EXPECT_EQ(page->imagePanel()->count(), pictures);
+        }
     }
     static void retype(QLineEdit* field, const QString& text) {
         field->setFocus();
@@ -396,22 +418,7 @@ TEST_F(SubmitChipsTest, SavingWaitsUntilEveryPictureIsUploaded) {
     ASSERT_TRUE(QImage(16, 16, QImage::Format_RGB32).save(local));
     page->imagePanel()->_processImage({local});
     ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "the upload is under way";
-    auto* bottom = page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"));
-    ASSERT_NE(bottom, nullptr);
-
-    for (const int cell : {CalculatePanelState::kSaveCell, CalculatePanelState::kAgainCell}) {
-        SCOPED_TRACE(cell);
-        toasts.clear();
-        QTest::mouseClick(page->calculatePanel()->cell(cell), Qt::LeftButton);
-        settle();
-        ASSERT_NE(shown(), nullptr) << "the screen stays";
-        EXPECT_EQ(toasts.texts(), QStringList{s.bill_image_is_uploading()});
-        EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).isEmpty());
-        EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("25"));
-        EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("25"));
-        EXPECT_EQ(bottom->currentWidget(), page->imagePanel()) << "the panel stays open";
-        EXPECT_EQ(page->imagePanel()->count(), 1);
-    }
+    expectSaveKeysRefused(s.bill_image_is_uploading());
 
     server->releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return page->imagePanel()->isImagePrepared(); }));
@@ -423,6 +430,47 @@ TEST_F(SubmitChipsTest, SavingWaitsUntilEveryPictureIsUploaded) {
     EXPECT_EQ(saved[0].money, 25);
     EXPECT_EQ(saved[0].images.value_or(QStringList()), QStringList{key});
     ObjectStorageClient::instance().setUploadHostForTests(std::nullopt);
+    imageUploadProcessor().resetForTests();
+}
+
+// A picture that failed is not "still uploading": closing the panel and
+// the keypad's 保存 and 再记 say it failed, and what the user can do.
+TEST_F(SubmitChipsTest, AFailedPictureIsToldAsFailedNotAsUploading) {
+    struct Case {
+        const char* name;
+        bool damaged;  // else the server gives no upload token
+        const char* told;
+    };
+    const Json token{{"ec", 200}, {"data", {{"v", "tok"}}}};
+    const Json refused{{"ec", 500}, {"em", "busy"}};
+    KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
+    for (const Case& c : {Case{"cannot be prepared", true, "有图片无法上传，请移除后重新添加"},
+                          Case{"no token", false, "有图片上传失败，请点重试或移除"}}) {
+        SCOPED_TRACE(c.name);
+        imageUploadProcessor().resetForTests();
+        server->replyJson(QStringLiteral("/common/uploadtoken"), c.damaged ? token : refused);
+        openNew();
+        typeOnKeypad(QStringLiteral("25"));
+        pressChip("submitImageChip");
+        ASSERT_NE(page->imagePanel(), nullptr);
+        const QString local = QDir(dataDir()).filePath(QStringLiteral("receipt.png"));
+        ASSERT_TRUE(test_pictures::writeFile(local, c.damaged ? test_pictures::truncatedPng()
+                                                              : test_pictures::flatPng(16, 16, Qt::gray)));
+        page->imagePanel()->_processImage({local});
+        ASSERT_EQ(page->imagePanel()->count(), 1);
+        const FileItemPtr item = page->imagePanel()->items()[0];
+        ASSERT_TRUE(waitUntil([&] { return item->status == FileItem::STATUS_FAILED; }, 60000))
+            << "status " << item->status;
+        ASSERT_TRUE(waitForRequests());
+        auto* bottom = page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"));
+        ASSERT_NE(bottom, nullptr);
+
+        toasts.clear();
+        pressChip("submitImageChip");
+        EXPECT_EQ(toasts.texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_EQ(bottom->currentWidget(), page->imagePanel()) << "the panel stays open";
+        expectSaveKeysRefused(QString::fromUtf8(c.told));
+    }
     imageUploadProcessor().resetForTests();
 }
 

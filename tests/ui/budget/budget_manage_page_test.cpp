@@ -11,6 +11,7 @@
 #include "ui/budget/BudgetManagePage.h"
 #include "ui/budget/BudgetManagePresenterImpl.h"
 #include "ui/budget/BudgetWidgets.h"
+#include "ui/budget/budget_math.h"
 #include "ui/home/MainRightContentDelegate.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/BudgetCards.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QTimeZone>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -162,7 +164,7 @@ TEST_F(BudgetManagePageTest, MonthOpensFromTheServerAndStoresBudgetsAndBills) {
     auto* card = page->findChild<FullBudgetWidget*>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->gauge()->centreText(), QStringLiteral("剩余"));
-    EXPECT_EQ(card->gauge()->amountText(), QStringLiteral("750"));
+    EXPECT_EQ(card->gauge()->amountText(), QStringLiteral("750.00"));
     waitForTitle(page, QStringLiteral("05月预算"));
     EXPECT_EQ(titleOf(page), QStringLiteral("05月预算"));
 
@@ -451,7 +453,7 @@ TEST_F(BudgetManagePageTest, DraggingARowRevealsEditAndDelete) {
     auto* row = page->findChild<BudgetCategoryWidget*>();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->summaryText(), QStringLiteral("总额:400.00"));
-    EXPECT_EQ(row->gauge()->amountText(), QStringLiteral("280"));
+    EXPECT_EQ(row->gauge()->amountText(), QStringLiteral("280.00"));
     drag(row, row->width() - 20, row->width() / 2);
     ASSERT_TRUE(row->actionsOpen());
     EXPECT_TRUE(row->deleteButton()->isVisible());
@@ -524,6 +526,68 @@ TEST_F(BudgetManagePageTest, DesktopPaneOpensTheScreenAndHelpGoesToTheBrowser) {
     waitUntil([this] { return !urlLauncher->launched.empty(); });
     ASSERT_EQ(urlLauncher->launched.size(), 1u);
     EXPECT_TRUE(urlLauncher->launched[0].toString().startsWith(QStringLiteral("https://")));
+}
+
+// The budget screen as read at the window sizes users meet (this fixture
+// runs a second time at scale 2): every figure of a card in one form, two
+// decimals, and the ring's amount whole inside its hole, long ones too.
+class BudgetLooksTest : public BudgetManagePageTest {};
+
+
+TEST_F(BudgetLooksTest, FiguresKeepTheirCentsAndTheRingAmountFitsItsHole) {
+    const QRegularExpression number(QStringLiteral("\\d+(\\.\\d+)?"));
+    const QRegularExpression cents(QStringLiteral("^\\d+\\.\\d\\d$"));
+    struct Case {
+        double limit, used;
+        const char* amount;
+        int month;  // each case a month of its own, so none starts from another's figures
+    };
+    for (const Case& c : {Case{5473.40, 2733.40, "2740.00", 5}, Case{1234567.89, 0.5, "1234567.39", 4}}) {
+        for (const QSize size : {QSize(1200, 700), QSize(960, 600)}) {
+            for (const bool dark : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2x%3 %4").arg(c.amount).arg(size.width()).arg(size.height()).arg(dark)
+                                 .toStdString());
+                ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+                makeWindow(size);
+                // The month's one bill is what the total's use counts, read
+                // from the server's answer and from the ledger alike.
+                Json bills = mayBills();
+                bills[0]["money"] = c.used;
+                bills[0]["time"] = shanghaiMs(2024, c.month, 12) / 1000;
+                const std::string period = "2024," + std::to_string(c.month);
+                server->replyJson(QStringLiteral("/budget/list"),
+                                  statAnswer(Json::array({budgetJson(7, 1, std::nullopt, c.limit, c.used, period.c_str())}),
+                                             bills));
+                clock.advance(86'400'001);
+                BudgetManagePage* page = open(2024, c.month);
+                // The card shown once the answer is in (a replaced one may
+                // linger until deleted).
+                FullBudgetWidget* card = nullptr;
+                waitFor([&] {
+                    const UserBudget* total = page->budgetSet().getFullBudget();
+                    if (!total || total->money != c.limit || budget_math::totalUsed(*total) != c.used) return false;
+                    runDeferred();
+                    card = page->findChild<FullBudgetWidget*>();
+                    return card && card->isVisible();
+                });
+                ASSERT_NE(card, nullptr);
+                HomeBudgetGauge* gauge = card->gauge();
+                EXPECT_EQ(gauge->amountText(), QString::fromLatin1(c.amount));
+                QStringList figures{gauge->amountText()};
+                for (auto it = number.globalMatch(card->summaryText()); it.hasNext();) figures << it.next().captured();
+                for (const QString& figure : figures) EXPECT_TRUE(cents.match(figure).hasMatch()) << figure.toStdString();
+                const QRectF box = gauge->amountBox();
+                EXPECT_GE(box.left(), gauge->strokeWidth()) << "the amount runs over the ring";
+                EXPECT_LE(box.right(), gauge->width() - gauge->strokeWidth()) << "the amount runs over the ring";
+                screen_check::keep(screen_check::shot(window->window()), QStringLiteral("budgets"),
+                                   QStringLiteral("figures_%1_%2x%3_x%4_%5").arg(c.amount).arg(size.width())
+                                       .arg(size.height()).arg(window->window()->devicePixelRatioF())
+                                       .arg(dark ? "dark" : "light"));
+                window.reset();
+            }
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ TEST_F(BudgetMathTest, GaugeLabelAndColourFollowTheSignOfTheRest) {
         double fraction;
         const char* amount;
     } cases[] = {
-        {250, 1000, false, 0.75, "750"},
+        {250, 1000, false, 0.75, "750.00"},
         {1000.5, 1000, true, 1, "0.50"},   // a half cent over: full ring
         {1000, 1000, false, 0, "0.00"},    // nothing left: empty ring
-        {30, 0, true, 1, "30"},            // nothing allowed, money spent
-        {-20, 100, false, 1, "120"},       // refunds above spending: more left than the limit
+        {30, 0, true, 1, "30.00"},            // nothing allowed, money spent
+        {-20, 100, false, 1, "120.00"},       // refunds above spending: more left than the limit
         {0, 0, false, 0, "0.00"},
         {0.1 + 0.2, 0.3, false, 0, "0.00"},  // cents, not binary fractions
     };

@@ -206,8 +206,10 @@ TEST_F(CategorySubmitPageTest, TheIconStampIsWrittenOnlyAfterAnAcceptedAnswer) {
     server->reply(QStringLiteral("/category/iconlist"), FakeServer::Reply{500, "oops"});
     CategorySubmitPage* form = push(new CategorySubmitPage({.bookId = kBook}));
     ASSERT_TRUE(waitUntil([this] { return requestsTo("/category/iconlist") == 1; }));
-    // The failure is told once its answer was read.
-    ASSERT_TRUE(waitUntil([this] { return !toasts.texts().isEmpty(); }));
+    // Once its answer was read: the form's own fetch as it opens tells no
+    // failure.
+    ASSERT_TRUE(waitForRequests());
+    EXPECT_TRUE(toasts.texts().isEmpty());
     EXPECT_TRUE(functions::isExpired(CategorySubmitPage::kIconRefreshKey, CategorySubmitPage::kIconRefreshIntervalMs));
     EXPECT_TRUE(form->groups().isEmpty());
 

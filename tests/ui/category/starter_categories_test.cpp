@@ -224,6 +224,52 @@ TEST_F(StarterCategoriesTest, AChildKeptForABillKeepsItsParent) {
     EXPECT_EQ(categoryNames(dao.getSubList(QStringLiteral("A"), 12)), QStringList{"早餐"});
 }
 
+// A list may move the parent of a child kept for its bill to the other type
+// or file it under another parent, leaving the child without a top-level
+// parent of its own type: the child then stands at the top of its type, so
+// its bills keep a category the lists and the sums show.
+TEST_F(StarterCategoriesTest, AChildKeptForABillStaysListedWhenTheListMovesItsParent) {
+    login();
+    auto child = [](qint64 id, const char* name, qint64 type, qint64 parent) {
+        Category c = starterCat(id, name, type, kSharedBook, "A");
+        c.level = 2;
+        c.parentid = parent;
+        return c;
+    };
+    Category asIncome = starterCat(12, "餐饮", 1, kSharedBook, "A");
+    Category living = starterCat(14, "生活", 0, kSharedBook, "A");
+    living.subList = QList<Category>{child(12, "餐饮", 0, 14)};
+    struct Case {
+        const char* name;
+        QList<Category> answer;
+        QStringList spending, income;
+    };
+    const std::vector<Case> cases = {
+        {"the parent becomes income", {starterCat(20, "交通", 0, kSharedBook, "A"), asIncome},
+         {"早餐", "交通"}, {"餐饮"}},
+        {"the parent becomes a child", {living}, {"早餐", "生活"}, {}},
+    };
+    const CategoryDao dao;
+    const ManagePresenter presenter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        ASSERT_TRUE(dao.saveAll({starterCat(12, "餐饮", 0, kSharedBook, "A"), child(13, "早餐", 0, 12),
+                                 child(15, "午餐", 0, 12)}));
+        ASSERT_TRUE(BillDao().saveAll({starterBill(1, 13, kSharedBook, "A")}));
+        server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer(c.answer));
+        ASSERT_TRUE(runTask(presenter.refresh(kSharedBook, -1)));
+
+        EXPECT_EQ(categoryNames(presenter.loadList(kSharedBook, 0)), c.spending);
+        EXPECT_EQ(categoryNames(presenter.loadList(kSharedBook, 1)), c.income);
+        const auto bill = BillDao().findById(Json(1), true);
+        ASSERT_TRUE(bill && bill->category);
+        EXPECT_EQ(bill->category->name, "早餐");
+        EXPECT_TRUE(bill->category->isParent());
+    }
+}
+
 TEST_F(StarterCategoriesTest, TheLoginsCategoryListKeepsTheCategoriesOfStoredBills) {
     ASSERT_TRUE(CategoryDao().saveAll({starterCat(10, "用过的", 0, kDefaultBook, "A"), starterCat(11, "没用过", 0, kDefaultBook, "A")}));
     ASSERT_TRUE(BillDao().saveAll({starterBill(1, 10, kDefaultBook, "A")}));

@@ -40,7 +40,8 @@
 
 namespace {
 
-// The accepted answers that name no item.
+// The accepted answers that name no item, or nothing the form can read as
+// one.
 struct AnswerShape {
     const char* name;
     QByteArray body;
@@ -49,6 +50,7 @@ const AnswerShape kShapes[] = {
     {"data {}", R"({"ec":200,"data":{}})"},
     {"data null", R"({"ec":200,"data":null})"},
     {"no data", R"({"ec":200})"},
+    {"data of another shape", R"({"ec":200,"data":{"unexpected":1}})"},
 };
 
 class CreateFormsTest : public BillDetailTestBase {

@@ -4,8 +4,12 @@
 #include "ui/base/base.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/common/velmora_dialog.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeManager.h"
+#include "support/ScreenCheck.h"
 #include "utils/platform_utils.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,6 +197,61 @@ TEST_F(DialogTest, SimpleOptionDialogClosesThenRunsTheOption) {
     route = showSimpleOptionDialog(w.home(), QStringLiteral("排序"), {});
     QTest::mouseClick(find(route, "simpleDialogCancel"), Qt::LeftButton);
     EXPECT_TRUE(route->isClosed());
+}
+
+// The question whose confirm throws changes away (the leave question), at
+// the window sizes users meet (this fixture runs a second time at scale 2),
+// light and dark: the button Enter presses is the filled one and shows the
+// focus; the leaving button is not filled.
+class DialogLooksTest : public AppTestBase {};
+
+// Pixels of the picture within a small distance of the colour.
+int pixelsNear(const QImage& picture, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) < 24)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(DialogLooksTest, TheDefaultCancelIsFilledAndFocusedAndTheLeavingButtonIsNot) {
+    for (const QSize size : {QSize(1200, 700), QSize(960, 600)}) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(dark).toStdString());
+            ThemeManager::instance().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+            KitWindow w(size);
+            bool left = false;
+            DialogReactOptions o;
+            o.message = QStringLiteral("修改尚未保存，确定要离开吗？");
+            o.onConfirm = [&left] { left = true; };
+            o.cancelIsDefault = true;
+            OverlayRoute* route = showVLDialogReact(w.home(), std::move(o));
+            ASSERT_NE(route, nullptr);
+            auto* cancel = route->findChild<QPushButton*>(QStringLiteral("dialogCancel"));
+            auto* confirm = route->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
+            ASSERT_TRUE(cancel && confirm);
+            ASSERT_TRUE(waitForLayout());
+            const QColor accent = ThemeManager::instance().current().scheme.secondary;
+            const QImage cancelShot = cancel->grab().toImage(), confirmShot = confirm->grab().toImage();
+            const int area = cancelShot.width() * cancelShot.height();
+            EXPECT_TRUE(cancel->isDefault());
+            EXPECT_TRUE(cancel->hasFocus()) << "the default button shows no focus";
+            EXPECT_GT(pixelsNear(cancelShot, accent), area / 2) << "the default button is not the filled one";
+            EXPECT_LT(pixelsNear(confirmShot, accent), area / 10) << "the leaving button looks like the default";
+            EXPECT_TRUE(screen_check::keep(screen_check::shot(w.window()), QStringLiteral("dialogs"),
+                                           QStringLiteral("leave_%1x%2_x%3_%4").arg(size.width()).arg(size.height())
+                                               .arg(w.window()->devicePixelRatioF()).arg(dark ? "dark" : "light")));
+            // Enter keeps the form.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(route->isClosed());
+            EXPECT_FALSE(left);
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
 }
 
 }  // namespace

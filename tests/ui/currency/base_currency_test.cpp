@@ -193,14 +193,22 @@ TEST_F(BaseCurrencyTest, PickingAnotherCurrencyChangesItOnlyAfterTheServerAccept
 }
 
 // Offline on a device that never downloaded the currency list (the base
-// currency row of the settings), the choice sheet says why it is empty; its
-// retry fills it once the server answers.
+// currency row of the settings), the choice sheet offers the base currency
+// the user works in, named, with its sign and no made-up price, and says
+// why the rest is missing; its retry fills it once the server answers.
 TEST_F(BaseCurrencyTest, OfflineTheChoiceSheetSaysTheListNeedsTheNetworkAndARetryFillsIt) {
     OfflineSpell offline(server->baseUrl());
     showRow();
     ChooseCurrencyListSheet* sheet = openChooser();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(rowCodes(sheet), QStringList());
+    EXPECT_EQ(rowCodes(sheet), QStringList{UserApiConfigs::getBaseCurrency()});
+    auto* row = sheet->findChild<CurrencySimpleItemWidget*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("currencyName"))->text(), QStringLiteral("人民币"));
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("currencyCode"))->text(), QStringLiteral("CNY(¥)"));
+    EXPECT_TRUE(screen_check::shownWhole(window->window(), row));
+    EXPECT_TRUE(screen_check::keep(screen_check::shot(window->window()), QStringLiteral("currency"),
+                                   QStringLiteral("offline_base_sheet")));
     auto* text = sheet->findChild<QLabel*>(QStringLiteral("networkNoticeText"));
     ASSERT_NE(text, nullptr) << "an empty sheet without a word of why";
     EXPECT_TRUE(text->isVisibleTo(sheet));
@@ -277,8 +285,10 @@ TEST_F(BaseCurrencyTest, TheChoiceSheetDownloadsByTheStampAlone) {
     const std::vector<Case> cases = {
         {"stale, full table", false, true, 1, {"USD", "CNY", "EUR"}},
         {"never downloaded, empty table", false, false, 1, {"CNY", "EUR", "USD"}},
-        {"fresh, full table", true, true, 0, {"USD", "JPY"}},
-        {"fresh, empty table", true, false, 0, {}},
+        // The base currency the user works in is offered even when the
+        // table lacks it.
+        {"fresh, full table", true, true, 0, {"CNY", "USD", "JPY"}},
+        {"fresh, empty table", true, false, 0, {"CNY"}},
     };
     showRow();
     for (const Case& c : cases) {

@@ -178,7 +178,7 @@ TEST_F(HomeShellTest, ColumnHeaderAndHighlightFollowTheUser) {
     auto* days = column->findChild<QLabel*>(QStringLiteral("navRegisterDays"));
     ASSERT_NE(days, nullptr);
     User registered = *AccountManager::user();
-    EXPECT_TRUE(days->text().contains(QStringLiteral(" %1 ").arg(registered.dayCount()))) << days->text().toStdString();
+    EXPECT_TRUE(days->text().contains(QStringLiteral(" %1\u00A0").arg(registered.dayCount()))) << days->text().toStdString();
     QWidget* installments = column->findChild<QWidget*>(QStringLiteral("nav.install_repeat"));
     ASSERT_NE(installments, nullptr);
     QTest::mouseClick(installments, Qt::LeftButton);

@@ -12,9 +12,11 @@
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/CalendarDataDashBoard.h"
 #include "ui/home/month/MainBillListForPC.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -66,15 +68,22 @@ protected:
         return whole;
     }
 
+    // Thirty bills on the first eleven days of the current book's March,
+    // stored.
+    MonthBillList storedMarch() {
+        useBook(7);
+        QList<Bill> bills;
+        for (int i = 0; i < 30; ++i)
+            bills << syncedBillOf(100 + i, Bill::TYPE_SPEND, 3.5 + i, secAt(2026, 3, 1 + i % 11, 8 + i % 9));
+        EXPECT_TRUE(BillDao().saveAll(bills));
+        return MonthBillList(3, 2026, bills);
+    }
+
     FakeClock clock{msAt(2026, 3, 11, 15)};  // March 2026: six calendar rows
 };
 
 TEST_F(HomeListRoomTest, TheListKeepsRoomForADayAndTwoBillsAtEverySize) {
-    useBook(7);
-    QList<Bill> bills;
-    for (int i = 0; i < 30; ++i) bills << syncedBillOf(100 + i, Bill::TYPE_SPEND, 3.5 + i, secAt(2026, 3, 1 + i % 11, 8 + i % 9));
-    ASSERT_TRUE(BillDao().saveAll(bills));
-    const MonthBillList month(3, 2026, bills);
+    const MonthBillList month = storedMarch();
     // The desktop sizes of the looks, and the short desktop windows a
     // screen at scale 2 leaves (2560 x 1440 less a panel, 2200 x 1200).
     for (const QSize size : {QSize(1000, 700), QSize(1200, 700), QSize(1800, 1200), QSize(1280, 640), QSize(1100, 600)}) {
@@ -96,6 +105,37 @@ TEST_F(HomeListRoomTest, TheListKeepsRoomForADayAndTwoBillsAtEverySize) {
                                        QStringLiteral("home_%1x%2_x%3").arg(size.width()).arg(size.height())
                                            .arg(w.window->devicePixelRatioF())));
     }
+}
+
+// A month of six calendar weeks in the short windows a user meets, with the
+// font of a Chinese desktop (the tallest lines): the whole calendar shows
+// and, under it, the first day with two of its bills on a laptop's
+// 1200 x 700 and with one on a 1920 x 1200 screen at scale 2 (960 x 600),
+// as the month opens and with nothing scrolled.
+TEST_F(HomeListRoomTest, ShortWindowsShowTheFirstRowsAtOnceUnderTheWholeCalendar) {
+    const MonthBillList month = storedMarch();
+    const screen_check::ChineseDesktopFont font;
+    for (const auto& [size, rows] : {std::pair{QSize(1200, 700), 3}, std::pair{QSize(960, 600), 2}}) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(dark).toStdString());
+            ThemeManager::instance().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+            HomeWindow w(size);
+            expectAskedScale(w.window.get());
+            home_page::homeDataProvider().watch()->updateBillList(month);
+            MainBillListForPC* list = shownList(w, month.dayList.size());
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(waitUntil([&] { return rowsShownWhole(w.window.get(), list) >= rows; }))
+                << rowsShownWhole(w.window.get(), list) << " rows shown whole under a calendar of "
+                << list->calendar()->height() << " px";
+            EXPECT_EQ(list->column()->verticalScrollBar()->value(), 0);
+            EXPECT_TRUE(screen_check::shownWhole(w.window.get(), list->calendar())) << "the calendar is cut";
+            EXPECT_EQ(w.window->size(), size);
+            EXPECT_TRUE(screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("list_room"),
+                                           QStringLiteral("at_once_%1x%2_x%3_%4").arg(size.width()).arg(size.height())
+                                               .arg(w.window->devicePixelRatioF()).arg(dark ? "dark" : "light")));
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
 }
 
 TEST_F(HomeListRoomTest, SignedOutTheOnlyBillOfTheMonthShowsWhole) {

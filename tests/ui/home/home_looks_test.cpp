@@ -4,6 +4,7 @@
 // row of the month list, wherever it is scrolled.
 #include "home_shell_fixture.h"
 
+#include "core/Clock.h"
 #include "core/UserApiConfigs.h"
 #include "database/BillDao.h"
 #include "support/LookMatrix.h"
@@ -16,6 +17,7 @@
 #include "ui/home/month/CalendarDataDashBoard.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QAbstractScrollArea>
 #include <QChartView>
 #include <QRegularExpression>
@@ -232,3 +234,41 @@ TEST_F(HomeLooksTest, NoRowIsEverUnderAFloatingButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The column's "used for N days" line of a user of long standing shows its
+// whole text in every look, on two lines when one is too narrow.
+TEST_F(HomeLooksTest, TheDaysOfUseShowWhole) {
+    User u;
+    u.id = QStringLiteral("u1");
+    u.name = QStringLiteral("Lin");
+    u.time = Clock::nowSec() - 1020 * 86400;
+    ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token")));
+    std::vector<look_matrix::Look> looks = look_matrix::all();
+    looks.push_back({QSize(960, 600), false, QStringLiteral("zh_CN")});
+    looks.push_back({QSize(960, 600), true, QStringLiteral("zh_CN")});
+    const screen_check::ChineseDesktopFont font;
+    for (const look_matrix::Look& look : looks) {
+        SCOPED_TRACE(look.name().toStdString());
+        look_matrix::Scope scope(look);
+        HomeWindow home(look.size);
+        QLabel* days = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            days = home.window->findChild<QLabel*>(QStringLiteral("navRegisterDays"));
+            return days && days->isVisible();
+        }));
+        ASSERT_TRUE(waitForLayout());
+        EXPECT_TRUE(days->text().contains(QString::number(User(u).dayCount()))) << days->text().toStdString();
+        const QRect needed = days->fontMetrics().boundingRect(QRect(0, 0, days->width(), 10000),
+                                                              Qt::TextWordWrap, days->text());
+        EXPECT_LE(needed.width(), days->width()) << days->text().toStdString() << " is cut";
+        EXPECT_LE(needed.height(), days->height()) << days->text().toStdString() << " is cut";
+        EXPECT_TRUE(screen_check::shownWhole(home.window.get(), days));
+        EXPECT_TRUE(screen_check::keep(home.window->grab().toImage(), QStringLiteral("looks"),
+                                       QStringLiteral("days_") + look.name()));
+    }
+}
+
+}  // namespace
+

@@ -198,14 +198,10 @@ TEST_F(HomeScreensTest, EveryPageReachedFromTheHomeLeadsBack) {
         case 0: press(w, Qt::Key_Escape); break;
         case 1: press(w, Qt::Key_Left, Qt::AltModifier); break;
         case 2:
-            // Backspace goes back unless a text field takes it; a form never
-            // leaves on it (what was typed would be lost), Escape leaves it.
+            // Backspace goes back unless a text field takes it; nothing was
+            // typed here, so no page asks.
             if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) w.window->setFocus();
             press(w, Qt::Key_Backspace);
-            if (FormLeaveGuard::of(w.nav->currentPage())) {
-                EXPECT_EQ(w.nav->depth(), 2) << name << " left on Backspace";
-                press(w, Qt::Key_Escape);
-            }
             break;
         default: QTest::mouseClick(back, Qt::LeftButton); break;
         }

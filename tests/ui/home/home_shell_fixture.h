@@ -2,22 +2,30 @@
 
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
+#include "core/HostConfig.h"
 #include "core/UserApiConfigs.h"
+#include "core/network/AbsRequest.h"
 #include "generated/l10n.h"
 #include "home_fixture.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/budget/BudgetManagePage.h"
 #include "ui/home/HomePage.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/home/HomeStartup.h"
 #include "ui/home/LoginTokenRefresher.h"
+#include "ui/home/MainLeftSide.h"
 #include "ui/home/MainRightContentDelegate.h"
 #include "ui/home/PlaceholderPage.h"
+#include "ui/home/home_routes_built.h"
 #include "ui/home/home_state.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QDebug>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -110,4 +118,60 @@ protected:
 
     std::shared_ptr<std::vector<QString>> _calls = std::make_shared<std::vector<QString>>();
     LoginTokenRefresher::RequestToken savedTokenHook;
+};
+
+// The home offline (every request is refused at once) with the real budget
+// screens, for the ways out of the forms it leads to.
+class OfflineHomeShellTest : public HomeShellTest {
+protected:
+    void SetUp() override {
+        HomeShellTest::SetUp();
+        HostConfig::resetForTests();
+        AbsRequest::dropCachedClient();
+        HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
+        HomeRoutes::instance().budgetManage = builtHomeRoutes().budgetManage;
+    }
+    void TearDown() override {
+        AbsRequest::dropCachedClient();
+        HostConfig::resetForTests();
+        HomeShellTest::TearDown();
+    }
+
+    // The question asked before a changed form is left, while it shows.
+    static OverlayRoute* leaveQuestion(const HomeWindow& w) {
+        OverlayRoute* top = w.nav->overlayHost()->topRoute();
+        auto* message = top ? top->findChild<QLabel*>(QStringLiteral("dialogMessage")) : nullptr;
+        return message && message->text() == S::of().leave_form_confirm() ? top : nullptr;
+    }
+    static void clickEntry(const HomeWindow& w, const QString& key) {
+        QWidget* entry = w.home->leftSide()->findChild<QWidget*>(QStringLiteral("nav.") + key);
+        ASSERT_NE(entry, nullptr) << key.toStdString();
+        QTest::mouseClick(entry, Qt::LeftButton);
+    }
+    // Opens the budgets from the column and waits until they have loaded.
+    static QPointer<BudgetManagePage> openBudgets(const HomeWindow& w) {
+        clickEntry(w, QStringLiteral("budgets"));
+        QPointer<BudgetManagePage> page;
+        EXPECT_TRUE(waitUntil([&] {
+            page = qobject_cast<BudgetManagePage*>(w.home->rightPane()->section());
+            auto* card = page ? page->findChild<QWidget*>(QStringLiteral("fullBudgetCard")) : nullptr;
+            return page && page->isLoaded() && card && card->isVisible();
+        }));
+        return page;
+    }
+    // Types the total's limit into its dialog as the user types it, and
+    // waits until the budgets hold the edit.
+    static void typeFullLimit(const HomeWindow& w, BudgetManagePage* page, const QString& typed) {
+        QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("fullBudgetCard")), Qt::LeftButton);
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            OverlayRoute* top = w.nav->overlayHost()->topRoute();
+            field = top ? top->findChild<QLineEdit*>(QStringLiteral("dialogField")) : nullptr;
+            return field != nullptr;
+        }));
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return page->isEditing() && !w.nav->overlayHost()->topRoute(); }));
+    }
 };

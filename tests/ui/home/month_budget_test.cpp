@@ -93,7 +93,7 @@ TEST_F(BudgetCardTest, GaugeShowsOverspendAlsoWithoutALimit) {
     EXPECT_EQ(widget.centreText(), QStringLiteral("本月超支"));
     EXPECT_EQ(widget.ringColor(), getBillColor(0));
     EXPECT_EQ(gaugeAmountText(0), QStringLiteral("0.00"));
-    EXPECT_EQ(gaugeAmountText(150), QStringLiteral("150"));
+    EXPECT_EQ(gaugeAmountText(150), QStringLiteral("150.00"));
 }
 
 TEST_F(BudgetCardTest, DesktopTodayGaugeInTheCalendarMonth) {

@@ -10,6 +10,7 @@
 #include "database/CategoryDao.h"
 #include "database/UserBudgetDao.h"
 #include "support/FakeServer.h"
+#include "ui/account/DeleteAccountPages.h"
 #include "ui/home/RangeBillListPresenterImpl.h"
 #include "utils/functions.h"
 
@@ -375,6 +376,9 @@ TEST_F(MonthPresenterTest, FailureHandsOverNullAndKeepsTheStamp) {
     EXPECT_TRUE(stored(1));
 }
 
+// With nothing to send a month request waits for no other: March and April
+// both reach the server while March's answer is held. Each answer is
+// stored; only the month shown last is handed over.
 TEST_F(MonthPresenterTest, LateAnswerForAnotherMonthIsSavedButNotShown) {
     FakeClock clock(msAt(2026, 3, 15));
     login();
@@ -383,8 +387,11 @@ TEST_F(MonthPresenterTest, LateAnswerForAnotherMonthIsSavedButNotShown) {
         const QList<Bill> bills{bill(100 + month, secAt(2026, month, 2), Bill::STATUS_SYNCED)};
         return FakeServer::Reply{200, QByteArray::fromStdString(jsonutil::dump(monthAnswer(2026, month, bills)))};
     });
+    server->holdReplies(QStringLiteral("/bill/list"));
     auto march = presenter->startRefresh(monthFilter(2026, 3), true, false);
     auto april = presenter->startRefresh(monthFilter(2026, 4), true, false);
+    EXPECT_TRUE(waitUntil([&] { return server->heldCount() == 2; })) << "April waited for March's answer";
+    server->releaseHeld();
     ASSERT_TRUE(runTask(std::move(march)));
     ASSERT_TRUE(runTask(std::move(april)));
     EXPECT_EQ(view->calls, QStringList{"api 2026-4 1"});
@@ -488,6 +495,182 @@ TEST_F(MonthPresenterTest, WidgetDataFollowsOnlyTheMonthHoldingToday) {
     clock.set(msAt(2026, 3, 9));  // before the 10th: still the February book month
     EXPECT_TRUE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 2)));
     EXPECT_FALSE(RangeBillListPresenterImpl::refreshWidget(monthFilter(2026, 3)));
+}
+
+// After an answer is stored the view gets the month as the ledger holds it:
+// a bill the server sent without its category object shows under its
+// category, and a bill deleted here while the request was under way stays
+// away.
+TEST_F(MonthPresenterTest, TheAnsweredMonthShowsAsTheLedgerHoldsIt) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    Category food(QStringLiteral("餐饮"), 0);
+    food.id = 12;
+    food.userid = QStringLiteral("A");
+    food.bookId = 123;
+    ASSERT_TRUE(CategoryDao().saveAll({food}));
+    Bill lunch = bill(1, secAt(2026, 3, 2), Bill::STATUS_SYNCED, "lunch");
+    lunch.cateid = 12;
+    const Bill gone = bill(2, secAt(2026, 3, 3), Bill::STATUS_SYNCED, "deleted here");
+    ASSERT_TRUE(BillDao().saveAll({lunch, gone}));
+    answerMonth(2026, 3, {lunch, gone});  // neither carries its category object
+    server->holdReplies(QStringLiteral("/bill/list"));
+    auto task = presenter->startRefresh(monthFilter(2026, 3), true, false);
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+    Bill deleted = gone;
+    deleted.status = Bill::STATUS_DELETED;
+    ASSERT_TRUE(BillDao().saveAll({deleted}));
+    server->releaseHeld();
+    ASSERT_TRUE(runTask(std::move(task)));
+
+    ASSERT_EQ(view->calls, QStringList{"api 2026-3 1"});
+    const Bill& shown = view->last->dayList.bills[0];
+    EXPECT_EQ(shown.id, 1);
+    ASSERT_TRUE(shown.category);
+    EXPECT_EQ(shown.category->name, "餐饮");
+    EXPECT_EQ(view->last->totalSpend(), 10);
+    EXPECT_EQ(stored(2)->status, Bill::STATUS_DELETED);
+}
+
+// A month request with nothing to send waits for no sync, so a sync may
+// store its acknowledgement while the month's answer is under way. That
+// answer was made before: the bills the sync acknowledged stay as the ledger
+// holds them, a new one and a newer edit alike.
+TEST_F(MonthPresenterTest, BillsAcknowledgedWhileTheMonthWasUnderWayStay) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    const Bill lunch = bill(6, secAt(2026, 3, 2), Bill::STATUS_SYNCED, "lunch");
+    ASSERT_TRUE(BillDao().saveAll({lunch}));
+    answerMonth(2026, 3, {lunch});
+    server->holdReplies(QStringLiteral("/bill/list"));
+    auto month = presenter->startRefresh(monthFilter(2026, 3), true, false);
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+
+    Bill edited = lunch;
+    edited.remark = QStringLiteral("lunch with Bo");
+    edited.status = Bill::STATUS_CHANGED;
+    ASSERT_TRUE(BillDao().saveAll({edited, bill(7, secAt(2026, 3, 3), Bill::STATUS_CHANGED, "new")}));
+    server->replyJson(QStringLiteral("/bill/syncall"),
+                      Json{{"ec", 200}, {"data", {{"bill", {{"new_ids", {7}}, {"update_ids", {6}}}}}}});
+    ASSERT_EQ(runTask(DataSyncer::dataSyncer().startSync()), std::optional<bool>(true));
+    ASSERT_EQ(stored(7)->status, Bill::STATUS_SYNCED);
+    server->releaseHeld();
+    ASSERT_TRUE(runTask(std::move(month)));
+
+    ASSERT_TRUE(stored(7)) << "a bill the answer could not know of was removed";
+    EXPECT_EQ(stored(6)->remark, "lunch with Bo");
+    EXPECT_EQ(view->calls, QStringList{"api 2026-3 2"});
+}
+
+// A large answer is read beside the UI thread and stored and shown a part
+// per turn: no turn of the event loop freezes the window, and the month is
+// stored whole, the bills the server no longer has removed.
+TEST_F(MonthPresenterTest, ALargeMonthAnswerKeepsEveryTurnShort) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    constexpr int kBills = 12000;
+    QList<Bill> local, serverBills;
+    for (int i = 0; i < kBills; ++i) {
+        const qint64 time = secAt(2026, 3, 1 + i % 28) + i % 3600;
+        if (i % 2) local.append(bill(100 + i, time, Bill::STATUS_SYNCED, "old copy"));
+        serverBills.append(bill(100 + i, time, Bill::STATUS_SYNCED, "server copy"));
+    }
+    local.append(bill(99, secAt(2026, 3, 9), Bill::STATUS_SYNCED, "gone on the server"));
+    ASSERT_TRUE(BillDao().saveAll(local));
+    const QByteArray body = QByteArray::fromStdString(jsonutil::dump(monthAnswer(2026, 3, serverBills)));
+    std::optional<LongestTurn> turns;
+    server->replyWith(QStringLiteral("/bill/list"), [&](const FakeServer::Request&) {
+        // From the answer on: reading, storing and showing it is measured.
+        turns.emplace();
+        return FakeServer::Reply{200, body};
+    });
+    ASSERT_TRUE(runTask(presenter->startRefresh(monthFilter(2026, 3), true, false), 120000));
+    ASSERT_TRUE(turns);
+    // The budget is 100 ms; a loaded machine gets room. Reading the answer
+    // on the UI thread alone took longer than this.
+    EXPECT_LE(turns->longestMs(), 300);
+
+    EXPECT_EQ(view->calls, QStringList{QStringLiteral("api 2026-3 %1").arg(kBills)});
+    EXPECT_FALSE(stored(99));
+    const auto rows = sqlexec::select(*DBProvider::db().database(),
+                                      QStringLiteral("SELECT COUNT(*) AS n, SUM(remark='server copy') AS s "
+                                                     "FROM user_bill WHERE status=1"));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ((*rows)[0], (Json{{"n", kBills}, {"s", kBills}}));
+}
+
+// Two users on one device: a request reads the user when its turn comes, and
+// an answer is stored only while the user it was asked for is signed in.
+class TwoUsersTest : public MonthPresenterTest {
+protected:
+    static void signInAs(const char* id) {
+        if (AccountManager::isLogin()) AccountManager::onLogout();
+        User u;
+        u.id = QString::fromLatin1(id);
+        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("token-") + u.id));
+    }
+};
+
+// A's month request waits for A's sync; A signs out and B signs in before
+// the sync's answer comes. Neither the sync's answer nor a month of A is
+// stored, and no request carries A's bills under B's session: A's bill
+// waits, unsent, for A.
+TEST_F(TwoUsersTest, ARequestWaitingWhileTheUserChangesIsDropped) {
+    FakeClock clock(msAt(2026, 3, 15));
+    const struct {
+        const char* name;
+        Json syncAnswer;
+    } cases[] = {
+        {"the sync failed", Json{{"ec", 500}, {"em", "busy"}}},
+        {"the sync acknowledged the bill", Json{{"ec", 200}, {"data", {{"bill", {{"new_ids", {7}}}}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs("A");
+        login();
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        ASSERT_TRUE(BillDao().saveAll({bill(7, secAt(2026, 3, 2), Bill::STATUS_CHANGED, "recorded offline")}));
+        server->clearRequests();
+        view->calls.clear();
+        server->replyJson(QStringLiteral("/bill/syncall"), c.syncAnswer);
+        answerMonth(2026, 3, {bill(8, secAt(2026, 3, 4), Bill::STATUS_SYNCED, "A's month")});
+        server->holdReplies(QStringLiteral("/bill/syncall"));
+
+        auto sync = DataSyncer::dataSyncer().startSync();
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        auto month = presenter->startRefresh(monthFilter(2026, 3), true, false);
+        signInAs("B");
+        server->releaseHeld();
+        EXPECT_EQ(runTask(std::move(sync)), std::optional<bool>(false));
+        ASSERT_TRUE(runTask(std::move(month)));
+        ASSERT_TRUE(waitForRequests());
+
+        EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/list")).empty());
+        ASSERT_TRUE(stored(7));
+        EXPECT_EQ(stored(7)->status, Bill::STATUS_CHANGED);
+        EXPECT_FALSE(stored(8));
+        EXPECT_TRUE(view->calls.isEmpty()) << view->calls.join(", ").toStdString();
+    }
+}
+
+// A month answer that arrives after the account was deleted writes none of
+// the deleted user's bills back.
+TEST_F(TwoUsersTest, AnAnswerAfterTheAccountWasDeletedWritesNothing) {
+    FakeClock clock(msAt(2026, 3, 15));
+    login();
+    answerMonth(2026, 3, {bill(1, secAt(2026, 3, 2), Bill::STATUS_SYNCED), bill(2, secAt(2026, 3, 3), Bill::STATUS_SYNCED)});
+    server->holdReplies(QStringLiteral("/bill/list"));
+    auto month = presenter->startRefresh(monthFilter(2026, 3), true, false);
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+    delete_account::afterDeleteAccount();
+    server->releaseHeld();
+    ASSERT_TRUE(runTask(std::move(month)));
+
+    const auto rows = BillDao().listAll(std::nullopt, {});
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->isEmpty()) << rows->size() << " bills of the deleted user written back";
+    EXPECT_TRUE(view->calls.isEmpty()) << view->calls.join(", ").toStdString();
+    EXPECT_FALSE(KV::getUserInt("main_bill_refresh_123_2026_3"));
 }
 
 }  // namespace

@@ -89,6 +89,11 @@ protected:
         return out;
     }
 
+    static bool offersRetry(QWidget* cell) {
+        auto* retry = cell ? cell->findChild<QPushButton*>(QStringLiteral("imageItemRetry")) : nullptr;
+        return retry && retry->isVisibleTo(cell);
+    }
+
     int picks = 0;
     std::optional<QStringList> pickAnswer = QStringList();
 };
@@ -162,17 +167,59 @@ TEST_F(ImagePanelTest, PickingAddsOnlyWhatFitsAndQueuesIt) {
     EXPECT_EQ(panel->items()[5]->path, (*pickAnswer)[3]);
     (void)waitUntil([&] { return w.overlay()->routeCount() == 0; });
     EXPECT_EQ(w.overlay()->routeCount(), 0);  // the loading dialog closed
-    // Without a token the new pictures wait, busy, and the panel is not ready.
+    // Without a token the new pictures fail, each with a retry, and the
+    // panel is not ready.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 2; i < 6; ++i)
+            if (panel->items()[i]->status != FileItem::STATUS_FAILED) return false;
+        return true;
+    }));
     EXPECT_FALSE(panel->isImagePrepared());
     EXPECT_EQ(panel->getImageKeys(), QStringList({QStringLiteral("k0"), QStringLiteral("k1")}));
-    EXPECT_TRUE(panel->cellOf(panel->items()[2])->isBusy());
-    EXPECT_FALSE(panel->cellOf(panel->items()[0])->isBusy());
-    saveShot(w.window(), QStringLiteral("panel_uploading"));
+    ASSERT_TRUE(waitUntil([&] { return offersRetry(panel->cellOf(panel->items()[2])); }));
+    EXPECT_FALSE(panel->cellOf(panel->items()[2])->isBusy());
+    EXPECT_FALSE(offersRetry(panel->cellOf(panel->items()[0])));
+    saveShot(w.window(), QStringLiteral("panel_token_refused"));
 
-    // Removing the waiting ones makes it ready again.
+    // Removing the failed ones makes it ready again.
     while (panel->count() > 2) QTest::mouseClick(visible(panel, "imageItemRemove").back(), Qt::LeftButton);
     (void)waitUntil([&] { return panel->isImagePrepared(); });
     EXPECT_TRUE(panel->isImagePrepared());
+}
+
+// Past the limit of 6 the first files that fit are added, and the user
+// hears how many.
+TEST_F(ImagePanelTest, PickingPastTheLimitSaysHowManyWereTaken) {
+    logIn();
+    imageUploadProcessor().setUploaderFactory([](const FileItemPtr& item) {
+        return std::make_shared<StallingUploader>(item);
+    });
+    imageUploadProcessor().setTokenRequester([](QString, int) { return noToken(); });
+    struct Case {
+        int present;
+        int picked;
+        const char* told;  // nothing: the limit left nothing out
+    };
+    for (const Case& c : {Case{0, 9, "最多可添加6张图片，已添加所选的6张"}, Case{2, 8, "最多可添加6张图片，已添加所选的4张"},
+                          Case{1, 5, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.present << " + " << c.picked);
+        ToastRecorder toasts;
+        KitWindow w(QSize(1200, 700));
+        auto stored = storedItems(c.present);
+        fillCache(stored);
+        auto* panel = makePanel(w, stored);
+        pickAnswer = QStringList();
+        for (int i = 0; i < c.picked; ++i) pickAnswer->push_back(writePictureFile(dataDir(), i));
+        QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return panel->count() == std::min(6, c.present + c.picked); }));
+        ASSERT_TRUE(waitUntil([&] { return w.overlay()->routeCount() == 0; }));
+        const QStringList limit = toasts.texts().filter(QStringLiteral("最多可添加"));
+        if (c.told) {
+            EXPECT_EQ(limit, QStringList{QString::fromUtf8(c.told)});
+        } else {
+            EXPECT_TRUE(limit.isEmpty()) << limit.join(u'|').toStdString();
+        }
+    }
 }
 
 TEST_F(ImagePanelTest, PickerErrorOrNothingPicked) {

@@ -1,15 +1,25 @@
 #include "image_test_support.h"
 
+#include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 
+#include "account/AccountManager.h"
 #include "bean/Bill.h"
+#include "core/HostConfig.h"
+#include "core/KV.h"
+#include "core/network/AbsRequest.h"
+#include "core/platform/PlatformServices.h"
+#include "ui/image/ImagePanelWidget.h"
 #include "utils/image/ImageCache.h"
+#include "utils/upload/FileUploadProcessor.h"
+#include "utils/upload/ObjectStorageClient.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <QWidget>
 
 std::vector<FileItemPtr> storedItems(int n) {
@@ -53,4 +63,59 @@ QString writePictureFile(const QString& folder, int index) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(pictureBytes(index));
     return path;
+}
+
+namespace {
+class PanelTestPackage : public IPackageInfo {
+public:
+    PackageInfo info() const override { return {"Velmora", "com.corvantech.velmora", "3.1.0", "751", {}}; }
+};
+}  // namespace
+
+void PanelUploadTest::SetUp() {
+    AppTestBase::SetUp();
+    AccountManager::resetForTests();
+    AccountManager::init();
+    User u;
+    u.id = QStringLiteral("u1");
+    ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("t")));
+    imageUploadProcessor().resetForTests();
+    ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
+    HostConfig::resetForTests();
+    Platform::registerPackageInfo(std::make_shared<PanelTestPackage>());
+    AbsRequest::dropCachedClient();
+    HostConfig::updateConfigHost(server.baseUrl());
+    ObjectStorageClient::instance().setUploadHostForTests(server.baseUrl());
+    server.acceptUploads();
+    ImagePanelWidget::setFilePicker(
+        [this](QWidget*, std::function<void(std::optional<QStringList>)> done) { done(pickAnswer); });
+}
+
+void PanelUploadTest::TearDown() {
+    // An upload or a token request still under way would outlive the server.
+    EXPECT_TRUE(waitUntil([] { return imageUploadProcessor().queueSize() == 0; }, kUploadTimeoutMs));
+    EXPECT_TRUE(waitForRequests());
+    ImagePanelWidget::setFilePicker({});
+    imageUploadProcessor().resetForTests();
+    ObjectStorageClient::instance().setUploadHostForTests(std::nullopt);
+    ImageCache::instance().setRootForTests(std::nullopt);
+    AbsRequest::dropCachedClient();
+    HostConfig::resetForTests();
+    AccountManager::resetForTests();
+    AppTestBase::TearDown();
+}
+
+ImagePanelWidget* PanelUploadTest::makePanel(KitWindow& w) {
+    KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
+    auto* layout = new QVBoxLayout(w.home());
+    auto* panel = new ImagePanelWidget({}, w.home());
+    layout->addWidget(panel);
+    EXPECT_TRUE(waitForLayout());
+    return panel;
+}
+
+QWidget* PanelUploadTest::gallery(QWidget* panel) {
+    for (QWidget* cell : panel->findChildren<QWidget*>(QStringLiteral("addGallery")))
+        if (cell->isVisibleTo(panel)) return cell;
+    return nullptr;
 }

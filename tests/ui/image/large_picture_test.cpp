@@ -1,9 +1,8 @@
 // Camera-sized pictures on the bill-picture panel: everything within the
 // pixel budget joins the bill, uploads and shows, while the screen keeps
 // answering; a picture that cannot be prepared shows as failed and leaves.
-#include "account/AccountManager.h"
-#include "core/KV.h"
-#include "support/FakeServer.h"
+#include "image_test_support.h"
+
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "support/TestPictures.h"
@@ -13,14 +12,11 @@
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/image/ImagePreviewPage.h"
 #include "ui/image/PictureView.h"
-#include "utils/image/ImageCache.h"
-#include "utils/upload/ObjectStorageClient.h"
 
 #include <QBuffer>
 #include <QCoroTimer>
 #include <QImageReader>
 #include <QTest>
-#include <QVBoxLayout>
 #include <chrono>
 
 namespace {
@@ -28,8 +24,6 @@ namespace {
 // One turn of the event loop may take 100 ms at most; the margin is for a
 // loaded machine, and a single large decode on the UI thread still exceeds it.
 constexpr qint64 kLongestTurnMs = 300;
-// Re-encoding tens of megapixels takes seconds on a busy machine.
-constexpr int kUploadTimeoutMs = 90000;
 
 // The token comes from the network: the panel shows its cells before any
 // upload task runs.
@@ -38,53 +32,17 @@ QCoro::Task<std::optional<QString>> giveToken() {
     co_return QStringLiteral("tok-1");
 }
 
-class LargePictureTest : public AppTestBase {
+class LargePictureTest : public PanelUploadTest {
 protected:
     void SetUp() override {
-        AppTestBase::SetUp();
-        AccountManager::resetForTests();
-        AccountManager::init();
-        User u;
-        u.id = QStringLiteral("u1");
-        ASSERT_TRUE(AccountManager::onPreLogin(u, QStringLiteral("t")));
-        imageUploadProcessor().resetForTests();
+        PanelUploadTest::SetUp();
         imageUploadProcessor().setTokenRequester([](QString, int) { return giveToken(); });
-        ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/imagecache"));
-        ObjectStorageClient::instance().setUploadHostForTests(server.baseUrl());
-        server.acceptUploads();
-        ImagePanelWidget::setFilePicker(
-            [this](QWidget*, std::function<void(std::optional<QStringList>)> done) { done(pickAnswer); });
-    }
-    void TearDown() override {
-        // An upload still running would outlive the fake storage.
-        EXPECT_TRUE(waitUntil([] { return imageUploadProcessor().queueSize() == 0; }, kUploadTimeoutMs));
-        ImagePanelWidget::setFilePicker({});
-        imageUploadProcessor().resetForTests();
-        ObjectStorageClient::instance().setUploadHostForTests(std::nullopt);
-        ImageCache::instance().setRootForTests(std::nullopt);
-        AccountManager::resetForTests();
-        AppTestBase::TearDown();
     }
 
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dataDir() + QLatin1Char('/') + name;
         EXPECT_TRUE(test_pictures::writeFile(path, bytes));
         return path;
-    }
-
-    ImagePanelWidget* makePanel(KitWindow& w) {
-        KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
-        auto* layout = new QVBoxLayout(w.home());
-        auto* panel = new ImagePanelWidget({}, w.home());
-        layout->addWidget(panel);
-        EXPECT_TRUE(waitForLayout());
-        return panel;
-    }
-
-    static QWidget* gallery(QWidget* panel) {
-        for (QWidget* cell : panel->findChildren<QWidget*>(QStringLiteral("addGallery")))
-            if (cell->isVisibleTo(panel)) return cell;
-        return nullptr;
     }
 
     // The sizes the uploaded files' headers give, in the order they came.
@@ -100,9 +58,6 @@ protected:
         }
         return sizes;
     }
-
-    FakeServer server;
-    std::optional<QStringList> pickAnswer = QStringList();
 };
 
 TEST_F(LargePictureTest, CameraSizedPicturesJoinUploadAndShowWhileTheScreenKeepsAnswering) {

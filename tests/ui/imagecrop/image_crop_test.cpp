@@ -49,11 +49,15 @@ TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
                                      [&](std::optional<QString> f) { results.push_back(f); });
     gotoPage(w.home(), broken);
     ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == broken; }));
+    ASSERT_TRUE(waitUntil([&] { return !broken->cropView()->isLoading(); }));
     auto* brokenSave = broken->findChild<QPushButton*>(QStringLiteral("cropSave"));
     ASSERT_NE(brokenSave, nullptr);
     QTest::mouseClick(brokenSave, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return !toasts.texts().isEmpty(); }));
-    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片裁剪失败，请重试")});
+    EXPECT_TRUE(waitUntil([&] { return toasts.texts().size() >= 2; }));
+    // A file gone since it was picked is no picture to crop, at once and at
+    // the save.
+    const QString notAPicture = QStringLiteral("这个文件不是图片，无法添加");
+    EXPECT_EQ(toasts.texts(), QStringList({notAPicture, notAPicture}));
     EXPECT_EQ(w.navigator()->currentPage(), broken);
     EXPECT_TRUE(results.empty());
     auto* cancel = broken->findChild<QPushButton*>(QStringLiteral("cropCancel"));
@@ -84,6 +88,43 @@ TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
     // smaller than the sample bounds, so it is cut at its own size.
     EXPECT_EQ(out.width(), 600);
     QFile::remove(*results[1]);
+}
+
+// A file the page cannot show says why, when it opens and at every save:
+// no retry would read it.
+TEST_F(ImageCropTest, AFileThatCannotBeShownSaysWhy) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"not a picture", "<!DOCTYPE html><html><body>hello</body></html>", "这个文件不是图片，无法添加"},
+        {"too large", test_pictures::pngClaiming(24000, 24000), "图片太大，无法添加"},
+        {"damaged", test_pictures::truncatedPng(), "图片已损坏，无法打开"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString told = QString::fromUtf8(c.told);
+        const QString path = dataDir() + QStringLiteral("/picked.png");
+        ASSERT_TRUE(test_pictures::writeFile(path, c.bytes));
+        ToastRecorder toasts;
+        KitWindow w(QSize(900, 700));
+        std::vector<std::optional<QString>> results;
+        auto* page = new ImageCropPage(path, 720, 720, [&](std::optional<QString> f) { results.push_back(f); });
+        gotoPage(w.home(), page);
+        ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == page && !page->cropView()->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return toasts.texts() == QStringList{told}; }))
+            << toasts.texts().join(u'|').toStdString();
+
+        auto* save = page->findChild<QPushButton*>(QStringLiteral("cropSave"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return toasts.texts().size() >= 2; }));
+        EXPECT_EQ(toasts.texts(), QStringList({told, told}));
+        EXPECT_EQ(w.navigator()->currentPage(), page) << "the page stays for a cancel";
+        EXPECT_TRUE(results.empty());
+    }
 }
 
 // A picture of the budget's size: the page opens at once and shows the

@@ -204,8 +204,6 @@ TEST_F(RefundSaveTest, FailedAnswersChangeNothingAndKeepTheForm) {
     RawPeer peer;
     const std::vector<Case> cases = {
         {"refused", [this] { server->replyJson(kRefundPath, Json{{"ec", 500}, {"em", "busy"}}); }},
-        {"not a list", [this] { server->replyJson(kRefundPath, Json{{"ec", 200}, {"data", {{"list", 5}}}}); }},
-        {"unreadable bill", [this] { server->replyJson(kRefundPath, Json{{"ec", 200}, {"data", {{"list", {Json{{"id", "x"}}}}}}}); }},
         {"broken body", [this] { server->reply(kRefundPath, {200, "{\"ec\":200,"}); }},
         {"connection dropped", [this, &peer] {
              // A peer that closes on a few bytes that are no HTTP answer.
@@ -229,20 +227,23 @@ TEST_F(RefundSaveTest, FailedAnswersChangeNothingAndKeepTheForm) {
 }
 
 // The server holds the refund, but nothing of it can be stored here: the
-// answer names no bill, or the server's copy of the source bill cannot
-// replace a local edit not yet sent. No balance changes, the form closes
-// locked (a second press sends nothing) and the lists are fetched again.
+// answer names no bill, names them in a shape this device cannot read, or
+// the server's copy of the source bill cannot replace a local edit not yet
+// sent. No balance changes, the form closes locked (a second press sends
+// nothing) and the lists are fetched again.
 TEST_F(RefundSaveTest, AnAcceptedRefundThatCannotBeStoredClosesTheFormLocked) {
     struct Case {
         const char* name;
         bool editSourceHere;
-        QList<Bill> answered;
+        Json reply;
     };
     Bill updatedSource = source;
     extraOf(updatedSource).refundv = 100;
     const std::vector<Case> cases = {
-        {"no bills in the answer", false, {}},
-        {"source edited here", true, {updatedSource, refundBill(501, source, 70, 3)}},
+        {"no bills in the answer", false, answer({})},
+        {"source edited here", true, answer({updatedSource, refundBill(501, source, 70, 3)})},
+        {"a list of another shape", false, Json{{"ec", 200}, {"data", {{"list", 5}}}}},
+        {"an unreadable bill", false, Json{{"ec", 200}, {"data", {{"list", {Json{{"id", "x"}}}}}}}},
     };
     QStringList forced;
     std::vector<std::pair<QString, EventHandler>> handlers;
@@ -265,7 +266,7 @@ TEST_F(RefundSaveTest, AnAcceptedRefundThatCannotBeStoredClosesTheFormLocked) {
         }
         QPointer<RefundSubmitPage> form(openNew(source));
         ASSERT_NE(form, nullptr) << c.name;
-        server->replyJson(kRefundPath, answer(c.answered));
+        server->replyJson(kRefundPath, c.reply);
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !forced.isEmpty(); })) << c.name;
         if (form) form->onSave();  // a press racing the close sends nothing

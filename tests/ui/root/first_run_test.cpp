@@ -3,6 +3,8 @@
 // welcome card's "try it" opens the entry screen with the starter categories;
 // a spending bill with a coupon is recorded, seen on the home, edited and
 // deleted, all by clicking.
+#include "account/AccountManager.h"
+#include "book/BookManager.h"
 #include "core/HostConfig.h"
 #include "core/KV.h"
 #include "core/network/AbsRequest.h"
@@ -21,7 +23,11 @@
 #include "ui/category/category_item.h"
 #include "ui/common/BillListModel.h"
 #include "ui/common/BillListView.h"
+#include "ui/home/HomePage.h"
+#include "ui/home/HomeRoutes.h"
 #include "ui/home/HomeStartup.h"
+#include "ui/home/MainLeftSide.h"
+#include "ui/home/MainRightContentDelegate.h"
 #include "ui/home/month/MainBillListForPC.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/root/MainAppWidget.h"
@@ -54,13 +60,24 @@ protected:
         HomeStartupHooks::instance() = HomeStartupHooks::defaults();
         AbsRequest::dropCachedClient();
         HostConfig::resetForTests();
+        BookManager::resetForTests();
+        AccountManager::resetForTests();
         AppTestBase::TearDown();
     }
 
-    // Starts the program as the host starts it and shows its window.
-    void startProgram() {
+    // Starts the program as the host starts it and shows its window; with
+    // a user, as that user signed in on an earlier run.
+    void startProgram(const std::optional<QString>& signedInUser = std::nullopt) {
         KV::resetForTests();
+        if (signedInUser) {
+            User user;
+            user.id = *signedInUser;
+            ASSERT_TRUE(AccountManager::onPreLogin(user, QStringLiteral("token")));
+            ASSERT_TRUE(runTask(AccountManager::afterLogin()));
+        }
         AppEngine::main();
+        // The start shows toasts on its own overlay: they are recorded here.
+        toasts.install();
         root = dynamic_cast<MainAppWidget*>(windowManager->content);
         ASSERT_NE(root, nullptr);
         root->resize(1200, 700);
@@ -139,9 +156,84 @@ protected:
     }
     static QList<Bill> storedBills() { return BillDao().listAll(std::nullopt, {}).value_or(QList<Bill>()); }
 
+    // Waits until the requests sent since the mark have ended and nothing
+    // else is under way; false when none was sent.
+    static bool requestsEndedSince(int mark) {
+        return waitUntil([mark] { return AbsRequest::ended() > mark && AbsRequest::inFlight() == 0; });
+    }
+    // The words the request layer tells failed requests in, as shown.
+    QStringList failureNotices() const {
+        const S s = S::of();
+        const QStringList words{s.request_failed_network(), s.request_failed_timeout(), s.request_failed_server(),
+                                s.request_failed_answer(), s.request_failed_retry()};
+        QStringList shown;
+        for (const QString& t : toasts.texts())
+            if (words.contains(t)) shown << t;
+        return shown;
+    }
+    QWidget* changeLog() const {
+        return overlay() ? overlay()->frame()->findChild<QWidget*>(QStringLiteral("changeLogTitleRow")) : nullptr;
+    }
+    // Waits for the change log of a first start and closes it as a user does.
+    void closeChangeLog() {
+        ASSERT_TRUE(waitUntil([&] { return changeLog() != nullptr; }));
+        QTest::mouseClick(changeLog(), Qt::LeftButton, {}, QPoint(8, changeLog()->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return overlay() == nullptr; }));
+    }
+
     QPointer<MainAppWidget> root;
     ToastRecorder toasts;
 };
+
+// Offline and signed out, nothing the program asks the server on its own
+// raises a notice: not the client configuration asked beside the change
+// log, not the category refresh of the entry screen. The ledger of a
+// signed-out user is on the device; the server is no news to them.
+TEST_F(FirstRunTest, OfflineAndSignedOutTheStartAndTheEntryScreenTellNoFailedRequest) {
+    int mark = AbsRequest::ended();
+    startProgram();
+    // The client configuration is asked as the change log shows.
+    closeChangeLog();
+    ASSERT_TRUE(requestsEndedSince(mark)) << "nothing was asked at the start";
+
+    mark = AbsRequest::ended();
+    auto* tips = root->findChild<LoginTipsWidget*>();
+    ASSERT_NE(tips, nullptr);
+    clickCentre(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")));
+    ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+    ASSERT_TRUE(requestsEndedSince(mark)) << "the entry screen asked nothing";
+    EXPECT_EQ(failureNotices().join(QLatin1Char('|')).toStdString(), "");
+}
+
+// Offline and signed in, the requests the program makes on its own (the
+// month, the client configuration, the entry screen's and the sections'
+// refreshes) tell the loss of the network once between them.
+TEST_F(FirstRunTest, OfflineAndSignedInTheLossOfTheNetworkIsToldOnce) {
+    int mark = AbsRequest::ended();
+    startProgram(QStringLiteral("u7"));
+    closeChangeLog();
+    ASSERT_TRUE(requestsEndedSince(mark)) << "nothing was asked at the start";
+
+    mark = AbsRequest::ended();
+    HomeRoutes::instance().openBillEditor(root->homePage(), 0, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+    ASSERT_TRUE(requestsEndedSince(mark)) << "the entry screen asked nothing";
+    QTest::keyClick(top<SubmitBillPage>(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() == nullptr; }));
+
+    auto* home = qobject_cast<HomePage*>(root->homePage());
+    ASSERT_NE(home, nullptr);
+    for (const char* section : {"cards", "assets", "install_repeat"}) {
+        SCOPED_TRACE(section);
+        mark = AbsRequest::ended();
+        auto* entry = home->leftSide()->findChild<QWidget*>(QStringLiteral("nav.") + QLatin1String(section));
+        ASSERT_NE(entry, nullptr);
+        clickCentre(entry);
+        ASSERT_TRUE(waitUntil([&] { return home->selectedPaneKey() == QLatin1String(section); }));
+        ASSERT_TRUE(requestsEndedSince(mark)) << "the section asked nothing";
+    }
+    EXPECT_EQ(failureNotices().join(QLatin1Char('|')).toStdString(), S::of().request_failed_network().toStdString());
+}
 
 TEST_F(FirstRunTest, OfflineAndSignedOutABillIsRecordedSeenEditedAndDeleted) {
     startProgram();
@@ -154,12 +246,7 @@ TEST_F(FirstRunTest, OfflineAndSignedOutABillIsRecordedSeenEditedAndDeleted) {
     // A second after the home shows, the first run lays the change log over
     // it; a user closes it (a tap on its title) before going on. Left open,
     // it would be the sheet that a later screen opens above.
-    auto changeLog = [this] {
-        return overlay() ? overlay()->frame()->findChild<QWidget*>(QStringLiteral("changeLogTitleRow")) : nullptr;
-    };
-    ASSERT_TRUE(waitUntil([&] { return changeLog() != nullptr; }));
-    QTest::mouseClick(changeLog(), Qt::LeftButton, {}, QPoint(8, changeLog()->height() / 2));
-    ASSERT_TRUE(waitUntil([&] { return overlay() == nullptr; }));
+    closeChangeLog();
     screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"), QStringLiteral("first_run_welcome"));
 
     // "Try it" opens the entry screen; the grid holds the starter set.

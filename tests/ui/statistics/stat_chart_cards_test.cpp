@@ -258,3 +258,42 @@ TEST(StatPieViewTest, SlicesRunClockwiseFromTwelveByTheirShare) {
     EXPECT_NE(at(45, 20), first) << "the hole";
     EXPECT_NEAR(pie.pieDiameter() * (1 - pie.holeSize() / 0.78), 80, 1) << "the ring is 40 wide on each side";
 }
+
+// A month of one big category and a few tiny ones, in the donut boxes the
+// home dashboard (ratio 1.8) and the statistics screen (ratio 4) give at the
+// window sizes users meet: every label is written, none over another or
+// over the ring, all inside the box; the big slice's label too.
+TEST(StatPieLabelsTest, LabelsNeitherOverlapNorLeaveTheBoxAndTheBigSliceKeepsItsLabel) {
+    const QList<std::pair<const char*, double>> shares = {
+        {"餐饮 98.08%", 2681}, {"交通 1.66%", 45.5}, {"购物 0.09%", 2.5}, {"宠物 0.05%", 1.5},
+        {"话费 0.04%", 1.2},   {"水果 0.03%", 0.9},  {"书籍 0.03%", 0.8}};
+    QList<stat_chart::PieSlice> slices;
+    for (const auto& [label, value] : shares)
+        slices.append({QString::fromUtf8(label), value, QColor(0x3792FA), QString::fromUtf8(label)});
+    for (const auto& [width, ratio] : {std::pair{330, 1.8}, std::pair{260, 1.8}, std::pair{700, 4.0}, std::pair{500, 4.0}}) {
+        SCOPED_TRACE(QStringLiteral("%1 wide at %2").arg(width).arg(ratio).toStdString());
+        StatPieView pie(slices, ratio, 20);
+        pie.resize(width, pie.heightForWidth(width));
+        const QList<std::optional<StatPieView::LabelPlace>> places = pie.labelPlaces();
+        ASSERT_EQ(places.size(), slices.size());
+        ASSERT_TRUE(places[0].has_value()) << "the big slice's label is missing";
+        const QPointF centre = QRectF(pie.rect()).center();
+        const double outer = pie.pieDiameter() / 2;
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            ASSERT_TRUE(places[i].has_value()) << slices[i].label.toStdString();
+            const QRectF box = places[i]->box;
+            EXPECT_TRUE(QRectF(pie.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) << slices[i].label.toStdString();
+            if (!places[i]->inside) {
+                // The box's nearest point to the centre lies outside the ring.
+                const double nx = std::clamp(centre.x(), box.left(), box.right());
+                const double ny = std::clamp(centre.y(), box.top(), box.bottom());
+                EXPECT_GE(std::hypot(nx - centre.x(), ny - centre.y()), outer) << slices[i].label.toStdString();
+            }
+            for (qsizetype j = i + 1; j < places.size(); ++j) {
+                if (!places[j]) continue;
+                EXPECT_FALSE(box.intersects(places[j]->box))
+                    << slices[i].label.toStdString() << " over " << slices[j].label.toStdString();
+            }
+        }
+    }
+}

@@ -46,6 +46,19 @@ std::vector<qint64> idsOf(const QList<Bill>& bills) {
     return ids;
 }
 
+CommonRequest monthListRequest(const QString& uid, qint64 bookId, int year, int month,
+                               const std::optional<QString>& range, const QString& changeListJson,
+                               const QList<Bill>& deleted, bool withBudget) {
+    CommonRequest r = billRequest(QStringLiteral("list"), uid);
+    r.bookId(bookId).param(QStringLiteral("year"), year).param(QStringLiteral("month"), month);
+    if (!changeListJson.isEmpty()) r.param(QStringLiteral("changelist"), changeListJson);
+    if (!deleted.isEmpty()) r.param(QStringLiteral("dellist"), idsOf(deleted));
+    if (withBudget) r.param(QStringLiteral("withbudget"), true);
+    if (range && !range->isEmpty()) r.param(QStringLiteral("range"), *range);
+    r.header(DeviceUtils::getTimeZoneOffsetInSec(year, month));
+    return r;
+}
+
 }  // namespace
 
 QString BillAPI::billsToJsonText(const QList<Bill>& bills) {
@@ -79,22 +92,19 @@ QString BillAPI::buildSearchFilters(const DateFilter& date, const MoneyFilter* m
 QCoro::Task<APIResult> BillAPI::list(const QString& uid, qint64 bookId, int year, int month,
                                      const std::optional<QString>& range, const std::optional<QList<Bill>>& changed,
                                      const std::optional<QList<Bill>>& deleted, bool withBudget) const {
-    return listPrepared(uid, bookId, year, month, range,
-                        changed && !changed->isEmpty() ? billsToJsonText(*changed) : QString(),
-                        deleted.value_or(QList<Bill>()), withBudget);
+    CommonRequest r =
+        monthListRequest(uid, bookId, year, month, range,
+                         changed && !changed->isEmpty() ? billsToJsonText(*changed) : QString(),
+                         deleted.value_or(QList<Bill>()), withBudget);
+    r.parser = std::make_shared<MonthBillListParser>();
+    return r.post();
 }
 
 QCoro::Task<APIResult> BillAPI::listPrepared(const QString& uid, qint64 bookId, int year, int month,
                                              const std::optional<QString>& range, const QString& changeListJson,
                                              const QList<Bill>& deleted, bool withBudget) const {
-    CommonRequest r = billRequest(QStringLiteral("list"), uid);
-    r.bookId(bookId).param(QStringLiteral("year"), year).param(QStringLiteral("month"), month);
-    if (!changeListJson.isEmpty()) r.param(QStringLiteral("changelist"), changeListJson);
-    if (!deleted.isEmpty()) r.param(QStringLiteral("dellist"), idsOf(deleted));
-    if (withBudget) r.param(QStringLiteral("withbudget"), true);
-    if (range && !range->isEmpty()) r.param(QStringLiteral("range"), *range);
-    r.header(DeviceUtils::getTimeZoneOffsetInSec(year, month));
-    r.parser = std::make_shared<MonthBillListParser>();
+    CommonRequest r = monthListRequest(uid, bookId, year, month, range, changeListJson, deleted, withBudget);
+    r.parser = std::make_shared<MonthBillAnswerParser>();
     return r.post();
 }
 

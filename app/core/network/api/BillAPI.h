@@ -34,7 +34,8 @@ public:
 
     // The same with the changed bills already written by billsToJsonText
     // (empty: none changed), as whoever gathers a long list writes it: slice
-    // by slice.
+    // by slice. Data is the answer as it is stored, a MonthBillAnswer, read
+    // as a worker job: a month can hold thousands of bills.
     QCoro::Task<APIResult> listPrepared(const QString& uid, qint64 bookId, int year, int month,
                                         const std::optional<QString>& range, const QString& changeListJson,
                                         const QList<Bill>& deleted, bool withBudget) const;

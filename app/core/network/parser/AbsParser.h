@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/network/ResponseFormatError.h"
 
+#include <QDebug>
 #include <QString>
 #include <any>
 #include <functional>
@@ -19,6 +20,12 @@ public:
     // The record (empty when the parser gives none). Throws on an answer of
     // the wrong shape.
     virtual std::any parseAny(const std::optional<Json>& input) const = 0;
+    // Whether the answer is read as a worker job beside the UI thread, for
+    // answers that can hold thousands of records. Only for a parser that
+    // reads its input alone (no settings, no signed-in user, no current
+    // book) into a plain value; the result then keeps the record without
+    // the answer's JSON.
+    virtual bool runsAsJob() const { return false; }
 };
 
 // The base of every parser: turns the "data" object of a successful answer
@@ -60,11 +67,11 @@ private:
 // The parser of an answer to a request that makes or changes an item on the
 // server (a book, category, card, account, plan, refund...). Once the server
 // accepted the request it holds the item, whatever its answer carries: an
-// answer whose data is missing, null or empty is no wrong shape but an
-// accepted answer without the item. It gives no record instead of failing the
-// request, so the form that sent it treats the item as held by the server
-// only and never sends it a second time. Data that does carry something is
-// read as P reads it.
+// answer whose data is missing, null, empty or of a shape P cannot read is no
+// failure but an accepted answer without the item. It gives no record
+// instead of failing the request, so the form that sent it treats the item
+// as held by the server only and never sends it a second time. Data that P
+// can read gives P's record.
 template <typename P>
 class SavedItemParser : public P {
 public:
@@ -72,7 +79,12 @@ public:
 
     std::any parseAny(const std::optional<Json>& input) const override {
         if (!input || input->empty()) return {};
-        return P::parseAny(input);
+        try {
+            return P::parseAny(input);
+        } catch (const std::exception& e) {
+            qDebug() << "accepted answer without a readable item:" << e.what();
+            return {};
+        }
     }
 };
 

@@ -11,3 +11,14 @@ public:
         return MonthBillList::fromJson(*json);
     }
 };
+
+// The same answer read as it is stored (MonthBillAnswer), nothing arranged
+// for display: a month of thousands of bills is read as a worker job.
+class MonthBillAnswerParser : public AbsParser<MonthBillAnswer> {
+public:
+    std::optional<MonthBillAnswer> parseFromJson(const std::optional<Json>& json) const override {
+        if (!json || !json->is_object()) throw ResponseFormatError("the answer has no data");
+        return MonthBillAnswer::fromJson(*json);
+    }
+    bool runsAsJob() const override { return true; }
+};

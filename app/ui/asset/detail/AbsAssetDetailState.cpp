@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/network/api/APIResult.h"
 #include "core/network/api/BillAPI.h"
+#include "core/network/background_requests.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
@@ -378,7 +379,10 @@ QCoro::Task<> AbsAssetDetailState::doRefresh(bool force) {
     }
     if (force || functions::isExpired(refreshTimeKey(), kRefreshIntervalMs)) {
         _nextPage = 0;
-        const APIResult result = co_await BillAPI().listByAsset(uid, assetId, 0);
+        // Without force it refreshes the stored bills: the program's own.
+        QCoro::Task<APIResult> request =
+            background_requests::sendAs(!force, [&] { return BillAPI().listByAsset(uid, assetId, 0); });
+        const APIResult result = co_await std::move(request);
         if (!self || isEnded() || assetId != _account.assetId) co_return;
         _firstServerLoading = false;
         if (result.isSuccess()) {

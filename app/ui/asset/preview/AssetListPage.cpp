@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
+#include "core/network/background_requests.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
@@ -130,7 +131,9 @@ QCoro::Task<> AssetListPage::_doRefresh() {
         co_return;
     }
     ++_running;
-    const APIResult result = co_await AssetAPI().list(uid, 0);
+    // Without force it refreshes the stored list: the program's own request.
+    QCoro::Task<APIResult> request = background_requests::sendAs(!force, [&] { return AssetAPI().list(uid, 0); });
+    const APIResult result = co_await std::move(request);
     if (self) --_running;
     if (!result.isSuccess()) {
         if (self) _setBusy(false);

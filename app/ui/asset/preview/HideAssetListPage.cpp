@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "build_settings.h"
 #include "core/network/api/AssetAPI.h"
+#include "core/network/background_requests.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetHelper.h"
@@ -88,7 +89,10 @@ QCoro::Task<> HideAssetListPage::_doRefresh() {
         co_return;
     }
     ++_running;
-    const APIResult result = co_await AssetAPI().list(uid, Asset::STATUS_HIDDEN);
+    // Without force it refreshes the stored list: the program's own request.
+    QCoro::Task<APIResult> request =
+        background_requests::sendAs(!_forceRefresh, [&] { return AssetAPI().list(uid, Asset::STATUS_HIDDEN); });
+    const APIResult result = co_await std::move(request);
     if (!self) co_return;
     --_running;
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Asset>>() : nullptr;

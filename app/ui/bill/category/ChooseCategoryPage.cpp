@@ -1,6 +1,7 @@
 #include "ui/bill/category/ChooseCategoryPage.h"
 
 #include "core/UserApiConfigs.h"
+#include "core/network/background_requests.h"
 #include "responsive/Responsive.h"
 #include "ui/base/base.h"
 #include "ui/category/CategoryRoutes.h"
@@ -207,7 +208,8 @@ void ChooseCategoryPage::_initCategoryList() {
     const QList<Category> local = _presenter.loadList(_bookId, _cateType);
     _setSelectedCategory(local);
     _refreshList(local, true);
-    unawaited(_updateCategoryList(_bookId, local.isEmpty()));
+    // The refresh of the stored grid is the program's own request.
+    unawaited(background_requests::sendQuietly([&] { return _updateCategoryList(_bookId, local.isEmpty()); }));
 }
 
 QCoro::Task<> ChooseCategoryPage::_updateCategoryList(qint64 bookId, bool localEmpty) {

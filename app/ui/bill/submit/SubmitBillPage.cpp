@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/EventBus.h"
 #include "core/UserApiConfigs.h"
+#include "core/network/background_requests.h"
 #include "core/sync/DataSyncer.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
@@ -549,10 +550,7 @@ void SubmitBillPage::_onSetCurrency(const CurrencyValues& values) {
 void SubmitBillPage::_onSave(bool again, double value) {
     // A picture still uploading has no key yet: saving now would drop it.
     // The screen, the amount and the open panel stay until it is ready.
-    if (imageCheckNotifier.value() && (!_imagePanel || !_imagePanel->isImagePrepared())) {
-        functions::toast(S::of().bill_image_is_uploading());
-        return;
-    }
+    if (imageCheckNotifier.value() && !ImagePanelWidget::checkPrepared(_imagePanel)) return;
     _onClick();
     emit saveRequested(again, value);
     // One save at a time: a request that arrives while one runs (a second
@@ -610,7 +608,8 @@ bill_save::SaveInput SubmitBillPage::_saveInput() {
 }
 
 void SubmitBillPage::_afterSaveBill(bool again, const Bill& bill) {
-    unawaited(DataSyncer::dataSyncer().startSync());
+    // Saved here already: the sync is the program's own request.
+    unawaited(background_requests::sendQuietly([] { return DataSyncer::dataSyncer().startSync(); }));
     QPointer<SubmitBillPage> self(this);
     EventBus::eventBus().sendEvent(_editBill ? QStringLiteral("bill.edit") : QStringLiteral("bill.add"), bill);
     unawaited(WidgetKit::refreshWidgetKit());
@@ -924,10 +923,7 @@ void SubmitBillPage::_switchImage() {
     _hideSoftKeyboard();
     const bool open = imageCheckNotifier.value();
     if (open) {
-        if (!_imagePanel || !_imagePanel->isImagePrepared()) {
-            functions::toast(S::of().bill_image_is_uploading());
-            return;
-        }
+        if (!ImagePanelWidget::checkPrepared(_imagePanel)) return;
         _images = getImages();
     }
     imageCheckNotifier.set(!open);

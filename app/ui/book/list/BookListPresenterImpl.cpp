@@ -5,6 +5,7 @@
 #include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/network/api/BookAPI.h"
+#include "core/network/background_requests.h"
 #include "database/BookDao.h"
 #include "utils/functions.h"
 
@@ -86,7 +87,10 @@ QCoro::Task<> BookListPresenterImpl::_refresh(QPointer<BookListPresenterImpl> se
         if (!needServer) co_return;
     }
     if (!AccountManager::isLogin()) co_return;
-    co_await _fetch(self, visible);
+    // Without force it refreshes the stored list: the program's own request.
+    QCoro::Task<std::optional<QList<Book>>> fetching =
+        background_requests::sendAs(!force, [&] { return _fetch(self, visible); });
+    co_await std::move(fetching);
 }
 
 QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int visible) {

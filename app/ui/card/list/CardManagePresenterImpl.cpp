@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "core/network/api/CardAPI.h"
+#include "core/network/background_requests.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "utils/functions.h"
@@ -28,7 +29,9 @@ QCoro::Task<> CardManagePresenterImpl::_doRefresh(bool force) {
         if (!_shown.isEmpty() && !functions::isExpired(QString::fromLatin1(kRefreshKey), kRefreshInterval)) co_return;
     }
     if (!AccountManager::isLogin()) co_return;
-    const APIResult result = co_await CardAPI().list(uid);
+    // The automatic refresh is the program's own request.
+    QCoro::Task<APIResult> request = background_requests::sendAs(!force, [&] { return CardAPI().list(uid); });
+    const APIResult result = co_await std::move(request);
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Card>>() : nullptr;
     if (answer) {
         const QList<Card> list(answer->begin(), answer->end());

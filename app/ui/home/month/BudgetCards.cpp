@@ -21,6 +21,7 @@
 #include "ui/widget/TapArea.h"
 #include "utils/functions.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,9 @@
 using namespace budget_figures;
 
 namespace {
+
+// The smallest size a gauge's amount shrinks to.
+constexpr int kGaugeSmallestAmountPx = 7;
 
 void clearContent(QWidget*& content) {
     if (!content) return;
@@ -107,11 +111,28 @@ void HomeBudgetGauge::paintEvent(QPaintEvent*) {
     p.setPen(themeProvider().current().hintColor);
     const QRectF c = QRectF(rect());
     p.drawText(QRectF(c.left(), c.center().y() - 13, c.width(), 13), Qt::AlignHCenter | Qt::AlignBottom, centreText());
-    f.setPixelSize(_stroke >= 12 ? 14 : 12);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(_amountFont());
     p.setPen(*themeProvider().current().bodyLarge.color);
-    p.drawText(QRectF(c.left(), c.center().y() + 1, c.width(), 18), Qt::AlignHCenter | Qt::AlignTop, amountText());
+    p.drawText(amountBox(), Qt::AlignHCenter | Qt::AlignTop, amountText());
+}
+
+QFont HomeBudgetGauge::_amountFont() const {
+    QFont f = font();
+    f.setBold(true);
+    // A long amount takes a smaller size rather than run over the ring.
+    const qreal hole = width() - 2.0 * _stroke - 2;
+    const QString text = amountText();
+    for (int px = _stroke >= 12 ? 14 : 12; px >= kGaugeSmallestAmountPx; --px) {
+        f.setPixelSize(px);
+        if (QFontMetricsF(f).horizontalAdvance(text) <= hole) break;
+    }
+    return f;
+}
+
+QRectF HomeBudgetGauge::amountBox() const {
+    const QFontMetricsF fm(_amountFont());
+    const qreal w = fm.horizontalAdvance(amountText());
+    return QRectF(width() / 2.0 - w / 2, height() / 2.0 + 1, w, fm.height());
 }
 
 // ---- switch

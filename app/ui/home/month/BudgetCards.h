@@ -21,11 +21,16 @@ public:
     QColor ringColor() const;
     QString centreText() const;
     QString amountText() const;
+    int strokeWidth() const { return _stroke; }
+    // Where the amount is written: its text's box in the font it is drawn in.
+    QRectF amountBox() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    QFont _amountFont() const;
+
     double _fraction;
     bool _overflow;
     double _amount;

@@ -14,9 +14,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <limits>
 
 using namespace home_month;
@@ -30,13 +33,45 @@ constexpr int kMoneyPx = 10;
 // the gap above the day number.
 constexpr int kPad = 2;
 constexpr int kSidePad = 1;
-constexpr int kTopGap = 4;
+constexpr int kTopGap = 2;
 
 QFont pixelFont(const QFont& base, int px) {
     QFont f = base;
     f.setPixelSize(px);
     return f;
 }
+
+// A cell only ever writes digits, signs, points and the units k and w: its
+// lines are as tall as those glyphs reach, not the font's full line height
+// (a Chinese font's is half again as tall, for its ideographs).
+constexpr auto kCellGlyphs = "0123456789+-.kw";
+constexpr int kLineGap = 2;
+
+struct CellLine {
+    qreal height = 0;
+    qreal capHeight = 0;  // how far the glyphs reach above the baseline
+};
+
+// Measured on the glyphs' outlines, which are the same at every scale (the
+// font's hinted boxes grow by a pixel at some scales, and six rows of three
+// lines add that up); once per font, not on every paint.
+CellLine cellLine(const QFont& base, int px) {
+    static QHash<QString, CellLine> measured;
+    const QFont font = pixelFont(base, px);
+    const QString key = font.key();
+    if (const auto it = measured.constFind(key); it != measured.constEnd()) return *it;
+    QPainterPath outline;
+    outline.addText(0, 0, font, QString::fromLatin1(kCellGlyphs));
+    const QRectF glyphs = outline.boundingRect();
+    const CellLine line{glyphs.height() + kLineGap, -glyphs.top()};
+    measured.insert(key, line);
+    return line;
+}
+
+// Windows at least this tall give the cells the proportions of the
+// window's width; shorter ones keep the cells as tall as their lines, so the
+// month's list keeps its room under the calendar.
+constexpr int kRoomyWindowHeight = 800;
 
 }  // namespace
 
@@ -75,13 +110,14 @@ public:
 
     // What the number and two money lines need.
     static int neededHeight(const QFont& base) {
-        return 2 * kPad + kTopGap + QFontMetrics(pixelFont(base, kNumberPx)).height() +
-               2 * QFontMetrics(pixelFont(base, kMoneyPx)).height();
+        return int(std::ceil(2 * kPad + kTopGap + cellLine(base, kNumberPx).height + 2 * cellLine(base, kMoneyPx).height));
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         const QWidget* win = window();
-        return qMax(neededHeight(font()), int(width / calendarCellRatio(win ? win->width() : width * 7)));
+        const int needed = neededHeight(font());
+        if (win && win->height() < kRoomyWindowHeight) return needed;
+        return qMax(needed, int(width / calendarCellRatio(win ? win->width() : width * 7)));
     }
     QSize sizeHint() const override { return {48, heightForWidth(48)}; }
     QSize minimumSizeHint() const override { return {24, neededHeight(font())}; }
@@ -103,25 +139,30 @@ protected:
 
         const QRect inner = rect().adjusted(kSidePad, kPad, -kSidePad, -kPad);
         const QFont nf = pixelFont(font(), kNumberPx), mf = pixelFont(font(), kMoneyPx);
-        const QFontMetrics nm(nf), mm(mf);
+        const QFontMetrics mm(mf);
+        const CellLine nl = cellLine(font(), kNumberPx), ml = cellLine(font(), kMoneyPx);
         const std::vector<MoneyLine> lines = _lines();
-        const int total = kTopGap + nm.height() + 2 * mm.height();
+        const qreal total = kTopGap + nl.height + 2 * ml.height;
         // The block sits at the top, or is centred when the cell is roomy;
         // days with one line or none keep their number where the others have it.
-        int y = inner.top() + kTopGap + qMax(0, (inner.height() - total) / 2);
+        qreal y = inner.top() + kTopGap + qMax(0.0, (inner.height() - total) / 2);
+        // Each text stands on the baseline that centres its glyphs in its line.
+        const auto drawLine = [&](const QString& text, const CellLine& line, const QFontMetricsF& fm) {
+            const qreal baseline = y + (line.height + line.capHeight) / 2;
+            const qreal x = inner.left() + (inner.width() - fm.horizontalAdvance(text)) / 2;
+            p.drawText(QPointF(x, baseline), text);
+            y += line.height;
+        };
         p.setFont(nf);
         p.setPen(_selected ? accent : t.bodyMedium.color.value_or(t.scheme.onSurface));
-        p.drawText(QRect(inner.left(), y, inner.width(), nm.height()), Qt::AlignHCenter | Qt::AlignVCenter,
-                   QString::number(_day));
-        y += nm.height();
+        drawLine(QString::number(_day), nl, QFontMetricsF(nf));
         p.setFont(mf);
         _painted.clear();
         for (const MoneyLine& line : lines) {
             p.setPen(_selected ? accent : getBillColor(line.isSpend ? 0 : 1));
             const QString text = mm.elidedText(line.text, Qt::ElideRight, inner.width());
             _painted << text;
-            p.drawText(QRect(inner.left(), y, inner.width(), mm.height()), Qt::AlignHCenter | Qt::AlignVCenter, text);
-            y += mm.height();
+            drawLine(text, ml, QFontMetricsF(mf));
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -246,7 +287,7 @@ void CalendarDataDashBoard::_rebuild() {
     auto* card = new DecoratedBox(buildCardBg({.bgColor = t.cardColor}), this);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(8, 8, 8, 12);
-    col->setSpacing(8);
+    col->setSpacing(6);
     auto* header = new QHBoxLayout();
     auto* prev = roundButton(card, KitIconKind::ArrowLeft, QStringLiteral("calendarPrev"));
     auto* next = roundButton(card, KitIconKind::ArrowRight, QStringLiteral("calendarNext"));
@@ -272,7 +313,7 @@ void CalendarDataDashBoard::_rebuild() {
 
     _grid = new QGridLayout();
     _grid->setHorizontalSpacing(2);
-    _grid->setVerticalSpacing(4);
+    _grid->setVerticalSpacing(2);
     static const char* const labels[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
     auto* week = new QHBoxLayout();
     for (const char* label : labels) {

@@ -40,7 +40,7 @@ struct Gauge {
     double amount = 0;  // |limit - used|
 };
 Gauge gauge(double used, double limit);
-// The gauge's centre amount: whole amounts without decimals, 0 as 0.00.
+// The gauge's centre amount, with its two decimals.
 QString gaugeAmountText(double amount);
 
 // The desktop card's figures.

@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "core/network/api/BillAPI.h"
+#include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "ui/search/SearchPresenterImpl.h"
 #include "utils/functions.h"
@@ -35,12 +36,12 @@ QCoro::Task<> CategoryStatPresenterImpl::refresh(DateFilter filter, Category cat
     if (_view) _view->onGetData(local, !needServer);
     if (!needServer) co_return;
 
-    APIResult result;
-    if (category.isParent()) {
-        result = co_await BillAPI().listByParentCategory(uid, cateId, filter, std::nullopt);
-    } else {
-        result = co_await BillAPI().listByCategory(uid, cateId, filter, std::nullopt);
-    }
+    // Without force it refreshes the stored bills: the program's own request.
+    QCoro::Task<APIResult> request = background_requests::sendAs(!force, [&] {
+        return category.isParent() ? BillAPI().listByParentCategory(uid, cateId, filter, std::nullopt)
+                                   : BillAPI().listByCategory(uid, cateId, filter, std::nullopt);
+    });
+    const APIResult result = co_await std::move(request);
     if (!self) co_return;
     const bool current = _latest == key;
     if (!result.isSuccess()) {

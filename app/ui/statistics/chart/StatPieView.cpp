@@ -108,49 +108,96 @@ void StatPieView::_drawRing(QPainter& painter) const {
     }
 }
 
-void StatPieView::_drawLabels(QPainter& painter) const {
+QList<std::optional<StatPieView::LabelPlace>> StatPieView::labelPlaces() const {
+    QList<std::optional<LabelPlace>> places(_slices.size());
     const QRectF plot(rect());
     const double side = std::min(plot.width(), plot.height());
-    if (side <= 0) return;
+    if (side <= 0) return places;
     const QPointF centre = plot.center();
     const double outer = side * kStatPieSize / 2;
     const double midRadius = side * (kStatPieSize + holeSize()) / 4;
+    // Outside labels keep this far from the ring's edge.
+    const double reachOut = outer + kStatPieLabelPadding;
     const QFontMetricsF fm(_labelFont);
-    const QColor outside = statPieOutsideLabelColor();
-    painter.setFont(_labelFont);
+    const double lineHeight = fm.height();
     if (_labelWidths.size() != _slices.size()) {
         // The labels and their font never change: measured once, not on
         // every paint.
         _labelWidths.clear();
         for (const stat_chart::PieSlice& slice : _slices) _labelWidths << fm.horizontalAdvance(slice.label);
     }
+    struct Outside {
+        qsizetype slice;
+        double top;  // where the label would stand by its slice alone
+    };
+    std::vector<Outside> right, left;
     for (qsizetype i = 0; i < _slices.size(); ++i) {
-        const QString& label = _slices.at(i).label;
         const Arc& arc = _arcs.at(i);
-        if (label.isEmpty()) continue;
+        if (_slices.at(i).label.isEmpty() || arc.span <= 0) continue;
         // Angles run clockwise from twelve o'clock.
         const double mid = (arc.start + arc.span / 2) * std::numbers::pi / 180;
         const double dx = std::sin(mid), dy = -std::cos(mid);
         const double textWidth = _labelWidths.at(i);
-        // Inside the ring where the text fits across the ring and along its
-        // arc, else outside it.
         const double along = arc.span * std::numbers::pi / 180 * midRadius;
         const double room = textWidth + 2 * kStatPieLabelPadding;
-        const bool inside = along >= room && _ringWidth >= room && _ringWidth >= fm.height();
-        QRectF box(0, 0, textWidth + 1, fm.height());
-        if (inside) {
+        if (along >= room && _ringWidth >= room && _ringWidth >= lineHeight) {
+            QRectF box(0, 0, textWidth + 1, lineHeight);
             box.moveCenter(centre + QPointF(dx, dy) * midRadius);
-            painter.setPen(Qt::white);
-        } else {
-            const QPointF anchor = centre + QPointF(dx, dy) * (outer + kStatPieLabelPadding);
-            box.moveCenter(QPointF(anchor.x() + (dx >= 0 ? 1 : -1) * box.width() / 2,
-                                   anchor.y() + dy * box.height() / 2));
-            // A long label stays within the chart.
-            const double right = width() - box.width();
-            box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, right)));
-            painter.setPen(outside);
+            places[i] = LabelPlace{box, true};
+            continue;
         }
-        painter.drawText(box, Qt::AlignCenter, label);
+        const double anchorY = centre.y() + dy * reachOut;
+        (dx >= 0 ? right : left).push_back({i, anchorY + dy * lineHeight / 2 - lineHeight / 2});
+    }
+    // Each side is a column of lines: as many as its height holds, the
+    // largest slices' first, each as near its slice as its neighbours allow.
+    const auto placeSide = [&](std::vector<Outside>& column, bool onRight) {
+        const auto fits = qsizetype(plot.height() / lineHeight);
+        if (qsizetype(column.size()) > fits) {
+            std::stable_sort(column.begin(), column.end(), [this](const Outside& a, const Outside& b) {
+                return _slices.at(a.slice).value > _slices.at(b.slice).value;
+            });
+            column.resize(std::max<qsizetype>(0, fits));
+        }
+        std::stable_sort(column.begin(), column.end(), [](const Outside& a, const Outside& b) { return a.top < b.top; });
+        std::vector<double> tops;
+        double floor = plot.top();
+        for (const Outside& o : column) {
+            tops.push_back(std::max(o.top, floor));
+            floor = tops.back() + lineHeight;
+        }
+        double ceiling = plot.bottom();
+        for (auto k = qsizetype(tops.size()) - 1; k >= 0; --k) {
+            tops[k] = std::min(tops[k], ceiling - lineHeight);
+            ceiling = tops[k];
+        }
+        for (size_t k = 0; k < column.size(); ++k) {
+            // Beside the ring at the line's height: as far out as the circle
+            // reaches over the line, no further.
+            const double top = tops[k], bottom = top + lineHeight;
+            const double nearest =
+                (top <= centre.y() && bottom >= centre.y()) ? 0 : std::min(std::abs(top - centre.y()), std::abs(bottom - centre.y()));
+            const double reach = nearest < reachOut ? std::sqrt(reachOut * reachOut - nearest * nearest) : 0;
+            const double width = _labelWidths.at(column[k].slice) + 1;
+            double x = onRight ? centre.x() + reach : centre.x() - reach - width;
+            // A long label stays within the chart.
+            x = std::clamp(x, plot.left(), std::max(plot.left(), plot.right() - width));
+            places[column[k].slice] = LabelPlace{QRectF(x, top, width, lineHeight), false};
+        }
+    };
+    placeSide(right, true);
+    placeSide(left, false);
+    return places;
+}
+
+void StatPieView::_drawLabels(QPainter& painter) const {
+    const QColor outside = statPieOutsideLabelColor();
+    painter.setFont(_labelFont);
+    const QList<std::optional<LabelPlace>> places = labelPlaces();
+    for (qsizetype i = 0; i < _slices.size(); ++i) {
+        if (!places.at(i)) continue;
+        painter.setPen(places.at(i)->inside ? QColor(Qt::white) : outside);
+        painter.drawText(places.at(i)->box, Qt::AlignCenter, _slices.at(i).label);
     }
 }
 

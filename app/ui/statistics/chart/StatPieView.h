@@ -3,6 +3,8 @@
 #include "ui/statistics/chart/stat_chart_data.h"
 
 #include <QFont>
+#include <QRectF>
+#include <optional>
 #include <QWidget>
 
 // A donut of slices in a box of a fixed aspect ratio: a ring of a fixed
@@ -25,6 +27,17 @@ public:
     double pieDiameter() const;
     void setCenterLines(const QStringList& lines);
     QStringList centerLines() const { return _center; }
+
+    // Where a slice's label is written: inside its slice where it fits
+    // across the ring and along its arc, else outside the ring on its
+    // slice's side, moved apart from its neighbours and kept within the box.
+    // None for an empty label, or when a side of the box has no room left
+    // (the smallest slices' labels go first).
+    struct LabelPlace {
+        QRectF box;
+        bool inside = false;
+    };
+    QList<std::optional<LabelPlace>> labelPlaces() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;

@@ -7,6 +7,7 @@
 #include "bean/filter/DateFilter.h"
 #include "core/UserApiConfigs.h"
 #include "core/network/api/StatAPI.h"
+#include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "ui/statistics/mvp/LocalStatHelper.h"
 #include "utils/date_utils.h"
@@ -87,8 +88,12 @@ QCoro::Task<> StatPresenterImpl::refresh(const DateFilter& date, const BookFilte
     }
     std::optional<BookMemberFilter> memberCopy;
     if (members) memberCopy = *members;
-    co_await _loadFromAPI(QPointer<StatPresenterImpl>(this), &date, DateFilter(date), BookFilter(books),
-                          std::move(memberCopy));
+    // Without force it refreshes what the device shows: the program's own.
+    QCoro::Task<> fetching = background_requests::sendAs(!force, [&] {
+        return _loadFromAPI(QPointer<StatPresenterImpl>(this), &date, DateFilter(date), BookFilter(books),
+                            std::move(memberCopy));
+    });
+    co_await std::move(fetching);
 }
 
 TimeRangeStatistics StatPresenterImpl::refreshFromLocal(const DateFilter& date, const BookFilter& books,

@@ -2,6 +2,7 @@
 // fake server: what is sent, what is stored (bills, the record and the
 // money account together), the events, the checks of the inputs, and a
 // second save after a failed upload.
+#include "database/CategoryDao.h"
 #include "debt_fixture.h"
 #include "ui/asset/AssetHelper.h"
 #include "ui/asset/debtloan/append/AppendDebtPage.h"
@@ -399,6 +400,46 @@ TEST_F(DebtFormsTest, PayingWithoutAccountAndRetryingAfterAFailedUpload) {
     EXPECT_EQ(storedBills().size(), 2);
     EXPECT_EQ(storedAsset(54).money, -400);
     EXPECT_EQ(storedAsset(54).loanInfo->totalpay, 100);
+}
+
+// Another bill waits because the server refused its category (made on this
+// device): the user is told so once, and repaying or adding to a debt, whose
+// bills went, closes its page.
+TEST_F(DebtFormsTest, ABillOfARefusedCategoryNeitherFailsNorHoldsTheDebtPages) {
+    const ToastRecorder toasts;
+    store({record(54, Asset::STYPE_BORROWED, -500, -500, 0), record(41, Asset::STYPE_BORROWED, -800, -1000, 200)});
+    Category travel(QStringLiteral("旅行"), 0);
+    travel.id = functions::generateIdWith(1765000000000, 7);
+    travel.userid = QStringLiteral("A");
+    travel.bookId = -1;
+    ASSERT_TRUE(CategoryDao().saveAll({travel}));
+    Bill waiting = serverBill(600, Bill::TYPE_SPEND, 30, -1, -1);
+    waiting.cateid = travel.id;
+    waiting.status = Bill::STATUS_CHANGED;
+    ASSERT_TRUE(BillDao().saveAll({waiting}));
+    server->replyJson(QStringLiteral("/category/listv2"), Json{{"ec", 200}, {"data", {{"list", Json::array()}}}});
+    server->replyJson(QStringLiteral("/category/submitv2"), Json{{"ec", 500}, {"em", "分类名称不合法"}});
+    acceptUploads(true);
+    const auto namings = [&toasts] { return toasts.texts().filter(QStringLiteral("“旅行”")).size(); };
+
+    QPointer<PayDebtPage> pay = push(new PayDebtPage(storedAsset(54)));
+    type(pay, "payMoney", QStringLiteral("100"));
+    save(pay, "paySave");
+    EXPECT_FALSE(pay) << "the repayment went: the page closes";
+    EXPECT_EQ(namings(), 1);
+
+    QPointer<AppendDebtPage> append = push(AppendDebtPage::forRecord(storedAsset(41)));
+    type(append, "appendMoney", QStringLiteral("500"));
+    save(append, "appendSave");
+    EXPECT_FALSE(append);
+    EXPECT_EQ(namings(), 1) << "told once";
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/category/submitv2")).size(), 1u) << "not offered again";
+
+    ASSERT_EQ(uploads(), 2u);
+    for (const auto& r : server->requestsTo(kSync)) EXPECT_FALSE(uploadedIds(r).contains(600));
+    const auto held = BillDao().findById(Json(600));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->status, Bill::STATUS_CHANGED) << "shown as not synced";
 }
 
 TEST_F(DebtFormsTest, FormsLookRightInBothThemes) {

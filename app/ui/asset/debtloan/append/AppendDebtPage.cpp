@@ -82,11 +82,7 @@ void AppendDebtPage::mousePressEvent(QMouseEvent* e) {
 
 void AppendDebtPage::_onSave() {
     if (_busy) return;
-    const S s = S::of();
-    if (!_rows->imagePanel()->isImagePrepared()) {
-        functions::toast(s.bill_image_is_uploading());
-        return;
-    }
+    if (!ImagePanelWidget::checkPrepared(_rows->imagePanel())) return;
     const std::optional<double> checked = debt_form::checkedAmount(_money);
     if (!checked) return;
     const double amount = *checked;

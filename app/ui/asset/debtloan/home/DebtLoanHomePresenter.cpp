@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "core/network/api/AssetAPI.h"
+#include "core/network/background_requests.h"
 #include "database/AssetDao.h"
 #include "utils/functions.h"
 
@@ -31,7 +32,10 @@ QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool borrowed, int
         _view->_updateList(local);
         if (!local.isEmpty() && !functions::isExpired(key, kRefreshIntervalMs)) co_return;
     }
-    const APIResult result = co_await AssetAPI().listLoan(uid, int(stype), status);
+    // Without force it refreshes the stored list: the program's own request.
+    QCoro::Task<APIResult> request =
+        background_requests::sendAs(!force, [&] { return AssetAPI().listLoan(uid, int(stype), status); });
+    const APIResult result = co_await std::move(request);
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Asset>>() : nullptr;
     if (!answer) co_return;
     const QList<Asset> records(answer->begin(), answer->end());

@@ -53,10 +53,7 @@ void PayDebtPage::mousePressEvent(QMouseEvent* e) {
 void PayDebtPage::_onSave() {
     if (_busy) return;
     const S s = S::of();
-    if (!_rows->imagePanel()->isImagePrepared()) {
-        functions::toast(s.bill_image_is_uploading());
-        return;
-    }
+    if (!ImagePanelWidget::checkPrepared(_rows->imagePanel())) return;
     const double amount = std::fabs(debt_form::typedMoney(_money));
     const double interest = std::fabs(debt_form::typedMoney(_interest));
     if (!(amount > 0) && !(interest > 0)) {

@@ -133,10 +133,7 @@ void SubmitLoanPage::_onSave() {
         const std::optional<double> checked = debt_form::checkedAmount(_money);
         if (!checked) return;
         const double amount = *checked;
-        if (!_rows->imagePanel()->isImagePrepared()) {
-            functions::toast(s.bill_image_is_uploading());
-            return;
-        }
+        if (!ImagePanelWidget::checkPrepared(_rows->imagePanel())) return;
         const double signed_ = _borrowed ? -amount : amount;
         record.money = signed_;
         LoanInfo loan;

@@ -6,6 +6,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/network/api/BillAPI.h"
+#include "core/network/background_requests.h"
 #include "database/BillDao.h"
 #include "database/InstallmentDao.h"
 #include "ui/common/accepted_answer.h"
@@ -79,8 +80,10 @@ void applyDelete(qint64 taskId) {
 QCoro::Task<> refetchRunBills(qint64 packId) {
     // The pack's bill screen asks the server too, until a page is stored.
     KV::removeUser(PackBillsPresenter::refreshKey(packId));
-    const APIResult r =
-        co_await BillAPI().listByPack(AccountManager::userId(), packId, 0, QStringLiteral("repeattask"));
+    // Nobody asked for it: the program's own request.
+    QCoro::Task<APIResult> request = background_requests::sendQuietly(
+        [&] { return BillAPI().listByPack(AccountManager::userId(), packId, 0, QStringLiteral("repeattask")); });
+    const APIResult r = co_await std::move(request);
     const auto* page = r.isSuccess() ? r.dataAs<std::vector<Bill>>() : nullptr;
     if (!page) co_return;
     if (!BillDao().saveAll(QList<Bill>(page->begin(), page->end()))) {

@@ -2,6 +2,7 @@
 
 #include "core/UserApiConfigs.h"
 #include "ui/home/home_state.h"
+#include "ui/home/month/weekly_entry.h"
 
 void HomeTestBase::SetUp() {
     AppTestBase::SetUp();
@@ -9,10 +10,14 @@ void HomeTestBase::SetUp() {
     AccountManager::init();
     BookManager::resetForTests();
     UserApiConfigs::resetForTests();
+    // The weekly card's providers listen to the home month: they go with it,
+    // or they would keep listening to the month an earlier test left.
+    weekly_entry::resetForTests();
     home_page::resetForTests();
 }
 
 void HomeTestBase::TearDown() {
+    weekly_entry::resetForTests();
     home_page::resetForTests();
     BookManager::resetForTests();
     AccountManager::resetForTests();

@@ -145,7 +145,28 @@ LongestTurn::LongestTurn() {
     _since.start();
 }
 
-void LongestTurn::_tick() { _longest = std::max(_longest, _since.restart()); }
+qint64 LongestTurn::threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void LongestTurn::_tick() {
+    _longest = std::max(_longest, _since.restart());
+    const qint64 cpu = threadCpuNs();
+    _longestCpuNs = std::max(_longestCpuNs, cpu - _cpuAt);
+    _cpuAt = cpu;
+}
+
+::testing::AssertionResult keptAnswering(const LongestTurn& turns) {
+    constexpr qint64 kCpuMs = 150;
+    constexpr qint64 kGapMs = 1500;
+    const qint64 cpu = turns.longestCpuMs();
+    const qint64 gap = turns.longestMs();
+    if (cpu <= kCpuMs && gap < kGapMs) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the UI thread was held: a turn of " << cpu << " ms of its processor time (at most "
+                                         << kCpuMs << "), a gap of " << gap << " ms (under " << kGapMs << ")";
+}
 
 LayoutWork::LayoutWork() { QCoreApplication::instance()->installEventFilter(this); }
 

@@ -205,13 +205,30 @@ public:
     // The turn under way counts too: work that never let the loop run
     // at all is one long turn.
     qint64 longestMs() const { return std::max(_longest, _since.elapsed()); }
+    // The most processor time the UI thread spent in one turn. Unlike the
+    // gap above it does not grow when a loaded machine lets the thread wait
+    // for its turn on a processor, so it can be gated tightly: a picture
+    // decoded on the UI thread costs hundreds of milliseconds here on any
+    // machine, while a wait for another thread costs none (the gap catches
+    // that).
+    qint64 longestCpuMs() const { return std::max(_longestCpuNs, threadCpuNs() - _cpuAt) / 1000000; }
 
 private:
+    static qint64 threadCpuNs();
     void _tick();
     QTimer _timer;
     QElapsedTimer _since;
     qint64 _longest = 0;
+    qint64 _cpuAt = threadCpuNs();
+    qint64 _longestCpuNs = 0;
 };
+
+// Whether the screen kept answering while `turns` watched: no turn spent
+// more than 150 ms of the UI thread's processor time (work that belongs on a
+// worker, such as a picture's decode), and no gap between turns reached
+// 1.5 s (a wait on the UI thread; the margin is for a machine loaded many
+// times over, where a short turn waits long for a processor).
+::testing::AssertionResult keptAnswering(const LongestTurn& turns);
 
 // Counts the layout work of the whole application (resizes and layout
 // requests) while it lives.

@@ -178,8 +178,7 @@ TEST_F(BillListViewTest, ARowsLargePictureIsDecodedBesideTheScreen) {
     window.navigator()->setHome(view);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     EXPECT_TRUE(waitUntil([&] { return view->rowDelegate()->thumbnailCount() == 1; }, 60000));
-    // One turn may take 100 ms; the margin is for a loaded machine.
-    EXPECT_LE(turns.longestMs(), 300) << "a decode held the UI thread";
+    EXPECT_TRUE(keptAnswering(turns)) << "a decode held the UI thread";
     ImageCache::instance().setRootForTests(std::nullopt);
 }
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-// One turn of the event loop may take 100 ms at most; the margin is for a
-// loaded machine, and a single large decode on the UI thread still exceeds it.
-constexpr qint64 kLongestTurnMs = 300;
-
 // The token comes from the network: the panel shows its cells before any
 // upload task runs.
 QCoro::Task<std::optional<QString>> giveToken() {
@@ -107,7 +103,7 @@ TEST_F(LargePictureTest, CameraSizedPicturesJoinUploadAndShowWhileTheScreenKeeps
     EXPECT_FALSE(full->image().isNull());
 
 
-    EXPECT_LE(turns.longestMs(), kLongestTurnMs) << "a decode held the UI thread";
+    EXPECT_TRUE(keptAnswering(turns)) << "a decode held the UI thread";
 }
 
 TEST_F(LargePictureTest, APictureThatCannotBePreparedShowsAsFailedAndCanBeRemoved) {
@@ -136,7 +132,7 @@ TEST_F(LargePictureTest, APictureThatCannotBePreparedShowsAsFailedAndCanBeRemove
     QTest::mouseClick(remove, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return panel->count() == 0; }));
     EXPECT_TRUE(panel->isImagePrepared());
-    EXPECT_LE(turns.longestMs(), kLongestTurnMs);
+    EXPECT_TRUE(keptAnswering(turns)) << "a decode held the UI thread";
 }
 
 }  // namespace

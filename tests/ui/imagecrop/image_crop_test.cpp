@@ -147,8 +147,7 @@ TEST_F(ImageCropTest, ALargePictureOpensAndCropsWhileTheScreenKeepsAnswering) {
     const QSize out = QImageReader(*results[0]).size();
     EXPECT_EQ(out.width(), out.height());
     EXPECT_LE(out.width(), 720);
-    // One turn may take 100 ms; the margin is for a loaded machine.
-    EXPECT_LE(turns.longestMs(), 300) << "a decode held the UI thread";
+    EXPECT_TRUE(keptAnswering(turns)) << "a decode held the UI thread";
     QFile::remove(*results[0]);
 }
 

@@ -2,12 +2,14 @@
 #include "core/KV.h"
 #include "generated/l10n.h"
 #include "support/TestSupport.h"
+#include "utils/image/PictureJobs.h"
 #include "utils/upload/FileUploadProcessor.h"
 
 #include <QCoroTimer>
 #include <QImage>
 #include <QTimer>
 #include <chrono>
+#include <future>
 
 namespace {
 
@@ -210,11 +212,21 @@ TEST_F(UploadQueueTest, RetryAndWithdrawal) {
     ASSERT_TRUE(waitUntil([&] { return items[0]->status == FileItem::STATUS_FAILED; }));
     EXPECT_FALSE(q.retry(items[0])) << "a failed transfer has no picked file left";
 
-    // With the token at hand the task takes the item at once.
+    // With the token at hand the task takes the item at once. The picture
+    // workers are held busy until it is withdrawn, so that it is withdrawn
+    // while it is prepared (a small picture is otherwise ready before the
+    // task awaits it, and its transfer has begun).
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    std::vector<QFuture<void>> busy;
+    for (int i = 0; i < picture_jobs::pool().maxThreadCount(); ++i)
+        busy.push_back(picture_jobs::start([held] { held.wait(); }));
     auto prepared = batch(1, QStringLiteral("w"));
     q.addUploadFiles(prepared);
     ASSERT_EQ(prepared[0]->status, FileItem::STATUS_UPLOADING);
     q.withdraw(prepared[0]);
+    release.set_value();
+    for (auto& job : busy) job.waitForFinished();
     ASSERT_TRUE(waitUntil([&] { return prepared[0]->status == FileItem::STATUS_FAILED; }));
     EXPECT_EQ(log->startsOf(prepared[0]), 0);
     EXPECT_EQ(q.queueSize(), 0);

@@ -68,7 +68,6 @@ public:
         // the changed bills whose category could not be put on the server
         // this time, which wait for a later turn. Empty when all go.
         std::function<bool(const Bill&)> sends() const;
-        bool holdsBack() const { return !_heldBack.isEmpty(); }
 
     private:
         friend class DataSyncer;

@@ -7,6 +7,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
+#include "database/CategoryDao.h"
 #include "utils/image/ImageCache.h"
 
 #include <QDebug>
@@ -73,6 +74,9 @@ bool eraseRows(QSqlDatabase& db, const QString& uid) {
         {QStringLiteral("DELETE FROM user_repeattask WHERE userid=?"), byUser},
         {QStringLiteral("DELETE FROM user_log WHERE userid=?"), byUser},
     };
+    // The exchanges first: one stored before exchanges named their user is
+    // known as the user's by the user's category it names.
+    if (!CategoryDao().eraseExchanges(uid)) return false;
     for (const auto& [sql, args] : steps)
         if (!sqlexec::exec(db, sql, args)) return false;
     return true;

@@ -1,4 +1,5 @@
 #include "account/AccountManager.h"
+#include "account/UserDataEraser.h"
 #include "bean/MonthBillList.h"
 #include "core/EventBus.h"
 #include "core/network/api/BillAPI.h"
@@ -398,6 +399,87 @@ TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
         }
         EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
     }
+}
+
+namespace {
+
+// A server that keeps each user's categories apart: a list names only the
+// asking user's, a creation numbers a new category (from 900) for the asking
+// user.
+struct CategoriesByUser {
+    std::map<QString, QList<Category>> held;
+    qint64 next = 900;
+
+    void answerOn(FakeServer& server) {
+        server.replyWith("/category/listv2", [this](const FakeServer::Request& r) {
+            return FakeServer::Reply{200, QByteArray::fromStdString(categoryListAnswer(held[r.field("uid")]).dump())};
+        });
+        server.replyWith("/category/submitv2", [this](const FakeServer::Request& r) {
+            const QByteArray user = r.field("uid").toUtf8();
+            const Category made = categoryOf(next++, r.field("v").toUtf8().constData(), 0, 9, -1, user.constData());
+            held[r.field("uid")].append(made);
+            return FakeServer::Reply{200, QByteArray::fromStdString(Json{{"ec", 200}, {"data", made.toJson()}}.dump())};
+        });
+    }
+};
+
+}  // namespace
+
+// The signed-out starter set is the device's, not a user's: a bill of it
+// that one user adopted goes out under that user's category on the server,
+// never under one the server made for another user of this device. Each
+// exchange goes with its user's erased account; the other's stays.
+TEST_F(DataSyncerTest, AStarterCategoryIsExchangedForEachUserApart) {
+    CategoriesByUser serverSide;
+    serverSide.answerOn(*server);
+    server->replyWith("/bill/syncall", ackAll);
+    const Category travel = madeHere(40, "旅行", 0, "u10001");
+    ASSERT_TRUE(CategoryDao().saveAll({travel}));
+    // Recorded signed out, then adopted by whoever signs in.
+    const auto adoptedBy = [&](qint64 billId, const QString& user) {
+        Bill b = billIn(billId, *travel.id);
+        b.userid = QString();
+        ASSERT_TRUE(dao.saveAll({b}));
+        signIn(user, "tok");
+        ASSERT_EQ(dao.adoptSignedOutBills(user, dao.listSignedOutBills()), std::optional<int>(1));
+    };
+    // Who created a category, and the category each bill went out under.
+    const auto creators = [this] {
+        QStringList users;
+        for (const auto& r : server->requestsTo("/category/submitv2")) users << r.field("uid");
+        return users;
+    };
+    const auto sentUnder = [this](qint64 billId) -> std::optional<qint64> {
+        for (const auto& r : server->requestsTo("/bill/syncall"))
+            if (const auto sent = sentCategories(r); sent.count(billId)) return sent.at(billId);
+        return std::nullopt;
+    };
+
+    adoptedBy(30, "A");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(30), 900);
+    AccountManager::onLogout();
+    adoptedBy(31, "B");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(31), 901) << "B's own category, not A's 900";
+    EXPECT_EQ(creators(), (QStringList{"A", "B"}));
+    EXPECT_TRUE(CategoryDao().findById(Json(*travel.id))) << "the signed-out set stays for the device";
+
+    // A's account is erased while B is signed in; A's next bill of the
+    // starter set is placed anew, B's follows B's exchange unasked.
+    ASSERT_TRUE(user_data::eraseUser(QStringLiteral("A"), std::nullopt));
+    AccountManager::onLogout();
+    adoptedBy(32, "B");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(32), 901);
+    EXPECT_EQ(creators(), (QStringList{"A", "B"}));
+    AccountManager::onLogout();
+    serverSide.held.erase(QStringLiteral("A"));  // the server forgot the account too
+    adoptedBy(33, "A");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(33), 902);
+    EXPECT_EQ(creators(), (QStringList{"A", "B", "A"}));
+    AccountManager::onLogout();
 }
 
 // A bill saved under a category made here after it was exchanged for the

@@ -149,7 +149,7 @@ QCoro::Task<std::optional<Category>> placeOne(Run& run, BookPlacing& book, Categ
             }
             parentId = theirParent->id;
         } else {
-            parentId = categories.exchangedFor(parent);
+            parentId = categories.exchangedFor(run.userId, parent);
         }
     } else if (!mine.isParent() && parent > 0) {
         parentId = parent;
@@ -214,7 +214,7 @@ QCoro::Task<QSet<qint64>> placeOnServer(QString userId) {
         if (!isDeviceMade(id)) continue;
         // Exchanged before (the bill was saved by a screen opened earlier):
         // the bill follows the exchange.
-        if (const auto to = categories.exchangedFor(id)) {
+        if (const auto to = categories.exchangedFor(userId, id)) {
             if (!categories.moveUnsentBills(id, *to, userId)) run.unplaced.insert(id);
             continue;
         }

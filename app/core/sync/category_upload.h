@@ -24,6 +24,9 @@ bool isDeviceMade(qint64 categoryId);
 // category is stored here and the bills are filed under it. A category
 // exchanged so before needs no request: its bills follow the exchange.
 //
+// An exchange is the user's: another user's bills under the same device
+// category are placed on the server for that user.
+//
 // Answers the ids of the device's categories that could not be put on the
 // server: their bills wait, and go out with a later request. A list or an
 // answer that did not come is asked again next time. A category the server

@@ -350,7 +350,6 @@ TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
     const std::vector<Case> cases = {
         {"no list", Json{{"ec", 500}, {"em", "busy"}}, Json(), false},
         {"creation refused", serverList, Json{{"ec", 500}, {"em", "busy"}}, true},
-        {"accepted without the category", serverList, Json{{"ec", 200}, {"data", nullptr}}, true},
     };
     signIn("u1", "tok");
     server->replyWith("/bill/syncall", ackAll);
@@ -397,6 +396,73 @@ TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
             EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]),
                       (std::map<qint64, qint64>{{17, 900}, {20, 12}}));
         }
+        EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
+    }
+}
+
+// The server accepted the category but its answer does not carry it: that
+// is a save all the same, never a refusal. The server's list tells its id
+// and the bill goes out under it in the same request. A list that does not
+// show it yet keeps the bill back without a word, and the next request finds
+// it there instead of creating it twice.
+TEST_F(DataSyncerTest, ACategoryTheServerAcceptedIsSavedWhateverItsAnswerHolds) {
+    struct Case {
+        const char* name;
+        Json answer;
+        bool listedAtOnce;
+    };
+    Json withoutId = categoryOf(900, "旅行", 0, 5, -1, "u1").toJson();
+    withoutId.erase("id");
+    const std::vector<Case> cases = {
+        {"an empty data object", Json{{"ec", 200}, {"data", Json::object()}}, true},
+        {"no data", Json{{"ec", 200}, {"data", nullptr}}, true},
+        {"a category without its id", Json{{"ec", 200}, {"data", withoutId}}, true},
+        {"listed only later", Json{{"ec", 200}, {"data", Json::object()}}, false},
+    };
+    signIn("u1", "tok");
+    server->replyWith("/bill/syncall", ackAll);
+    int random = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        ASSERT_TRUE(CategoryDao().deleteAll().has_value());
+        server->clearRequests();
+        toasts->clear();
+        const Category travel = madeHere(++random, "旅行", 0);
+        ASSERT_TRUE(CategoryDao().saveAll({travel}));
+        ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id), billIn(19, 12)}));
+        // The server holds the category from its creation on, and lists it
+        // once `listed` says so.
+        const auto created = std::make_shared<bool>(false);
+        const auto listed = std::make_shared<bool>(c.listedAtOnce);
+        server->replyWith("/category/submitv2", [created, answer = c.answer](const FakeServer::Request&) {
+            *created = true;
+            return FakeServer::Reply{200, QByteArray::fromStdString(answer.dump())};
+        });
+        server->replyWith("/category/listv2", [created, listed](const FakeServer::Request&) {
+            QList<Category> list{categoryOf(12, "餐饮", 0, 1, -1, "u1")};
+            if (*created && *listed) list.append(categoryOf(900, "旅行", 0, 5, -1, "u1"));
+            return FakeServer::Reply{200, QByteArray::fromStdString(categoryListAnswer(list).dump())};
+        });
+
+        EXPECT_EQ(sync(), true);
+        EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
+        EXPECT_TRUE(toasts->texts().filter(QStringLiteral("“旅行”")).isEmpty()) << "no refusal named";
+        const auto synced = server->requestsTo("/bill/syncall");
+        ASSERT_EQ(synced.size(), 1u);
+        if (c.listedAtOnce) {
+            EXPECT_EQ(sentCategories(synced[0]), (std::map<qint64, qint64>{{17, 900}, {19, 12}}));
+        } else {
+            EXPECT_EQ(sentCategories(synced[0]), (std::map<qint64, qint64>{{19, 12}}));
+            EXPECT_EQ(statusOf(17), Bill::STATUS_CHANGED);
+            *listed = true;
+            EXPECT_EQ(sync(), true);
+            ASSERT_EQ(server->requestsTo("/bill/syncall").size(), 2u);
+            EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]), (std::map<qint64, qint64>{{17, 900}}));
+            EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u) << "not created twice";
+            EXPECT_TRUE(toasts->texts().filter(QStringLiteral("“旅行”")).isEmpty());
+        }
+        EXPECT_EQ(dao.findById(17)->cateid, 900);
         EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
     }
 }

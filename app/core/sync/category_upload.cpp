@@ -69,10 +69,12 @@ QCoro::Task<std::optional<QList<Category>>> serverCategories(QString userId, qin
     co_return flat;
 }
 
-// What a creation brought: the server's copy, or whether the server
-// answered without one (a refusal) rather than not at all.
+// What a creation brought: the server's copy; or that the server accepted
+// it without one readable here (a save all the same: its list tells the
+// id); or that it refused (an error code; no answer at all is no refusal).
 struct Created {
     std::optional<Category> category;
+    bool accepted = false;
     bool refused = false;
 };
 
@@ -85,10 +87,13 @@ QCoro::Task<Created> create(QString userId, Category mine, qint64 parentId) {
                                     mine.icon.value_or(QString()), int(mine.type));
     }();
     const APIResult result = co_await std::move(request);
-    const auto* created = result.isSuccess() ? result.dataAs<Category>() : nullptr;
-    if (created && created->id) co_return Created{*created, false};
+    if (result.isSuccess()) {
+        const auto* created = result.dataAs<Category>();
+        if (created && created->id) co_return Created{*created, true, false};
+        co_return Created{std::nullopt, true, false};
+    }
     // -1: no answer came, or none that could be read.
-    co_return Created{std::nullopt, result.ec != -1};
+    co_return Created{std::nullopt, false, result.ec != -1};
 }
 
 // One run over the user's categories.
@@ -163,16 +168,29 @@ QCoro::Task<std::optional<Category>> placeOne(Run& run, BookPlacing& book, Categ
             run.userLeft = true;
             co_return std::nullopt;
         }
-        if (!made.category) {
-            if (made.refused) {
-                refusals().insert(id, Refusal{run.userId, mine});
-                run.refusedNames << mine.name.value_or(QString());
+        if (made.category) {
+            theirs = made.category;
+            book.server.append(*theirs);
+        } else if (made.accepted) {
+            // Saved there: the book's list, asked again, names it.
+            auto listing = serverCategories(run.userId, book.bookId);
+            std::optional<QList<Category>> server = co_await std::move(listing);
+            if (!stillSignedIn(run.userId)) {
+                run.userLeft = true;
+                co_return std::nullopt;
             }
+            if (server) book.server = std::move(*server);
+            theirs = matchIn(book.server, mine, parentId);
+        } else if (made.refused) {
+            refusals().insert(id, Refusal{run.userId, mine});
+            run.refusedNames << mine.name.value_or(QString());
+        }
+        // Not named yet (no answer, or a list without it): the bills wait
+        // and the next request looks again.
+        if (!theirs) {
             book.failed.insert(id);
             co_return std::nullopt;
         }
-        theirs = made.category;
-        book.server.append(*theirs);
     }
     if (theirs->id != mine.id) {  // else the server knows it after all
         // Stored as the user's own in the asked book when the answer leaves

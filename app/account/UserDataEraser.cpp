@@ -7,6 +7,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
+#include "core/sync/category_upload.h"
 #include "database/CategoryDao.h"
 #include "utils/image/ImageCache.h"
 
@@ -144,6 +145,7 @@ bool eraseUser(const QString& uid, const std::optional<QString>& avatar) {
     }
     if (!rowsGone) qWarning() << "the deleted account's ledger rows could not be removed";
     if (!picturesGone) qWarning() << "the deleted account's cached pictures could not all be removed";
+    category_upload::forgetRefusals(uid);
     const bool keysGone = KV::removeUserData(uid, {AccountManager::tokenKeyOf(uid)});
     return rowsGone && keysGone && picturesGone;
 }

@@ -8,8 +8,9 @@
 // (bills, accounts, noted card numbers, categories and what the device's
 // categories were exchanged for, memberships, the stored book rows that name
 // nobody else, budgets, plans, operation log) go in one transaction, then
-// every setting kept for that user and the user's login token, then the
-// cached pictures of the user's bills and the avatar.
+// the categories the server refused the user, every setting kept for that
+// user and the user's login token, then the cached pictures of the user's
+// bills and the avatar.
 //
 // Rows go by the user they belong to, never by whose name a book row
 // carries: another user's bills and categories stay in any book, and so do

@@ -548,6 +548,50 @@ TEST_F(DataSyncerTest, AStarterCategoryIsExchangedForEachUserApart) {
     AccountManager::onLogout();
 }
 
+// A refusal holds while its user stays signed in. Signing out forgets it,
+// so the next sign-in, of the same user or after another's, offers the
+// category once more: the server may only have been busy.
+TEST_F(DataSyncerTest, SigningOutForgetsTheUsersRefusals) {
+    struct Case {
+        const char* name;
+        QStringList signIns;  // after u1 signed out, in order
+    };
+    const std::vector<Case> cases = {
+        {"u1 signs in again", {"u1"}},
+        {"u2 signs in and out between", {"u2", "u1"}},
+    };
+    server->replyWith("/bill/syncall", ackAll);
+    const Json serverList = categoryListAnswer({categoryOf(12, "餐饮", 0, 1, -1, "u1")});
+    int random = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        server->clearRequests();
+        toasts->clear();
+        signIn("u1", "tok");
+        const Category travel = madeHere(++random, "旅行", 0);
+        ASSERT_TRUE(CategoryDao().saveAll({travel}));
+        ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id)}));
+        server->replyJson("/category/listv2", serverList);
+        server->replyJson("/category/submitv2", Json{{"ec", 500}, {"em", "busy"}});
+        EXPECT_EQ(sync(), true);
+        ASSERT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
+        ASSERT_EQ(toasts->texts().filter(QStringLiteral("“旅行”")).size(), 1);
+
+        server->replyJson("/category/submitv2",
+                          Json{{"ec", 200}, {"data", categoryOf(900 + random, "旅行", 0, 5, -1, "u1").toJson()}});
+        for (const QString& user : c.signIns) {
+            AccountManager::onLogout();
+            signIn(user, "tok");
+            EXPECT_EQ(sync(), true);
+        }
+        EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 2u) << "offered once more";
+        EXPECT_EQ(dao.findById(17)->cateid, 900 + random);
+        EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
+        AccountManager::onLogout();
+    }
+}
+
 // A bill saved under a category made here after it was exchanged for the
 // server's (from an entry screen opened before) goes out under the server's
 // category, and is filed under it here too.

@@ -24,25 +24,38 @@ namespace {
 // 2000 gives an id of at least this; the server numbers its own far lower.
 constexpr qint64 kFirstDeviceId = 946684800000LL * 100000;
 
-// A category the server refused, as it stood then, and for whom.
-struct Refusal {
+// The categories the server refused, as they stood then, by id: the
+// signed-in user's alone. Asking again at every request gets the same answer
+// and tells the user nothing new; after a sign-out the server is asked once
+// more (it may only have been busy).
+struct Refusals {
     QString userId;
-    Category category;
+    QHash<qint64, Category> categories;
 };
 
-// Refusals by category id, kept while the program runs: asking again at
-// every request gets the same answer and tells the user nothing new.
-QHash<qint64, Refusal>& refusals() {
-    static QHash<qint64, Refusal> known;
+Refusals& refusals() {
+    static Refusals known;
     return known;
+}
+
+// The user's refusals; another user's are forgotten when this user's run
+// begins (that user signed out or was replaced).
+QHash<qint64, Category>& refusalsOf(const QString& userId) {
+    Refusals& known = refusals();
+    if (known.userId != userId) {
+        known.userId = userId;
+        known.categories.clear();
+    }
+    return known.categories;
 }
 
 // Whether the server refused the category for the user as it stands now;
 // an edit (name, icon, type, place) offers it again.
 bool refusedBefore(const QString& userId, const Category& mine) {
-    const auto it = refusals().constFind(*mine.id);
-    if (it == refusals().constEnd() || it->userId != userId) return false;
-    const Category& then = it->category;
+    const QHash<qint64, Category>& refused = refusalsOf(userId);
+    const auto it = refused.constFind(*mine.id);
+    if (it == refused.constEnd()) return false;
+    const Category& then = *it;
     return then.name == mine.name && then.icon == mine.icon && then.type == mine.type &&
            then.parentid == mine.parentid && then.level == mine.level && then.bookId == mine.bookId;
 }
@@ -182,7 +195,7 @@ QCoro::Task<std::optional<Category>> placeOne(Run& run, BookPlacing& book, Categ
             if (server) book.server = std::move(*server);
             theirs = matchIn(book.server, mine, parentId);
         } else if (made.refused) {
-            refusals().insert(id, Refusal{run.userId, mine});
+            refusalsOf(run.userId).insert(id, mine);
             run.refusedNames << mine.name.value_or(QString());
         }
         // Not named yet (no answer, or a list without it): the bills wait
@@ -220,7 +233,11 @@ void tellRefused(const QStringList& names) {
 
 bool isDeviceMade(qint64 categoryId) { return categoryId >= kFirstDeviceId; }
 
-void resetForTests() { refusals().clear(); }
+void forgetRefusals(const QString& userId) {
+    if (refusals().userId == userId) refusals().categories.clear();
+}
+
+void resetForTests() { refusals() = Refusals(); }
 
 QCoro::Task<QSet<qint64>> placeOnServer(QString userId) {
     Run run{userId, {}, {}, false};

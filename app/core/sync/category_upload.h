@@ -33,11 +33,15 @@ bool isDeviceMade(qint64 categoryId);
 // accepted is a save whatever its answer holds: the book's list is asked
 // again for the server's id (a list that does not name it yet is asked
 // again next time). A category the server refused with an error code is
-// named to the user once and not offered again until it changes or the
-// program starts anew. Nothing is stored when the user the requests were
-// made for is no longer signed in by the time an answer comes.
+// named to the user once and not offered again until it changes, the user
+// signs out or the program starts anew. Nothing is stored when the user the
+// requests were made for is no longer signed in by the time an answer comes.
 // Nothing is asked when no unsent bill files under such a category.
 QCoro::Task<QSet<qint64>> placeOnServer(QString userId);
+
+// Forgets the refusals the server gave the user: signing out (or erasing
+// the account) does, so the next sign-in offers those categories once more.
+void forgetRefusals(const QString& userId);
 
 // Forgets the refusals, as a new start of the program does (tests).
 void resetForTests();

@@ -6,6 +6,7 @@
 #include "core/UserApiConfigs.h"
 #include "core/json_parse.h"
 #include "core/auth/local_auth.h"
+#include "core/sync/category_upload.h"
 #include "utils/functions.h"
 
 #include <QDebug>
@@ -90,6 +91,9 @@ bool AccountManager::onLogout() {
     // until these writes are done.
     local_auth::saveSecurityType(-1);
     UserApiConfigs::resetUserCaches();
+    // A category the server refused (perhaps only while busy) is offered
+    // again at the user's next sign-in.
+    category_upload::forgetRefusals(userId());
     _token.reset();
     // The store writes synchronously, so the token key is gone here and
     // listeners of "account.change" already read the logged-out store.

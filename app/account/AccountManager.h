@@ -51,8 +51,9 @@ public:
     static QCoro::Task<bool> refreshToken(const std::optional<QString>& token);
     // True when logged in; otherwise a toast (default "请先登录") and false.
     static bool checkLogin(const std::optional<QString>& toastMsg = std::nullopt);
-    // Clears the departing user's app lock, the switch caches and the token,
-    // then drops the user, reloads the book and sends "account.change" false.
+    // Clears the departing user's app lock, the switch caches, the
+    // categories the server refused and the token, then drops the user,
+    // reloads the book and sends "account.change" false.
     // Always true.
     static bool onLogout();
     static void notifyLogin();

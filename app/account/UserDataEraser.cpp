@@ -7,6 +7,8 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
+#include "core/sync/category_upload.h"
+#include "database/CategoryDao.h"
 #include "utils/image/ImageCache.h"
 
 #include <QDebug>
@@ -73,6 +75,9 @@ bool eraseRows(QSqlDatabase& db, const QString& uid) {
         {QStringLiteral("DELETE FROM user_repeattask WHERE userid=?"), byUser},
         {QStringLiteral("DELETE FROM user_log WHERE userid=?"), byUser},
     };
+    // The exchanges first: one stored before exchanges named their user is
+    // known as the user's by the user's category it names.
+    if (!CategoryDao().eraseExchanges(uid)) return false;
     for (const auto& [sql, args] : steps)
         if (!sqlexec::exec(db, sql, args)) return false;
     return true;
@@ -140,6 +145,7 @@ bool eraseUser(const QString& uid, const std::optional<QString>& avatar) {
     }
     if (!rowsGone) qWarning() << "the deleted account's ledger rows could not be removed";
     if (!picturesGone) qWarning() << "the deleted account's cached pictures could not all be removed";
+    category_upload::forgetRefusals(uid);
     const bool keysGone = KV::removeUserData(uid, {AccountManager::tokenKeyOf(uid)});
     return rowsGone && keysGone && picturesGone;
 }

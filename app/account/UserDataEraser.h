@@ -5,10 +5,12 @@
 
 // What an account deletion leaves behind on this device: nothing of the
 // deleted user. Once the server has confirmed the deletion, the user's rows
-// (bills, accounts, noted card numbers, categories, memberships, the stored
-// book rows that name nobody else, budgets, plans, operation log) go in one
-// transaction, then every setting kept for that user and the user's login
-// token, then the cached pictures of the user's bills and the avatar.
+// (bills, accounts, noted card numbers, categories and what the device's
+// categories were exchanged for, memberships, the stored book rows that name
+// nobody else, budgets, plans, operation log) go in one transaction, then
+// the categories the server refused the user, every setting kept for that
+// user and the user's login token, then the cached pictures of the user's
+// bills and the avatar.
 //
 // Rows go by the user they belong to, never by whose name a book row
 // carries: another user's bills and categories stay in any book, and so do

@@ -300,9 +300,15 @@ std::optional<int> CategoryDao::deleteMovingBills(qint64 categoryId, qint64 newC
 }
 
 namespace {
-// The key of the row of the key-value table that remembers what a category
-// made here was exchanged for.
-QString exchangeKey(qint64 fromId) { return QStringLiteral("category_exchange_") + QString::number(fromId); }
+// The rows of the key-value table that remember what a category made here
+// was exchanged for: "category_exchange_<device id>_<user id>", one per
+// user, since every user gets a category of their own on the server. A row
+// stored before exchanges named their user lacks the user part.
+const QString kExchangePrefix = QStringLiteral("category_exchange_");
+QString unownedExchangeKey(qint64 fromId) { return kExchangePrefix + QString::number(fromId); }
+QString exchangeKey(const QString& userId, qint64 fromId) {
+    return unownedExchangeKey(fromId) + QLatin1Char('_') + userId;
+}
 }  // namespace
 
 std::optional<int> CategoryDao::refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const {
@@ -312,7 +318,7 @@ std::optional<int> CategoryDao::refileUnsentBills(qint64 fromId, const Category&
     if (!tx.ok() || !saveAll({to})) return std::nullopt;
     const auto moved = moveUnsentBills(fromId, *to.id, userId);
     if (!moved) return std::nullopt;
-    const QString key = exchangeKey(fromId);
+    const QString key = exchangeKey(userId, fromId);
     if (!sqlexec::exec(*db, QStringLiteral("DELETE FROM key_value WHERE key=?"), {key}) ||
         !sqlexec::exec(*db, QStringLiteral("INSERT INTO key_value (key, value) VALUES (?, ?)"),
                        {key, QString::number(*to.id)}))
@@ -332,15 +338,47 @@ std::optional<int> CategoryDao::refileUnsentBills(qint64 fromId, const Category&
     return moved;
 }
 
-std::optional<qint64> CategoryDao::exchangedFor(qint64 fromId) const {
+std::optional<qint64> CategoryDao::exchangedFor(const QString& userId, qint64 fromId) const {
     auto* db = _db();
-    if (!db) return std::nullopt;
-    const auto value =
-        sqlexec::scalar(*db, QStringLiteral("SELECT value FROM key_value WHERE key=?"), {exchangeKey(fromId)});
+    if (!db || userId.isEmpty()) return std::nullopt;
+    auto value =
+        sqlexec::scalar(*db, QStringLiteral("SELECT value FROM key_value WHERE key=?"), {exchangeKey(userId, fromId)});
+    // A row without its user is trusted only by the owner of the category
+    // it names: used for another user's bills it would file them under a
+    // category of someone else's on the server.
+    if (!value)
+        value = sqlexec::scalar(*db,
+                                QStringLiteral("SELECT value FROM key_value WHERE key=? AND CAST(value AS INTEGER) IN "
+                                               "(SELECT id FROM category WHERE userid=?)"),
+                                {unownedExchangeKey(fromId), userId});
     if (!value) return std::nullopt;
     bool ok = false;
     const qint64 id = value->toString().toLongLong(&ok);
     return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+Category CategoryDao::filedUnder(const QString& userId, const Category& category) const {
+    if (!category.id) return category;
+    const std::optional<qint64> to = exchangedFor(userId, *category.id);
+    if (!to) return category;
+    if (std::optional<Category> stored = findById(Json(*to))) return *stored;
+    Category theirs = category;
+    theirs.id = *to;
+    return theirs;
+}
+
+bool CategoryDao::eraseExchanges(const QString& userId) const {
+    auto* db = _writeDb();
+    if (!db || userId.isEmpty()) return false;
+    // Each key rebuilt from its leading device id and compared whole: a
+    // match by its end alone would also take the rows of a user whose id
+    // ends like this one.
+    const QString rebuilt = QStringLiteral("DELETE FROM key_value WHERE key=?||CAST(CAST(substr(key,?) AS INTEGER) AS TEXT)");
+    const qsizetype idAt = kExchangePrefix.size() + 1;
+    return sqlexec::exec(*db, rebuilt + QStringLiteral("||?"), {kExchangePrefix, idAt, QString(QLatin1Char('_') + userId)}) &&
+           sqlexec::exec(*db,
+                         rebuilt + QStringLiteral(" AND CAST(value AS INTEGER) IN (SELECT id FROM category WHERE userid=?)"),
+                         {kExchangePrefix, idAt, userId});
 }
 
 std::optional<int> CategoryDao::moveUnsentBills(qint64 fromId, qint64 toId, const QString& userId) const {

@@ -39,15 +39,28 @@ public:
                                          std::optional<qint64> newBookId) const;
     // Exchanges the category `fromId` for the server's `to`, in one
     // transaction: `to` is stored here, the user's unsent bills of `fromId`
-    // are filed under it and the exchange is remembered (exchangedFor), for
-    // bills saved under `fromId` later by a screen opened before. `fromId`
-    // itself goes once no bill files under it, if it is the user's (the
-    // signed-out set stays for the signed-out device); its children then
-    // file under `to`. The number of bills moved; nothing (and no change)
-    // when a step failed.
+    // are filed under it and the exchange is remembered as the user's
+    // (exchangedFor), for the user's bills saved under `fromId` later by a
+    // screen opened before. `fromId` itself goes once no bill files under
+    // it, if it is the user's (the signed-out set stays for the signed-out
+    // device and for other users, each exchanging it for their own); its
+    // children then file under `to`. The number of bills moved; nothing
+    // (and no change) when a step failed.
     std::optional<int> refileUnsentBills(qint64 fromId, const Category& to, const QString& userId) const;
-    // The id of the server's category that `fromId` was exchanged for.
-    std::optional<qint64> exchangedFor(qint64 fromId) const;
+    // The id of the server's category that the user's sync exchanged
+    // `fromId` for. A row stored before exchanges named their user counts
+    // for the user whose stored category it names, and for nobody else.
+    std::optional<qint64> exchangedFor(const QString& userId, qint64 fromId) const;
+    // The category a bill of the user saved now under `category` files
+    // under: the server's one the user's sync exchanged it for (its stored
+    // row, or the category under the server's id when that row is gone), or
+    // the category itself. Signed out (no user), always the category itself.
+    Category filedUnder(const QString& userId, const Category& category) const;
+    // Forgets every exchange of the user, in the caller's transaction (the
+    // account's erase), before the user's categories go: a row stored before
+    // exchanges named their user is read by the category it names. False on
+    // failure.
+    bool eraseExchanges(const QString& userId) const;
     // Files the user's unsent bills of `fromId` under `toId`; the number
     // moved, nothing on failure.
     std::optional<int> moveUnsentBills(qint64 fromId, qint64 toId, const QString& userId) const;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QDateTime>
+#include <map>
 
 namespace {
 
@@ -121,6 +122,48 @@ TEST_F(TablesTest, CategoryReplaceAndDefault) {
     const auto all = icons.getAll();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all[0].name, "c");
+}
+
+// An exchange of a device category for the server's is its user's: read
+// for that user alone, and erased with that user alone, also for a user
+// whose id ends like another's. A row stored before exchanges named their
+// user counts for the owner of the stored category it names.
+TEST_F(TablesTest, CategoryExchangesBelongToTheirUser) {
+    const CategoryDao dao;
+    ASSERT_TRUE(dao.saveAll({cat(5000, "旅行", 0, 1, -1, -1, "u10001"), cat(902, "旅行", 0, 1, -1, -1, "A")}));
+    for (const auto& [user, to] : {std::pair{"A", 900}, {"B", 901}, {"x_A", 903}})
+        ASSERT_EQ(dao.refileUnsentBills(5000, cat(to, "旅行", 0, 1, -1, -1, user), QString::fromLatin1(user)),
+                  std::optional<int>(0));
+    QSqlQuery q(*DBProvider::db().database());
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO key_value (key, value) VALUES ('category_exchange_5001', '902')")));
+
+    const auto exchanges = [&dao] {
+        std::map<std::pair<QString, qint64>, qint64> out;
+        for (const char* user : {"A", "B", "x_A", ""})
+            for (const qint64 from : {5000, 5001})
+                if (const auto to = dao.exchangedFor(QString::fromLatin1(user), from)) out[{user, from}] = *to;
+        return out;
+    };
+    using Exchanges = std::map<std::pair<QString, qint64>, qint64>;
+    EXPECT_EQ(exchanges(), (Exchanges{{{"A", 5000}, 900}, {{"B", 5000}, 901}, {{"x_A", 5000}, 903}, {{"A", 5001}, 902}}));
+    EXPECT_TRUE(dao.findById(Json(5000))) << "the signed-out set stays";
+
+    // A bill saved now under the device's category files under the user's
+    // stored category; under its id alone once that row is gone; nobody
+    // else's bill moves.
+    EXPECT_EQ(dao.filedUnder(QStringLiteral("A"), cat(5000, "旅行", 0)).userid, QStringLiteral("A"));
+    EXPECT_EQ(dao.filedUnder(QStringLiteral("A"), cat(5000, "旅行", 0)).id, 900);
+    ASSERT_TRUE(dao.deleteById(Json(901)));
+    const Category gone = dao.filedUnder(QStringLiteral("B"), cat(5000, "旅行", 0, 1, -1, -1, "u10001"));
+    EXPECT_EQ(gone.id, 901);
+    EXPECT_EQ(gone.name, QStringLiteral("旅行"));
+    EXPECT_EQ(dao.filedUnder(QString(), cat(5000, "旅行", 0)).id, 5000);
+    EXPECT_EQ(dao.filedUnder(QStringLiteral("C"), cat(5000, "旅行", 0)).id, 5000);
+
+    ASSERT_TRUE(dao.eraseExchanges(QStringLiteral("A")));
+    EXPECT_EQ(exchanges(), (Exchanges{{{"B", 5000}, 901}, {{"x_A", 5000}, 903}}));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM key_value")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
 TEST_F(TablesTest, StoredPaymentTimeSurvivesServerCopies) {

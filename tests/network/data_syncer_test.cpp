@@ -1,4 +1,5 @@
 #include "account/AccountManager.h"
+#include "account/UserDataEraser.h"
 #include "bean/MonthBillList.h"
 #include "core/EventBus.h"
 #include "core/network/api/BillAPI.h"
@@ -349,7 +350,6 @@ TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
     const std::vector<Case> cases = {
         {"no list", Json{{"ec", 500}, {"em", "busy"}}, Json(), false},
         {"creation refused", serverList, Json{{"ec", 500}, {"em", "busy"}}, true},
-        {"accepted without the category", serverList, Json{{"ec", 200}, {"data", nullptr}}, true},
     };
     signIn("u1", "tok");
     server->replyWith("/bill/syncall", ackAll);
@@ -397,6 +397,198 @@ TEST_F(DataSyncerTest, ABillWhoseCategoryCannotBePutOnTheServerWaits) {
                       (std::map<qint64, qint64>{{17, 900}, {20, 12}}));
         }
         EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
+    }
+}
+
+// The server accepted the category but its answer does not carry it: that
+// is a save all the same, never a refusal. The server's list tells its id
+// and the bill goes out under it in the same request. A list that does not
+// show it yet keeps the bill back without a word, and the next request finds
+// it there instead of creating it twice.
+TEST_F(DataSyncerTest, ACategoryTheServerAcceptedIsSavedWhateverItsAnswerHolds) {
+    struct Case {
+        const char* name;
+        Json answer;
+        bool listedAtOnce;
+    };
+    Json withoutId = categoryOf(900, "旅行", 0, 5, -1, "u1").toJson();
+    withoutId.erase("id");
+    const std::vector<Case> cases = {
+        {"an empty data object", Json{{"ec", 200}, {"data", Json::object()}}, true},
+        {"no data", Json{{"ec", 200}, {"data", nullptr}}, true},
+        {"a category without its id", Json{{"ec", 200}, {"data", withoutId}}, true},
+        {"listed only later", Json{{"ec", 200}, {"data", Json::object()}}, false},
+    };
+    signIn("u1", "tok");
+    server->replyWith("/bill/syncall", ackAll);
+    int random = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        ASSERT_TRUE(CategoryDao().deleteAll().has_value());
+        server->clearRequests();
+        toasts->clear();
+        const Category travel = madeHere(++random, "旅行", 0);
+        ASSERT_TRUE(CategoryDao().saveAll({travel}));
+        ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id), billIn(19, 12)}));
+        // The server holds the category from its creation on, and lists it
+        // once `listed` says so.
+        const auto created = std::make_shared<bool>(false);
+        const auto listed = std::make_shared<bool>(c.listedAtOnce);
+        server->replyWith("/category/submitv2", [created, answer = c.answer](const FakeServer::Request&) {
+            *created = true;
+            return FakeServer::Reply{200, QByteArray::fromStdString(answer.dump())};
+        });
+        server->replyWith("/category/listv2", [created, listed](const FakeServer::Request&) {
+            QList<Category> list{categoryOf(12, "餐饮", 0, 1, -1, "u1")};
+            if (*created && *listed) list.append(categoryOf(900, "旅行", 0, 5, -1, "u1"));
+            return FakeServer::Reply{200, QByteArray::fromStdString(categoryListAnswer(list).dump())};
+        });
+
+        EXPECT_EQ(sync(), true);
+        EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
+        EXPECT_TRUE(toasts->texts().filter(QStringLiteral("“旅行”")).isEmpty()) << "no refusal named";
+        const auto synced = server->requestsTo("/bill/syncall");
+        ASSERT_EQ(synced.size(), 1u);
+        if (c.listedAtOnce) {
+            EXPECT_EQ(sentCategories(synced[0]), (std::map<qint64, qint64>{{17, 900}, {19, 12}}));
+        } else {
+            EXPECT_EQ(sentCategories(synced[0]), (std::map<qint64, qint64>{{19, 12}}));
+            EXPECT_EQ(statusOf(17), Bill::STATUS_CHANGED);
+            *listed = true;
+            EXPECT_EQ(sync(), true);
+            ASSERT_EQ(server->requestsTo("/bill/syncall").size(), 2u);
+            EXPECT_EQ(sentCategories(server->requestsTo("/bill/syncall")[1]), (std::map<qint64, qint64>{{17, 900}}));
+            EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 1u) << "not created twice";
+            EXPECT_TRUE(toasts->texts().filter(QStringLiteral("“旅行”")).isEmpty());
+        }
+        EXPECT_EQ(dao.findById(17)->cateid, 900);
+        EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
+    }
+}
+
+namespace {
+
+// A server that keeps each user's categories apart: a list names only the
+// asking user's, a creation numbers a new category (from 900) for the asking
+// user.
+struct CategoriesByUser {
+    std::map<QString, QList<Category>> held;
+    qint64 next = 900;
+
+    void answerOn(FakeServer& server) {
+        server.replyWith("/category/listv2", [this](const FakeServer::Request& r) {
+            return FakeServer::Reply{200, QByteArray::fromStdString(categoryListAnswer(held[r.field("uid")]).dump())};
+        });
+        server.replyWith("/category/submitv2", [this](const FakeServer::Request& r) {
+            const QByteArray user = r.field("uid").toUtf8();
+            const Category made = categoryOf(next++, r.field("v").toUtf8().constData(), 0, 9, -1, user.constData());
+            held[r.field("uid")].append(made);
+            return FakeServer::Reply{200, QByteArray::fromStdString(Json{{"ec", 200}, {"data", made.toJson()}}.dump())};
+        });
+    }
+};
+
+}  // namespace
+
+// The signed-out starter set is the device's, not a user's: a bill of it
+// that one user adopted goes out under that user's category on the server,
+// never under one the server made for another user of this device. Each
+// exchange goes with its user's erased account; the other's stays.
+TEST_F(DataSyncerTest, AStarterCategoryIsExchangedForEachUserApart) {
+    CategoriesByUser serverSide;
+    serverSide.answerOn(*server);
+    server->replyWith("/bill/syncall", ackAll);
+    const Category travel = madeHere(40, "旅行", 0, "u10001");
+    ASSERT_TRUE(CategoryDao().saveAll({travel}));
+    // Recorded signed out, then adopted by whoever signs in.
+    const auto adoptedBy = [&](qint64 billId, const QString& user) {
+        Bill b = billIn(billId, *travel.id);
+        b.userid = QString();
+        ASSERT_TRUE(dao.saveAll({b}));
+        signIn(user, "tok");
+        ASSERT_EQ(dao.adoptSignedOutBills(user, dao.listSignedOutBills()), std::optional<int>(1));
+    };
+    // Who created a category, and the category each bill went out under.
+    const auto creators = [this] {
+        QStringList users;
+        for (const auto& r : server->requestsTo("/category/submitv2")) users << r.field("uid");
+        return users;
+    };
+    const auto sentUnder = [this](qint64 billId) -> std::optional<qint64> {
+        for (const auto& r : server->requestsTo("/bill/syncall"))
+            if (const auto sent = sentCategories(r); sent.count(billId)) return sent.at(billId);
+        return std::nullopt;
+    };
+
+    adoptedBy(30, "A");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(30), 900);
+    AccountManager::onLogout();
+    adoptedBy(31, "B");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(31), 901) << "B's own category, not A's 900";
+    EXPECT_EQ(creators(), (QStringList{"A", "B"}));
+    EXPECT_TRUE(CategoryDao().findById(Json(*travel.id))) << "the signed-out set stays for the device";
+
+    // A's account is erased while B is signed in; A's next bill of the
+    // starter set is placed anew, B's follows B's exchange unasked.
+    ASSERT_TRUE(user_data::eraseUser(QStringLiteral("A"), std::nullopt));
+    AccountManager::onLogout();
+    adoptedBy(32, "B");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(32), 901);
+    EXPECT_EQ(creators(), (QStringList{"A", "B"}));
+    AccountManager::onLogout();
+    serverSide.held.erase(QStringLiteral("A"));  // the server forgot the account too
+    adoptedBy(33, "A");
+    EXPECT_EQ(sync(), true);
+    EXPECT_EQ(sentUnder(33), 902);
+    EXPECT_EQ(creators(), (QStringList{"A", "B", "A"}));
+    AccountManager::onLogout();
+}
+
+// A refusal holds while its user stays signed in. Signing out forgets it,
+// so the next sign-in, of the same user or after another's, offers the
+// category once more: the server may only have been busy.
+TEST_F(DataSyncerTest, SigningOutForgetsTheUsersRefusals) {
+    struct Case {
+        const char* name;
+        QStringList signIns;  // after u1 signed out, in order
+    };
+    const std::vector<Case> cases = {
+        {"u1 signs in again", {"u1"}},
+        {"u2 signs in and out between", {"u2", "u1"}},
+    };
+    server->replyWith("/bill/syncall", ackAll);
+    const Json serverList = categoryListAnswer({categoryOf(12, "餐饮", 0, 1, -1, "u1")});
+    int random = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dao.deleteAll().has_value());
+        server->clearRequests();
+        toasts->clear();
+        signIn("u1", "tok");
+        const Category travel = madeHere(++random, "旅行", 0);
+        ASSERT_TRUE(CategoryDao().saveAll({travel}));
+        ASSERT_TRUE(dao.saveAll({billIn(17, *travel.id)}));
+        server->replyJson("/category/listv2", serverList);
+        server->replyJson("/category/submitv2", Json{{"ec", 500}, {"em", "busy"}});
+        EXPECT_EQ(sync(), true);
+        ASSERT_EQ(server->requestsTo("/category/submitv2").size(), 1u);
+        ASSERT_EQ(toasts->texts().filter(QStringLiteral("“旅行”")).size(), 1);
+
+        server->replyJson("/category/submitv2",
+                          Json{{"ec", 200}, {"data", categoryOf(900 + random, "旅行", 0, 5, -1, "u1").toJson()}});
+        for (const QString& user : c.signIns) {
+            AccountManager::onLogout();
+            signIn(user, "tok");
+            EXPECT_EQ(sync(), true);
+        }
+        EXPECT_EQ(server->requestsTo("/category/submitv2").size(), 2u) << "offered once more";
+        EXPECT_EQ(dao.findById(17)->cateid, 900 + random);
+        EXPECT_EQ(statusOf(17), Bill::STATUS_SYNCED);
+        AccountManager::onLogout();
     }
 }
 

@@ -24,25 +24,38 @@ namespace {
 // 2000 gives an id of at least this; the server numbers its own far lower.
 constexpr qint64 kFirstDeviceId = 946684800000LL * 100000;
 
-// A category the server refused, as it stood then, and for whom.
-struct Refusal {
+// The categories the server refused, as they stood then, by id: the
+// signed-in user's alone. Asking again at every request gets the same answer
+// and tells the user nothing new; after a sign-out the server is asked once
+// more (it may only have been busy).
+struct Refusals {
     QString userId;
-    Category category;
+    QHash<qint64, Category> categories;
 };
 
-// Refusals by category id, kept while the program runs: asking again at
-// every request gets the same answer and tells the user nothing new.
-QHash<qint64, Refusal>& refusals() {
-    static QHash<qint64, Refusal> known;
+Refusals& refusals() {
+    static Refusals known;
     return known;
+}
+
+// The user's refusals; another user's are forgotten when this user's run
+// begins (that user signed out or was replaced).
+QHash<qint64, Category>& refusalsOf(const QString& userId) {
+    Refusals& known = refusals();
+    if (known.userId != userId) {
+        known.userId = userId;
+        known.categories.clear();
+    }
+    return known.categories;
 }
 
 // Whether the server refused the category for the user as it stands now;
 // an edit (name, icon, type, place) offers it again.
 bool refusedBefore(const QString& userId, const Category& mine) {
-    const auto it = refusals().constFind(*mine.id);
-    if (it == refusals().constEnd() || it->userId != userId) return false;
-    const Category& then = it->category;
+    const QHash<qint64, Category>& refused = refusalsOf(userId);
+    const auto it = refused.constFind(*mine.id);
+    if (it == refused.constEnd()) return false;
+    const Category& then = *it;
     return then.name == mine.name && then.icon == mine.icon && then.type == mine.type &&
            then.parentid == mine.parentid && then.level == mine.level && then.bookId == mine.bookId;
 }
@@ -69,10 +82,12 @@ QCoro::Task<std::optional<QList<Category>>> serverCategories(QString userId, qin
     co_return flat;
 }
 
-// What a creation brought: the server's copy, or whether the server
-// answered without one (a refusal) rather than not at all.
+// What a creation brought: the server's copy; or that the server accepted
+// it without one readable here (a save all the same: its list tells the
+// id); or that it refused (an error code; no answer at all is no refusal).
 struct Created {
     std::optional<Category> category;
+    bool accepted = false;
     bool refused = false;
 };
 
@@ -85,10 +100,13 @@ QCoro::Task<Created> create(QString userId, Category mine, qint64 parentId) {
                                     mine.icon.value_or(QString()), int(mine.type));
     }();
     const APIResult result = co_await std::move(request);
-    const auto* created = result.isSuccess() ? result.dataAs<Category>() : nullptr;
-    if (created && created->id) co_return Created{*created, false};
+    if (result.isSuccess()) {
+        const auto* created = result.dataAs<Category>();
+        if (created && created->id) co_return Created{*created, true, false};
+        co_return Created{std::nullopt, true, false};
+    }
     // -1: no answer came, or none that could be read.
-    co_return Created{std::nullopt, result.ec != -1};
+    co_return Created{std::nullopt, false, result.ec != -1};
 }
 
 // One run over the user's categories.
@@ -149,7 +167,7 @@ QCoro::Task<std::optional<Category>> placeOne(Run& run, BookPlacing& book, Categ
             }
             parentId = theirParent->id;
         } else {
-            parentId = categories.exchangedFor(parent);
+            parentId = categories.exchangedFor(run.userId, parent);
         }
     } else if (!mine.isParent() && parent > 0) {
         parentId = parent;
@@ -163,16 +181,29 @@ QCoro::Task<std::optional<Category>> placeOne(Run& run, BookPlacing& book, Categ
             run.userLeft = true;
             co_return std::nullopt;
         }
-        if (!made.category) {
-            if (made.refused) {
-                refusals().insert(id, Refusal{run.userId, mine});
-                run.refusedNames << mine.name.value_or(QString());
+        if (made.category) {
+            theirs = made.category;
+            book.server.append(*theirs);
+        } else if (made.accepted) {
+            // Saved there: the book's list, asked again, names it.
+            auto listing = serverCategories(run.userId, book.bookId);
+            std::optional<QList<Category>> server = co_await std::move(listing);
+            if (!stillSignedIn(run.userId)) {
+                run.userLeft = true;
+                co_return std::nullopt;
             }
+            if (server) book.server = std::move(*server);
+            theirs = matchIn(book.server, mine, parentId);
+        } else if (made.refused) {
+            refusalsOf(run.userId).insert(id, mine);
+            run.refusedNames << mine.name.value_or(QString());
+        }
+        // Not named yet (no answer, or a list without it): the bills wait
+        // and the next request looks again.
+        if (!theirs) {
             book.failed.insert(id);
             co_return std::nullopt;
         }
-        theirs = made.category;
-        book.server.append(*theirs);
     }
     if (theirs->id != mine.id) {  // else the server knows it after all
         // Stored as the user's own in the asked book when the answer leaves
@@ -202,7 +233,11 @@ void tellRefused(const QStringList& names) {
 
 bool isDeviceMade(qint64 categoryId) { return categoryId >= kFirstDeviceId; }
 
-void resetForTests() { refusals().clear(); }
+void forgetRefusals(const QString& userId) {
+    if (refusals().userId == userId) refusals().categories.clear();
+}
+
+void resetForTests() { refusals() = Refusals(); }
 
 QCoro::Task<QSet<qint64>> placeOnServer(QString userId) {
     Run run{userId, {}, {}, false};
@@ -214,7 +249,7 @@ QCoro::Task<QSet<qint64>> placeOnServer(QString userId) {
         if (!isDeviceMade(id)) continue;
         // Exchanged before (the bill was saved by a screen opened earlier):
         // the bill follows the exchange.
-        if (const auto to = categories.exchangedFor(id)) {
+        if (const auto to = categories.exchangedFor(userId, id)) {
             if (!categories.moveUnsentBills(id, *to, userId)) run.unplaced.insert(id);
             continue;
         }

@@ -120,6 +120,7 @@ private:
     void _showDoneTips();
     void _pickFeeType();
     void _pickLeftType();
+    void _fileUnderExchangedCategory();
     static QCoro::Task<> _doSave(QPointer<InstallmentSubmitPage2> self, QString uid, Json plan);
 
     Installment& _installment;

@@ -1,6 +1,7 @@
 // The plan page of the installment form: amounts, rules, tips, preview and
 // saving.
 #include "account/AccountManager.h"
+#include "database/CategoryDao.h"
 #include "core/Clock.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
@@ -388,11 +389,21 @@ void InstallmentSubmitPage2::onSave() {
         if (!self || self->_saving) return;
         self->_installment.userid = AccountManager::userId();
         self->_installment.inCount = self->_incount->value() ? 1 : 0;
+        self->_fileUnderExchangedCategory();
         self->_saving = true;
         self->_save->setLoading(true);
         unawaited(_doSave(self, AccountManager::userId(), self->_installment.toJson()));
     };
     platform_utils::showDialogReact(this, S::of().common_confirm(), S::of().installment_save_message(), o);
+}
+
+void InstallmentSubmitPage2::_fileUnderExchangedCategory() {
+    // A category made here that the sync exchanged since it was chosen goes
+    // as the server's, the one the plan's bills file under.
+    InstallmentData& d = *_installment.data;
+    if (!d.category) return;
+    d.category = CategoryDao().filedUnder(AccountManager::userId(), *d.category);
+    d.cateid = d.category->id.value_or(-1);
 }
 
 QCoro::Task<> InstallmentSubmitPage2::_doSave(QPointer<InstallmentSubmitPage2> self, QString uid, Json plan) {

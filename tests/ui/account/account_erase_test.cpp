@@ -5,6 +5,7 @@
 #include "bean/Bill.h"
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
+#include "database/CategoryDao.h"
 #include "ui/account/DeleteAccountPages.h"
 #include "ui/widget/buttons.h"
 #include "utils/image/ImageCache.h"
@@ -258,6 +259,38 @@ TEST_F(AccountEraseTest, TheUsersCachedPicturesAndAvatarGoAndNobodyElses) {
     for (const auto& [address, stays] : cached)
         EXPECT_EQ(QFile::exists(ImageCache::instance().filePathFor(address)), stays) << address.toStdString();
     EXPECT_TRUE(toasts.texts().filter(QStringLiteral("操作失败")).isEmpty());
+}
+
+// What a category made on this device was exchanged for on the server is
+// remembered for the user whose sync made the exchange: the deleted user's
+// exchanges go, another user's of the same device category stay. A row kept
+// from before exchanges named their user counts as the user's whose stored
+// category it names.
+TEST_F(AccountEraseTest, TheUsersCategoryExchangesGoAndNobodyElses) {
+    login(Json{{"id", "u42"}, {"name", "Ann"}, {"platform", 6}, {"email", "ann@example.com"}});
+    addCategory(5000, "u10001", -1);  // the signed-out set
+    const auto serverCategory = [](qint64 id, const char* user) {
+        Category c(QStringLiteral("旅行"), 0);
+        c.id = id;
+        c.bookId = -1;
+        c.userid = QString::fromUtf8(user);
+        return c;
+    };
+    const CategoryDao categories;
+    ASSERT_TRUE(categories.refileUnsentBills(5000, serverCategory(900, "u42"), QStringLiteral("u42")));
+    ASSERT_TRUE(categories.refileUnsentBills(5000, serverCategory(901, "u7"), QStringLiteral("u7")));
+    ASSERT_TRUE(categories.saveAll({serverCategory(902, "u42"), serverCategory(903, "u7")}));
+    run(QStringLiteral("INSERT INTO key_value (key, value) VALUES ('category_exchange_5001', '902')"));
+    run(QStringLiteral("INSERT INTO key_value (key, value) VALUES ('category_exchange_5002', '903')"));
+    // u7 still files a bill under its category.
+    addBill(1, "u7", -1, 1, 901);
+
+    deleteThroughScreens();
+    ASSERT_FALSE(AccountManager::isLogin());
+
+    const QString exchanges = QStringLiteral(R"(SELECT group_concat(value) FROM (SELECT value FROM key_value )"
+                                             R"(WHERE key LIKE 'category\_exchange\_%' ESCAPE '\' ORDER BY value))");
+    EXPECT_EQ(sqlexec::scalar(ledger(), exchanges).value_or(QVariant()).toString(), QStringLiteral("901,903"));
 }
 
 TEST_F(AccountEraseTest, ARefusedDeletionKeepsEverything) {

@@ -18,6 +18,7 @@
 #include "ui/currency/CurrencyListSheets.h"
 #include "ui/settings/settings_providers.h"
 #include "ui/theme/ThemeManager.h"
+#include "utils/functions.h"
 #include "core/UserApiConfigs.h"
 
 #include <QAbstractButton>
@@ -295,6 +296,37 @@ TEST_F(SubmitAssetFormTest, AGrownBalanceBooksTheDifferenceThroughTheServer) {
     EXPECT_EQ(AssetDao().findById(Json(3))->money, 150);
     EXPECT_EQ(logCount(), 1);
     EXPECT_EQ(window->navigator()->depth(), 1);
+}
+
+// The adjustment page opened on a category made here, which the sync then
+// exchanged for the server's: the difference bill is asked for under the
+// server's category, and that is the one offered next time.
+TEST_F(SubmitAssetFormTest, ACategoryExchangedMeanwhileBooksTheDifferenceUnderTheServersCategory) {
+    const Asset funds = withIcon(asset_fixture::account(3, Asset::TYPE_FUNDS, 100, "工资卡"));
+    store({funds});
+    Category salary;
+    salary.id = functions::generateIdWith(1765000000000, 8);
+    salary.name = QStringLiteral("工资");
+    salary.type = 1;
+    salary.userid = QStringLiteral("A");
+    ASSERT_TRUE(CategoryDao().saveAll({salary}));
+    ASSERT_TRUE(KV::saveUserInt(AssetDiffPage::lastCategoryKey(1), *salary.id));
+    server->replyJson(kSubmit, Json{{"ec", 500}, {"em", "busy"}});
+
+    ASSERT_NE(openEdit(funds), nullptr);
+    typeInto("assetBalanceField", QStringLiteral("150"));
+    save();
+    ASSERT_NE(diffPage(), nullptr);
+    EXPECT_EQ(diffText("assetDiffCategory"), QStringLiteral("工资"));
+    Category theirs = salary;
+    theirs.id = 900;
+    ASSERT_TRUE(CategoryDao().refileUnsentBills(*salary.id, theirs, QStringLiteral("A")));
+    pressOnDiff("assetDiffYes", [this] { return !server->requestsTo(kSubmit).empty(); });
+
+    const auto reqs = server->requestsTo(kSubmit);
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(Json::parse(reqs[0].field(QStringLiteral("diffparams")).toStdString())["cateid"], 900);
+    EXPECT_EQ(KV::getUserInt(AssetDiffPage::lastCategoryKey(1)), 900);
 }
 
 TEST_F(SubmitAssetFormTest, NotGeneratingSendsNoAdjustmentAndKeepsTheLastChoices) {

@@ -6,6 +6,8 @@
 #include "bill_detail_fixture.h"
 
 #include "core/Clock.h"
+#include "database/CategoryDao.h"
+#include "utils/functions.h"
 #include "ui/asset/AssetDataHelper.h"
 #include "ui/baoxiao/bx_local.h"
 #include "ui/baoxiao/bx_rules.h"
@@ -127,6 +129,42 @@ TEST_F(BillSaveTest, TheStoredBillCarriesTheScreensChoices) {
     EXPECT_EQ(t.fromid, 3);
     EXPECT_EQ(t.targetid, 4);
     EXPECT_EQ(t.descinfo, QStringLiteral("Account 3->Account 4"));
+}
+
+// A category of the signed-out set that A's sync exchanged for A's server
+// category: A's bills saved under it file under A's category; anybody
+// else's (another user, nobody signed in) keep the device's category.
+TEST_F(BillSaveTest, ACategoryIdGoesThroughTheSignedInUsersExchange) {
+    Category starter(QStringLiteral("旅行"), 0);
+    starter.id = functions::generateIdWith(1765000000000, 3);
+    starter.bookId = -1;
+    starter.userid = QStringLiteral("u10001");
+    Category theirs = starter;
+    theirs.id = 900;
+    theirs.userid = QStringLiteral("A");
+    const CategoryDao categories;
+    ASSERT_TRUE(categories.saveAll({starter}));
+    ASSERT_EQ(categories.refileUnsentBills(*starter.id, theirs, QStringLiteral("A")), std::optional<int>(0));
+    const struct {
+        const char* signedIn;  // "" for nobody
+        qint64 cateid;
+    } cases[] = {{"A", 900}, {"B", *starter.id}, {"", *starter.id}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signedIn);
+        AccountManager::resetForTests();
+        if (*c.signedIn) loginAs(QString::fromLatin1(c.signedIn));
+        bill_save::SaveInput in = spend("20", 3);
+        in.outAsset.reset();
+        in.category = starter;
+        in.bookId = -1;
+        const Bill b = saved(in);
+        EXPECT_EQ(b.cateid, c.cateid);
+        EXPECT_EQ(b.bookId, -1);
+        const auto stored = BillDao().findById(b.id, true);
+        ASSERT_TRUE(stored && stored->category);
+        EXPECT_EQ(stored->category->id, c.cateid);
+        EXPECT_EQ(stored->category->name, QStringLiteral("旅行"));
+    }
 }
 
 TEST_F(BillSaveTest, EditsMoveBalancesByTheDifference) {

@@ -541,6 +541,65 @@ TEST_F(SubmitSaveTest, ASaveRequestedWhileOneRunsIsIgnored) {
     EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
 }
 
+// The screen was opened on a category made here; while it was open the
+// sync exchanged that category for the server's. The bill is saved under
+// the server's category at once, so it shows with its category in every
+// list, sum and search, not only after the next sync.
+TEST_F(SubmitSaveTest, ABillSavedAfterItsCategoryWasExchangedFilesUnderTheServersCategory) {
+    Category travel(QStringLiteral("旅行"), 0);
+    travel.id = functions::generateIdWith(1765000000000, 7);
+    travel.sort = 1;
+    travel.bookId = kBook;
+    travel.userid = QStringLiteral("A");
+    ASSERT_TRUE(CategoryDao().saveNewList(QStringLiteral("A"), {travel}, 0, true));
+    KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs());
+    store(account(3, 100));
+    SubmitBillParams params;
+    params.initAssetId = 3;
+    SubmitBillPage* page = openNew(params);
+    Category theirs = travel;
+    theirs.id = 900;
+    ASSERT_EQ(CategoryDao().refileUnsentBills(*travel.id, theirs, QStringLiteral("A")), std::optional<int>(0));
+    ASSERT_FALSE(CategoryDao().findById(Json(*travel.id))) << "no bill kept it";
+
+    // Another bill's sync holds the turn (a slow or absent network): the
+    // sync the save starts waits behind it.
+    Bill other = bill(50, Bill::TYPE_SPEND, 5);
+    other.cateid = 900;
+    other.status = Bill::STATUS_CHANGED;
+    store(other);
+    server->holdReplies(QStringLiteral("/bill/syncall"));
+    auto running = DataSyncer::dataSyncer().startSync();
+    ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+
+    typeOnKeypad(page, QStringLiteral("30"));
+    // What the lists read when the save announces the bill.
+    std::optional<Bill> announced;
+    int inCategoryList = -1;
+    onBillEvent = [&] {
+        for (const Bill& b : unsent()) {
+            if (b.id == other.id) continue;
+            announced = BillDao().findById(b.id, true);
+            const QDate day = QDateTime::fromSecsSinceEpoch(b.time).date();
+            DateFilter month;
+            month.setMonthFilter(day.year(), day.month(), false);
+            inCategoryList =
+                int(BillDao().listByCategory(QStringLiteral("A"), kBook, 900, month, std::nullopt, false).size());
+        }
+    };
+    press(page, CalculatePanelState::kSaveCell);
+    onBillEvent = {};
+    settle();
+    server->releaseHeld();
+    EXPECT_TRUE(runTask(std::move(running)));
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(announced->cateid, 900);
+    ASSERT_TRUE(announced->category);
+    EXPECT_EQ(announced->category->name, QStringLiteral("旅行"));
+    EXPECT_EQ(inCategoryList, 2) << "with the other bill";
+    EXPECT_EQ(balance(3), 70);
+}
+
 // Pictures of the screen in both themes at the three window sizes; runs
 // only when VELMORA_SHOTS_DIR names the folder.
 TEST_F(SubmitBillTest, Shots) {

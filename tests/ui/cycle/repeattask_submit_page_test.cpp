@@ -5,6 +5,8 @@
 #include "support/CategoryAnswers.h"
 #include "core/database/DBProvider.h"
 #include "database/BillDao.h"
+#include "database/CategoryDao.h"
+#include "utils/functions.h"
 #include "generated/l10n.h"
 #include "ui/cycle/repeattask/list/RepeatTaskListPage.h"
 #include "database/InstallmentDao.h"
@@ -217,6 +219,35 @@ TEST_F(RepeatTaskFormTest, CouponShowsAndSavesTheRealSpending) {
     EXPECT_EQ(AssetServerTest::events, QStringList{QStringLiteral("bill.main_refresh_local")});
     EXPECT_EQ(BillDao().listByPackId(QStringLiteral("A"), 900).size(), 2);
     EXPECT_TRUE(RepeatTaskDao().findById(Json(500)));
+}
+
+// The form was filled with a category made here, which the sync then
+// exchanged for the server's: the task goes out under the server's
+// category, the one its bills will file under.
+TEST_F(RepeatTaskFormTest, ACategoryExchangedMeanwhileGoesOutAsTheServersCategory) {
+    open();
+    Category mine = spendCategory(1);
+    mine.id = functions::generateIdWith(1765000000000, 5);
+    ASSERT_TRUE(CategoryDao().saveAll({mine}));
+    page->setStart(QDate(2027, 1, 1));
+    page->setRepeat(QStringLiteral("day"), std::nullopt);
+    page->setBook(book(1));
+    page->setType(0);
+    page->setCategory(mine);
+    page->setAccount(false, cny(7, "现金"));
+    click(QStringLiteral("repeatMoneyRow"));
+    type("moneyTotal", "100");
+    click(QStringLiteral("moneyDialogConfirm"));
+    Category theirs = mine;
+    theirs.id = 900;
+    ASSERT_TRUE(CategoryDao().refileUnsentBills(*mine.id, theirs, QStringLiteral("A")));
+
+    server->replyJson(kRepeatSubmitPath, Json{{"ec", 500}, {"em", "busy"}});
+    click(QStringLiteral("repeatTaskSave"));
+    ASSERT_TRUE(waitUntil([this] { return !lastSent().isEmpty(); }));
+    const Json sent = Json::parse(lastSent().toStdString());
+    EXPECT_EQ(sent["data"]["cateid"], 900);
+    EXPECT_EQ(sent["data"]["category"]["id"], 900);
 }
 
 TEST_F(RepeatTaskFormTest, TransportFailureKeepsTheForm) {

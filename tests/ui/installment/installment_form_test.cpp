@@ -1,5 +1,6 @@
 // The installment form as a user meets it: the checks of each step, the
 // live tips, the preview gate, and what saving sends and stores.
+#include "database/CategoryDao.h"
 #include "database/InstallmentDao.h"
 #include "generated/l10n.h"
 #include "ui/billflag/BillFlagDialog.h"
@@ -44,7 +45,7 @@ Category food() {
 class InstallmentFormTest : public InstallmentTestBase {
 protected:
     // Fills steps 1 and 2 and arrives at the plan page.
-    InstallmentSubmitPage2* toPlanPage() {
+    InstallmentSubmitPage2* toPlanPage(const Category& category = food()) {
         openForm();
         type(child<QLineEdit>(QStringLiteral("installmentName")), QStringLiteral("Phone"));
         form()->findChild<InstallmentSubmitPage0*>()->setAccount(creditCard(5));
@@ -52,14 +53,14 @@ protected:
         auto* p1 = form()->findChild<InstallmentSubmitPage1*>();
         EXPECT_NE(p1, nullptr) << form()->step() << " " << toastTexts().join(QLatin1Char('|')).toStdString();
         if (!p1) return nullptr;
-        p1->setCategory(food());
+        p1->setCategory(category);
         click(p1->findChild<QWidget*>(QStringLiteral("installmentNext")));
         return form()->findChild<InstallmentSubmitPage2*>();
     }
     // The plan page of a plan of 100 in 3 periods, previewed so that its
     // save button shows, with the answer the server will give.
-    InstallmentSubmitPage2* readyToSave(const Json& answer) {
-        InstallmentSubmitPage2* p = toPlanPage();
+    InstallmentSubmitPage2* readyToSave(const Json& answer, const Category& category = food()) {
+        InstallmentSubmitPage2* p = toPlanPage(category);
         if (!p) return nullptr;
         p->setStartDate(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
         type(p->moneyField(), QStringLiteral("100"));
@@ -317,6 +318,30 @@ TEST_F(InstallmentFormTest, SaveAppearsAfterThePreviewAndSendsThePlan) {
     EXPECT_TRUE(InstallmentDao().findById(Json(900)).has_value());
     EXPECT_TRUE(storedBill(801).has_value());
     EXPECT_EQ(events, (QStringList{"asset.refresh_force", "bill.main_refresh_local", "install_refresh_loc"}));
+}
+
+// The plan's category was made here and the sync exchanged it for the
+// server's while the form was open: the plan goes out under the server's
+// category, the one its bills file under.
+TEST_F(InstallmentFormTest, ACategoryExchangedMeanwhileGoesOutAsTheServersCategory) {
+    Category mine = food();
+    mine.id = functions::generateIdWith(1765000000000, 6);
+    mine.userid = QStringLiteral("A");
+    ASSERT_TRUE(CategoryDao().saveAll({mine}));
+    InstallmentSubmitPage2* p = readyToSave(Json{{"ec", 500}, {"em", "busy"}}, mine);
+    ASSERT_NE(p, nullptr);
+    Category theirs = mine;
+    theirs.id = 900;
+    ASSERT_TRUE(CategoryDao().refileUnsentBills(*mine.id, theirs, QStringLiteral("A")));
+
+    click(p->saveButton());
+    ASSERT_FALSE(dialogs.empty());
+    dialogs.back().options.confirmCallback();
+    ASSERT_TRUE(waitUntil([this] { return !server->requestsTo(QStringLiteral("/installment/submit")).empty(); }));
+    const Json v =
+        Json::parse(server->requestsTo(QStringLiteral("/installment/submit")).front().field(QStringLiteral("v")).toStdString());
+    EXPECT_EQ(v["data"]["cateid"], 900);
+    EXPECT_EQ(Json::parse(v["data"]["category"].get<std::string>())["id"], 900) << "sent as JSON text";
 }
 
 TEST_F(InstallmentFormTest, AFailedSaveKeepsTheEntries) {

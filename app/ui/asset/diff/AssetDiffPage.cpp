@@ -339,6 +339,9 @@ void AssetDiffPage::_confirmResult(bool generate) {
     _answered = true;
     std::optional<AssetDiffParams> params;
     if (generate) {
+        // A category made here that the sync exchanged since the page
+        // opened goes as the server's, and is the one offered next time.
+        if (_category) _category = CategoryDao().filedUnder(AccountManager::userId(), *_category);
         AssetDiffParams p;
         p.cateid = _category && _category->id ? *_category->id : -1;
         p.billflag = _billFlags;

@@ -6,6 +6,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "database/BillDao.h"
+#include "database/CategoryDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
 #include "ui/bill/category/ChooseCategoryState.h"
@@ -163,9 +164,13 @@ SaveResult save(const SaveInput& in) {
                                                        UserApiConfigs::getBaseCurrency());
     Bill bill = buildBill(in, total, f, curr);
     if (isSpendRoad(t)) {
-        bill.cateid = in.category->id;
-        bill.category = in.category;
-        bill.bookId = ChooseCategoryNotifier::bookOf(*in.category);
+        // A screen opened before the sync exchanged a category made here
+        // for the server's still offers the old one: the bill files under
+        // the user's server category at once, where every list looks.
+        const Category category = CategoryDao().filedUnder(AccountManager::userId(), *in.category);
+        bill.cateid = category.id;
+        bill.category = category;
+        bill.bookId = ChooseCategoryNotifier::bookOf(category);
         bill.setAsset(out);
     } else {
         bill.setTransfer(*in.outAsset, *in.inAsset);

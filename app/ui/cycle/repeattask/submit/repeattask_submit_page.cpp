@@ -658,8 +658,11 @@ std::optional<RepeatTask> RepeatTaskSubmitPage::buildTask() {
         data.targetid = _target->assetId;
         if (c != 0) money = Decimal::sub(t, std::fabs(c));
     } else {
-        data.cateid = _category->id;
-        data.category = _category;
+        // A category made here that the sync exchanged since it was chosen
+        // goes as the server's, the one the task's bills file under.
+        const Category category = CategoryDao().filedUnder(AccountManager::userId(), *_category);
+        data.cateid = category.id;
+        data.category = category;
         data.fromid = _from ? _from->assetId : -1;
         if (c < 0) money = Decimal::sub(t, std::fabs(c));
     }

@@ -1308,7 +1308,8 @@ bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<
     return tx.commit();
 }
 
-bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed) const {
+bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed,
+                            const QSet<qint64>& keep) const {
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
@@ -1317,7 +1318,8 @@ bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bi
                                 {userId, bookId, Bill::TYPE_BAOXIAO});
     if (!stored) return false;
     for (const auto& b : *stored) {
-        if (b.status == Bill::STATUS_SYNCED && b.hasBaoxiaoed() == reimbursed && !deleteById(b.dbID())) return false;
+        if (b.status != Bill::STATUS_SYNCED || b.hasBaoxiaoed() != reimbursed || keep.contains(b.id)) continue;
+        if (!deleteById(b.dbID())) return false;
     }
     if (!saveAll(bills)) return false;
     return tx.commit();

@@ -206,8 +206,10 @@ public:
     // its status and goes out with the next synchronisation.
     bool saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Bill>* sent = nullptr) const;
     // Replaces the stored synchronised reimbursed (or not yet reimbursed)
-    // bills of a book by the given list, in one transaction.
-    bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed) const;
+    // bills of a book by the given list, in one transaction. The bills named
+    // in `keep` stay as they are stored.
+    bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed,
+                       const QSet<qint64>& keep = {}) const;
     // Writes every bill or none (saveEvery).
     bool markBaoxiao(bool reimburse, const Asset* account, const QList<Bill>& bills,
                      const std::optional<QHash<qint64, double>>& amounts,

@@ -77,6 +77,9 @@ public:
     // Keeps the answers to a path back until releaseHeld(), so a test can act
     // while a request is under way; the request itself is recorded at once.
     void holdReplies(const QString& path) { _held.insert(path); }
+    // Answers the path's later requests at once again; those held so far
+    // stay held until releaseHeld().
+    void stopHolding(const QString& path) { _held.erase(path); }
     void releaseHeld();
     size_t heldCount() const { return _waiting.size(); }
 

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/EventBus.h"
 #include "core/network/api/BillAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/BillDao.h"
 #include "ui/baoxiao/bx_local.h"
 #include "ui/baoxiao/bx_rules.h"
@@ -49,23 +50,32 @@ QCoro::Task<std::optional<QList<Bill>>> BxPresenterImpl::loadMoreFromAPI(bool re
 QCoro::Task<std::optional<QList<Bill>>> BxPresenterImpl::_doLoadFromAPI(QPointer<BxPresenterImpl> self,
                                                                         bool reimbursed, bool refresh,
                                                                         qint64 cursor) {
-    const QString userId = AccountManager::userId();
     const qint64 bookId = currentBookId();
-    const APIResult result = co_await BillAPI().listBaoXiao(userId, bookId, reimbursed ? 1 : 0, cursor);
+    // The first page replaces the book's list; a next page adds copies.
+    const answer_store::Claim claim = refresh ? answer_store::claimBook(AccountManager::userId(), bookId)
+                                              : answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().listBaoXiao(claim.userId, bookId, reimbursed ? 1 : 0, cursor);
     const auto* page = result.isSuccess() ? result.dataAs<std::vector<Bill>>() : nullptr;
-    if (!page) {
+    // Shown only to the user it was asked for, while the book is shown;
+    // otherwise the tab hears only that the request ended.
+    const bool shown = self && answer_store::holds(claim) && currentBookId() == bookId;
+    if (page) {
+        const QList<Bill> bills(page->begin(), page->end());
+        const bool saved = refresh ? answer_store::storeReimbursable(claim, reimbursed, bills)
+                                   : answer_store::storeCopies(claim, bills);
+        if (!saved) qWarning() << "reimbursement list: server page not saved";
+    }
+    if (!page || !shown) {
         if (self) self->_showList(refresh, std::nullopt, true);
         co_return std::nullopt;
     }
     const QList<Bill> bills(page->begin(), page->end());
-    const bool saved = refresh ? BillDao().refreshBxList(userId, bookId, bills, reimbursed) : BillDao().saveAll(bills);
-    if (!saved) qWarning() << "reimbursement list: server page not saved";
-    if (self) {
-        self->_hasMore = result.hasMore.value_or(false);
-        if (!bills.isEmpty()) self->_lastTime = bills.last().time;
-        self->_showList(refresh, bills, true);
-    }
-    co_return bills;
+    self->_hasMore = result.hasMore.value_or(false);
+    // The server's order sets the next page's cursor; the rows are the ledger's.
+    if (!bills.isEmpty()) self->_lastTime = bills.last().time;
+    const QList<Bill> stored = answer_store::asStored(bills);
+    self->_showList(refresh, stored, true);
+    co_return stored;
 }
 
 QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList<Bill> selection, double total,

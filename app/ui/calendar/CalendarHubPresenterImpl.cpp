@@ -75,15 +75,21 @@ QCoro::Task<> CalendarHubPresenterImpl::_loadFromAPI(QPointer<CalendarHubPresent
                                                      std::shared_ptr<CalendarRemote> remote, int year, int month,
                                                      int day) {
     // The answer belongs to the user and book of the request, whichever is
-    // current when it arrives.
+    // current when it arrives: it replaces that book's calendar month.
     const QString userId = AccountManager::userId();
     const qint64 bookId = BookManager::bookManager().getCurrentBookId();
+    const auto range = BookConfig::getTimeRangeByDateFilter(monthFilter(year, month), std::nullopt);
+    const answer_store::Claim claim = answer_store::claimRange(userId, bookId, range[0], range[1]);
     const APIResult result = co_await remote->monthList(userId, bookId, year, month);
-    if (!self) co_return;
     const auto* list = result.isSuccess() ? result.dataAs<MonthBillList>() : nullptr;
-    const bool saved = list && _saveBillList(userId, bookId, list->dayList.bills, year, month);
-    // An answer for a book no longer shown is stored, not shown.
-    if (BookManager::bookManager().getCurrentBookId() != bookId) co_return;
+    bool saved = false;
+    if (list) {
+        // Stored whatever became of the screen.
+        auto saving = _saveBillList(claim, list->dayList.bills, year, month);
+        saved = co_await std::move(saving);
+    }
+    // An answer for another user or a book no longer shown is not shown.
+    if (!self || !answer_store::holds(claim) || BookManager::bookManager().getCurrentBookId() != bookId) co_return;
     if (!saved) {
         if (self->_view) self->_view->onLoadFailed(year, month);
         co_return;
@@ -95,13 +101,13 @@ QCoro::Task<> CalendarHubPresenterImpl::_loadFromAPI(QPointer<CalendarHubPresent
     self->_view->onGetData(year, month, days, _loadFromDBOfDay(year, month, day));
 }
 
-bool CalendarHubPresenterImpl::_saveBillList(const QString& userId, qint64 bookId, const QList<Bill>& bills, int year,
-                                             int month) {
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(monthFilter(year, month), std::nullopt);
-    if (!BillDao().saveRangeBillList(userId, bookId, start, end, bills)) {
+QCoro::Task<bool> CalendarHubPresenterImpl::_saveBillList(answer_store::Claim claim, QList<Bill> bills, int year,
+                                                          int month) {
+    auto storing = answer_store::storeRange(claim, std::move(bills));
+    if (!co_await std::move(storing)) {
         qWarning() << "calendar: the server's month could not be stored";
-        return false;
+        co_return false;
     }
-    functions::recordExpire(_getRefreshTimeKey(bookId, year, month));
-    return true;
+    answer_store::stamp(claim, _getRefreshTimeKey(*claim.bookId, year, month));
+    co_return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sync/answer_store.h"
 #include "ui/calendar/CalendarHubContract.h"
 
 #include <QObject>
@@ -35,7 +36,9 @@ private:
     static RangeBillListDay _monthFromDB(int year, int month);
     static QCoro::Task<> _loadFromAPI(QPointer<CalendarHubPresenterImpl> self, std::shared_ptr<CalendarRemote> remote,
                                       int year, int month, int day);
-    static bool _saveBillList(const QString& userId, qint64 bookId, const QList<Bill>& bills, int year, int month);
+    // Replaces the claimed calendar month by the server's (answer_store) and
+    // stamps it; false when it did not complete.
+    static QCoro::Task<bool> _saveBillList(answer_store::Claim claim, QList<Bill> bills, int year, int month);
 
     CalenderHubView* _view;
     std::shared_ptr<CalendarRemote> _remote;

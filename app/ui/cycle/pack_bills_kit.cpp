@@ -3,11 +3,11 @@
 #include "account/AccountManager.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "ui/base/FirstPaint.h"
 #include "ui/common/BillListView.h"
-#include "ui/search/SearchPresenterImpl.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/VLRefreshButton.h"
@@ -57,18 +57,24 @@ QCoro::Task<> PackBillsPresenter::_refresh(QPointer<PackBillsPresenter> self, qi
 
 QCoro::Task<> PackBillsPresenter::_loadFromAPI(QPointer<PackBillsPresenter> self, QString packKind, qint64 packId) {
     // Only the first page: the screens show what the server lists first.
-    const APIResult r = co_await BillAPI().listByPack(AccountManager::userId(), packId, 0, packKind);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult r = co_await BillAPI().listByPack(claim.userId, packId, 0, packKind);
     const auto* answer = r.isSuccess() ? r.dataAs<std::vector<Bill>>() : nullptr;
-    if (!answer) {
-        if (self) self->_view->onGetBillList(std::nullopt);
+    if (answer) {
+        // Stored even when the screen has gone; bills with unsent changes
+        // here keep their local rows (the bill table refuses server copies).
+        if (answer_store::storeCopies(claim, QList<Bill>(answer->begin(), answer->end())))
+            answer_store::stamp(claim, refreshKey(packId));
+        else
+            qWarning() << "plan bills: the server's page was not stored";
+    }
+    if (!self) co_return;
+    // A failure, or a page for a user who left: what is shown stays.
+    if (!answer || !answer_store::holds(claim)) {
+        self->_view->onGetBillList(std::nullopt);
         co_return;
     }
-    const QList<Bill> page(answer->begin(), answer->end());
-    // Stored even when the screen has gone; bills with unsent changes here
-    // keep their local rows (the bill table refuses server copies of them).
-    if (BillDao().saveAll(page)) functions::recordExpire(refreshKey(packId));
-    else qWarning() << "plan bills: the server's page was not stored";
-    if (self) self->_view->onGetBillList(SearchPresenterImpl::withLocalChanges(page));
+    self->_view->onGetBillList(answer_store::asStored(QList<Bill>(answer->begin(), answer->end())));
 }
 
 PackBillsPageBase::PackBillsPageBase(qint64 packId, QString packKind, QString groupTitle, QWidget* parent)

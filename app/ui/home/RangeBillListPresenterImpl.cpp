@@ -6,7 +6,7 @@
 #include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
-#include "core/sync/month_store.h"
+#include "core/sync/answer_store.h"
 #include "database/BillDao.h"
 #include "database/UserBudgetDao.h"
 #include "ui/base/FirstPaint.h"
@@ -144,12 +144,11 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
         const bool intact = co_await DBProvider::db().pagesIntact();
         if (!intact || !AccountManager::isSignedIn(job.userId)) co_return;
     }
-    // A request that holds no turn may meet an acknowledgement stored by
-    // another while it is under way: the answer was made before it, so those
-    // bills stay as the ledger holds them.
-    std::shared_ptr<const QSet<qint64>> acknowledgedMeanwhile;
-    if (!turn) acknowledgedMeanwhile = DataSyncer::dataSyncer().watchAcknowledged();
-    const quint64 ticket = month_store::takeTicket();
+    // What the answer is stored for. A request that holds no turn may meet
+    // an acknowledgement stored by another while it is under way: the answer
+    // was made before it, so those bills stay as the ledger holds them.
+    const auto range = BookConfig::getTimeRangeByDateFilter(job.filter, job.book.config);
+    answer_store::Claim claim = answer_store::claimRange(job.userId, job.book.bookId, range[0], range[1]);
     // A refresh the user did not ask for tells an offline spell only once.
     std::optional<background_requests::Scope> quiet;
     if (!job.force) quiet.emplace();
@@ -179,25 +178,18 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
         auto acknowledging =
             DataSyncer::applySyncResult(job.userId, std::move(unsent->set), std::move(answer->syncResult));
         co_await std::move(acknowledging);
-        acknowledgedMeanwhile = DataSyncer::dataSyncer().watchAcknowledged();
+        // The bills this request acknowledged take the server's copies; only
+        // acknowledgements from now on are newer than the answer.
+        claim.acknowledged = DataSyncer::dataSyncer().watchAcknowledged();
         turn.reset();
         unsent.reset();
     }
-    auto storing = _saveBillList(job, ticket, std::move(answer->bills).value_or(QList<Bill>()), acknowledgedMeanwhile);
+    auto storing = _saveBillList(job, std::move(claim), std::move(answer->bills).value_or(QList<Bill>()),
+                                 answer->budgets);
     const bool stored = co_await std::move(storing);
     // Reading the month for the view is a turn's work of its own.
     co_await Pause{std::chrono::milliseconds(0)};
     if (!AccountManager::isSignedIn(job.userId)) co_return;
-    if (answer->budgets) {
-        DateFilter period;
-        period.setMonthFilter(job.filter.year, job.filter.month, false);
-        // The server's list as it came, under the book it was asked for; the
-        // display arrangement adds a made-up total and leaves out what it
-        // cannot place, neither of which belongs in storage.
-        QList<UserBudget> fromServer = *answer->budgets;
-        for (UserBudget& b : fromServer) b.bookId = job.book.bookId;
-        UserBudgetDao().saveBudgetList(job.book.bookId, period, fromServer);
-    }
     if (!_shows(self, job)) {
         refreshWidget(job.filter);
         co_return;
@@ -216,17 +208,24 @@ QCoro::Task<> RangeBillListPresenterImpl::_loadFromAPI(QPointer<RangeBillListPre
     refreshWidget(job.filter);
 }
 
-QCoro::Task<bool> RangeBillListPresenterImpl::_saveBillList(Job job, quint64 ticket, QList<Bill> bills,
-                                                            std::shared_ptr<const QSet<qint64>> keepAsStored) {
-    const auto range = BookConfig::getTimeRangeByDateFilter(job.filter, job.book.config);
-    auto storing = month_store::store({job.userId, job.book.bookId, range[0], range[1]}, ticket, std::move(bills),
-                                      std::move(keepAsStored));
+QCoro::Task<bool> RangeBillListPresenterImpl::_saveBillList(Job job, answer_store::Claim claim, QList<Bill> bills,
+                                                            std::optional<QList<UserBudget>> budgets) {
+    // The server's budgets as they came; the display arrangement adds a
+    // made-up total and leaves out what it cannot place, neither of which
+    // belongs in storage.
+    std::optional<answer_store::Budgets> periodBudgets;
+    if (budgets) {
+        periodBudgets.emplace();
+        periodBudgets->period.setMonthFilter(job.filter.year, job.filter.month, false);
+        periodBudgets->list = std::move(*budgets);
+    }
+    auto storing = answer_store::storeRange(claim, std::move(bills), std::move(periodBudgets));
     const bool stored = co_await std::move(storing);
     if (!stored) {
         qWarning() << "月账单未保存" << job.filter.year << job.filter.month;
         co_return false;  // not stamped: the next refresh asks again
     }
-    functions::recordExpire(job.refreshKey());
+    answer_store::stamp(claim, job.refreshKey());
     co_return true;
 }
 

@@ -4,6 +4,7 @@
 #include "bean/BookConfig.h"
 #include "bean/filter/DateFilter.h"
 #include "core/sync/DataSyncer.h"
+#include "core/sync/answer_store.h"
 #include "ui/home/RangeBillListContract.h"
 #include "utils/app_platform.h"
 
@@ -61,11 +62,11 @@ private:
     // The month as the ledger holds it, with its stored budgets when asked.
     static std::shared_ptr<MonthBillList> _readMonth(const Job& job, bool withBudget);
     static QCoro::Task<> _loadFromAPI(QPointer<RangeBillListPresenterImpl> self, Job job, bool carriesUnsent);
-    // Replaces the month's synchronised bills by the server's list, a part
-    // per turn (month_store), and stamps the month; false when it did not
-    // complete.
-    static QCoro::Task<bool> _saveBillList(Job job, quint64 ticket, QList<Bill> bills,
-                                           std::shared_ptr<const QSet<qint64>> keepAsStored);
+    // Replaces the month's synchronised bills and, when the answer brings
+    // them, its budgets by the server's (answer_store), and stamps the month;
+    // false when it did not complete.
+    static QCoro::Task<bool> _saveBillList(Job job, answer_store::Claim claim, QList<Bill> bills,
+                                           std::optional<QList<UserBudget>> budgets);
     static bool _shouldAskServer(const Job& job, bool hasUnsynced);
     // Whether the view still shows the job's month of the job's book.
     static bool _shows(const QPointer<RangeBillListPresenterImpl>& self, const Job& job);

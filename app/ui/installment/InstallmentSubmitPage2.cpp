@@ -7,7 +7,7 @@
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
 #include "core/network/api/InstallmentAPI.h"
-#include "database/BillDao.h"
+#include "core/sync/answer_store.h"
 #include "database/InstallmentDao.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
@@ -407,6 +407,7 @@ void InstallmentSubmitPage2::_fileUnderExchangedCategory() {
 }
 
 QCoro::Task<> InstallmentSubmitPage2::_doSave(QPointer<InstallmentSubmitPage2> self, QString uid, Json plan) {
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     const APIResult result = co_await InstallmentAPI().submit(uid, plan);
     if (!result.isSuccess()) {
         if (self) {
@@ -415,12 +416,22 @@ QCoro::Task<> InstallmentSubmitPage2::_doSave(QPointer<InstallmentSubmitPage2> s
         }
         co_return;
     }
+    if (!answer_store::holds(claim)) {
+        // The plan is the server's for a user who has left: nothing of it
+        // is stored for whoever is signed in now.
+        if (self) {
+            self->_saving = false;
+            closeRoute(self);
+        }
+        co_return;
+    }
     const auto* answer = result.dataAs<InstallmentSubmitBean>();
     const bool stored = answer && answer->installment && InstallmentDao().insertOrReplace(*answer->installment);
     EventBus& bus = EventBus::eventBus();
     const bool withBills = answer && answer->bills && !answer->bills->empty();
     if (withBills) {
-        BillDao().saveAll(QList<Bill>(answer->bills->begin(), answer->bills->end()));
+        if (!answer_store::storeCopies(claim, QList<Bill>(answer->bills->begin(), answer->bills->end())))
+            qWarning() << "installment form: the plan's bills were not stored here";
         bus.sendEvent(QStringLiteral("asset.refresh_force"));
         bus.sendEvent(QStringLiteral("bill.main_refresh_local"));
     }

@@ -1,6 +1,7 @@
 #include "ui/search/SearchPresenterImpl.h"
 
 #include "account/AccountManager.h"
+#include "core/sync/answer_store.h"
 #include "database/BillDao.h"
 
 #include <QPointer>
@@ -25,41 +26,29 @@ void SearchPresenterImpl::searchFromLocal(const QString& text, const DateFilter&
 QCoro::Task<> SearchPresenterImpl::searchFromServer(const QString& text, const DateFilter& date,
                                                     const MoneyFilter* money, const TypesFilter* types,
                                                     const BookFilter* books, qint64 mt) {
-    return _search(QPointer<SearchPresenterImpl>(this), _remote, ++_seq, AccountManager::userId(), mt, text, date,
-                   copyOf(money), copyOf(types), copyOf(books));
+    return _search(QPointer<SearchPresenterImpl>(this), _remote, ++_seq, mt, text, date, copyOf(money),
+                   copyOf(types), copyOf(books));
 }
 
 QCoro::Task<> SearchPresenterImpl::_search(QPointer<SearchPresenterImpl> self, std::shared_ptr<SearchRemote> remote,
-                                           int seq, QString userId, qint64 mt, QString keyword, DateFilter date,
+                                           int seq, qint64 mt, QString keyword, DateFilter date,
                                            std::optional<MoneyFilter> money, std::optional<TypesFilter> types,
                                            std::optional<BookFilter> books) {
-    const APIResult result = co_await remote->search(userId, mt, keyword, date, money, types, books);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await remote->search(claim.userId, mt, keyword, date, money, types, books);
+    QList<Bill> bills;
+    if (const auto* list = result.isSuccess() ? result.dataAs<std::vector<Bill>>() : nullptr)
+        bills = QList<Bill>(list->begin(), list->end());
+    // Stored whatever became of the search.
+    if (result.isSuccess() && !answer_store::storeCopies(claim, bills)) qWarning() << "search: server page not saved";
     if (!self || self->_seq != seq) co_return;
-    if (!result.isSuccess()) {
+    // A failure, or a page for a user who left.
+    if (!result.isSuccess() || !answer_store::holds(claim)) {
         // The local results stay; the way stays open for another try.
         if (self->_view) self->_view->onServerSearchFailed();
         co_return;
     }
-    QList<Bill> bills;
-    if (const auto* list = result.dataAs<QList<Bill>>()) bills = *list;
     // An answer without the mark offers no further page.
     const bool hasMore = result.hasMore.value_or(false);
-    if (!bills.isEmpty() && !BillDao().saveAll(bills)) qWarning() << "search: server page not saved";
-    bills = withLocalChanges(bills);
-    if (self->_view) self->_view->onGetListFromServer(bills, hasMore);
-}
-
-QList<Bill> SearchPresenterImpl::withLocalChanges(const QList<Bill>& serverBills) {
-    const BillDao dao;
-    QList<Bill> out;
-    out.reserve(serverBills.size());
-    for (const Bill& bill : serverBills) {
-        const auto local = dao.findById(Json(bill.id), true);
-        if (!local || local->status == Bill::STATUS_SYNCED) {
-            out.append(bill);
-        } else if (local->status != Bill::STATUS_DELETED) {
-            out.append(*local);
-        }
-    }
-    return out;
+    if (self->_view) self->_view->onGetListFromServer(answer_store::asStored(bills), hasMore);
 }

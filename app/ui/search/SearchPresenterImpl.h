@@ -20,13 +20,11 @@ public:
 
     void detachView() { _view = nullptr; }
 
-    // The server's bills as this device knows them: a bill deleted here is
-    // left out and a bill changed here shows its local state.
-    static QList<Bill> withLocalChanges(const QList<Bill>& serverBills);
-
 private:
+    // A server page: stored for the user signed in as it leaves
+    // (answer_store), then shown as the ledger holds it.
     static QCoro::Task<> _search(QPointer<SearchPresenterImpl> self, std::shared_ptr<SearchRemote> remote, int seq,
-                                 QString userId, qint64 mt, QString keyword, DateFilter date,
+                                 qint64 mt, QString keyword, DateFilter date,
                                  std::optional<MoneyFilter> money, std::optional<TypesFilter> types,
                                  std::optional<BookFilter> books);
 

@@ -115,4 +115,27 @@ TEST_F(MonthStoreTest, AStoreKeepsNewerBillsAndStopsForNewerAnswersAndDepartedUs
     EXPECT_TRUE(ledger().count(2)) << "nothing removed for a user who left";
 }
 
+// An answer for some members of a shared book removes only their bills the
+// server no longer holds; a newer answer for a range that overlaps this one
+// (a month within a year) stops it as one for the same range does.
+TEST_F(MonthStoreTest, NarrowedAndOverlappingRangesKeepWhatTheAnswerDoesNotSpeakFor) {
+    seed();
+    ASSERT_TRUE(BillDao().saveAll({billOf(20, 1250, Bill::STATUS_SYNCED, "B's, not asked for", kBook, "B")}));
+    month_store::Range onlyA = kRange;
+    onlyA.members = QSet<QString>{QStringLiteral("A")};
+    EXPECT_EQ(runTask(month_store::store(onlyA, month_store::takeTicket(), answer(), {}, 2)),
+              std::optional<bool>(true));
+    EXPECT_FALSE(ledger().count(2)) << "A's bill the server no longer holds stayed";
+    EXPECT_TRUE(ledger().count(20)) << "another member's bill was removed";
+
+    seed();
+    const month_store::Range year{QStringLiteral("A"), kBook, 0, 9999};
+    const quint64 older = month_store::takeTicket();
+    auto first = month_store::store(year, older, answer(), {}, 1);
+    EXPECT_EQ(store({billOf(9, 1900, Bill::STATUS_SYNCED, "newer")}, 1), std::optional<bool>(true));
+    EXPECT_EQ(runTask(std::move(first)), std::optional<bool>(false));
+    EXPECT_EQ(runTask(month_store::store(year, older, answer(), {}, 1)), std::optional<bool>(false));
+    EXPECT_TRUE(ledger().count(5)) << "the older year answer removed a bill";
+}
+
 }  // namespace

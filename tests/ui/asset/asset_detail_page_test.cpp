@@ -361,7 +361,7 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     EXPECT_TRUE(server->requestsTo(kDetailListPath).empty());
 }
 
-TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndLateAnswersAreDropped) {
+TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndALateAnswerIsStoredNotShown) {
     stampFresh(3);
     storeBills({detailBill(1, 0, 10, local(2024, 3, 15), 3)});
     open<CommonAssetDetailPage>(asset_fixture::account(3, Asset::TYPE_FUNDS, 10));
@@ -379,13 +379,14 @@ TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndLateAnswersAreDrop
     EXPECT_EQ(shownIds(), QList<qint64>{1}) << "the database is not read again";
     ASSERT_EQ(server->requestsTo(kDetailListPath).size(), 1u);
 
-    // The page closes before the answer: nothing of it is stored.
+    // The page closes before the answer: the answer is stored all the same,
+    // for the user who asked, and shown nowhere.
     window->navigator()->pop();
     EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
     server->releaseHeld();
     EXPECT_TRUE(waitUntil([this] { return toasts.texts().contains(QStringLiteral("late answer read")); }));
     EXPECT_TRUE(waitForRequests());
-    EXPECT_FALSE(BillDao().findById(Json(9)).has_value());
+    EXPECT_TRUE(BillDao().findById(Json(9)).has_value());
 }
 
 TEST_F(AssetDetailPageTest, BottomButtonsOpenTheBillEntryOnTheCard) {

@@ -4,20 +4,16 @@
 // The server holds the item whatever the answer carries: the form must send
 // once, close with "saved, shows after the next refresh" and make its list
 // ask the server.
+#include "form_pages_fixture.h"
+
 #include "bean/AssetType.h"
 #include "bean/Category.h"
 #include "bean/CategoryIcon.h"
 #include "core/KV.h"
 #include "database/CategoryDao.h"
 #include "generated/l10n.h"
-#include "support/KitWindow.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPage.h"
-#include "ui/asset/run_deferred.h"
 #include "ui/asset/submit/SubmitAssetCommonWidget.h"
-#include "ui/base/Navigator.h"
-#include "ui/base/OverlayHost.h"
-#include "ui/base/base.h"
-#include "ui/bill/bill_detail_fixture.h"
 #include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/book/submit/BookSubmitPage.h"
 #include "ui/card/list/CardManageContract.h"
@@ -27,16 +23,10 @@
 #include "ui/category/category_item.h"
 #include "ui/cycle/installment/list/InstallmentListPage.h"
 #include "ui/cycle/repeattask/list/RepeatTaskListPage.h"
-#include "ui/cycle/repeattask/submit/bill_money_input_dialog.h"
-#include "ui/cycle/repeattask/submit/repeattask_submit_page.h"
-#include "ui/installment/InstallmentSubmitPage.h"
 #include "ui/refund/RefundRoutes.h"
 #include "ui/refund/RefundSubmitPage.h"
-#include "ui/widget/buttons.h"
 
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QTest>
 
 namespace {
 
@@ -53,7 +43,7 @@ const AnswerShape kShapes[] = {
     {"data of another shape", R"({"ec":200,"data":{"unexpected":1}})"},
 };
 
-class CreateFormsTest : public BillDetailTestBase {
+class CreateFormsTest : public FormPagesTest {
 protected:
     // One create form: how a user opens and fills it and presses save, and
     // how its list is made to ask the server.
@@ -71,9 +61,8 @@ protected:
     };
 
     void SetUp() override {
-        BillDetailTestBase::SetUp();
+        FormPagesTest::SetUp();
         RefundRoutes::instance() = RefundRoutes::defaults();
-        InstallmentRoutes::instance() = InstallmentRoutes::defaults();
         for (const char* name : {"asset.refresh_force", "bill.main_refresh_force", "book_refresh_local",
                                  "category.update", "category.reorder", "card.submit", "install_refresh_loc",
                                  "repeattask_refresh_loc"}) {
@@ -87,10 +76,8 @@ protected:
     }
     void TearDown() override {
         for (const auto& [name, h] : _formHandlers) EventBus::eventBus().removeListener(name, h);
-        window.reset();
         RefundRoutes::instance() = RefundRoutes::defaults();
-        InstallmentRoutes::instance() = InstallmentRoutes::defaults();
-        BillDetailTestBase::TearDown();
+        FormPagesTest::TearDown();
     }
 
     // One icon group, stored and fresh, so the category form asks nothing.
@@ -108,67 +95,8 @@ protected:
         ASSERT_TRUE(functions::recordExpire(CategorySubmitPage::kIconRefreshKey));
     }
 
-    QWidget* push(BasePage* page) {
-        gotoPage(window->home(), page);
-        runDeferred();
-        return window->navigator()->currentPage();
-    }
-    template <typename T = QWidget>
-    static T* child(QWidget* page, const char* name) {
-        return page ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    }
-    static void click(QWidget* w) {
-        if (!w) return;
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        QCoreApplication::processEvents();
-    }
-    // Types as an input method commits text (key clicks take only ASCII).
-    static void type(QLineEdit* field, const QString& text) {
-        ASSERT_NE(field, nullptr);
-        field->setFocus();
-        field->clear();
-        field->insert(text);
-    }
-    // Clicks the button and confirms the question it asks, if any.
-    void pressConfirming(QWidget* button) {
-        const size_t asked = dialogs.size();
-        click(button);
-        if (dialogs.size() > asked && dialogs.back().options.confirmCallback) dialogs.back().options.confirmCallback();
-    }
     static bool expired(const QString& key, qint64 intervalMs) { return functions::isExpired(key, intervalMs); }
     static void fresh(const QString& key) { ASSERT_TRUE(functions::recordExpire(key)); }
-
-    // The installment form past its first two steps with a plan previewed,
-    // so that its save button shows.
-    QWidget* openInstallment() {
-        QWidget* page = push(new InstallmentSubmitPage());
-        auto* p0 = page->findChild<InstallmentSubmitPage0*>();
-        if (!p0) return nullptr;
-        type(p0->nameField(), QStringLiteral("Phone"));
-        Asset card = account(5, 0, 21);
-        card.type = Asset::TYPE_CREDIT;
-        p0->setAccount(card);
-        click(child(p0, "installmentNext"));
-        runDeferred();
-        auto* p1 = page->findChild<InstallmentSubmitPage1*>();
-        if (!p1) return nullptr;
-        Category food(QStringLiteral("Food"), 0);
-        food.id = 41;
-        food.bookId = kBook;
-        p1->setCategory(food);
-        click(child(p1, "installmentNext"));
-        runDeferred();
-        auto* p2 = page->findChild<InstallmentSubmitPage2*>();
-        if (!p2) return nullptr;
-        p2->setStartDate(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-        type(p2->moneyField(), QStringLiteral("100"));
-        type(p2->countField(), QStringLiteral("3"));
-        click(child(p2, "installmentPlanButton"));
-        runDeferred();
-        if (OverlayRoute* sheet = window->overlay()->topRoute()) sheet->close();
-        if (!waitUntil([p2] { return p2->saveButton()->isVisibleTo(p2); })) return nullptr;
-        return page;
-    }
 
     // The category form adding a top-level spending category to the book;
     // with multiple, one category per picked icon.
@@ -254,31 +182,10 @@ protected:
              },
              pressNamed("loanSave"), nothing, forcedBy("asset.refresh_force")},
             {"installment plan", QStringLiteral("/installment/submit"), [this] { return openInstallment(); },
-             [this](QWidget* page) {
-                 auto* p2 = page->findChild<InstallmentSubmitPage2*>();
-                 pressConfirming(p2 ? p2->saveButton() : nullptr);
-             },
+             [this](QWidget* page) { saveInstallment(page); },
              [] { fresh(InstallmentListPresenterImpl::kRefreshKey); },
              [] { return expired(InstallmentListPresenterImpl::kRefreshKey, InstallmentListPresenterImpl::kFreshMs); }},
-            {"recurring task", QStringLiteral("/repeat_task/submit"),
-             [this] {
-                 auto* page = new RepeatTaskSubmitPage(std::nullopt);
-                 push(page);
-                 page->setStart(QDate(2027, 1, 1));
-                 page->setRepeat(QStringLiteral("month"), QStringList{QStringLiteral("1")});
-                 Book book(kBook, QStringLiteral("A"));
-                 book.name = QStringLiteral("日常账本");
-                 page->setBook(book);
-                 page->setType(0);
-                 Category food(QStringLiteral("餐饮"), 0);
-                 food.id = 11;
-                 food.bookId = kBook;
-                 food.userid = QStringLiteral("A");
-                 page->setCategory(food);
-                 page->setAccount(false, account(7, 100));
-                 page->setMoney(BillMoneyPair{100, 100});
-                 return page;
-             },
+            {"recurring task", QStringLiteral("/repeat_task/submit"), [this] { return openRecurring(); },
              pressNamed("repeatTaskSave"), [] { fresh(RepeatTaskListPresenterImpl::kRefreshKey); },
              [] { return expired(RepeatTaskListPresenterImpl::kRefreshKey, RepeatTaskListPresenterImpl::kFreshMs); }},
             {"refund", QStringLiteral("/bill/refund2"),
@@ -335,7 +242,6 @@ protected:
         EXPECT_TRUE(form.listRefreshForced()) << sent.join(QLatin1Char(' ')).toStdString();
     }
 
-    std::unique_ptr<KitWindow> window;
     QStringList sent;
 
 private:

@@ -2,6 +2,7 @@
 // pages, the load-more row, the summary card and the two filter panels.
 #include "fake_search_remote.h"
 #include "shots.h"
+#include "support/LookMatrix.h"
 #include "support/KitWindow.h"
 #include "core/EventBus.h"
 #include "ui/base/Navigator.h"
@@ -99,8 +100,8 @@ TEST_F(SearchPageTest, ServerEntryPagesWithItsCursorAndLoadMore) {
     EXPECT_FALSE(page->serverEntry()->isHidden());
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("serverSearchKeyword"))->text(), QStringLiteral("咖啡"));
 
-    remote->script = {{ok(QList<Bill>{bill(10, secAt(2026, 3, 10), 30), bill(11, secAt(2026, 3, 9), 20)}, 1)},
-                      {ok(QList<Bill>{bill(12, secAt(2026, 3, 11), 5), bill(13, secAt(2026, 2, 1), 6)}, 0)}};
+    remote->script = {{ok(std::vector<Bill>{bill(10, secAt(2026, 3, 10), 30), bill(11, secAt(2026, 3, 9), 20)}, 1)},
+                      {ok(std::vector<Bill>{bill(12, secAt(2026, 3, 11), 5), bill(13, secAt(2026, 2, 1), 6)}, 0)}};
     QTest::mouseClick(page->serverEntry(), Qt::LeftButton);
     settle();
     ASSERT_EQ(remote->calls.size(), 1u);
@@ -119,12 +120,16 @@ TEST_F(SearchPageTest, ServerEntryPagesWithItsCursorAndLoadMore) {
     QList<qint64> order;
     for (const auto& b : page->results().bills) order << b.id;
     EXPECT_EQ(order, (QList<qint64>{12, 10, 11, 13}));
+    for (const bool dark : {false, true}) {
+        const look_matrix::Scope look({QSize(1200, 700), dark, QStringLiteral("zh_CN")});
+        saveShot(window->window(), dark ? QStringLiteral("search_server_pages_dark") : QStringLiteral("search_server_pages"));
+    }
     EXPECT_FALSE(page->hasMore());
     EXPECT_EQ(page->loadMoreButton(), nullptr);
     EXPECT_FALSE(countShown());
 
     // A new first page replaces the results.
-    remote->script = {{ok(QList<Bill>{bill(20, secAt(2026, 1, 1), 1)}, 1)}};
+    remote->script = {{ok(std::vector<Bill>{bill(20, secAt(2026, 1, 1), 1)}, 1)}};
     page->loadFromServer(true);
     settle();
     EXPECT_EQ(page->results().bills.size(), 1);

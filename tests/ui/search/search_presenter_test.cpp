@@ -69,9 +69,9 @@ TEST_F(SearchPresenterTest, SignedOutSearchFindsTheBillsOfTheDeviceBook) {
 }
 
 TEST_F(SearchPresenterTest, ServerPagesCarryTheirMarkAndFailuresLeaveRoomForAnotherTry) {
-    remote->script = {{ok(QList<Bill>{bill(7, secAt(2026, 2, 1), 5)}, 1)},
-                      {ok(QList<Bill>{}, 0)},
-                      {ok(QList<Bill>{bill(8, secAt(2026, 2, 1), 5)})},  // no mark: no further page
+    remote->script = {{ok(std::vector<Bill>{bill(7, secAt(2026, 2, 1), 5)}, 1)},
+                      {ok(std::vector<Bill>{}, 0)},
+                      {ok(std::vector<Bill>{bill(8, secAt(2026, 2, 1), 5)})},  // no mark: no further page
                       {APIResult::failure()}};
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(server(QStringLiteral("x"), 1000 + i));
     // A failure hands over no (empty) page: the results shown stay.
@@ -89,7 +89,7 @@ TEST_F(SearchPresenterTest, ServerPagesCarryTheirMarkAndFailuresLeaveRoomForAnot
 TEST_F(SearchPresenterTest, ServerCopiesNeverOverrideUnsentChangesOrReviveDeletedBills) {
     store({bill(1, secAt(2026, 3, 1), 12, 0, QStringLiteral("本地改过"), Bill::STATUS_CHANGED),
            bill(2, secAt(2026, 3, 2), 20, 0, QStringLiteral("本地删了"), Bill::STATUS_DELETED)});
-    remote->script = {{ok(QList<Bill>{bill(1, secAt(2026, 3, 1), 99, 0, QStringLiteral("服务器")),
+    remote->script = {{ok(std::vector<Bill>{bill(1, secAt(2026, 3, 1), 99, 0, QStringLiteral("服务器")),
                                       bill(2, secAt(2026, 3, 2), 99, 0, QStringLiteral("服务器")),
                                       bill(3, secAt(2026, 3, 3), 5, 0, QStringLiteral("服务器"))},
                           0)}};
@@ -106,8 +106,8 @@ TEST_F(SearchPresenterTest, ServerCopiesNeverOverrideUnsentChangesOrReviveDelete
 }
 
 TEST_F(SearchPresenterTest, AnAnswerOvertakenByANewerSearchIsDropped) {
-    remote->script = {{ok(QList<Bill>{bill(7, secAt(2026, 2, 1), 5)}, 1), 80},
-                      {ok(QList<Bill>{bill(8, secAt(2026, 2, 1), 5)}, 0), 10}};
+    remote->script = {{ok(std::vector<Bill>{bill(7, secAt(2026, 2, 1), 5)}, 1), 80},
+                      {ok(std::vector<Bill>{bill(8, secAt(2026, 2, 1), 5)}, 0), 10}};
     auto slow = presenter->searchFromServer(QStringLiteral("a"), year, nullptr, nullptr, &books, 1);
     ASSERT_TRUE(server(QStringLiteral("ab")));
     ASSERT_TRUE(runTask(std::move(slow)));
@@ -115,7 +115,7 @@ TEST_F(SearchPresenterTest, AnAnswerOvertakenByANewerSearchIsDropped) {
     EXPECT_EQ(ids(view.server[0].first), QList<qint64>{8});
 
     // A local search in between makes a pending page stale as well.
-    remote->script = {{ok(QList<Bill>{bill(9, secAt(2026, 2, 1), 5)}, 1), 20}};
+    remote->script = {{ok(std::vector<Bill>{bill(9, secAt(2026, 2, 1), 5)}, 1), 20}};
     auto pending = presenter->searchFromServer(QStringLiteral("a"), year, nullptr, nullptr, &books, 1);
     presenter->searchFromLocal(QStringLiteral("a"), year, nullptr, nullptr, &books);
     ASSERT_TRUE(runTask(std::move(pending)));
@@ -123,7 +123,7 @@ TEST_F(SearchPresenterTest, AnAnswerOvertakenByANewerSearchIsDropped) {
 }
 
 TEST_F(SearchPresenterTest, AViewGoneBeforeTheAnswerHearsNothing) {
-    remote->script = {{ok(QList<Bill>{bill(7, secAt(2026, 2, 1), 5)}, 1), 20}};
+    remote->script = {{ok(std::vector<Bill>{bill(7, secAt(2026, 2, 1), 5)}, 1), 20}};
     auto task = presenter->searchFromServer(QStringLiteral("a"), year, nullptr, nullptr, &books, 1);
     presenter.reset();
     ASSERT_TRUE(runTask(std::move(task)));

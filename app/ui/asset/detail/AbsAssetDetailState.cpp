@@ -4,6 +4,7 @@
 #include "core/network/api/APIResult.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
@@ -356,9 +357,10 @@ QList<Bill> AbsAssetDetailState::_loadFromDB() const {
     return BillDao().listByAsset(AccountManager::userId(), _account.assetId);
 }
 
-void AbsAssetDetailState::_saveBillList(const QList<Bill>& bills) {
-    if (bills.isEmpty()) return;
-    if (!BillDao().saveAll(bills)) qDebug() << "account detail: a page of bills was not stored";
+bool AbsAssetDetailState::_saveBillList(const answer_store::Claim& claim, const QList<Bill>& bills) {
+    if (answer_store::storeCopies(claim, bills)) return true;
+    qDebug() << "account detail: a page of bills was not stored";
+    return false;
 }
 
 void AbsAssetDetailState::_setBusy(bool busy) {
@@ -379,25 +381,25 @@ QCoro::Task<> AbsAssetDetailState::doRefresh(bool force) {
     }
     if (force || functions::isExpired(refreshTimeKey(), kRefreshIntervalMs)) {
         _nextPage = 0;
+        const answer_store::Claim claim = answer_store::claimCopies(uid);
         // Without force it refreshes the stored bills: the program's own.
         QCoro::Task<APIResult> request =
             background_requests::sendAs(!force, [&] { return BillAPI().listByAsset(uid, assetId, 0); });
         const APIResult result = co_await std::move(request);
+        // Stored whatever became of the page.
+        const QList<Bill> bills = detailPageBills(result);
+        if (result.isSuccess() && _saveBillList(claim, bills))
+            answer_store::stamp(claim, refreshTimeKey(assetId));
         if (!self || isEnded() || assetId != _account.assetId) co_return;
         _firstServerLoading = false;
-        if (result.isSuccess()) {
-            const QList<Bill> bills = detailPageBills(result);
+        if (result.isSuccess() && answer_store::holds(claim)) {
             _nextPage = 1;
             _moreOnServer = result.hasMore.value_or(false);
-            _billList->refresh(bills);
+            _billList->refresh(answer_store::asStored(bills));
             _adoptServerAccount(result);
             _serverPageShown = true;
-            redraw();
-            _saveBillList(bills);
-            functions::recordExpire(refreshTimeKey(assetId));
-        } else {
-            redraw();
         }
+        redraw();
     }
     _setBusy(false);
 }
@@ -427,19 +429,23 @@ QCoro::Task<> AbsAssetDetailState::doLoadMore() {
     const int page = _nextPage;
     _loadingMore = true;
     _rebuildTrailer();
-    const APIResult result = co_await BillAPI().listByAsset(AccountManager::userId(), assetId, page);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().listByAsset(claim.userId, assetId, page);
     const bool open = self && !isEnded() && assetId == _account.assetId;
     if (result.isSuccess()) {
+        // A page that arrives after the page closed is still kept.
         const QList<Bill> bills = detailPageBills(result);
-        if (open) {
+        _saveBillList(claim, bills);
+        if (open && answer_store::holds(claim)) {
             _nextPage = page + 1;
-            _billList->append(bills);
+            _billList->append(answer_store::asStored(bills));
             _moreOnServer = result.hasMore.value_or(false);
             _loadingMore = false;
             redraw();
+        } else if (open) {
+            _loadingMore = false;
+            redraw();
         }
-        // A page that arrives after the page closed is still kept.
-        _saveBillList(bills);
     } else if (open) {
         _loadingMore = false;
         redraw();

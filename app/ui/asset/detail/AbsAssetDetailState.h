@@ -3,6 +3,7 @@
 #include "bean/Asset.h"
 #include "bean/Bill.h"
 #include "bean/RangeBillList.h"
+#include "core/sync/answer_store.h"
 #include "ui/base/BasePage.h"
 #include "ui/bill/widget/BillItemWidget.h"
 #include "ui/widget/VLRefreshButton.h"
@@ -116,7 +117,8 @@ protected:
 
 private:
     QList<Bill> _loadFromDB() const;
-    static void _saveBillList(const QList<Bill>& bills);
+    // Stores a page of the server's bills for the claim (answer_store).
+    static bool _saveBillList(const answer_store::Claim& claim, const QList<Bill>& bills);
     void _setBusy(bool busy);
     void _rebuildBar();
     void _rebuildTrailer();

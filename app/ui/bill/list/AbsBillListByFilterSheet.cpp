@@ -5,7 +5,6 @@
 #include "responsive/Responsive.h"
 #include "ui/base/drawing.h"
 #include "ui/common/BillListView.h"
-#include "ui/search/SearchPresenterImpl.h"
 #include "utils/date_utils.h"
 #include "utils/functions.h"
 
@@ -94,18 +93,19 @@ bool AbsBillListByFilterSheet::isStale(const QString& stampKey) {
     return AccountManager::isLogin() && functions::isExpired(stampKey, kRefreshIntervalMs);
 }
 
-std::optional<AbsBillListByFilterSheet::List> AbsBillListByFilterSheet::takeServerList(const APIResult& result,
-                                                                                       const QString& stampKey) {
+std::optional<AbsBillListByFilterSheet::List> AbsBillListByFilterSheet::takeServerList(
+    const answer_store::Claim& claim, const APIResult& result, const QString& stampKey) {
     if (!result.isSuccess()) return std::nullopt;
     QList<Bill> bills;
     if (const auto* list = result.dataAs<std::vector<Bill>>()) bills = QList<Bill>(list->begin(), list->end());
-    // A list that could not be stored is shown but not stamped, so the next
-    // opening asks again.
-    if (bills.isEmpty() || BillDao().saveAll(bills)) {
-        functions::recordExpire(stampKey);
+    // A list that could not be stored is shown as the ledger holds it but
+    // not stamped, so the next opening asks again.
+    if (answer_store::storeCopies(claim, bills)) {
+        answer_store::stamp(claim, stampKey);
     } else {
         qWarning() << "bill list sheet: server list not saved";
     }
-    const QList<Bill> shown = SearchPresenterImpl::withLocalChanges(bills);
+    if (!answer_store::holds(claim)) return std::nullopt;
+    const QList<Bill> shown = answer_store::asStored(bills);
     return List(shown.begin(), shown.end());
 }

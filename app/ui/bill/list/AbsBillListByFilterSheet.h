@@ -5,6 +5,7 @@
 #include "bean/filter/BookMemberFilter.h"
 #include "bean/filter/DateFilter.h"
 #include "core/network/api/APIResult.h"
+#include "core/sync/answer_store.h"
 #include "ui/common/AbsListSheet.h"
 
 #include <functional>
@@ -52,8 +53,11 @@ protected:
     // Whether the stamp under the key has run out (never while signed out).
     static bool isStale(const QString& stampKey);
     // A server answer as the list to show: on success the bills are stored
-    // and the stamp recorded; none on failure, so the shown list stays.
-    static std::optional<List> takeServerList(const APIResult& result, const QString& stampKey);
+    // for the claim (answer_store) and the stamp recorded, and the list is
+    // what the ledger then holds of them; none on failure or when the user
+    // it was asked for left, so the shown list stays.
+    static std::optional<List> takeServerList(const answer_store::Claim& claim, const APIResult& result,
+                                              const QString& stampKey);
 
 private:
     void _onDelete(const EventPayload& payload);

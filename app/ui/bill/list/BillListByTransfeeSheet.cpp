@@ -43,7 +43,7 @@ QCoro::Task<std::optional<BillListByTransfeeSheet::List>> BillListByTransfeeShee
     const QString key = refreshKey();
     const DateFilter date = dateFilter();
     const std::optional<BookFilter> books = bookFilter();
-    const APIResult result =
-        co_await BillAPI().listbyFee(AccountManager::userId(), &date, books ? &*books : nullptr, _isFee);
-    co_return takeServerList(result, key);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().listbyFee(claim.userId, &date, books ? &*books : nullptr, _isFee);
+    co_return takeServerList(claim, result, key);
 }

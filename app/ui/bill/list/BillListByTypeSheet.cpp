@@ -31,6 +31,7 @@ QCoro::Task<std::optional<BillListByTypeSheet::List>> BillListByTypeSheet::loadF
     const QString key = refreshKey();
     const DateFilter date = dateFilter();
     const BookFilter books = *bookFilter();
-    const APIResult result = co_await BillAPI().listbyType(AccountManager::userId(), &date, books, _billType);
-    co_return takeServerList(result, key);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().listbyType(claim.userId, &date, books, _billType);
+    co_return takeServerList(claim, result, key);
 }

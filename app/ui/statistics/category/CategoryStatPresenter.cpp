@@ -3,8 +3,8 @@
 #include "account/AccountManager.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/BillDao.h"
-#include "ui/search/SearchPresenterImpl.h"
 #include "utils/functions.h"
 
 #include <QDebug>
@@ -37,26 +37,31 @@ QCoro::Task<> CategoryStatPresenterImpl::refresh(DateFilter filter, Category cat
     if (!needServer) co_return;
 
     // Without force it refreshes the stored bills: the program's own request.
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     QCoro::Task<APIResult> request = background_requests::sendAs(!force, [&] {
         return category.isParent() ? BillAPI().listByParentCategory(uid, cateId, filter, std::nullopt)
                                    : BillAPI().listByCategory(uid, cateId, filter, std::nullopt);
     });
     const APIResult result = co_await std::move(request);
-    if (!self) co_return;
-    const bool current = _latest == key;
-    if (!result.isSuccess()) {
-        if (_view && current) _view->onGetData(std::nullopt, true);
+    QList<Bill> bills;
+    if (const auto* list = result.isSuccess() ? result.dataAs<std::vector<Bill>>() : nullptr)
+        bills = QList<Bill>(list->begin(), list->end());
+    // Stored whatever became of the page. The stored copies of bills with
+    // unsent changes are kept; a list that could not be stored is not
+    // stamped, so the next load asks again.
+    if (result.isSuccess()) {
+        if (answer_store::storeCopies(claim, bills)) {
+            answer_store::stamp(claim, key);
+        } else {
+            cateStatWarnNotSaved();
+        }
+    }
+    if (!self || _latest != key || !_view) co_return;
+    // A failure, or an answer for a user who left: what is shown stays.
+    if (!result.isSuccess() || !answer_store::holds(claim)) {
+        _view->onGetData(std::nullopt, true);
         co_return;
     }
-    QList<Bill> bills;
-    if (const auto* list = result.dataAs<std::vector<Bill>>()) bills = QList<Bill>(list->begin(), list->end());
-    // The stored copies of bills with unsent changes are kept; a list that
-    // could not be stored is still shown but not stamped, so the next load
-    // asks again.
-    if (bills.isEmpty() || BillDao().saveAll(bills)) {
-        functions::recordExpire(key);
-    } else {
-        cateStatWarnNotSaved();
-    }
-    if (_view && current) _view->onGetData(SearchPresenterImpl::withLocalChanges(bills), true);
+    // What the ledger holds of the answer.
+    _view->onGetData(answer_store::asStored(bills), true);
 }

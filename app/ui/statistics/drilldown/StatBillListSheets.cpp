@@ -142,13 +142,14 @@ QCoro::Task<std::optional<BillListByCategorySheet::List>> BillListByCategoryShee
     const DateFilter date = dateFilter();
     const std::optional<QString> range = _bookConfig ? _bookConfig->rangeValue : std::nullopt;
     const qint64 id = categoryId();
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     APIResult result;
     if (_includeSub) {
-        result = co_await BillAPI().listByParentCategory(AccountManager::userId(), id, date, range);
+        result = co_await BillAPI().listByParentCategory(claim.userId, id, date, range);
     } else {
-        result = co_await BillAPI().listByCategory(AccountManager::userId(), id, date, range);
+        result = co_await BillAPI().listByCategory(claim.userId, id, date, range);
     }
-    std::optional<List> list = takeServerList(result, key);
+    std::optional<List> list = takeServerList(claim, result, key);
     if (!self) co_return list;
     co_return ordered(std::move(list));
 }
@@ -196,8 +197,9 @@ QCoro::Task<std::optional<BillListByDay::List>> BillListByDay::loadFromAPI() {
     const QString key = refreshKey();
     const DateFilter date = dateFilter();
     const std::optional<BookFilter> books = bookFilter();
-    const APIResult result = co_await BillAPI().listByDay(AccountManager::userId(), date, books ? &*books : nullptr);
-    std::optional<List> list = takeServerList(result, key);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().listByDay(claim.userId, date, books ? &*books : nullptr);
+    std::optional<List> list = takeServerList(claim, result, key);
     if (!self) co_return list;
     co_return ordered(std::move(list));
 }
@@ -234,8 +236,9 @@ QCoro::Task<std::optional<BillListByMemberSheet::List>> BillListByMemberSheet::l
     const DateFilter date = dateFilter();
     const BookFilter books = *bookFilter();
     const QString member = _memberId;
-    const APIResult result = co_await BillAPI().listByMember(AccountManager::userId(), member, books, date);
-    std::optional<List> list = takeServerList(result, key);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().listByMember(claim.userId, member, books, date);
+    std::optional<List> list = takeServerList(claim, result, key);
     if (!self) co_return list;
     co_return ordered(std::move(list));
 }

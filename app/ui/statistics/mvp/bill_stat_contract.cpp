@@ -8,7 +8,7 @@
 #include "core/UserApiConfigs.h"
 #include "core/network/api/StatAPI.h"
 #include "core/network/background_requests.h"
-#include "database/BillDao.h"
+#include "core/sync/answer_store.h"
 #include "ui/statistics/mvp/LocalStatHelper.h"
 #include "utils/date_utils.h"
 #include "utils/functions.h"
@@ -32,6 +32,35 @@ DateFilter statAnsweredRange(const DateFilter& date, const std::optional<BookCon
     DateFilter days;
     days.setTimeRangeFilter(date_utils::dateOfSeconds(start), date_utils::dateOfSeconds(end), false);
     return days;
+}
+
+// What a statistics answer is stored for: each book's synchronised bills
+// of the answered days (of the chosen members only, when some are chosen).
+std::vector<answer_store::Claim> statClaims(const QString& uid, const DateFilter& date, const BookFilter& books,
+                                            const std::optional<BookConfig>& config,
+                                            const BookMemberFilter* members) {
+    const DateFilter days = statAnsweredRange(date, config);
+    std::optional<QSet<QString>> only;
+    if (members && !members->members.empty()) only = members->asSet();
+    std::vector<answer_store::Claim> claims;
+    for (const Book& book : books.books)
+        claims.push_back(
+            answer_store::claimRange(uid, book.bookId, days.getStartDayInSec(), days.getEndDayInSec(), only));
+    return claims;
+}
+
+// The answer's bills by claim, each with its book's; a bill of a book not
+// asked for is kept as a copy with the first book's.
+std::vector<QList<Bill>> statBillsByClaim(const std::vector<answer_store::Claim>& claims, const QList<Bill>& bills) {
+    std::vector<QList<Bill>> out(claims.size());
+    if (claims.empty()) return out;
+    for (const Bill& b : bills) {
+        size_t at = 0;
+        for (size_t i = 0; i < claims.size(); ++i)
+            if (claims[i].bookId == b.bookId) at = i;
+        out[at].append(b);
+    }
+    return out;
 }
 
 // Kept out of the coroutine: GCC 12 cannot hold string literals in a
@@ -161,6 +190,7 @@ QCoro::Task<> StatPresenterImpl::_loadFromAPI(QPointer<StatPresenterImpl> self, 
         filters.push_back(&snapshot);
         filters.push_back(&books);
         filters.push_back(memberFilter);
+        const std::vector<answer_store::Claim> claims = statClaims(uid, snapshot, books, config, memberFilter);
         const APIResult result = co_await StatAPI().full(uid, filters, range, UserApiConfigs::getBaseCurrency());
         if (!result.isSuccess()) {
             if (self) self->_deliver(std::nullopt);
@@ -171,26 +201,28 @@ QCoro::Task<> StatPresenterImpl::_loadFromAPI(QPointer<StatPresenterImpl> self, 
             if (self) self->_deliver(std::nullopt);
             co_return;
         }
-        if (self) {
+        if (self && AccountManager::isSignedIn(uid)) {
             if (live->year == snapshot.year && live->month == snapshot.month) {
                 self->_deliver(*answer);
             } else {
                 statPrintDropped(*live, snapshot);
             }
         }
-        // Stamped and saved also when the answer was not shown: it is the
-        // server's word on that period.
-        if (const auto key = _refreshKey(snapshot, books, memberFilter)) functions::recordExpire(*key);
+        // Saved and stamped also when the answer was not shown: it is the
+        // server's word on that period. Each book's days are replaced.
+        bool stored = true;
         if (!answer->billlist.isEmpty()) {
-            const BillDao dao;
-            if (dao.clear(uid, statAnsweredRange(snapshot, config), books, memberFilter)) {
-                dao.saveAll(answer->billlist);
-            } else {
-                // Saving over rows that could not be cleared would leave the
-                // server's deletions in place; the next refresh tries again.
-                statWarn(nullptr);
+            std::vector<QList<Bill>> byBook = statBillsByClaim(claims, answer->billlist);
+            for (size_t i = 0; i < claims.size(); ++i) {
+                auto storing = answer_store::storeRange(claims[i], std::move(byBook[i]));
+                const bool done = co_await std::move(storing);
+                stored = stored && done;
             }
+            // Not stamped: the next refresh asks again.
+            if (!stored) statWarn(nullptr);
         }
+        const auto key = _refreshKey(snapshot, books, memberFilter);
+        if (stored && key && !claims.empty()) answer_store::stamp(claims.front(), *key);
     } catch (const std::exception& e) {
         statWarn(e.what());
         if (self) self->_deliver(std::nullopt);

@@ -7,13 +7,11 @@
 #include "core/database/DbTransaction.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
-#include "database/BillDao.h"
 #include "database/InstallmentDao.h"
 #include "ui/common/accepted_answer.h"
 #include "ui/cycle/pack_bills_kit.h"
 #include "ui/cycle/repeattask/list/RepeatTaskListPage.h"
 #include "utils/crash/unawaited.h"
-#include "utils/functions.h"
 #include "widgetkit/WidgetKit.h"
 
 #include <QDebug>
@@ -38,18 +36,23 @@ void announceBills() {
 
 }  // namespace
 
-bool store(const std::optional<RepeatTask>& task, const QList<Bill>& bills) {
+bool store(const answer_store::Claim& claim, const std::optional<RepeatTask>& task, const QList<Bill>& bills) {
+    if (!answer_store::holds(claim)) return false;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
     if (task && !RepeatTaskDao().insertOrReplace(*task)) return false;
-    if (!bills.isEmpty() && !BillDao().saveAll(bills)) return false;
+    if (!answer_store::storeCopies(claim, bills)) return false;
     return tx.commit();
 }
 
-void apply(const std::optional<RepeatTask>& task, const QList<Bill>& bills, bool refreshWidget) {
-    const bool stored = store(task, bills);
+void apply(const answer_store::Claim& claim, const std::optional<RepeatTask>& task, const QList<Bill>& bills,
+           bool refreshWidget) {
+    // The server ran the change for a user who has left: nothing of it
+    // belongs to whoever is signed in now.
+    if (!answer_store::holds(claim)) return;
+    const bool stored = store(claim, task, bills);
     if (stored && !bills.isEmpty()) {
         announceBills();
         if (refreshWidget) unawaited(WidgetKit::refreshWidgetKit());
@@ -81,16 +84,17 @@ QCoro::Task<> refetchRunBills(qint64 packId) {
     // The pack's bill screen asks the server too, until a page is stored.
     KV::removeUser(PackBillsPresenter::refreshKey(packId));
     // Nobody asked for it: the program's own request.
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     QCoro::Task<APIResult> request = background_requests::sendQuietly(
-        [&] { return BillAPI().listByPack(AccountManager::userId(), packId, 0, QStringLiteral("repeattask")); });
+        [&] { return BillAPI().listByPack(claim.userId, packId, 0, QStringLiteral("repeattask")); });
     const APIResult r = co_await std::move(request);
     const auto* page = r.isSuccess() ? r.dataAs<std::vector<Bill>>() : nullptr;
     if (!page) co_return;
-    if (!BillDao().saveAll(QList<Bill>(page->begin(), page->end()))) {
+    if (!answer_store::storeCopies(claim, QList<Bill>(page->begin(), page->end()))) {
         qWarning() << "recurring task: the run's bills were not stored here";
         co_return;
     }
-    functions::recordExpire(PackBillsPresenter::refreshKey(packId));
+    answer_store::stamp(claim, PackBillsPresenter::refreshKey(packId));
     announceBills();
 }
 

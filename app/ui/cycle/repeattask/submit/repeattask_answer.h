@@ -2,6 +2,7 @@
 
 #include "bean/Bill.h"
 #include "bean/RepeatTask.h"
+#include "core/sync/answer_store.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -13,16 +14,18 @@
 namespace repeattask_answer {
 
 // Stores the task (when there is one) and the bills of the run it made as
-// one write; false, with nothing stored, when that failed.
-bool store(const std::optional<RepeatTask>& task, const QList<Bill>& bills);
+// one write, for the claim taken before the request left (answer_store);
+// false, with nothing stored, when that failed or the user left.
+bool store(const answer_store::Claim& claim, const std::optional<RepeatTask>& task, const QList<Bill>& bills);
 
 // After an accepted save (the server's task, when it named one) or toggle
 // (the task with its new status): stores it with the run's bills and tells
 // the lists. When nothing could be stored here the user is told the change
 // shows after the next refresh, the task list asks the server next time and
 // the run's bills are asked for again. A save without a task in its answer
-// is told the same way.
-void apply(const std::optional<RepeatTask>& task, const QList<Bill>& bills, bool refreshWidget);
+// is told the same way. Nothing at all once the user it was asked for left.
+void apply(const answer_store::Claim& claim, const std::optional<RepeatTask>& task, const QList<Bill>& bills,
+           bool refreshWidget);
 
 // After an accepted delete: the task's row leaves (its bills stay).
 void applyDelete(qint64 taskId);

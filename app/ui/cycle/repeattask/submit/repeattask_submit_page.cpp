@@ -691,6 +691,7 @@ void RepeatTaskSubmitPage::_onSave() {
 }
 
 QCoro::Task<> RepeatTaskSubmitPage::_doSave(QPointer<RepeatTaskSubmitPage> self, QString uid, Json task) {
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     const APIResult result = co_await RepeatTaskAPI().submit(uid, task);
     if (!result.isSuccess()) {
         if (self) {
@@ -702,7 +703,7 @@ QCoro::Task<> RepeatTaskSubmitPage::_doSave(QPointer<RepeatTaskSubmitPage> self,
     const auto* bean = result.dataAs<RepeatTaskSubmitBean>();
     const QList<Bill> bills = bean && bean->bills ? QList<Bill>(bean->bills->begin(), bean->bills->end()) : QList<Bill>();
     // Stored whatever became of the form: the server runs the task already.
-    repeattask_answer::apply(bean ? bean->task : std::nullopt, bills, true);
+    repeattask_answer::apply(claim, bean ? bean->task : std::nullopt, bills, true);
     if (self) {
         self->_saving = false;
         closeRoute(self);
@@ -732,6 +733,7 @@ void RepeatTaskSubmitPage::_toggle() {
 }
 
 QCoro::Task<> RepeatTaskSubmitPage::_doToggle(QPointer<RepeatTaskSubmitPage> self, QString uid, RepeatTask task) {
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     const APIResult result = co_await RepeatTaskAPI().toggle(uid, task.taskId.value_or(-1));
     if (result.isSuccess()) {
         task.status = task.status == 0 ? 1 : 0;
@@ -739,7 +741,7 @@ QCoro::Task<> RepeatTaskSubmitPage::_doToggle(QPointer<RepeatTaskSubmitPage> sel
         const QList<Bill> bills =
             bean && bean->bills ? QList<Bill>(bean->bills->begin(), bean->bills->end()) : QList<Bill>();
         // The answer's task is not used: the local one with its new status.
-        repeattask_answer::apply(task, bills, false);
+        repeattask_answer::apply(claim, task, bills, false);
         if (self) self->_task = task;
     }
     if (!self) co_return;

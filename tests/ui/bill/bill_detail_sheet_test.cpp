@@ -309,6 +309,7 @@ TEST_F(BillDetailSheetTest, ARefundShowsTheBillItRefundsAndPassesItToTheEditor) 
     };
     Bill refund = bill(5, Bill::TYPE_REFUND, 20);
     extraOf(refund).refundsid = 1;
+    store(refund);
 
     BillPreviewSheet* sheet = open(refund);
     EXPECT_EQ(actions(sheet), (QStringList{"修改", "删除"}));
@@ -370,6 +371,7 @@ TEST_F(BillDetailSheetTest, DeleteClosesTheSheetOnlyOnConfirmation) {
     Bill foreign = bill(2, Bill::TYPE_SPEND, 10);
     foreign.userid = QStringLiteral("B");
     foreign.userName = QStringLiteral("小周");
+    store(foreign);
     sheet = open(foreign);
     QTest::mouseClick(action(sheet, QStringLiteral("删除")), Qt::LeftButton);
     EXPECT_EQ(dialogs.size(), 2u);
@@ -414,7 +416,8 @@ TEST_F(BillDetailSheetTest, TheRealConfirmationDeletesARefundedBillAndClosesTheS
     }
     // The spending comes back, the refunds that had come in go again.
     EXPECT_DOUBLE_EQ(balance(3), 70);
-    EXPECT_EQ(events.last(), QStringLiteral("bill.delete 1 status 0"));
+    EXPECT_EQ(events.mid(events.size() - 3), (QStringList{"bill.delete 1 status 0", "bill.delete 11 status 0",
+                                                          "bill.delete 12 status 0"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/asset/debtloan/append/AppendDebtPage.h"
 #include "ui/asset/debtloan/pay/PayDebtPage.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPage.h"
+#include "ui/base/base.h"
 #include "ui/bill/bill_handler.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/widget/switches.h"

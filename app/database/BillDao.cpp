@@ -1064,6 +1064,12 @@ std::optional<Bill> BillDao::findById(const Json& id, bool withCategory) const {
     return bill;
 }
 
+std::optional<Bill> BillDao::findLive(qint64 id, bool withCategory) const {
+    auto bill = findById(Json(static_cast<std::int64_t>(id)), withCategory);
+    if (bill && bill->status == Bill::STATUS_DELETED) return std::nullopt;
+    return bill;
+}
+
 qint64 BillDao::findLastBillByCategory(const QString& userId, const Category& category) const {
     const auto list =
         _query(QStringLiteral("(userid=? or userid='' ) AND bookid=? AND cateid=? AND status=? AND time<=?"),

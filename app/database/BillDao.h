@@ -150,6 +150,9 @@ public:
     QList<Bill> loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const;
 
     std::optional<Bill> findById(const Json& id, bool withCategory = false) const;
+    // The bill's row unless it is gone or marked deleted: what an edit or a
+    // deletion acts on, read inside its transaction, never a screen's copy.
+    std::optional<Bill> findLive(qint64 id, bool withCategory = false) const;
     // The account of the user's latest synchronised bill of the category up
     // to now, or -1.
     qint64 findLastBillByCategory(const QString& userId, const Category& category) const;

@@ -146,6 +146,7 @@ QString S::baoxiao_total() const { return Intl::message(QStringLiteral("baoxiao_
 QString S::bill() const { return Intl::message(QStringLiteral("bill"), QStringLiteral("账单")); }
 QString S::bill_count_suffix() const { return Intl::message(QStringLiteral("bill_count_suffix"), QStringLiteral("笔账单")); }
 QString S::bill_coupon_can_not_than_total_money() const { return Intl::message(QStringLiteral("bill_coupon_can_not_than_total_money"), QStringLiteral("优惠金额不能大于总金额")); }
+QString S::bill_deleted_already() const { return Intl::message(QStringLiteral("bill_deleted_already"), QStringLiteral("This bill was already deleted")); }
 QString S::bill_fee_can_not_than_total_money() const { return Intl::message(QStringLiteral("bill_fee_can_not_than_total_money"), QStringLiteral("手续费不能大于转出总金额")); }
 QString S::bill_flag_both() const { return Intl::message(QStringLiteral("bill_flag_both"), QStringLiteral("不计收支&预算")); }
 QString S::bill_flag_both_short() const { return Intl::message(QStringLiteral("bill_flag_both_short"), QStringLiteral("不计入")); }

@@ -163,6 +163,7 @@ public:
     QString bill() const;
     QString bill_count_suffix() const;
     QString bill_coupon_can_not_than_total_money() const;
+    QString bill_deleted_already() const;
     QString bill_fee_can_not_than_total_money() const;
     QString bill_flag_both() const;
     QString bill_flag_both_short() const;

@@ -145,6 +145,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"bill", &S::bill},
         {"bill_count_suffix", &S::bill_count_suffix},
         {"bill_coupon_can_not_than_total_money", &S::bill_coupon_can_not_than_total_money},
+        {"bill_deleted_already", &S::bill_deleted_already},
         {"bill_fee_can_not_than_total_money", &S::bill_fee_can_not_than_total_money},
         {"bill_flag_both", &S::bill_flag_both},
         {"bill_flag_both_short", &S::bill_flag_both_short},

@@ -149,6 +149,7 @@ const MessageLookup& messages() {
         {QStringLiteral("bill"), QStringLiteral("账单")},
         {QStringLiteral("bill_count_suffix"), QStringLiteral("笔账单")},
         {QStringLiteral("bill_coupon_can_not_than_total_money"), QStringLiteral("优惠金额不能大于总金额")},
+        {QStringLiteral("bill_deleted_already"), QStringLiteral("This bill was already deleted")},
         {QStringLiteral("bill_fee_can_not_than_total_money"), QStringLiteral("手续费不能大于转出总金额")},
         {QStringLiteral("bill_flag_both"), QStringLiteral("不计收支&预算")},
         {QStringLiteral("bill_flag_both_short"), QStringLiteral("不计入")},

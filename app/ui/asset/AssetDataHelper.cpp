@@ -49,8 +49,10 @@ QList<Asset> AssetCache::save() {
     return written;
 }
 
-QList<Asset> AssetDataHelper::deleteSingleBill(const Bill& bill) {
+QList<Asset> AssetDataHelper::deleteSingleBill(const Bill& bill, DeletionCompanions* companions) {
     if (!AccountManager::isLogin()) return {};
+    DeletionCompanions unused;
+    DeletionCompanions& rows = companions ? *companions : unused;
     AssetCache cache;
     switch (bill.type) {
     case Bill::TYPE_SPEND:
@@ -61,9 +63,9 @@ QList<Asset> AssetDataHelper::deleteSingleBill(const Bill& bill) {
     case Bill::TYPE_REFUND:
         applyBillEffect(bill, cache, true);
         if (bill.type == Bill::TYPE_REFUND)
-            _handleDeleteSourceByDeleteRefund(bill);
+            _handleDeleteSourceByDeleteRefund(bill, rows.detached);
         else if (bill.hasRefunded())
-            _handleDeleteRefundByDeleteSource(bill, cache);
+            _handleDeleteRefundByDeleteSource(bill, cache, rows.marked);
         break;
     case Bill::TYPE_TRANSFER:
     case Bill::TYPE_REPAY: applyBillEffect(bill, cache, true); break;
@@ -299,7 +301,7 @@ void AssetDataHelper::_handleDeleteBillDebtLoan(const Bill& bill, AssetCache& ca
     if (Asset* account = cache.get(bill.getDebtAboutAssetId())) account->addMoney(-a);
 }
 
-void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, AssetCache& cache) {
+void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, AssetCache& cache, QList<Bill>& marked) {
     const BillExtra& extra = *bill.extra;
     BillExtra::RefundMap refunds;
     if (extra.refundMap && !extra.refundMap->empty())
@@ -323,13 +325,14 @@ void AssetDataHelper::_handleDeleteRefundByDeleteSource(const Bill& bill, AssetC
         // an account. Each keeps a deletion mark, as the bill does, until the
         // server confirms: a removed row would let a server copy that still
         // holds the refund bring it back live, to be taken back again.
-        Bill marked = *refund;
-        marked.status = Bill::STATUS_DELETED;
-        asset_data_detail::saveBillRow(marked);
+        Bill deleted = *refund;
+        deleted.status = Bill::STATUS_DELETED;
+        asset_data_detail::saveBillRow(deleted);
+        marked.append(deleted);
     }
 }
 
-void AssetDataHelper::_handleDeleteSourceByDeleteRefund(const Bill& bill) {
+void AssetDataHelper::_handleDeleteSourceByDeleteRefund(const Bill& bill, QList<Bill>& detached) {
     if (!bill.extra || !bill.extra->refundsid) throw BalanceWriteError("refund bill without its source bill");
     const qint64 sourceId = *bill.extra->refundsid;
     if (sourceId <= 0) return;
@@ -347,4 +350,5 @@ void AssetDataHelper::_handleDeleteSourceByDeleteRefund(const Bill& bill) {
     // and until then no server copy (still listing the refund) may replace it.
     if (source->status == Bill::STATUS_SYNCED) source->status = Bill::STATUS_CHANGED;
     asset_data_detail::saveBillRow(*source);
+    if (source->status != Bill::STATUS_DELETED) detached.append(*source);
 }

@@ -40,22 +40,32 @@ private:
     std::deque<Entry> _entries;
 };
 
+// The rows a deletion changed besides the deleted bill itself.
+struct DeletionCompanions {
+    // The refunds marked deleted with the bill they refund, as stored.
+    QList<Bill> marked;
+    // The bill a deleted refund was detached from, as stored.
+    QList<Bill> detached;
+};
+
 // Keeps the account balances stored on this device in line with the bills
 // between two server refreshes. Applying a bill and taking it off again are
 // built from the same amounts, so a deleted bill leaves every balance
 // exactly as it found it.
 class AssetDataHelper {
 public:
-    // Undoes a deleted bill (already marked deleted) on the stored balances,
-    // detaches a refund from the bill it refunds (that bill then has unsent
-    // changes) and marks deleted the refunds of a refunded bill that are
-    // still there (one already deleted here was undone then), so they go to
-    // the server with the bill's deletion. Writes only: the caller runs it
-    // inside its own transaction and, once that is committed, announces the
-    // accounts it answers with announceChanges(). Nothing happens while
-    // nobody is signed in. Throws BalanceWriteError when a row cannot be read
-    // back or written.
-    static QList<Asset> deleteSingleBill(const Bill& bill);
+    // Undoes a deleted bill on the stored balances, detaches a refund from
+    // the bill it refunds (that bill then has unsent changes) and marks
+    // deleted the refunds of a refunded bill that are still there (one
+    // already deleted here was undone then), so they go to the server with
+    // the bill's deletion. `bill` is the stored row, read and marked deleted
+    // in the caller's transaction: a screen's copy may be one deleted
+    // already, or may name refunds the ledger no longer holds. Writes only:
+    // the caller, once its transaction is committed, announces the accounts
+    // it answers with announceChanges() and the rows named in `companions`.
+    // Nothing happens while nobody is signed in. Throws BalanceWriteError
+    // when a row cannot be read back or written.
+    static QList<Asset> deleteSingleBill(const Bill& bill, DeletionCompanions* companions = nullptr);
 
     // What a spending, income, reimbursable, interest, refund, transfer or
     // repayment bill does to its accounts, added to (or with `undo` taken
@@ -106,6 +116,6 @@ public:
 private:
     static void _handleDeleteBillZhaiwuShouHuanKuan(const Bill& bill, AssetCache& cache);
     static void _handleDeleteBillDebtLoan(const Bill& bill, AssetCache& cache);
-    static void _handleDeleteRefundByDeleteSource(const Bill& bill, AssetCache& cache);
-    static void _handleDeleteSourceByDeleteRefund(const Bill& bill);
+    static void _handleDeleteRefundByDeleteSource(const Bill& bill, AssetCache& cache, QList<Bill>& marked);
+    static void _handleDeleteSourceByDeleteRefund(const Bill& bill, QList<Bill>& detached);
 };

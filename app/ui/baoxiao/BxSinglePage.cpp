@@ -102,9 +102,15 @@ BasePage::EventMap BxSinglePage::initEventBus() {
     return {{QStringLiteral("bill.baoxiao_change"), reload},
             {QStringLiteral("bill.on_sync_success"), reload},
             {QStringLiteral("bill.delete"), [this](const EventPayload& p) {
-                 const Bill* bill = billOf(p);
-                 if (bill && _selection->contains(bill->id)) _selection->toggle(*bill);
+                 if (const Bill* bill = billOf(p)) _dropDeleted(*bill);
              }}};
+}
+
+void BxSinglePage::_dropDeleted(const Bill& bill) {
+    if (_selection->contains(bill.id)) _selection->toggle(bill);
+    // The row goes too: the ledger no longer holds the bill, so nothing
+    // may be reimbursed, edited or deleted through it again.
+    if (_billList && _billList->remove(bill)) _rebuildList();
 }
 
 void BxSinglePage::onStart() {

@@ -72,6 +72,8 @@ private:
     void _fetchFirstPage();
     void _onScrolled(int value);
 
+    // A deleted bill leaves the list and the selection.
+    void _dropDeleted(const Bill& bill);
     void _toggle(const Bill& bill);
     void _selectAll();
     void _showInputMoney();

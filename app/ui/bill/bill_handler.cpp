@@ -34,6 +34,15 @@ bool isDebtBill(qint64 type) {
            type == Bill::TYPE_INTEREST_INCOME;
 }
 
+// A screen acted on a bill the ledger no longer holds: the user is told,
+// and every screen still showing it drops it.
+void tellDeletedAlready(const Bill& shown) {
+    functions::toast(S::of().bill_deleted_already());
+    Bill gone = shown;
+    gone.status = Bill::STATUS_DELETED;
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), gone);
+}
+
 }  // namespace
 
 EditRoutes& EditRoutes::instance() {
@@ -45,8 +54,16 @@ EditRoutes EditRoutes::defaults() {
     return {openBillEntry, AppendDebtPage::editBill, RefundSubmitPage::editRefund};
 }
 
-bool onEditBill(QWidget* context, const Bill& bill, const std::optional<Bill>& sourceBill) {
+bool onEditBill(QWidget* context, const Bill& shown, const std::optional<Bill>& sourceBill) {
     const S s = S::of();
+    // The editor starts from the stored row: the screen's copy may be
+    // stale, or its bill deleted meanwhile.
+    const std::optional<Bill> stored = BillDao().findLive(shown.id, true);
+    if (!stored) {
+        tellDeletedAlready(shown);
+        return false;
+    }
+    const Bill& bill = *stored;
     std::optional<QString> refusal;
     if (Bill::isOtherUserBill(&bill))
         refusal = s.error_can_not_option_other_bill();
@@ -86,8 +103,15 @@ QString deleteMessage(const Bill& bill) {
            QLatin1Char(' ') + s.delete_bill_msg_with_refund_suffix();
 }
 
-void onDeleteBill(QWidget* context, const Bill& bill, std::function<void()> callback) {
+void onDeleteBill(QWidget* context, const Bill& shown, std::function<void()> callback) {
     const S s = S::of();
+    // Asked about the stored row: its refunds are the ones that go with it.
+    const std::optional<Bill> stored = BillDao().findLive(shown.id);
+    if (!stored) {
+        tellDeletedAlready(shown);
+        return;
+    }
+    const Bill& bill = *stored;
     if (Bill::isOtherUserBill(&bill)) {
         functions::toast(s.error_can_not_option_other_bill());
         return;
@@ -102,42 +126,56 @@ void onDeleteBill(QWidget* context, const Bill& bill, std::function<void()> call
     platform_utils::showDialogReact(context, s.common_tips(), deleteMessage(bill), options);
 }
 
-std::optional<QList<Asset>> deleteLocally(const Bill& bill) {
+Deletion deleteLocally(const Bill& bill) {
+    Deletion d;
     QSqlDatabase* db = DBProvider::db().database();
-    if (!db) return std::nullopt;
+    if (!db) return d;
     DbTransaction tx(*db);
-    if (!tx.ok()) return std::nullopt;
+    if (!tx.ok()) return d;
     try {
-        Bill deleted = bill;
+        std::optional<Bill> stored = BillDao().findLive(bill.id);
+        if (!stored) {
+            d.outcome = Deletion::Outcome::AlreadyDeleted;
+            return d;
+        }
+        Bill& deleted = *stored;
         deleted.status = Bill::STATUS_DELETED;
         if (!BillDao().update(deleted)) throw BalanceWriteError("the bill's row could not be rewritten");
         qDebug() << "========更新账单状态结束 " << deleted.status;
-        QList<Asset> changed = AssetDataHelper::deleteSingleBill(deleted);
-        if (!tx.commit()) return std::nullopt;
-        return changed;
+        DeletionCompanions companions;
+        QList<Asset> accounts = AssetDataHelper::deleteSingleBill(deleted, &companions);
+        if (!tx.commit()) return d;
+        d.outcome = Deletion::Outcome::Deleted;
+        d.marked = QList<Bill>{deleted} + companions.marked;
+        d.detached = std::move(companions.detached);
+        d.accounts = std::move(accounts);
+        return d;
     } catch (const std::exception& e) {
         qWarning() << "bill" << bill.id << "could not be deleted:" << e.what();
-        return std::nullopt;
+        return d;
     }
 }
 
 bool deleteBill(QWidget* context, const Bill& bill) {
     // A tap dismisses the indicator; the deletion goes on regardless.
     QPointer<OverlayRoute> loading = context ? showLoadingDialog(context, true) : nullptr;
-    const auto changed = deleteLocally(bill);
-    if (changed) {
-        if (AccountManager::isLogin()) AssetDataHelper::announceChanges(*changed);
+    const Deletion d = deleteLocally(bill);
+    if (d.outcome == Deletion::Outcome::Deleted) {
+        if (AccountManager::isLogin()) AssetDataHelper::announceChanges(d.accounts);
         // Saved here already: the sync is the program's own request.
         unawaited(background_requests::sendQuietly([] { return DataSyncer::dataSyncer().startSync(); }));
     }
     if (loading) loading->close();
-    if (!changed) {
-        functions::toast(QStringLiteral("删除失败"));
-        return false;
+    switch (d.outcome) {
+    case Deletion::Outcome::Failed: functions::toast(QStringLiteral("删除失败")); return false;
+    case Deletion::Outcome::AlreadyDeleted: tellDeletedAlready(bill); return false;
+    case Deletion::Outcome::Deleted: break;
     }
-    Bill deleted = bill;
-    deleted.status = Bill::STATUS_DELETED;
-    EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), deleted);
+    // Every screen drops each bill the deletion marked, refunds included,
+    // and shows a refunded bill without the refund deleted.
+    EventBus& bus = EventBus::eventBus();
+    for (const Bill& marked : d.marked) bus.sendEvent(QStringLiteral("bill.delete"), marked);
+    for (const Bill& changed : d.detached) bus.sendEvent(QStringLiteral("bill.edit"), changed);
     return true;
 }
 

@@ -29,27 +29,52 @@ struct EditRoutes {
     static EditRoutes defaults();
 };
 
-// Opens the editor for the bill's type. Refuses, with a toast, another
-// member's bill, debt collection, repayment and interest bills, and a
-// reimbursed reimbursement bill: false then, true otherwise.
+// Opens the editor for the bill as the ledger holds it. Refuses, with a
+// toast, a bill the ledger no longer holds (which the screens then drop),
+// another member's bill, debt collection, repayment and interest bills,
+// and a reimbursed reimbursement bill: false then, true otherwise.
 bool onEditBill(QWidget* context, const Bill& bill, const std::optional<Bill>& sourceBill = std::nullopt);
 
-// Refuses another member's bill with a toast; otherwise asks for
-// confirmation (naming the refunds that go with the bill) and on confirm
-// deletes the bill and then calls callback.
+// Refuses, with a toast, a bill the ledger no longer holds (which the
+// screens then drop) and another member's bill; otherwise asks for
+// confirmation (naming the refunds that go with the stored bill) and on
+// confirm deletes the bill and then calls callback.
 void onDeleteBill(QWidget* context, const Bill& bill, std::function<void()> callback = {});
 
 // The confirmation text for the bill.
 QString deleteMessage(const Bill& bill);
 
-// Marks the bill deleted and undoes its effect on the stored balances in
-// one transaction: nothing is written unless everything is. The accounts
-// to announce, or nothing when the deletion failed.
-std::optional<QList<Asset>> deleteLocally(const Bill& bill);
+// What a deletion came to, as the ledger decided it.
+struct Deletion {
+    enum class Outcome {
+        Deleted,
+        // The stored row was marked deleted before, or is gone: nothing
+        // changed.
+        AlreadyDeleted,
+        // A row could not be read or written: nothing changed.
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    // Every bill marked deleted, the bill itself first, as stored.
+    QList<Bill> marked;
+    // Bills the deletion changed otherwise (the bill a refund refunded), as
+    // stored.
+    QList<Bill> detached;
+    // The accounts to announce.
+    QList<Asset> accounts;
+};
+
+// Reads the bill's stored row, marks it deleted and undoes its effect on
+// the stored balances, all in one transaction: nothing is written unless
+// everything is. Only the id of `bill` counts: a screen's copy may be
+// stale, and a row deleted already changes no money again.
+Deletion deleteLocally(const Bill& bill);
 
 // The confirmed deletion: a busy indicator while the rows are written,
-// then the account events, the synchronisation (not waited for) and
-// "bill.delete"; the toast "删除失败" instead when it failed.
+// then the account events, the synchronisation (not waited for) and one
+// "bill.delete" per bill marked, then "bill.edit" per bill detached; for a
+// bill deleted already its words and its "bill.delete"; the toast "删除失败"
+// instead when it failed. True when this deletion deleted the bill.
 bool deleteBill(QWidget* context, const Bill& bill);
 
 }  // namespace bill_handler

@@ -208,6 +208,15 @@ bool RefundSubmitPage::_checkSourceBill() {
     return false;
 }
 
+bool RefundSubmitPage::_checkStillStored() {
+    // Deleted since the form opened (from another window, or by a sync):
+    // asking the server would refund, or edit, a bill the ledger dropped.
+    const BillDao bills;
+    if (bills.findLive(_sourceBill->id) && (!_editBill || bills.findLive(_editBill->id))) return true;
+    functions::toast(S::of().bill_deleted_already());
+    return false;
+}
+
 bool RefundSubmitPage::_checkCurrency() {
     const QString base = UserApiConfigs::getBaseCurrency();
     const bool sourceHasCurrency = _sourceBill && _sourceBill->extra && _sourceBill->extra->curr;
@@ -257,6 +266,7 @@ Json RefundSubmitPage::_buildValueMap(double money) const {
 void RefundSubmitPage::onSave() {
     if (_saving) return;
     if (!_checkSourceBill()) return;
+    if (!_checkStillStored()) return;
     const double money = getRefundMoney();
     if (money <= 0) {
         _moneyField->setFocus();

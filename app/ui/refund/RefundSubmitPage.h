@@ -68,6 +68,8 @@ private:
     void _loadAsset(qint64 assetId);
     void _loadSourceBill(qint64 billId);
     bool _checkSourceBill();
+    // The source bill and the edited refund are still in the ledger.
+    bool _checkStillStored();
     bool _checkCurrency();
     void _showSetCurrencyDialog();
     void _pickAccount();

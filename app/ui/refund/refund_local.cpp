@@ -50,13 +50,24 @@ std::optional<QList<Asset>> applyRefund(const QList<Bill>& returned, const std::
     if (!db) return std::nullopt;
     DbTransaction tx(*db);
     if (!tx.ok()) return std::nullopt;
+    // The edited refund as stored, not the form's copy: its amount and
+    // account are what the balances hold. Deleted meanwhile, its deletion
+    // stands and has given its amount back already.
+    std::optional<Bill> stored;
+    if (oldRefund) {
+        stored = BillDao().findLive(oldRefund->id);
+        if (!stored) {
+            qWarning() << "refund: the edited refund was deleted meanwhile";
+            return std::nullopt;
+        }
+    }
     if (!returned.isEmpty() && !BillDao().saveEvery(returned)) {
         qWarning() << "refund: returned bills not saved";
         return std::nullopt;
     }
     // Read after the bills were saved, inside the transaction, so the
     // balances are the stored ones of this moment.
-    const QList<Asset> changed = processAsset(oldRefund, account, money, curr);
+    const QList<Asset> changed = processAsset(stored, account, money, curr);
     for (const Asset& a : changed) {
         if (!AssetDao().insertOrReplace(a)) {
             qWarning() << "refund: account balance not saved" << a.assetId;

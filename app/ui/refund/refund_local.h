@@ -19,9 +19,10 @@ namespace refund_local {
 QList<Asset> processAsset(const std::optional<Bill>& oldRefund, const std::optional<Asset>& account, double money,
                           const std::optional<CurrencyExtra>& curr);
 
-// Saves the returned bills and the changed balances in one transaction.
-// The accounts to announce, or nothing when anything failed (then nothing
-// was written).
+// Saves the returned bills and the changed balances in one transaction;
+// an edited refund is taken off as stored. The accounts to announce, or
+// nothing when anything failed or the edited refund is no longer stored
+// (then nothing was written).
 std::optional<QList<Asset>> applyRefund(const QList<Bill>& returned, const std::optional<Bill>& oldRefund,
                                         const std::optional<Asset>& account, double money,
                                         const std::optional<CurrencyExtra>& curr);

@@ -359,6 +359,12 @@ TEST_F(AssetDetailPageTest, EventsRegroupRedrawOrReload) {
     settle();
     EXPECT_EQ(shownIds(), QList<qint64>{6});
     EXPECT_TRUE(server->requestsTo(kDetailListPath).empty());
+
+    // A deletion takes its bill out at once, also one that moved no balance
+    // of the account (signed out, or a bill deleted already).
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), detailBill(6, 0, 1, local(2024, 3, 12)));
+    EXPECT_TRUE(waitUntil([this] { return shownIds().isEmpty(); }));
+    EXPECT_TRUE(server->requestsTo(kDetailListPath).empty());
 }
 
 TEST_F(AssetDetailPageTest, AForcedRefreshAsksOnlyTheServerAndALateAnswerIsStoredNotShown) {

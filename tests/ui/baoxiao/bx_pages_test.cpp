@@ -13,6 +13,8 @@
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "support/ListClicks.h"
+#include "support/DetailSheetClicks.h"
+#include "ui/bill/bill_handler.h"
 #include "ui/common/BillListView.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/common/VLDialogReact.h"
@@ -318,6 +320,39 @@ TEST_F(BxPagesTest, DeletingASelectedBillTakesItOutOfTheSelection) {
     EXPECT_EQ(shown()->selection().length(), 1);
     EXPECT_FALSE(shown()->selection().contains(1));
     EXPECT_EQ(barText("bxAmount"), QStringLiteral("50.00"));
+}
+
+// A row's detail, "删除", "确定": the row leaves the list at once, with its
+// tick, and its amount comes back to its account once. The copy a window
+// still holds can be deleted no more: the ledger says so in words.
+TEST_F(BxPagesTest, ADeletedBillLeavesTheListAndGivesItsMoneyBackOnce) {
+    Bill paid = bxBill(2, 80, at(10));
+    paid.assetid = 9;
+    store({paid});
+    store(account(9, 921, "Card"));  // 1001.00 before the bill
+    open(0);
+    tick(2);
+    tick(3);
+    BillPreviewSheet* sheet = detail_clicks::openFromRow(shown()->rows(), 2);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(detail_clicks::deleteThroughSheet(sheet));
+    ASSERT_TRUE(waitUntil([&] { return !hasRow(2); })) << "the deleted bill stays listed";
+    settle();
+    EXPECT_TRUE(hasRow(1));
+    EXPECT_TRUE(hasRow(3));
+    EXPECT_FALSE(shown()->selection().contains(2));
+    EXPECT_EQ(barText("bxAmount"), QStringLiteral("20.00"));
+    EXPECT_DOUBLE_EQ(balance(9), 1001);
+    EXPECT_EQ(storedBill(2)->status, Bill::STATUS_DELETED);
+    saveShot(window->window(), QStringLiteral("bx_after_delete"));
+
+    toasts.clear();
+    bill_handler::onDeleteBill(shown(), paid);
+    for (auto* confirm : window->window()->findChildren<QAbstractButton*>(QStringLiteral("dialogConfirm")))
+        if (confirm->isVisible()) QTest::mouseClick(confirm, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("该账单已被删除")});
+    EXPECT_DOUBLE_EQ(balance(9), 1001);
 }
 
 TEST_F(BxPagesTest, NextPicksAnAccountConfirmsAndReimbursesWithTheCustomAmountAndDate) {

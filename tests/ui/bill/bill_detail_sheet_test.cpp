@@ -4,6 +4,7 @@
 #include "bill_detail_fixture.h"
 #include "../search/shots.h"
 
+#include "support/DetailSheetClicks.h"
 #include "support/KitWindow.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
@@ -106,6 +107,15 @@ protected:
             if (first && first->text() == label) return t;
         }
         return nullptr;
+    }
+    // Refunds 11 (10.00) and 13 (30.00) of bill 1, named by their remarks.
+    static void storeRefundsOf1() {
+        for (qint64 id : {11, 13}) {
+            Bill r = bill(id, Bill::TYPE_REFUND, id == 11 ? 10 : 30);
+            r.remark = QStringLiteral("退款%1").arg(id);
+            extraOf(r).refundsid = 1;
+            store(r);
+        }
     }
     static Category category(qint64 id, const char* name) {
         Category c(QString::fromUtf8(name), 0);
@@ -241,6 +251,72 @@ TEST_F(BillDetailSheetTest, TheCategoryLineOpensTheCategoryStatisticsPage) {
     EXPECT_EQ(page->category().id, 101);
 }
 
+// A bill's detail, its "分类" line, the category page, the same bill there,
+// "删除", "确定", back: the detail left under the page has closed, so the
+// bill cannot be deleted or edited through it a second time, and account 3
+// got the 50.00 back once.
+TEST_F(BillDetailSheetTest, ADetailLeftUnderAPageClosesWhenItsBillIsDeletedThere) {
+    FakeClock clock{QDateTime(QDate(2026, 12, 10), QTime(12, 0)).toMSecsSinceEpoch()};  // the page shows 2026
+    BillPreviewRoutes::instance() = BillPreviewRoutes::defaults();
+    installDialogReactHook();
+    Bill b = bill(1, Bill::TYPE_SPEND, 50);
+    b.assetid = 3;
+    b.cateid = 101;
+    b.category = category(101, "餐饮");
+    store(b);
+    store(account(3, 950));
+    QPointer<BillPreviewSheet> under = open(b);
+    ASSERT_TRUE(under);
+    QTest::mouseClick(tile(under, QStringLiteral("分类")), Qt::LeftButton);
+    settle();
+    QPointer<CategoryStatPage> page = overlay()->topRoute()->findChild<CategoryStatPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->billList()->billModel()->rowOfBill(1) >= 0; }));
+    BillPreviewSheet* above = detail_clicks::openFromRow(page->billList(), 1);
+    ASSERT_NE(above, nullptr);
+    ASSERT_NE(above, under.data());
+    ASSERT_TRUE(detail_clicks::deleteThroughSheet(above));
+    EXPECT_TRUE(waitUntil([&] { return page->billList()->billModel()->rowOfBill(1) < 0; }));
+    closeRoute(page);
+    EXPECT_TRUE(waitUntil([&] { return !under || !under->isVisible(); })) << "the old detail still shows the bill";
+    EXPECT_EQ(overlay()->topRoute(), nullptr);
+    EXPECT_DOUBLE_EQ(balance(3), 1000);
+    EXPECT_EQ(storedBill(1)->status, Bill::STATUS_DELETED);
+}
+
+// A refund deleted elsewhere leaves the refund records of its bill's open
+// detail, and the amount line counts it no more; the source of a refund
+// deleted while the refund's detail shows it (its refunds left live, as
+// signed out) is no longer offered.
+TEST_F(BillDetailSheetTest, ADeletedRefundOrSourceLeavesTheSectionsOfAnOpenDetail) {
+    Bill source = bill(1, Bill::TYPE_SPEND, 100);
+    extraOf(source).refundMap = BillExtra::RefundMap{{11, 10}, {13, 30}};
+    source.remark = QStringLiteral("原账单");
+    store(source);
+    storeRefundsOf1();
+    BillPreviewSheet* sheet = open(source);
+    ASSERT_EQ(lines(sheet).filter(QStringLiteral("退款1")).size(), 2);
+    ASSERT_TRUE(bill_handler::deleteBill(nullptr, *storedBill(11)));
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return lines(sheet).filter(QStringLiteral("退款1")).size() == 1; }))
+        << lines(sheet).join('\n').toStdString();
+    EXPECT_TRUE(lines(sheet).filter(QStringLiteral("退款11")).isEmpty());
+    // Its amount line follows the refund record the ledger holds now.
+    EXPECT_EQ(lines(sheet).filter(QStringLiteral("已退款30.00, 实际支出70.00")).size(), 1)
+        << lines(sheet).join('\n').toStdString();
+    saveShot(_window->window(), QStringLiteral("bill_detail_refund_deleted"));
+
+    QPointer<BillPreviewSheet> refund = open(*storedBill(13));
+    ASSERT_TRUE(refund);
+    ASSERT_TRUE(refund->sourceBill());
+    AccountManager::resetForTests();  // signed out: the refund stays live
+    ASSERT_TRUE(bill_handler::deleteBill(nullptr, *storedBill(1)));
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return lines(refund).contains(QStringLiteral("没有找到原账单")); }))
+        << lines(refund).join('\n').toStdString();
+    EXPECT_FALSE(refund->sourceBill()) << "an edit would pass the deleted bill on";
+}
+
 TEST_F(BillDetailSheetTest, TheCategoryLineOpensItsStatisticsAndTheRemarkIsCopied) {
     std::vector<qint64> opened;
     BillPreviewRoutes::instance().categoryStat = [&opened](const Category& c) -> BasePage* {
@@ -309,6 +385,7 @@ TEST_F(BillDetailSheetTest, ARefundShowsTheBillItRefundsAndPassesItToTheEditor) 
     };
     Bill refund = bill(5, Bill::TYPE_REFUND, 20);
     extraOf(refund).refundsid = 1;
+    store(refund);
 
     BillPreviewSheet* sheet = open(refund);
     EXPECT_EQ(actions(sheet), (QStringList{"修改", "删除"}));
@@ -332,12 +409,7 @@ TEST_F(BillDetailSheetTest, ARefundShowsTheBillItRefundsAndPassesItToTheEditor) 
 TEST_F(BillDetailSheetTest, ARefundedBillListsTheRefundsFoundLocally) {
     Bill b = bill(1, Bill::TYPE_SPEND, 100);
     extraOf(b).refundMap = BillExtra::RefundMap{{11, 10}, {12, 20}, {13, 30}};
-    for (qint64 id : {11, 13}) {
-        Bill r = bill(id, Bill::TYPE_REFUND, id == 11 ? 10 : 30);
-        r.remark = QStringLiteral("退款%1").arg(id);
-        extraOf(r).refundsid = 1;
-        store(r);
-    }
+    storeRefundsOf1();
     BillPreviewSheet* sheet = open(b);
     const QStringList shown = lines(sheet);
     const qsizetype at = shown.indexOf(QStringLiteral("退款记录"));
@@ -370,6 +442,7 @@ TEST_F(BillDetailSheetTest, DeleteClosesTheSheetOnlyOnConfirmation) {
     Bill foreign = bill(2, Bill::TYPE_SPEND, 10);
     foreign.userid = QStringLiteral("B");
     foreign.userName = QStringLiteral("小周");
+    store(foreign);
     sheet = open(foreign);
     QTest::mouseClick(action(sheet, QStringLiteral("删除")), Qt::LeftButton);
     EXPECT_EQ(dialogs.size(), 2u);
@@ -414,7 +487,8 @@ TEST_F(BillDetailSheetTest, TheRealConfirmationDeletesARefundedBillAndClosesTheS
     }
     // The spending comes back, the refunds that had come in go again.
     EXPECT_DOUBLE_EQ(balance(3), 70);
-    EXPECT_EQ(events.last(), QStringLiteral("bill.delete 1 status 0"));
+    EXPECT_EQ(events.mid(events.size() - 3), (QStringList{"bill.delete 1 status 0", "bill.delete 11 status 0",
+                                                          "bill.delete 12 status 0"}));
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST_F(BillEditDeleteTest, EditRefusesDebtReimbursedAndOtherMembersBillsAndOpens
     for (const Case& c : cases) {
         opened.clear();
         toasts.clear();
+        store(c.bill);
         EXPECT_EQ(bill_handler::onEditBill(nullptr, c.bill), c.accepted) << c.bill.id;
         EXPECT_EQ(toasts.texts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast}) << c.bill.id;
         EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened}) << c.bill.id;
@@ -76,12 +77,38 @@ TEST_F(BillEditDeleteTest, EditRefusesDebtReimbursedAndOtherMembersBillsAndOpens
 
     // The refund form gets the source bill the detail sheet found.
     opened.clear();
+    store(bill(21, Bill::TYPE_REFUND, 1));
     EXPECT_TRUE(bill_handler::onEditBill(nullptr, bill(21, Bill::TYPE_REFUND, 1), bill(99, Bill::TYPE_SPEND, 8)));
     EXPECT_EQ(opened, QStringList{QStringLiteral("refund 21 source 99")});
     // A row's slide action goes through the same checks.
     toasts.clear();
     BillItemRoutes::instance().editBill(nullptr, bill(4, Bill::TYPE_DEBT_COLLECT, 1));
     EXPECT_EQ(toasts.texts(), QStringList{debtText});
+
+    // The editor gets the bill as the ledger holds it, not a screen's
+    // older copy; a bill the ledger no longer holds opens nothing.
+    Bill editedSince = bill(30, Bill::TYPE_SPEND, 12.5);
+    store(editedSince);
+    editedSince.money = 99;
+    std::optional<Bill> handed;
+    routes.submitBill = [&handed](QWidget*, const Bill& b) { handed = b; };
+    EXPECT_TRUE(bill_handler::onEditBill(nullptr, editedSince));
+    ASSERT_TRUE(handed);
+    EXPECT_DOUBLE_EQ(handed->money, 12.5);
+    handed.reset();
+    toasts.clear();
+    events.clear();
+    Bill deletedSince = bill(31, Bill::TYPE_SPEND, 5);
+    store(deletedSince);
+    ASSERT_TRUE(bill_handler::deleteBill(nullptr, deletedSince));
+    events.clear();
+    for (const Bill& copy : {deletedSince, bill(32, Bill::TYPE_SPEND, 5)}) {
+        EXPECT_FALSE(bill_handler::onEditBill(nullptr, copy)) << copy.id;
+        EXPECT_FALSE(handed) << copy.id;
+    }
+    EXPECT_EQ(toasts.texts(), (QStringList{"该账单已被删除", "该账单已被删除"}));
+    // The screens that still show them drop them.
+    EXPECT_EQ(events, (QStringList{"bill.delete 31 status 0", "bill.delete 32 status 0"}));
 }
 
 TEST_F(BillEditDeleteTest, AnotherMembersBillIsRefusedButNobodyElsesWhenSignedOut) {
@@ -265,8 +292,10 @@ TEST_F(BillEditDeleteTest, DeletingARefundedBillRemovesItsRefundsAndTheirAmounts
     EXPECT_TRUE(BillDao().listByRange(QStringLiteral("A"), kBook, 0, secAt(2027, 1, 1)).isEmpty());
     EXPECT_DOUBLE_EQ(balance(3), 100);
     EXPECT_DOUBLE_EQ(balance(4), 49.5);
+    // Every screen hears of each bill that went.
     EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.detail_change_single 4",
-                                   "asset.refresh_local", "bill.delete 1 status 0"}));
+                                   "asset.refresh_local", "bill.delete 1 status 0", "bill.delete 11 status 0",
+                                   "bill.delete 12 status 0", "bill.delete 13 status 0"}));
     // The deletions go to the server together.
     ASSERT_TRUE(waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/syncall")).empty(); }));
     const QString value = server->requestsTo(QStringLiteral("/bill/syncall"))[0].field("v");
@@ -424,6 +453,188 @@ TEST_F(BillEditDeleteTest, ARefundIsTakenBackOnceThoughAServerCopyStillListsIt) 
     EXPECT_EQ(storedStatus(11), Bill::STATUS_DELETED);
 }
 
+// Every kind of bill deleted, then deleted again: by the row the ledger
+// holds now (marked deleted), by the copy a screen kept from before, and,
+// once the server confirmed the deletion and the row is gone, by that copy
+// once more. Only the first deletion moves money; each later one is refused
+// in words and tells the screens to drop the bill. Whole and cent amounts.
+TEST_F(BillEditDeleteTest, ABillIsDeletedOnceWhicheverCopyTheScreenHolds) {
+    struct Amounts {
+        const char* name;
+        double main, second, third;
+    };
+    const Amounts amounts[] = {{"whole", 80.00, 2.00, 30.00}, {"cents", 80.37, 1.99, 29.41}};
+    // Accounts 3 and 4 at rest, a borrowed record 5 once repaid in part and
+    // a lent record 6; each kind stores them as its bills left them.
+    struct Rest {
+        double a3 = 1000.00, a4 = 200.00;
+        double p5 = -1200.00, t5 = 300.00;
+        double p6 = 500.00;
+    };
+    const Rest rest;
+    auto with = [](Bill b, qint64 assetid, qint64 fromid = -1, qint64 targetid = -1) {
+        b.assetid = assetid;
+        b.fromid = fromid;
+        b.targetid = targetid;
+        return b;
+    };
+    // Stores the accounts, given how far the bills moved them from rest.
+    auto accounts = [&](double d3, double d4, double dp5, double dt5, double dp6) {
+        store(account(3, Decimal::add(rest.a3, d3)));
+        store(account(4, Decimal::add(rest.a4, d4)));
+        const double p5 = Decimal::add(rest.p5, dp5), t5 = Decimal::add(rest.t5, dt5);
+        store(debt(5, Asset::STYPE_BORROWED, std::min(0.0, Decimal::add(p5, t5)), p5, t5));
+        const double p6 = Decimal::add(rest.p6, dp6);
+        store(debt(6, Asset::STYPE_LENT, p6, p6, 0));
+    };
+    auto keep = [](QList<Bill> bills) {
+        for (const Bill& b : bills) store(b);
+        return bills;
+    };
+    // Bill 11 spent on account 3, refunded by 501 into 3 and 502 into 4.
+    auto refunded = [&](const Amounts& a) {
+        Bill source = with(bill(11, Bill::TYPE_SPEND, a.main), 3);
+        extraOf(source).refundMap = BillExtra::RefundMap{{501, a.second}, {502, a.third}};
+        Bill r1 = with(bill(501, Bill::TYPE_REFUND, a.second), 3);
+        Bill r2 = with(bill(502, Bill::TYPE_REFUND, a.third), 4);
+        extraOf(r1).refundsid = 11;
+        extraOf(r2).refundsid = 11;
+        accounts(Decimal::sub(a.second, a.main), a.third, 0, 0, 0);
+        return keep({source, r1, r2});
+    };
+    struct Kind {
+        const char* name;
+        // Stores the accounts and bills; answers the bills in the order the
+        // user first deletes them, as the screens showed them.
+        std::function<QList<Bill>(const Amounts&)> setUp;
+    };
+    const Kind kinds[] = {
+        {"spend",
+         [&](const Amounts& a) {
+             accounts(-a.main, 0, 0, 0, 0);
+             return keep({with(bill(1, Bill::TYPE_SPEND, a.main), 3)});
+         }},
+        {"income",
+         [&](const Amounts& a) {
+             accounts(a.main, 0, 0, 0, 0);
+             return keep({with(bill(1, Bill::TYPE_INCOME, a.main), 3)});
+         }},
+        {"transfer with fee",
+         [&](const Amounts& a) {
+             Bill t = with(bill(1, Bill::TYPE_TRANSFER, a.main), -1, 3, 4);
+             t.setFeeOrCoupon(a.second);
+             accounts(-Decimal::add(a.main, a.second), a.main, 0, 0, 0);
+             return keep({t});
+         }},
+        {"reimbursed bill",
+         [&](const Amounts& a) {
+             Bill b = with(bill(1, Bill::TYPE_BAOXIAO, a.main), 3);
+             Asset into = account(4, 0);
+             b.markBaoxiao(&into, QDateTime::fromSecsSinceEpoch(secAt(2026, 12, 5)), a.third);
+             accounts(-a.main, a.third, 0, 0, 0);
+             return keep({b});
+         }},
+        {"debt repayment",
+         [&](const Amounts& a) {
+             accounts(-a.main, 0, 0, a.main, 0);
+             return keep({with(bill(1, Bill::TYPE_DEBT_REPAY, a.main), 5, 3)});
+         }},
+        {"borrowing",
+         [&](const Amounts& a) {
+             accounts(a.main, 0, -a.main, 0, 0);
+             return keep({with(bill(1, Bill::TYPE_BORROW_IN, a.main), 5, -1, 3)});
+         }},
+        {"lending",
+         [&](const Amounts& a) {
+             accounts(-a.main, 0, 0, 0, a.main);
+             return keep({with(bill(1, Bill::TYPE_LEND_OUT, a.main), 6, 3)});
+         }},
+        {"refund after its source",
+         [&](const Amounts& a) {
+             const QList<Bill> bills = refunded(a);
+             return QList<Bill>{bills[0]};
+         }},
+        {"source after its refunds",
+         [&](const Amounts& a) {
+             const QList<Bill> bills = refunded(a);
+             return QList<Bill>{bills[1], bills[2], bills[0]};
+         }},
+    };
+    struct Figures {
+        double a3, a4, b5, p5, t5, b6, p6;
+        bool operator==(const Figures&) const = default;
+    };
+    auto figures = [] {
+        const auto d5 = storedAsset(5), d6 = storedAsset(6);
+        return Figures{balance(3), balance(4), d5->money, d5->loanInfo->money.value_or(-1),
+                       d5->loanInfo->totalpay.value_or(-1), d6->money, d6->loanInfo->money.value_or(-1)};
+    };
+    const Figures atRest{rest.a3, rest.a4, Decimal::add(rest.p5, rest.t5), rest.p5, rest.t5, rest.p6, rest.p6};
+    auto show = [](const Figures& f) {
+        return QStringLiteral("3:%1 4:%2 5:%3 (%4, %5) 6:%6 (%7)")
+            .arg(f.a3, 0, 'f', 2).arg(f.a4, 0, 'f', 2).arg(f.b5, 0, 'f', 2).arg(f.p5, 0, 'f', 2)
+            .arg(f.t5, 0, 'f', 2).arg(f.b6, 0, 'f', 2).arg(f.p6, 0, 'f', 2).toStdString();
+    };
+    // What the user does: asks to delete, and confirms when asked.
+    auto deleteAsUser = [this](const Bill& b) {
+        dialogs.clear();
+        toasts.clear();
+        events.clear();
+        bill_handler::onDeleteBill(nullptr, b);
+        const auto asked = dialogs;
+        for (const Confirmation& c : asked)
+            if (c.options.confirmCallback) c.options.confirmCallback();
+    };
+    auto expectRefused = [&](const Bill& b, const char* how) {
+        SCOPED_TRACE(std::string(how) + " of bill " + std::to_string(b.id));
+        const Figures before = figures();
+        deleteAsUser(b);
+        EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("该账单已被删除")});
+        EXPECT_EQ(events, QStringList{QStringLiteral("bill.delete %1 status 0").arg(b.id)});
+        EXPECT_EQ(show(figures()), show(before));
+    };
+
+    for (const Kind& kind : kinds) {
+        for (const Amounts& a : amounts) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + a.name);
+            ASSERT_TRUE(BillDao().deleteAll().has_value());
+            ASSERT_TRUE(AssetDao().deleteAll().has_value());
+            const QList<Bill> first = kind.setUp(a);
+            // The copies the screens hold: every bill as stored before.
+            QList<Bill> copies;
+            for (qint64 id : {1, 11, 501, 502})
+                if (const auto b = storedBill(id)) copies << *b;
+
+            QStringList announced;
+            for (const Bill& b : first) {
+                deleteAsUser(b);
+                EXPECT_TRUE(toasts.texts().isEmpty()) << toasts.texts().join('|').toStdString();
+                announced << events;
+            }
+            EXPECT_EQ(show(figures()), show(atRest));
+            for (const Bill& b : copies) {
+                EXPECT_EQ(storedBill(b.id)->status, Bill::STATUS_DELETED) << b.id;
+                EXPECT_TRUE(announced.contains(QStringLiteral("bill.delete %1 status 0").arg(b.id))) << b.id;
+            }
+
+            for (const Bill& b : copies) {
+                expectRefused(*storedBill(b.id), "the stored row");
+                expectRefused(b, "a stale copy");
+            }
+            // The server confirms the deletions: the rows go.
+            Json ids = Json::array();
+            for (const Bill& b : copies) ids.push_back(static_cast<std::int64_t>(b.id));
+            ASSERT_TRUE(BillDao().saveSyncResult(SyncDataSet::fromJson(Json{{"del_ids", ids}})));
+            for (const Bill& b : copies) {
+                ASSERT_FALSE(storedBill(b.id)) << b.id;
+                expectRefused(b, "a copy of a gone row");
+                EXPECT_FALSE(storedBill(b.id)) << "nothing brought back";
+            }
+            EXPECT_EQ(show(figures()), show(atRest));
+        }
+    }
+}
+
 TEST_F(BillEditDeleteTest, AFailedWriteLeavesEverythingAsItWas) {
     Bill b = bill(1, Bill::TYPE_TRANSFER, 100);
     b.fromid = 3;
@@ -446,10 +657,10 @@ TEST_F(BillEditDeleteTest, AFailedWriteLeavesEverythingAsItWas) {
     EXPECT_TRUE(server->requestsTo(QStringLiteral("/bill/syncall")).empty());
     allowWrites(trigger);
 
-    // A bill whose row is gone cannot be deleted either.
+    // A bill whose row is gone is not deleted again: the ledger says so.
     toasts.clear();
     EXPECT_FALSE(bill_handler::deleteBill(nullptr, bill(99, Bill::TYPE_SPEND, 1)));
-    EXPECT_EQ(toasts.texts(), QStringList{"删除失败"});
+    EXPECT_EQ(toasts.texts(), QStringList{"该账单已被删除"});
 }
 
 }  // namespace

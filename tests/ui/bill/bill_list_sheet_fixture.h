@@ -9,6 +9,7 @@
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
 #include "core/HostConfig.h"
+#include "core/KV.h"
 #include "core/network/AbsRequest.h"
 #include "database/BillDao.h"
 #include "support/FakeServer.h"
@@ -16,6 +17,7 @@
 #include "support/TestSupport.h"
 #include "ui/base/base.h"
 #include "ui/bill/list/AbsBillListByFilterSheet.h"
+#include "ui/bill/list/BillListByTypeSheet.h"
 #include "ui/bill/widget/BillItemRoutes.h"
 #include "ui/bill/widget/SpanTextView.h"
 #include "ui/common/BillListView.h"
@@ -105,6 +107,17 @@ protected:
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(waitUntil([sheet] { return !sheet->isLoading(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The statistics' refund sheet of March in book 7, loaded; its server
+    // list is fresh, so it asks nothing.
+    BillListByTypeSheet* openRefundSheet(KitWindow& w) {
+        KV::saveUserInt(QStringLiteral("type_bill_list_2026,3_207"), clock.now());
+        auto* sheet = open<BillListByTypeSheet>(w, [] {
+            return new BillListByTypeSheet(QStringLiteral("退款"), Bill::TYPE_REFUND, march(), books({kBook}),
+                                           std::nullopt);
+        });
+        settle(sheet);
+        return sheet;
     }
     // Each row as the user reads it: "remark amount date".
     static QStringList rows(const AbsBillListByFilterSheet* sheet) {

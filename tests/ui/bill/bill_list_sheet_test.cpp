@@ -11,6 +11,11 @@
 #include "ui/bill/list/BillListByTransfeeSheet.h"
 #include "ui/bill/list/BillListByTypeSheet.h"
 #include "utils/functions.h"
+#include "database/AssetDao.h"
+#include "support/DetailSheetClicks.h"
+#include "support/LedgerRecords.h"
+#include "ui/bill/widget/BillItemWidget.h"
+#include "ui/common/VLDialogReact.h"
 
 namespace {
 
@@ -177,13 +182,8 @@ TEST_F(BillListSheetTest, AMemberFilterKeepsThatMembersBillsAlsoAfterAServerLoad
 
 TEST_F(BillListSheetTest, DeletingABillTakesItOutAtOnceAndEditingReloadsFromTheDatabase) {
     store({bill(1, "一", Bill::TYPE_REFUND, 1, 3), bill(2, "二", Bill::TYPE_REFUND, 2, 4)});
-    KV::saveUserInt(QStringLiteral("type_bill_list_2026,3_207"), clock.now());
     KitWindow w;
-    auto* sheet = open<BillListByTypeSheet>(w, [] {
-        return new BillListByTypeSheet(QStringLiteral("退款"), Bill::TYPE_REFUND, march(), books({kBook}),
-                                       std::nullopt);
-    });
-    settle(sheet);
+    auto* sheet = openRefundSheet(w);
     ASSERT_EQ(rows(sheet), (QStringList{"二 2.00 03-04", "一 1.00 03-03"}));
     EXPECT_TRUE(server->requests().empty()) << "fresh stamp: no request";
 
@@ -205,6 +205,37 @@ TEST_F(BillListSheetTest, DeletingABillTakesItOutAtOnceAndEditingReloadsFromTheD
     (void)waitUntil([&] { return rows(sheet) == QStringList{"二 2.00 03-04", "[未同步] 一改 1.50 03-03"}; });
     EXPECT_EQ(rows(sheet), (QStringList{"二 2.00 03-04", "[未同步] 一改 1.50 03-03"}));
     EXPECT_TRUE(server->requests().empty());
+}
+
+// The statistics' refund sheet lists refunds 501 and 502 of bill 11. The
+// bill is deleted from its detail (as any list's row opens it): its refunds
+// go with it, so both leave the sheet, and account 3 holds what it held
+// before the bill, to the cent.
+TEST_F(BillListSheetTest, RefundsDeletedWithTheirBillLeaveTheRefundSheet) {
+    installDialogReactHook();
+    Bill source = bill(11, "原账单", Bill::TYPE_SPEND, 200.37, 2);
+    source.assetid = 3;
+    extraOf(source).refundMap = BillExtra::RefundMap{{501, 71.07}, {502, 28.88}};
+    Bill r1 = bill(501, "退一", Bill::TYPE_REFUND, 71.07, 3);
+    Bill r2 = bill(502, "退二", Bill::TYPE_REFUND, 28.88, 4);
+    for (Bill* r : {&r1, &r2}) {
+        r->assetid = 3;
+        extraOf(*r).refundsid = 11;
+    }
+    store({source, r1, r2});
+    // 1000.01 before the bill and its refunds.
+    ASSERT_TRUE(AssetDao().insertOrReplace(ledger_records::fundsAccount(3, QStringLiteral("A"), 899.59)));
+    KitWindow w;
+    auto* sheet = openRefundSheet(w);
+    ASSERT_EQ(rows(sheet).size(), 2);
+
+    BillItemWidget::openDetail(w.home(), source);
+    BillPreviewSheet* detail = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (detail = detail_clicks::sheetOf(w.window(), 11)) != nullptr; }));
+    ASSERT_TRUE(detail_clicks::deleteThroughSheet(detail));
+    EXPECT_TRUE(waitUntil([&] { return rows(sheet).isEmpty(); })) << rows(sheet).join('|').toStdString();
+    EXPECT_DOUBLE_EQ(AssetDao().findById(Json(3))->money, 1000.01);
+    saveShot(w.window(), QStringLiteral("bill_list_sheet_refunds_deleted"));
 }
 
 TEST_F(BillListSheetTest, DatesCarryTheYearOnlyWhenThePeriodSpansTwoYears) {

@@ -206,6 +206,45 @@ TEST_F(BillSaveTest, EditsMoveBalancesByTheDifference) {
     EXPECT_EQ(balance(4), 1049);
 }
 
+// The entry screen opened on a bill that was deleted meanwhile (from a
+// detail window left open, or by a sync): its save is refused in words and
+// writes nothing, neither a charge nor the bill brought back unsent; the
+// same once the server confirmed the deletion and the row is gone.
+TEST_F(BillSaveTest, AnEditSavedOverADeletedBillIsRefusedAndChargesNothing) {
+    store(account(3, 1000));
+    store(account(4, 200));
+    const Bill spent = saved(spend("50.37", 3));
+    const Bill moved = saved(transfer("80", 3, 4));
+    ASSERT_DOUBLE_EQ(balance(3), 869.63);
+    for (const Bill& b : {spent, moved}) ASSERT_TRUE(bill_handler::deleteBill(nullptr, b));
+    ASSERT_DOUBLE_EQ(balance(3), 1000);
+    ASSERT_DOUBLE_EQ(balance(4), 200);
+
+    bill_save::SaveInput editSpend = spend("60", 3);
+    editSpend.editBill = spent;
+    bill_save::SaveInput editTransfer = transfer("90", 4, 3);
+    editTransfer.editBill = moved;
+    auto expectRefused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const bill_save::SaveInput& edit : {editSpend, editTransfer}) {
+            const bill_save::SaveResult r = bill_save::save(edit);
+            EXPECT_EQ(r.outcome, bill_save::Outcome::Refused);
+            EXPECT_EQ(r.message, QStringLiteral("该账单已被删除"));
+            EXPECT_TRUE(r.changed.isEmpty());
+        }
+        EXPECT_DOUBLE_EQ(balance(3), 1000);
+        EXPECT_DOUBLE_EQ(balance(4), 200);
+        EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).size() <= 2);
+        for (const Bill& b : BillDao().listUnSync(QStringLiteral("A")))
+            EXPECT_EQ(b.status, Bill::STATUS_DELETED) << "bill " << b.id << " came back";
+    };
+    expectRefused("marked deleted");
+    ASSERT_TRUE(BillDao().saveSyncResult(SyncDataSet::fromJson(Json{{"del_ids", {spent.id, moved.id}}})));
+    expectRefused("gone");
+    EXPECT_FALSE(storedBill(spent.id));
+    EXPECT_FALSE(storedBill(moved.id));
+}
+
 TEST_F(BillSaveTest, ANewRepaymentMovesTheCardsLastPaymentTimeAndAnEditDoesNot) {
     store(account(3, 1000));
     Asset card = account(5, -800);
@@ -470,7 +509,7 @@ TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
         const auto before = snapshot();
         const Bill b = apply();
         EXPECT_NE(snapshot(), before) << "the bill changed nothing";
-        ASSERT_TRUE(bill_handler::deleteLocally(b));
+        ASSERT_EQ(bill_handler::deleteLocally(b).outcome, bill_handler::Deletion::Outcome::Deleted);
         const auto after = snapshot();
         for (const auto& [id, s] : before) {
             EXPECT_EQ(after.at(id).money, s.money) << "account " << id;

@@ -56,6 +56,7 @@ TEST_F(RefundOpenTest, EditRefundChecksTheRefundAndItsSource) {
                                            S::of().refund_not_support_type(), S::of().refund_not_support_type()}));
 
     // The edit dispatch and the bill row open the real form.
+    store(refund);
     bill_handler::onEditBill(window->home(), refund, bill(11, Bill::TYPE_SPEND, 100));
     ASSERT_NE(page(), nullptr);
     EXPECT_TRUE(page()->isEditing());
@@ -418,6 +419,69 @@ TEST_F(RefundSaveTest, EditingMovesTheOldAmountOff) {
     EXPECT_EQ(balance(3), 530) << "same account: the difference";
     EXPECT_EQ(events, (QStringList{"asset.detail_change_single 3", "asset.refresh_local", "bill.edit 501",
                                    "bill.main_refresh_local"}));
+}
+
+// The form was opened on a refund that is deleted before the save: the
+// save is refused in words without asking the server. Deleted while the
+// server was asked, and gone once it confirmed that deletion, the answer
+// stores nothing: the refund's amount left its account once. A new refund
+// of a bill deleted meanwhile is refused the same way.
+TEST_F(RefundSaveTest, ARefundOfOrOnABillDeletedMeanwhileChargesNothing) {
+    const Bill old = refundBill(501, source, 50, 3);
+    store(old);
+    store(account(3, 550));
+    auto openEdit = [&] {
+        RefundSubmitPage::editRefund(window->home(), old, source);
+        letDelayedLoadsRun();
+        RefundSubmitPage* p = page();
+        EXPECT_NE(p, nullptr);
+        if (!p) return;
+        p->moneyField()->clear();
+        QTest::keyClicks(p->moneyField(), QStringLiteral("80"));
+    };
+    Bill edited = old;
+    edited.money = 80;
+    server->replyJson(kRefundPath, answer({source, edited}));
+
+    openEdit();
+    ASSERT_TRUE(bill_handler::deleteBill(nullptr, old));
+    ASSERT_DOUBLE_EQ(balance(3), 500);
+    toasts.clear();
+    QTest::mouseClick(page()->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("该账单已被删除")});
+    pumpEvents(20);  // a short look for a request
+    EXPECT_TRUE(server->requestsTo(kRefundPath).empty());
+    EXPECT_DOUBLE_EQ(balance(3), 500);
+    EXPECT_EQ(storedBill(501)->status, Bill::STATUS_DELETED);
+
+    // Deleted, and confirmed by the server, while the edit was under way;
+    // the answer carries the edited refund alone.
+    ASSERT_TRUE(BillDao().saveSyncResult(SyncDataSet::fromJson(Json{{"del_ids", {501}}})));
+    store(old);
+    store(account(3, 550));
+    openEdit();
+    server->replyWith(kRefundPath, [&](const FakeServer::Request&) {
+        EXPECT_TRUE(bill_handler::deleteBill(nullptr, old));
+        EXPECT_TRUE(BillDao().saveSyncResult(SyncDataSet::fromJson(Json{{"del_ids", {501}}})));
+        FakeServer::Reply reply;
+        reply.body = QByteArray::fromStdString(answer({edited}).dump());
+        return reply;
+    });
+    saveAndWait();
+    EXPECT_DOUBLE_EQ(balance(3), 500) << "taken back once, by the deletion";
+    EXPECT_FALSE(storedBill(501)) << "not brought back";
+
+    // A new refund of a bill deleted since its form opened.
+    const size_t asked = server->requestsTo(kRefundPath).size();
+    ASSERT_NE(openNew(*storedBill(11)), nullptr);
+    ASSERT_TRUE(bill_handler::deleteBill(nullptr, *storedBill(11)));
+    const double after = balance(3);
+    toasts.clear();
+    QTest::mouseClick(page()->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("该账单已被删除")});
+    pumpEvents(20);  // a short look for a request
+    EXPECT_EQ(server->requestsTo(kRefundPath).size(), asked);
+    EXPECT_DOUBLE_EQ(balance(3), after);
 }
 
 class RefundBalanceTest : public RefundTestBase {};

@@ -236,7 +236,13 @@ BasePage::EventMap AbsAssetDetailState::initEventBus() {
              }},
             {QStringLiteral("bill.on_sync_success"), reload},
             {QStringLiteral("bill.add"), reload},
-            {QStringLiteral("bill.edit"), reload}};
+            {QStringLiteral("bill.edit"), reload},
+            // Also when no balance moved (signed out, or deleted already).
+            {QStringLiteral("bill.delete"),
+             [this](const EventPayload& p) {
+                 const auto bill = payloadAs<Bill>(p);
+                 if (bill && _billList && _billList->remove(*bill)) redraw();
+             }}};
 }
 
 void AbsAssetDetailState::onStart() {

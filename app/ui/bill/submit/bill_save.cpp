@@ -97,7 +97,9 @@ Bill buildBill(const SaveInput& in, double total, double f, const std::optional<
 // Writes the bill and its balances: the stored version of an edited bill is
 // taken off its accounts and the new one put on, through one set of cached
 // accounts, so a bill that stays on one account moves it by the difference.
-std::optional<QList<Asset>> writeBill(const Bill& bill, bool editing) {
+// An edit of a bill the ledger no longer holds writes nothing: it would
+// bring the bill back as a new one and charge it again.
+std::optional<QList<Asset>> writeBill(const Bill& bill, bool editing, bool& gone) {
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return std::nullopt;
     DbTransaction tx(*db);
@@ -106,8 +108,12 @@ std::optional<QList<Asset>> writeBill(const Bill& bill, bool editing) {
         const BillDao bills;
         AssetCache cache;
         if (editing) {
-            if (const auto stored = bills.findById(bill.dbID()); stored && stored->status != Bill::STATUS_DELETED)
-                AssetDataHelper::applyBillEffect(*stored, cache, true);
+            const auto stored = bills.findLive(bill.id);
+            if (!stored) {
+                gone = true;
+                return std::nullopt;
+            }
+            AssetDataHelper::applyBillEffect(*stored, cache, true);
         }
         if (!bills.insertOrReplace(bill)) {
             qWarning() << "bill" << bill.id << "could not be saved";
@@ -177,7 +183,9 @@ SaveResult save(const SaveInput& in) {
     }
 
     SaveResult r;
-    const auto changed = writeBill(bill, in.editBill.has_value());
+    bool gone = false;
+    const auto changed = writeBill(bill, in.editBill.has_value(), gone);
+    if (gone) return refused(s.bill_deleted_already(), false);
     if (!changed) return r;
     r.outcome = Outcome::Saved;
     r.bill = std::move(bill);

@@ -71,7 +71,8 @@ struct SaveResult {
 double getFeeOrCoupon(int billType, const QString& feeText, const QString& couponText);
 
 // Runs the whole road: refusals in their order first (nothing is written
-// then), then the bill and its balances in one transaction.
+// then), then the bill and its balances in one transaction. An edit of a
+// bill the ledger no longer holds (deleted meanwhile) is refused there.
 SaveResult save(const SaveInput& input);
 
 }  // namespace bill_save

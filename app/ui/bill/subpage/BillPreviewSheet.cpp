@@ -33,8 +33,6 @@
 
 namespace {
 
-Json idOf(qint64 id) { return Json(static_cast<std::int64_t>(id)); }
-
 QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment align = Qt::AlignRight) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
@@ -98,6 +96,40 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, QWidget* parent) : QWidget(parent)
     outer->setSpacing(0);
     _buildTitleRow(outer);
 
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("billPreviewScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _setContent(_buildContent());
+    _scroll->setMinimumHeight(qMin(_scroll->widget()->sizeHint().height(), 520));
+    outer->addWidget(_scroll, 1);
+    setMinimumWidth(360);
+
+    // Left open under a page, the sheet must not offer a bill the ledger
+    // dropped or changed meanwhile: deleting or editing it there would act
+    // on what is no longer so.
+    _onDelete = EventBus::makeHandler([this](const EventPayload& p) {
+        if (const auto bill = payloadAs<Bill>(p)) _onBillDeleted(*bill);
+    });
+    _onEdit = EventBus::makeHandler([this](const EventPayload& p) {
+        if (const auto bill = payloadAs<Bill>(p)) _onBillEdited(*bill);
+    });
+    EventBus::eventBus().addListener(QStringLiteral("bill.delete"), _onDelete);
+    EventBus::eventBus().addListener(QStringLiteral("bill.edit"), _onEdit);
+}
+
+BillPreviewSheet::~BillPreviewSheet() {
+    EventBus::eventBus().removeListener(QStringLiteral("bill.delete"), _onDelete);
+    EventBus::eventBus().removeListener(QStringLiteral("bill.edit"), _onEdit);
+}
+
+QWidget* BillPreviewSheet::_buildContent() {
+    _sourceBill.reset();
+    _sectionBills.clear();
+    _thumbLine = nullptr;
+    _thumbs.clear();
+    _thumbsForPhone.reset();
     auto* content = new QWidget();
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
@@ -112,19 +144,46 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, QWidget* parent) : QWidget(parent)
     else if (_bill.type == Bill::TYPE_SPEND && _bill.hasRefunded())
         _buildRefundSection(col);
     col->addStretch(1);
+    return content;
+}
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("billPreviewScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    // The sheet's own background shows through.
-    scroll->viewport()->setAutoFillBackground(false);
+void BillPreviewSheet::_rebuildContent() {
+    // The old content may be running the handler that led here (a row's
+    // action): it goes once that has returned.
+    if (QWidget* old = _scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    _setContent(_buildContent());
+    _layoutThumbnails();
+}
+
+void BillPreviewSheet::_setContent(QWidget* content) {
+    _scroll->setWidget(content);
+    // The sheet's own background shows through (the scroll area would
+    // paint the window's).
+    _scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 520));
-    outer->addWidget(scroll, 1);
-    setMinimumWidth(360);
+}
+
+void BillPreviewSheet::_onBillDeleted(const Bill& bill) {
+    if (bill.id == _bill.id) {
+        // Only the sheet's own route: never a page below it.
+        if (OverlayRoute* route = OverlayRoute::of(this)) route->close();
+        return;
+    }
+    // A refund or the source bill it shows: read again without it.
+    if (_sectionBills.contains(bill.id)) _rebuildContent();
+}
+
+void BillPreviewSheet::_onBillEdited(const Bill& bill) {
+    if (bill.id != _bill.id) return;
+    // A refund deleted elsewhere shortened this bill's refund record.
+    Bill edited = bill;
+    if (!edited.category && edited.cateid == _bill.cateid) edited.category = _bill.category;
+    if (!edited.userName) edited.userName = _bill.userName;
+    _bill = std::move(edited);
+    _rebuildContent();
 }
 
 void BillPreviewSheet::_buildTitleRow(QVBoxLayout* col) {
@@ -351,13 +410,16 @@ void BillPreviewSheet::_addBillRows(QVBoxLayout* col, const QList<Bill>& bills) 
     options.showDate = true;
     options.withDivider = false;
     const double ratio = Responsive::getItemSlideRatio(this);
-    for (const Bill& b : bills) col->addWidget(bill_item::buildBillItemRow(0, b, ratio, options, this));
+    for (const Bill& b : bills) {
+        col->addWidget(bill_item::buildBillItemRow(0, b, ratio, options, this));
+        _sectionBills.insert(b.id);
+    }
 }
 
 void BillPreviewSheet::_buildSourceSection(QVBoxLayout* col) {
     const S s = S::of();
     const auto sourceId = _bill.extra ? _bill.extra->refundsid : std::nullopt;
-    if (sourceId) _sourceBill = BillDao().findById(idOf(*sourceId), true);
+    if (sourceId) _sourceBill = BillDao().findLive(*sourceId, true);
     if (!_sourceBill) {
         col->addWidget(_centredHint(s.refund_not_found_source_bill()));
         return;
@@ -375,7 +437,7 @@ void BillPreviewSheet::_buildRefundSection(QVBoxLayout* col) {
     QList<Bill> refunds;
     const BillDao dao;
     for (qint64 id : _bill.extra->getRefundBillIds()) {
-        if (auto found = dao.findById(idOf(id), true)) refunds.append(*found);
+        if (auto found = dao.findLive(id, true)) refunds.append(*found);
     }
     col->addWidget(_sectionTitle(s.refund_title_records()));
     _addBillRows(col, refunds);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "bean/Bill.h"
+#include "core/EventBus.h"
 
+#include <QSet>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -9,6 +11,7 @@
 
 class BasePage;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 // Screens the detail sheet opens that live elsewhere. Each starts as a
@@ -26,11 +29,14 @@ struct BillPreviewRoutes {
 // (spending only), edit and delete in the title row; its category's
 // statistics, the plan that made it, its pictures and its remark behind
 // taps; for a refund the bill it refunds, for a refunded spending bill its
-// refunds. Reads the database once, when it is built.
+// refunds. Reads the database when it is built, and again when a bill it
+// shows changes: a deletion of its bill closes it, a deleted refund or
+// source bill leaves it.
 class BillPreviewSheet : public QWidget {
     Q_OBJECT
 public:
     explicit BillPreviewSheet(Bill bill, QWidget* parent = nullptr);
+    ~BillPreviewSheet() override;
 
     const Bill& bill() const { return _bill; }
     // The bill a refund bill refunds, once found; none for other bills.
@@ -58,10 +64,21 @@ private:
     QWidget* _sectionTitle(const QString& title);
     QWidget* _centredHint(const QString& text);
     void _addBillRows(QVBoxLayout* col, const QList<Bill>& bills);
+    // Everything below the title row, read from the bill and the database.
+    QWidget* _buildContent();
+    void _setContent(QWidget* content);
+    void _rebuildContent();
+    void _onBillDeleted(const Bill& bill);
+    void _onBillEdited(const Bill& bill);
 
     Bill _bill;
     std::optional<Bill> _sourceBill;
+    QScrollArea* _scroll = nullptr;
     QHBoxLayout* _thumbLine = nullptr;
     QList<QWidget*> _thumbs;
     std::optional<bool> _thumbsForPhone;
+    // The bills shown as rows: the source bill or the refunds.
+    QSet<qint64> _sectionBills;
+    EventHandler _onDelete;
+    EventHandler _onEdit;
 };

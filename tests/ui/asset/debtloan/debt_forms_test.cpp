@@ -8,6 +8,7 @@
 #include "ui/asset/debtloan/append/AppendDebtPage.h"
 #include "ui/asset/debtloan/pay/PayDebtPage.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPage.h"
+#include "ui/base/base.h"
 #include "ui/bill/bill_handler.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/widget/switches.h"
@@ -289,6 +290,42 @@ TEST_F(DebtFormsTest, EditingABorrowingBillFromTheBillScreensMovesOnlyTheDiffere
     EXPECT_EQ(BillDao().findById(Json(500))->targetid, -1);
     EXPECT_EQ(BillDao().findById(Json(500))->descinfo.value_or(QString()), desc);
     EXPECT_EQ(storedAsset(42).loanInfo->money, -1050);
+}
+
+// The debt page was opened on a borrowing that is deleted before the save
+// (from a detail window, or by a sync): the save is refused in words, the
+// page stays, and nothing moves again or comes back; also once the server
+// confirmed the deletion and the row is gone.
+TEST_F(DebtFormsTest, AnEditOfABorrowingDeletedMeanwhileIsRefusedAndMovesNothing) {
+    store({record(42, Asset::STYPE_BORROWED, -1100.25, -1100.25), funds(7, 200.25)});
+    const Bill b = serverBill(500, Bill::TYPE_BORROW_IN, 100.25, 42, 7);
+    ASSERT_TRUE(BillDao().insert(b));
+    acceptUploads(false);  // the deletion stays to be sent
+    for (const char* when : {"marked deleted", "gone"}) {
+        SCOPED_TRACE(when);
+        QPointer<AppendDebtPage> page = push(AppendDebtPage::forBill(b));
+        runDeferred();
+        ASSERT_TRUE(page);
+        if (std::string(when) == "marked deleted") {
+            ASSERT_TRUE(bill_handler::deleteBill(nullptr, b));
+        } else {
+            ASSERT_TRUE(BillDao().saveSyncResult(SyncDataSet::fromJson(Json{{"del_ids", {500}}})));
+            ASSERT_FALSE(BillDao().findById(Json(500)));
+        }
+        ASSERT_EQ(balanceOf(7), 100);
+        toasts.clear();
+        type(page, "appendMoney", QStringLiteral("150"));
+        save(page, "appendSave");
+        ASSERT_TRUE(page) << "the page stays with what was typed";
+        EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("该账单已被删除")});
+        EXPECT_EQ(balanceOf(7), 100);
+        EXPECT_EQ(storedAsset(42).money, -1000);
+        EXPECT_EQ(storedAsset(42).loanInfo->money, -1000);
+        const auto row = BillDao().findById(Json(500));
+        EXPECT_TRUE(!row || row->status == Bill::STATUS_DELETED) << "brought back";
+        closeRoute(page);
+        (void)waitUntil([&page] { return !page; });
+    }
 }
 
 // ---- repaying and collecting ----

@@ -5,6 +5,7 @@
 #include "core/EventBus.h"
 #include "core/sync/DataSyncer.h"
 #include "database/BillDao.h"
+#include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
 #include "ui/asset/debtloan/debt_store.h"
 #include "utils/functions.h"
@@ -21,23 +22,40 @@ QCoro::Task<> AppendDebtPresenterImpl::saveAppendBill(Asset record, std::optiona
     }
     Bill bill = Bill::newInstance(AccountManager::userId(), type, remark, amount, timeSec, images);
     bill.setDebtCurrentAsset(&record);
-    co_await _processBill(bill, record, account, amount, remark, timeSec, 0, 0, images);
+    co_await _processBill(bill, record, account, amount, remark, timeSec, false, images);
 }
 
 QCoro::Task<> AppendDebtPresenterImpl::saveEditBill(Bill bill, std::optional<Asset> record,
                                                     std::optional<Asset> account, double amount, QString remark,
                                                     qint64 timeSec, std::optional<QStringList> images) {
-    // After an earlier save the stored bill is what the balances hold.
+    // After an earlier save the bill stored then is the one edited.
     if (_stored) bill = *_stored;
-    const qint64 oldAccountId = bill.getDebtAboutAssetId();
-    const double oldAmount = bill.money;
-    co_await _processBill(bill, record, account, amount, remark, timeSec, oldAccountId, oldAmount, images);
+    co_await _processBill(bill, record, account, amount, remark, timeSec, true, images);
 }
 
-bool AppendDebtPresenterImpl::_store(Bill& bill, std::optional<Asset>& record, const std::optional<Asset>& account,
-                                     double amount, qint64 oldAccountId, double oldAmount) {
-    return debt_store::inTransaction(
+AppendDebtPresenterImpl::Stored AppendDebtPresenterImpl::_store(Bill& bill, std::optional<Asset>& record,
+                                                                const std::optional<Asset>& account, double amount,
+                                                                bool editing) {
+    bool gone = false;
+    const bool ok = debt_store::inTransaction(
         [&]() -> bool {
+            // What the balances hold is the stored row's amount and account,
+            // whatever the page was opened with.
+            qint64 oldAccountId = 0;
+            double oldAmount = 0;
+            if (editing) {
+                std::optional<Bill> stored = BillDao().findLive(bill.id);
+                if (!stored) {
+                    gone = true;
+                    return false;
+                }
+                oldAccountId = stored->getDebtAboutAssetId();
+                oldAmount = stored->money;
+                stored->time = bill.time;
+                stored->remark = bill.remark;
+                stored->images = bill.images;
+                bill = *stored;
+            }
             // The stored copies carry the latest balances.
             if (record) record = debt_store::stored(record->assetId).value_or(*record);
             std::optional<Asset> money = account ? debt_store::stored(account->assetId) : std::nullopt;
@@ -55,18 +73,20 @@ bool AppendDebtPresenterImpl::_store(Bill& bill, std::optional<Asset>& record, c
             return BillDao().insertOrReplace(bill);
         },
         "debt bill");
+    if (gone) return Stored::BillGone;
+    return ok ? Stored::Yes : Stored::Failed;
 }
 
 QCoro::Task<> AppendDebtPresenterImpl::_processBill(Bill bill, std::optional<Asset> record,
                                                     std::optional<Asset> account, double amount, QString remark,
-                                                    qint64 timeSec, qint64 oldAccountId, double oldAmount,
-                                                    std::optional<QStringList> images) {
+                                                    qint64 timeSec, bool editing, std::optional<QStringList> images) {
     QPointer<AppendDebtPresenterImpl> self(this);
     bill.time = timeSec;
     bill.remark = remark;
     bill.images = images;
-    if (!_store(bill, record, account, amount, oldAccountId, oldAmount)) {
-        functions::toast(QStringLiteral("保存失败"));
+    const Stored stored = _store(bill, record, account, amount, editing);
+    if (stored != Stored::Yes) {
+        functions::toast(stored == Stored::BillGone ? S::of().bill_deleted_already() : QStringLiteral("保存失败"));
         _view->onFinished(false);
         co_return;
     }

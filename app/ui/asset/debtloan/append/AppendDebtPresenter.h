@@ -30,6 +30,8 @@ public:
 // the debt record and the money accounts in one transaction, then uploads
 // it. Once stored, the bill is the one saved again: after a failed upload
 // another save rewrites that bill (same id) and applies only what changed.
+// An edit starts from the stored row, read in the same transaction, and is
+// refused when the ledger no longer holds the bill.
 class AppendDebtPresenterImpl : public QObject, public AppendDebtPresenter {
 public:
     explicit AppendDebtPresenterImpl(AppendDebtView* view) : _view(view) {}
@@ -43,13 +45,14 @@ public:
     const std::optional<Bill>& storedBill() const { return _stored; }
 
 private:
+    enum class Stored { Yes, BillGone, Failed };
+
     QCoro::Task<> _processBill(Bill bill, std::optional<Asset> record, std::optional<Asset> account, double amount,
-                               QString remark, qint64 timeSec, qint64 oldAccountId, double oldAmount,
-                               std::optional<QStringList> images);
-    // The local writes; the debt record as stored, or nothing (and nothing
-    // written) on failure.
-    static bool _store(Bill& bill, std::optional<Asset>& record, const std::optional<Asset>& account,
-                       double amount, qint64 oldAccountId, double oldAmount);
+                               QString remark, qint64 timeSec, bool editing, std::optional<QStringList> images);
+    // The local writes, all or none; `bill` and `record` become what was
+    // stored.
+    static Stored _store(Bill& bill, std::optional<Asset>& record, const std::optional<Asset>& account, double amount,
+                         bool editing);
 
     AppendDebtView* _view;
     std::optional<Bill> _stored;

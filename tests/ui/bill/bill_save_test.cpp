@@ -422,7 +422,8 @@ TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
             e.refundv = money;
         }
         const std::optional<Asset> account = into ? storedAsset(*into) : std::nullopt;
-        EXPECT_TRUE(refund_local::applyRefund({source, refund}, std::nullopt, account, money, curr));
+        EXPECT_TRUE(refund_local::applyRefund(answer_store::claimCopies(QStringLiteral("A")), {source, refund},
+                                              std::nullopt, account, money, curr));
         return *storedBill(source.id);
     };
     auto refunded = [&](qint64 from, std::optional<qint64> into, double money,

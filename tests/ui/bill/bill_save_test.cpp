@@ -386,7 +386,8 @@ TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
     auto reimbursed = [this](std::optional<qint64> into, double share) {
         const Bill b = saved(spend("50", 3, Bill::TYPE_BAOXIAO));
         const std::optional<Asset> account = into ? storedAsset(*into) : std::nullopt;
-        EXPECT_TRUE(bx_local::applyBaoxiao(account, bx_rules::shareOut({b}, share), share, std::nullopt));
+        EXPECT_TRUE(bx_local::applyBaoxiao(answer_store::claimCopies(QStringLiteral("A")), account,
+                                           bx_rules::shareOut({b}, share), share, std::nullopt));
         return *storedBill(b.id);
     };
     // A refund of `money` (in the refunded bill's currency) into `into`,

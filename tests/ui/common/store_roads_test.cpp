@@ -484,7 +484,8 @@ TEST_F(StoreRoadsTest, AnOlderAnswerForTheSameRangeNeverWins) {
 
 // The forms whose answer carries the bills the server made for the user's
 // own change, stored with the balance moves they bring: the refund form,
-// the debt form and the account form's balance adjustment. Their answer is stored only while the user who asked is
+// the debt form, the account form's balance adjustment, and marking bills
+// reimbursed or not. Their answer is stored only while the user who asked is
 // signed in, and never brings back a bill whose deletion was confirmed
 // meanwhile; a form whose user left closes without saying it saved.
 class FormAnswerRoadsTest : public StoreRoadsTest {
@@ -511,6 +512,16 @@ protected:
     }
     static Json ok(Json data) { return answerWith(std::move(data)); }
     static Json withAsset(const Asset& a, const Bill& b) { return ok({{"asset", a.toJson()}, {"bill", b.toJson()}}); }
+    // A's reimbursable spending 11 of 20 from account 3, reimbursed into
+    // account 3 when asked.
+    static Bill reimbursable(bool reimbursed) {
+        Bill b = marchBill(11, "local copy");
+        if (reimbursed) {
+            const Asset to = account(kAccount, 500);
+            b.markBaoxiao(&to, QDateTime(QDate(2026, 3, 12), QTime(9, 0)), 20);
+        }
+        return b;
+    }
     // Presses a form's save and gives whether the form has closed.
     std::function<bool()> pressSave(QWidget* page, const char* button) {
         QPointer<QWidget> shown(page);
@@ -569,6 +580,28 @@ protected:
                  return std::function<bool()>([shown] { return !shown; });
              },
              603},
+            {"reimbursing", QStringLiteral("/bill/baoxiaov3"),
+             [] {
+                 store(account(kAccount, 500));
+                 store(reimbursable(false));
+             },
+             ok(Json::object()),
+             [this] {
+                 auto* p = new BxPresenterImpl(&view, &view);
+                 return ended(p->doBaoxiao(storedAsset(kAccount), {*storedBill(11)}, 20, std::nullopt));
+             },
+             11},
+            {"undoing a reimbursement", QStringLiteral("/bill/unbaoxiao"),
+             [] {
+                 store(account(kAccount, 520));
+                 store(reimbursable(true));
+             },
+             ok(Json::object()),
+             [this] {
+                 auto* p = new BxPresenterImpl(&view, &view);
+                 return ended(p->unDoBaoxiao({*storedBill(11)}));
+             },
+             11},
         };
     }
 

@@ -1331,22 +1331,6 @@ bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bi
     return tx.commit();
 }
 
-bool BillDao::markBaoxiao(bool reimburse, const Asset* account, const QList<Bill>& bills,
-                          const std::optional<QHash<qint64, double>>& amounts,
-                          const std::optional<QDateTime>& bxDate) const {
-    QList<Bill> list = bills;
-    for (auto& b : list) {
-        if (reimburse) {
-            std::optional<double> amount;
-            if (amounts && amounts->contains(b.id)) amount = amounts->value(b.id);
-            b.markBaoxiao(account, bxDate, amount);
-        } else {
-            b.markUnBaoxiao();
-        }
-    }
-    return saveEvery(list);
-}
-
 std::optional<int> BillDao::clearBook(const QString& userId, qint64 bookId, qint64 start, qint64 end) const {
     return deleteAll(QStringList{QStringLiteral("userid=?"), QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
                                  QStringLiteral("time<=?")},

@@ -213,10 +213,6 @@ public:
     // in `keep` stay as they are stored.
     bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed,
                        const QSet<qint64>& keep = {}) const;
-    // Writes every bill or none (saveEvery).
-    bool markBaoxiao(bool reimburse, const Asset* account, const QList<Bill>& bills,
-                     const std::optional<QHash<qint64, double>>& amounts,
-                     const std::optional<QDateTime>& bxDate = std::nullopt) const;
     // Every bill of the user's book in [start, end], whatever its status.
     std::optional<int> clearBook(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
     // The bills of a deleted import pack; nothing for pack ids below 1.

@@ -105,6 +105,17 @@ bool storeCopies(const Claim& claim, const QList<Bill>& bills) {
     return fresh.isEmpty() || BillDao().saveServerCopies(fresh);
 }
 
+bool storeEvery(const Claim& claim, const QList<Bill>& bills) {
+    if (!holds(claim)) return false;
+    for (const Bill& b : bills) {
+        if (acknowledgedMeanwhile(claim, b.id)) {
+            qDebug() << "answer: bill" << b.id << "was acknowledged meanwhile; nothing stored";
+            return false;
+        }
+    }
+    return bills.isEmpty() || BillDao().saveEvery(bills);
+}
+
 bool storeBudgets(const Claim& claim, const Budgets& budgets) {
     if (!claim.bookId || !holds(claim) || !takeList(budgetsKey(claim, budgets.period), claim.ticket)) return false;
     return saveBudgets(claim, budgets);

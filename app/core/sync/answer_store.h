@@ -71,6 +71,13 @@ QCoro::Task<bool> storeRange(Claim claim, QList<Bill> bills, std::optional<Budge
 // a caller's own transaction may hold it together with what the answer
 // made). True when stored (nothing to store included).
 bool storeCopies(const Claim& claim, const QList<Bill>& bills);
+// Stores the bills an answer to the user's own change brings (what the
+// server made of it), every one or none, so that the caller's transaction
+// holds them together with the balance moves they carry. Nothing is stored,
+// false, when the claim's user left, when the acknowledgement of one of them
+// was stored since the claim (the ledger's row, or its deletion, is newer
+// than the answer), or when one has unsent changes or a deletion mark here.
+bool storeEvery(const Claim& claim, const QList<Bill>& bills);
 // Replaces the claimed book's budgets of the period by the answer's.
 bool storeBudgets(const Claim& claim, const Budgets& budgets);
 // Replaces the claimed book's synchronised reimbursable bills that are

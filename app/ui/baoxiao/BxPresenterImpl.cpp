@@ -87,10 +87,12 @@ QCoro::Task<bool> BxPresenterImpl::_doBaoxiao(QPointer<BxPresenterImpl> self, st
                                               QList<Bill> selection, double total, std::optional<QDateTime> date) {
     const bx_rules::Shares shares = bx_rules::shareOut(std::move(selection), total);
     const qint64 assetId = account ? account->assetId : -1;
-    const APIResult result = co_await BillAPI().baoxiaoV3(AccountManager::userId(), assetId, shares.toJson(), date);
-    const bool ok = result.isSuccess() && bx_local::applyBaoxiao(account, shares, total, date);
-    // The request layer tells its own failures; a local one is told here.
-    if (result.isSuccess() && !ok) functions::toast(QStringLiteral("保存失败"));
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().baoxiaoV3(claim.userId, assetId, shares.toJson(), date);
+    const bool ok = result.isSuccess() && bx_local::applyBaoxiao(claim, account, shares, total, date);
+    // The request layer tells its own failures; a local one is told here,
+    // to the user who asked only.
+    if (result.isSuccess() && !ok && answer_store::holds(claim)) functions::toast(QStringLiteral("保存失败"));
     if (ok) _afterChange();
     if (self && self->_view) self->_view->onBaoxiaoDone(false, ok);
     co_return ok;
@@ -99,9 +101,10 @@ QCoro::Task<bool> BxPresenterImpl::_doBaoxiao(QPointer<BxPresenterImpl> self, st
 QCoro::Task<bool> BxPresenterImpl::unDoBaoxiao(QList<Bill> selection) { return _unDoBaoxiao(this, std::move(selection)); }
 
 QCoro::Task<bool> BxPresenterImpl::_unDoBaoxiao(QPointer<BxPresenterImpl> self, QList<Bill> selection) {
-    const APIResult result = co_await BillAPI().unBaoXiao(AccountManager::userId(), idsText(selection));
-    const bool ok = result.isSuccess() && bx_local::applyUnBaoxiao(selection);
-    if (result.isSuccess() && !ok) functions::toast(QStringLiteral("保存失败"));
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BillAPI().unBaoXiao(claim.userId, idsText(selection));
+    const bool ok = result.isSuccess() && bx_local::applyUnBaoxiao(claim, selection);
+    if (result.isSuccess() && !ok && answer_store::holds(claim)) functions::toast(QStringLiteral("保存失败"));
     if (ok) _afterChange();
     if (self && self->_view) self->_view->onBaoxiaoDone(true, ok);
     co_return ok;

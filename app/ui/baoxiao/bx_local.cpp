@@ -3,7 +3,6 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "database/AssetDao.h"
-#include "database/BillDao.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -11,8 +10,29 @@
 
 namespace bx_local {
 
-bool applyBaoxiao(const std::optional<Asset>& account, const bx_rules::Shares& shares, double total,
-                  const std::optional<QDateTime>& date) {
+namespace {
+
+// The bills marked reimbursed into the account with their amounts (when
+// given), or marked not reimbursed.
+QList<Bill> marked(bool reimburse, const Asset* account, QList<Bill> bills,
+                   const std::optional<QHash<qint64, double>>& amounts, const std::optional<QDateTime>& date) {
+    for (Bill& b : bills) {
+        if (!reimburse) {
+            b.markUnBaoxiao();
+            continue;
+        }
+        std::optional<double> amount;
+        if (amounts && amounts->contains(b.id)) amount = amounts->value(b.id);
+        b.markBaoxiao(account, date, amount);
+    }
+    return bills;
+}
+
+}  // namespace
+
+bool applyBaoxiao(const answer_store::Claim& claim, const std::optional<Asset>& account,
+                  const bx_rules::Shares& shares, double total, const std::optional<QDateTime>& date) {
+    if (!answer_store::holds(claim)) return false;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
     DbTransaction tx(*db);
@@ -29,7 +49,8 @@ bool applyBaoxiao(const std::optional<Asset>& account, const bx_rules::Shares& s
             return false;
         }
     }
-    if (!BillDao().markBaoxiao(true, target ? &*target : nullptr, shares.bills, shares.byId(), date)) {
+    if (!answer_store::storeEvery(claim,
+                                  marked(true, target ? &*target : nullptr, shares.bills, shares.byId(), date))) {
         qWarning() << "reimbursement: bills not marked";
         return false;
     }
@@ -53,7 +74,8 @@ QList<Asset> takeBackShares(const QList<Bill>& selection) {
     return accounts;
 }
 
-bool applyUnBaoxiao(const QList<Bill>& selection) {
+bool applyUnBaoxiao(const answer_store::Claim& claim, const QList<Bill>& selection) {
+    if (!answer_store::holds(claim)) return false;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
     DbTransaction tx(*db);
@@ -63,7 +85,7 @@ bool applyUnBaoxiao(const QList<Bill>& selection) {
         qWarning() << "undo reimbursement: account balances not saved";
         return false;
     }
-    if (!BillDao().markBaoxiao(false, nullptr, selection, std::nullopt)) {
+    if (!answer_store::storeEvery(claim, marked(false, nullptr, selection, std::nullopt, std::nullopt))) {
         qWarning() << "undo reimbursement: bills not unmarked";
         return false;
     }

@@ -286,12 +286,19 @@ void RefundSubmitPage::onSave() {
 QCoro::Task<> RefundSubmitPage::_submit(QPointer<RefundSubmitPage> self, QString uid, qint64 sourceId, Json value,
                                         std::optional<Bill> oldRefund, std::optional<Asset> account, double money,
                                         std::optional<CurrencyExtra> curr, bool editing) {
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     const APIResult result = co_await BillAPI().refund(uid, sourceId, value);
     if (!result.isSuccess()) {
         if (self) {
             self->_saving = false;
             self->_saveButton->setLoading(false);
         }
+        co_return;
+    }
+    if (!answer_store::holds(claim)) {
+        // The refund is the server's for a user who has left: nothing of it
+        // is stored or told to whoever is signed in now.
+        if (self) closeRoute(self);
         co_return;
     }
     const auto* answer = result.dataAs<std::vector<Bill>>();
@@ -301,7 +308,7 @@ QCoro::Task<> RefundSubmitPage::_submit(QPointer<RefundSubmitPage> self, QString
     // bill gives nothing to store (crediting the account alone would leave a
     // balance change without its bill).
     const std::optional<QList<Asset>> changed =
-        bills.isEmpty() ? std::nullopt : refund_local::applyRefund(bills, oldRefund, account, money, curr);
+        bills.isEmpty() ? std::nullopt : refund_local::applyRefund(claim, bills, oldRefund, account, money, curr);
     if (!changed) {
         // Another press would refund twice: the form stays locked and
         // closes, and the refund and the balance come back from the server.

@@ -43,9 +43,10 @@ QList<Asset> processAsset(const std::optional<Bill>& oldRefund, const std::optio
     return touched;
 }
 
-std::optional<QList<Asset>> applyRefund(const QList<Bill>& returned, const std::optional<Bill>& oldRefund,
-                                        const std::optional<Asset>& account, double money,
-                                        const std::optional<CurrencyExtra>& curr) {
+std::optional<QList<Asset>> applyRefund(const answer_store::Claim& claim, const QList<Bill>& returned,
+                                        const std::optional<Bill>& oldRefund, const std::optional<Asset>& account,
+                                        double money, const std::optional<CurrencyExtra>& curr) {
+    if (!answer_store::holds(claim)) return std::nullopt;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return std::nullopt;
     DbTransaction tx(*db);
@@ -61,7 +62,7 @@ std::optional<QList<Asset>> applyRefund(const QList<Bill>& returned, const std::
             return std::nullopt;
         }
     }
-    if (!returned.isEmpty() && !BillDao().saveEvery(returned)) {
+    if (!answer_store::storeEvery(claim, returned)) {
         qWarning() << "refund: returned bills not saved";
         return std::nullopt;
     }

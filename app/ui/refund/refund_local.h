@@ -3,6 +3,7 @@
 #include "bean/Asset.h"
 #include "bean/Bill.h"
 #include "bean/CurrencyExtra.h"
+#include "core/sync/answer_store.h"
 
 #include <QList>
 #include <optional>
@@ -19,11 +20,14 @@ namespace refund_local {
 QList<Asset> processAsset(const std::optional<Bill>& oldRefund, const std::optional<Asset>& account, double money,
                           const std::optional<CurrencyExtra>& curr);
 
-// Saves the returned bills and the changed balances in one transaction;
-// an edited refund is taken off as stored. The accounts to announce, or
-// nothing when anything failed or the edited refund is no longer stored
-// (then nothing was written).
-std::optional<QList<Asset>> applyRefund(const QList<Bill>& returned, const std::optional<Bill>& oldRefund,
+// Saves the returned bills and the changed balances in one transaction,
+// through the store road of answers: only while the claim's user is signed
+// in, and never over a bill whose acknowledgement came meanwhile; an edited
+// refund is taken off as stored. The accounts to announce, or nothing when
+// anything failed, the answer is not to be stored, or the edited refund is
+// no longer stored (then nothing was written).
+std::optional<QList<Asset>> applyRefund(const answer_store::Claim& claim, const QList<Bill>& returned,
+                                        const std::optional<Bill>& oldRefund,
                                         const std::optional<Asset>& account, double money,
                                         const std::optional<CurrencyExtra>& curr);
 

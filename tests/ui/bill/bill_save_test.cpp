@@ -386,7 +386,8 @@ TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
     auto reimbursed = [this](std::optional<qint64> into, double share) {
         const Bill b = saved(spend("50", 3, Bill::TYPE_BAOXIAO));
         const std::optional<Asset> account = into ? storedAsset(*into) : std::nullopt;
-        EXPECT_TRUE(bx_local::applyBaoxiao(account, bx_rules::shareOut({b}, share), share, std::nullopt));
+        EXPECT_TRUE(bx_local::applyBaoxiao(answer_store::claimCopies(QStringLiteral("A")), account,
+                                           bx_rules::shareOut({b}, share), share, std::nullopt));
         return *storedBill(b.id);
     };
     // A refund of `money` (in the refunded bill's currency) into `into`,
@@ -422,7 +423,8 @@ TEST_F(BillSaveTest, DeletingUndoesEveryBillTypeExactly) {
             e.refundv = money;
         }
         const std::optional<Asset> account = into ? storedAsset(*into) : std::nullopt;
-        EXPECT_TRUE(refund_local::applyRefund({source, refund}, std::nullopt, account, money, curr));
+        EXPECT_TRUE(refund_local::applyRefund(answer_store::claimCopies(QStringLiteral("A")), {source, refund},
+                                              std::nullopt, account, money, curr));
         return *storedBill(source.id);
     };
     auto refunded = [&](qint64 from, std::optional<qint64> into, double money,

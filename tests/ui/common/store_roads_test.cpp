@@ -12,9 +12,13 @@
 #include "core/Clock.h"
 #include "core/KV.h"
 #include "core/sync/DataSyncer.h"
+#include "database/KVDao.h"
 #include "database/UserBudgetDao.h"
+#include "generated/l10n.h"
 #include "ui/account/DeleteAccountPages.h"
+#include "ui/asset/debtloan/submit/SubmitLoanPage.h"
 #include "ui/asset/detail/CommonAssetDetailPage.h"
+#include "ui/asset/submit/SubmitAssetCommonWidget.h"
 #include "ui/baoxiao/BxPresenterImpl.h"
 #include "ui/bill/list/BillListByTypeSheet.h"
 #include "ui/budget/BudgetManageContract.h"
@@ -24,9 +28,14 @@
 #include "ui/cycle/pack_bills_kit.h"
 #include "ui/cycle/repeattask/submit/repeattask_answer.h"
 #include "ui/home/RangeBillListPresenterImpl.h"
+#include "ui/refund/RefundSubmitPage.h"
 #include "ui/search/SearchPresenterImpl.h"
 #include "ui/statistics/category/CategoryStatPresenter.h"
 #include "ui/statistics/mvp/bill_stat_contract.h"
+
+#include <QAbstractButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -308,6 +317,18 @@ protected:
             UserBudgetDao().saveBudgetList(kOtherBook, march(), QList<UserBudget>{totalBudget(60, kOtherBook, 500)}));
     }
 
+    // Deletes the bill here and lets the synchronisation send the deletion
+    // and store the server's acknowledgement, which removes the row.
+    void acknowledgeDeletion(Bill gone) {
+        gone.status = Bill::STATUS_DELETED;
+        store(gone);
+        server->replyJson(QStringLiteral("/bill/syncall"),
+                          Json{{"ec", 200}, {"data", {{"bill", {{"del_ids", {gone.id}}}}}}});
+        ASSERT_EQ(runTask(DataSyncer::dataSyncer().startSync()), std::optional<bool>(true));
+        ASSERT_FALSE(storedBill(gone.id)) << "the acknowledgement was not stored";
+        server->replyJson(QStringLiteral("/bill/syncall"), Json{{"ec", 200}, {"data", Json::object()}});
+    }
+
     // Starts the road with its answer held, lets `meanwhile` happen, then
     // lets the answer come and waits until the road has handled it.
     void runAgainst(const Road& road, const std::function<void()>& meanwhile) {
@@ -356,16 +377,9 @@ TEST_F(StoreRoadsTest, AnAnswerKeepsDeletionsAndStoresNothingForAnotherUserOrBoo
             seed();
             runAgainst(road, [&] {
                 switch (c.what) {
-                case During::DeletionAcknowledged: {
-                    Bill gone = marchBill(11, "local copy");
-                    gone.status = Bill::STATUS_DELETED;
-                    store(gone);
-                    server->replyJson(QStringLiteral("/bill/syncall"),
-                                      Json{{"ec", 200}, {"data", {{"bill", {{"del_ids", {11}}}}}}});
-                    ASSERT_EQ(runTask(DataSyncer::dataSyncer().startSync()), std::optional<bool>(true));
-                    ASSERT_FALSE(storedBill(11)) << "the acknowledgement was not stored";
+                case During::DeletionAcknowledged:
+                    acknowledgeDeletion(marchBill(11, "local copy"));
                     break;
-                }
                 case During::OtherUser:
                     signInAs("B");
                     store(marchBill(21, "B's own", kBook, "B"));
@@ -465,6 +479,222 @@ TEST_F(StoreRoadsTest, AnOlderAnswerForTheSameRangeNeverWins) {
         }
         for (const QString& key : older.stamps(kBook))
             EXPECT_EQ(KV::getUserInt(key), std::optional<qint64>(1)) << key.toStdString() << " stamped fresh";
+    }
+}
+
+// The forms whose answer carries the bills the server made for the user's
+// own change, stored with the balance moves they bring: the refund form,
+// the debt form, the account form's balance adjustment, and marking bills
+// reimbursed or not. Their answer is stored only while the user who asked is
+// signed in, and never brings back a bill whose deletion was confirmed
+// meanwhile; a form whose user left closes without saying it saved.
+class FormAnswerRoadsTest : public StoreRoadsTest {
+protected:
+    struct FormRoad {
+        const char* name;
+        QString path;
+        // The ledger before the form opens.
+        std::function<void()> seed;
+        Json answer;
+        // Sends the form as a user does; gives whether its answer was handled.
+        std::function<std::function<bool()>()> start;
+        // A bill the answer carries, whose deletion is confirmed meanwhile.
+        qint64 deletedMeanwhile;
+    };
+
+    // A synchronised bill of A made by the server for the form.
+    static Bill made(qint64 id, qint64 type, double money, qint64 assetId) {
+        Bill b = bill(id, type, money);
+        b.assetid = assetId;
+        b.remark = QStringLiteral("server copy");
+        b.updatetime = b.time;
+        return b;
+    }
+    static Json ok(Json data) { return answerWith(std::move(data)); }
+    static Json withAsset(const Asset& a, const Bill& b) { return ok({{"asset", a.toJson()}, {"bill", b.toJson()}}); }
+    // A's reimbursable spending 11 of 20 from account 3, reimbursed into
+    // account 3 when asked.
+    static Bill reimbursable(bool reimbursed) {
+        Bill b = marchBill(11, "local copy");
+        if (reimbursed) {
+            const Asset to = account(kAccount, 500);
+            b.markBaoxiao(&to, QDateTime(QDate(2026, 3, 12), QTime(9, 0)), 20);
+        }
+        return b;
+    }
+    // Presses a form's save and gives whether the form has closed.
+    std::function<bool()> pressSave(QWidget* page, const char* button) {
+        QPointer<QWidget> shown(page);
+        click(child(page, button));
+        runDeferred();
+        return [shown] { return !shown; };
+    }
+
+    std::vector<FormRoad> formRoads() {
+        Bill source = bill(11, Bill::TYPE_SPEND, 100);
+        source.assetid = kAccount;
+        source.remark = QStringLiteral("local copy");
+        Bill answeredSource = source;
+        answeredSource.remark = QStringLiteral("server copy");
+        Bill refund = made(601, Bill::TYPE_REFUND, 100, kAccount);
+        extraOf(refund).refundsid = 11;
+        Bill borrowing = made(602, Bill::TYPE_BORROW_IN, 1000, 800);
+        borrowing.targetid = kAccount;
+        Asset adjusted = account(kAccount, 550);
+        return {
+            {"refund form", QStringLiteral("/bill/refund2"),
+             [source] {
+                 store(account(kAccount, 500));
+                 store(source);
+             },
+             ok({{"list", Json::array({answeredSource.toJson(), refund.toJson()})}}),
+             [this, source] {
+                 RefundSubmitPage::newRefund(window->home(), source);
+                 QPointer<RefundSubmitPage> form(qobject_cast<RefundSubmitPage*>(window->navigator()->currentPage()));
+                 // The form reads the account the refund goes to a moment after it opens.
+                 EXPECT_TRUE(waitUntil([&] { return form && form->asset(); }));
+                 click(form ? form->saveButton() : nullptr);
+                 return std::function<bool()>([form] { return !form; });
+             },
+             11},
+            {"debt form", QStringLiteral("/asset/submit"), [] { store(account(kAccount, 500)); },
+             withAsset(debt(800, Asset::STYPE_BORROWED, -1000, -1000, 0), borrowing),
+             [this] {
+                 auto* page = SubmitLoanPage::forNew(Asset::STYPE_BORROWED);
+                 push(page);
+                 type(child<QLineEdit>(page, "loanName"), QStringLiteral("小李"));
+                 type(child<QLineEdit>(page, "loanMoney"), QStringLiteral("1000"));
+                 page->rows()->setAccount(storedAsset(kAccount));
+                 return pressSave(page, "loanSave");
+             },
+             602},
+            {"account form's adjustment", QStringLiteral("/asset/submit"), [] { store(account(kAccount, 500)); },
+             withAsset(adjusted, made(603, Bill::TYPE_INCOME, 50, kAccount)),
+             [this] {
+                 QWidget* page = push(new SubmitAssetCommonWidget(std::nullopt, storedAsset(kAccount), std::nullopt));
+                 type(child<QLineEdit>(page, "assetBalanceField"), QStringLiteral("550"));
+                 QPointer<QWidget> shown(page);
+                 click(child(page, "assetSaveButton"));
+                 runDeferred();
+                 click(child<QAbstractButton>(window->navigator()->currentPage(), "assetDiffYes"));
+                 return std::function<bool()>([shown] { return !shown; });
+             },
+             603},
+            {"reimbursing", QStringLiteral("/bill/baoxiaov3"),
+             [] {
+                 store(account(kAccount, 500));
+                 store(reimbursable(false));
+             },
+             ok(Json::object()),
+             [this] {
+                 auto* p = new BxPresenterImpl(&view, &view);
+                 return ended(p->doBaoxiao(storedAsset(kAccount), {*storedBill(11)}, 20, std::nullopt));
+             },
+             11},
+            {"undoing a reimbursement", QStringLiteral("/bill/unbaoxiao"),
+             [] {
+                 store(account(kAccount, 520));
+                 store(reimbursable(true));
+             },
+             ok(Json::object()),
+             [this] {
+                 auto* p = new BxPresenterImpl(&view, &view);
+                 return ended(p->unDoBaoxiao({*storedBill(11)}));
+             },
+             11},
+        };
+    }
+
+    // Every row of the bills, the accounts and the operation log, as stored.
+    static QStringList ledger() {
+        QStringList rows;
+        for (const char* table : {"user_bill", "user_asset", "user_log"}) {
+            QSqlQuery q(*DBProvider::db().database());
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromLatin1(table))));
+            while (q.next()) {
+                QStringList values{QString::fromLatin1(table)};
+                for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    }
+};
+
+TEST_F(FormAnswerRoadsTest, AFormsAnswerWritesNothingForAUserWhoLeftNorBringsBackADeletedBill) {
+    enum class During { Nothing, SignedOut, OtherUser, AccountErased, DeletionAcknowledged };
+    const struct {
+        const char* name;
+        During what;
+    } cases[] = {
+        {"nothing", During::Nothing},
+        {"signed out", During::SignedOut},
+        {"another user signed in", During::OtherUser},
+        {"the account erased", During::AccountErased},
+        {"a deletion acknowledged", During::DeletionAcknowledged},
+    };
+    for (const FormRoad& road : formRoads()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+            signInAs("A");
+            ASSERT_TRUE(BillDao().deleteAll().has_value());
+            ASSERT_TRUE(AssetDao().deleteAll().has_value());
+            ASSERT_TRUE(UserLogDao().deleteAll().has_value());
+            road.seed();
+            window = std::make_unique<KitWindow>(QSize(1200, 800));
+            server->releaseHeld();
+            server->clearRequests();
+            server->replyJson(road.path, road.answer);
+            server->holdReplies(road.path);
+            const std::function<bool()> done = road.start();
+            ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "no request held";
+            switch (c.what) {
+            case During::Nothing:
+                break;
+            case During::SignedOut:
+                AccountManager::onLogout();
+                break;
+            case During::OtherUser:
+                signInAs("B");
+                store(account(kAccount + 1, 70));
+                break;
+            case During::AccountErased:
+                delete_account::afterDeleteAccount();
+                break;
+            case During::DeletionAcknowledged:
+                // A bill the answer makes anew reached the ledger first by another answer.
+                acknowledgeDeletion(storedBill(road.deletedMeanwhile)
+                                        .value_or(made(road.deletedMeanwhile, Bill::TYPE_INCOME, 1, kAccount)));
+                break;
+            }
+            ASSERT_FALSE(done()) << "the answer was handled before it came";
+            const QStringList before = ledger();
+            toasts.clear();
+            events.clear();
+            server->releaseHeld();
+            ASSERT_TRUE(waitUntil(done)) << "the answer was not handled";
+            ASSERT_TRUE(waitForRequests());
+            runDeferred();
+
+            EXPECT_EQ(server->requestsTo(road.path).size(), 1u);
+            if (c.what == During::Nothing) {
+                // The road stores its answer while its user stays.
+                EXPECT_NE(ledger(), before) << "the answer was not stored";
+                EXPECT_TRUE(storedBill(road.deletedMeanwhile));
+                window.reset();
+                continue;
+            }
+            EXPECT_EQ(ledger().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString())
+                << "the answer wrote into the ledger";
+            if (c.what == During::DeletionAcknowledged) {
+                EXPECT_FALSE(storedBill(road.deletedMeanwhile)) << "a bill deleted and confirmed came back";
+            } else {
+                // Nothing is told to whoever came next.
+                EXPECT_TRUE(toasts.texts().isEmpty()) << toasts.texts().join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+            }
+            window.reset();
+        }
     }
 }
 

@@ -9,7 +9,6 @@
 #include "core/network/api/AssetAPI.h"
 #include "core/network/parser/AssetParser.h"
 #include "database/AssetDao.h"
-#include "database/BillDao.h"
 #include "database/InstallmentDao.h"
 #include "database/KVDao.h"
 #include "generated/l10n.h"
@@ -71,12 +70,14 @@ bool isBelowInstallments(double balance, std::optional<double> installmentDebt) 
     return entered < 0 && entered > toCents(*installmentDebt);
 }
 
-bool saveAnswer(const Asset& stored, const std::optional<Bill>& bill, double oldMoney) {
+bool saveAnswer(const answer_store::Claim& claim, const Asset& stored, const std::optional<Bill>& bill,
+                double oldMoney) {
+    if (!answer_store::holds(claim)) return false;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
-    if (bill && !BillDao().insertOrReplace(*bill)) return false;
+    if (bill && !answer_store::storeEvery(claim, {*bill})) return false;
     // Through saveAll, so a card keeps the payment time only this device knows.
     if (!AssetDao().saveAll({stored})) return false;
     if (!UserLogDao().insert(UserLog::newAssetDiffLog(stored.name, stored.assetId, oldMoney, stored.money))) return false;
@@ -642,7 +643,9 @@ QCoro::Task<> SubmitAssetCommonWidget::_submitAsset(Asset asset, std::optional<A
     QPointer<SubmitAssetCommonWidget> self(this);
     _saving = true;
     if (_save) _save->setLoading(true);
-    const APIResult result = co_await AssetAPI().submit(AccountManager::userId(), asset, std::nullopt, diff);
+    const QString uid = AccountManager::userId();
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
+    const APIResult result = co_await AssetAPI().submit(uid, asset, std::nullopt, diff);
     if (!result.isSuccess()) {
         if (self) {
             _saving = false;
@@ -650,9 +653,15 @@ QCoro::Task<> SubmitAssetCommonWidget::_submitAsset(Asset asset, std::optional<A
         }
         co_return;
     }
+    if (!answer_store::holds(claim)) {
+        // The account is the server's for a user who has left: nothing of
+        // it is stored or told to whoever is signed in now.
+        if (self) closeRoute(this);
+        co_return;
+    }
     const auto* answer = result.dataAs<SubmitAssetWrapper>();
     // Stored even when the form has gone meanwhile: the server has it.
-    if (!answer || !answer->asset || !asset_submit::saveAnswer(*answer->asset, answer->bindBill, oldMoney)) {
+    if (!answer || !answer->asset || !asset_submit::saveAnswer(claim, *answer->asset, answer->bindBill, oldMoney)) {
         // The server holds the account: another press would make a second
         // one. The form closes still locked and the lists ask the server.
         qWarning() << "asset form: the accepted account was not stored here";

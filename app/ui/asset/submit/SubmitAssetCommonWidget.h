@@ -5,6 +5,7 @@
 #include "bean/AssetType.h"
 #include "bean/Bank.h"
 #include "bean/Bill.h"
+#include "core/sync/answer_store.h"
 #include "ui/base/BasePage.h"
 #include "utils/VNotifier.h"
 
@@ -36,8 +37,11 @@ bool isBelowInstallments(double balance, std::optional<double> installmentDebt);
 
 // Stores the server's answer: its difference bill (when there is one) and
 // the account together, with the operation-log entry of the balance change.
-// False, with nothing written, when a write failed.
-bool saveAnswer(const Asset& stored, const std::optional<Bill>& bill, double oldMoney);
+// The bill goes through the store road of answers: nothing is stored once
+// the claim's user left, nor over a bill acknowledged meanwhile. False, with
+// nothing written, when a write failed or the answer is not to be stored.
+bool saveAnswer(const answer_store::Claim& claim, const Asset& stored, const std::optional<Bill>& bill,
+                double oldMoney);
 
 }  // namespace asset_submit
 

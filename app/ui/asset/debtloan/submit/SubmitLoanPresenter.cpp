@@ -5,7 +5,6 @@
 #include "core/network/api/AssetAPI.h"
 #include "core/network/parser/AssetParser.h"
 #include "database/AssetDao.h"
-#include "database/BillDao.h"
 #include "ui/asset/debtloan/debt_store.h"
 #include "ui/common/accepted_answer.h"
 
@@ -13,13 +12,14 @@
 #include <QPointer>
 #include <cmath>
 
-bool SubmitLoanPresenterImpl::storeAnswer(const Asset& record, const std::optional<Bill>& bill,
-                                          std::optional<qint64> accountId) {
+bool SubmitLoanPresenterImpl::storeAnswer(const answer_store::Claim& claim, const Asset& record,
+                                          const std::optional<Bill>& bill, std::optional<qint64> accountId) {
+    if (!answer_store::holds(claim)) return false;
     return debt_store::inTransaction(
         [&]() -> bool {
             debt_store::writeAsset(record);
             if (!bill) return true;
-            if (!BillDao().insertOrReplace(*bill)) return false;
+            if (!answer_store::storeEvery(claim, {*bill})) return false;
             if (!accountId || (bill->type != Bill::TYPE_BORROW_IN && bill->type != Bill::TYPE_LEND_OUT)) return true;
             // An account that is not stored here has no balance to move.
             std::optional<Asset> account = debt_store::stored(*accountId);
@@ -38,16 +38,23 @@ QCoro::Task<> SubmitLoanPresenterImpl::submit(Asset record, Json extra, std::opt
     std::optional<Json> sent;
     if (!extra.empty()) sent = extra;
     const QString uid = AccountManager::userId();
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     const APIResult result = co_await AssetAPI().submit(uid, record, sent, std::nullopt);
     if (!result.isSuccess()) {
         if (self) _view->onSubmit(false);
+        co_return;
+    }
+    if (!answer_store::holds(claim)) {
+        // The record is the server's for a user who has left: nothing of it
+        // is stored or told to whoever is signed in now; the form closes.
+        if (self) _view->onSubmit(true);
         co_return;
     }
     const auto* answer = result.dataAs<SubmitAssetWrapper>();
     EventBus& bus = EventBus::eventBus();
     const std::optional<Asset> stored = answer ? answer->asset : std::nullopt;
     const std::optional<Bill> bill = answer ? answer->bindBill : std::nullopt;
-    if (!stored || !storeAnswer(*stored, bill, account ? std::optional<qint64>(account->assetId) : std::nullopt)) {
+    if (!stored || !storeAnswer(claim, *stored, bill, account ? std::optional<qint64>(account->assetId) : std::nullopt)) {
         // The server holds the record: another press would make a second
         // one. The form closes and the lists fetch it from the server.
         qWarning() << "debt form: the accepted record could not be stored";

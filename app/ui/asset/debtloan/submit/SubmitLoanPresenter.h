@@ -3,6 +3,7 @@
 #include "bean/Asset.h"
 #include "bean/Bill.h"
 #include "core/json.h"
+#include "core/sync/answer_store.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -34,9 +35,12 @@ public:
     // The stored effect of the server's answer, in one transaction: the
     // record, the first bill, and the money account raised by a borrowing
     // (type 6) or lowered by a lending (type 7). The account is read from
-    // the table, so its latest balance is moved. False, with nothing
-    // written, on failure.
-    static bool storeAnswer(const Asset& record, const std::optional<Bill>& bill, std::optional<qint64> accountId);
+    // the table, so its latest balance is moved. The bill goes through the
+    // store road of answers: nothing is stored once the claim's user left,
+    // nor over a bill acknowledged meanwhile. False, with nothing written,
+    // on failure or when the answer is not to be stored.
+    static bool storeAnswer(const answer_store::Claim& claim, const Asset& record, const std::optional<Bill>& bill,
+                            std::optional<qint64> accountId);
 
 private:
     SubmitLoanView* _view;

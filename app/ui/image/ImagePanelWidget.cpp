@@ -417,11 +417,12 @@ void ImagePanelWidget::_processImage(const QStringList& files) {
         _items.push_back(item);
     }
     // One toast for the whole pick: what was refused, and what the limit
-    // left out.
+    // left out. It shows its whole time: offline the upload failure of the
+    // same pick follows at once and waits its turn.
     QStringList told;
     if (refused) told << picture_words::refusal(*refused);
     if (overLimit) told << S::of().bill_image_over_limit().arg(int(batch.size()));
-    if (!told.isEmpty()) functions::toast(told.join(QLatin1Char('\n')));
+    if (!told.isEmpty()) functions::toastHeld(told.join(QLatin1Char('\n')));
     if (!batch.empty()) imageUploadProcessor().addUploadFiles(batch);
     _rebuild();
     if (loading && !*dismissed) loading->close();

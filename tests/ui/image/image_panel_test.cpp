@@ -10,8 +10,10 @@
 #include "ui/image/ImageItemWidget.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/image/ImagePreviewPage.h"
+#include "ui/widget/ToastOverlay.h"
 #include "utils/image/ImageCache.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QCoroTimer>
@@ -220,6 +222,46 @@ TEST_F(ImagePanelTest, PickingPastTheLimitSaysHowManyWereTaken) {
             EXPECT_TRUE(limit.isEmpty()) << limit.join(u'|').toStdString();
         }
     }
+}
+
+// Offline every picture of a pick fails at once: the words of the pick
+// (how many the limit let in) are read first, then the failure takes their
+// place; neither is lost.
+TEST_F(ImagePanelTest, ThePicksWordsStayReadableBeforeTheUploadFailure) {
+    logIn();
+    imageUploadProcessor().setUploaderFactory([](const FileItemPtr& item) {
+        return std::make_shared<StallingUploader>(item);
+    });
+    imageUploadProcessor().setTokenRequester([](QString, int) -> QCoro::Task<std::optional<QString>> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));  // the network says no at once
+        co_return std::nullopt;
+    });
+    KitWindow w(QSize(1200, 700));
+    ToastOverlay::install(w.window());
+    auto* toast = w.window()->findChild<ToastOverlay*>(QStringLiteral("toast"));
+    ASSERT_NE(toast, nullptr);
+    auto* panel = makePanel(w, {});
+    pickAnswer = QStringList();
+    for (int i = 0; i < 9; ++i) pickAnswer->push_back(writePictureFile(dataDir(), i));
+    const QString pickWords = QStringLiteral("最多可添加6张图片，已添加所选的6张");
+    const QString failure = QStringLiteral("图片上传失败，请稍后重试");
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    // When each text first showed and how long the pick's words stayed.
+    qint64 pickShown = -1, pickGone = -1, failureShown = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const bool showing = toast->isVisible();
+        if (showing && toast->text() == pickWords && pickShown < 0) pickShown = clock.elapsed();
+        if (pickShown >= 0 && pickGone < 0 && (!showing || toast->text() != pickWords)) pickGone = clock.elapsed();
+        if (showing && toast->text() == failure && failureShown < 0) failureShown = clock.elapsed();
+        return failureShown >= 0;
+    })) << "the failure is told";
+    ASSERT_GE(pickShown, 0) << "the pick's words showed";
+    EXPECT_GE(pickGone - pickShown, 1500) << "the pick's words stay long enough to read";
+    EXPECT_TRUE(std::all_of(panel->items().begin(), panel->items().end(),
+                            [](const FileItemPtr& item) { return item->status == FileItem::STATUS_FAILED; }));
+    ToastSink::install({});
 }
 
 TEST_F(ImagePanelTest, PickerErrorOrNothingPicked) {

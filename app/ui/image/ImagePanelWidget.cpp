@@ -168,9 +168,11 @@ bool ImagePanelWidget::isImagePrepared() const {
     return true;
 }
 
-std::optional<QString> ImagePanelWidget::notPreparedText() const {
+std::optional<QString> ImagePanelWidget::notPreparedText() const { return notPreparedText(_items); }
+
+std::optional<QString> ImagePanelWidget::notPreparedText(const std::vector<FileItemPtr>& items) {
     bool failed = false, retryable = false, uploading = false;
-    for (const auto& item : _items) {
+    for (const auto& item : items) {
         if (item->isUrl() || item->status == FileItem::STATUS_UPLOADED) continue;
         if (item->status != FileItem::STATUS_FAILED) {
             uploading = true;
@@ -188,10 +190,19 @@ std::optional<QString> ImagePanelWidget::notPreparedText() const {
     return std::nullopt;
 }
 
-bool ImagePanelWidget::checkPrepared(const ImagePanelWidget* panel) {
-    const std::optional<QString> why = panel ? panel->notPreparedText() : S::of().bill_image_is_uploading();
+namespace {
+bool toastUnlessPrepared(const std::optional<QString>& why) {
     if (why) functions::toast(*why);
     return !why;
+}
+}  // namespace
+
+bool ImagePanelWidget::checkPrepared(const ImagePanelWidget* panel) {
+    return toastUnlessPrepared(panel ? panel->notPreparedText() : S::of().bill_image_is_uploading());
+}
+
+bool ImagePanelWidget::checkPrepared(const std::vector<FileItemPtr>& items) {
+    return toastUnlessPrepared(notPreparedText(items));
 }
 
 std::optional<QStringList> ImagePanelWidget::getImageKeys() const {

@@ -523,6 +523,7 @@ QString S::export_bill_type() const { return Intl::message(QStringLiteral("expor
 QString S::export_book() const { return Intl::message(QStringLiteral("export_book"), QStringLiteral("从哪个账本导出")); }
 QString S::export_date_range() const { return Intl::message(QStringLiteral("export_date_range"), QStringLiteral("时间范围")); }
 QString S::export_failed() const { return Intl::message(QStringLiteral("export_failed"), QStringLiteral("导出失败！")); }
+QString S::export_failed_network() const { return Intl::message(QStringLiteral("export_failed_network"), QStringLiteral("Export failed: the server cannot be reached. Check the network and try again.")); }
 QString S::export_file_mistranslate() const { return Intl::message(QStringLiteral("export_file_mistranslate"), QStringLiteral("导出文件乱码？")); }
 QString S::export_file_path() const { return Intl::message(QStringLiteral("export_file_path"), QStringLiteral("文件路径")); }
 QString S::export_file_saved_at() const { return Intl::message(QStringLiteral("export_file_saved_at"), QStringLiteral("The file is saved at: ")); }

@@ -540,6 +540,7 @@ public:
     QString export_book() const;
     QString export_date_range() const;
     QString export_failed() const;
+    QString export_failed_network() const;
     QString export_file_mistranslate() const;
     QString export_file_path() const;
     QString export_file_saved_at() const;

@@ -522,6 +522,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"export_book", &S::export_book},
         {"export_date_range", &S::export_date_range},
         {"export_failed", &S::export_failed},
+        {"export_failed_network", &S::export_failed_network},
         {"export_file_mistranslate", &S::export_file_mistranslate},
         {"export_file_path", &S::export_file_path},
         {"export_file_saved_at", &S::export_file_saved_at},

@@ -526,6 +526,7 @@ const MessageLookup& messages() {
         {QStringLiteral("export_book"), QStringLiteral("从哪个账本导出")},
         {QStringLiteral("export_date_range"), QStringLiteral("时间范围")},
         {QStringLiteral("export_failed"), QStringLiteral("导出失败！")},
+        {QStringLiteral("export_failed_network"), QStringLiteral("导出失败：无法连接服务器，请检查网络后重试")},
         {QStringLiteral("export_file_mistranslate"), QStringLiteral("导出文件乱码？")},
         {QStringLiteral("export_file_path"), QStringLiteral("文件路径")},
         {QStringLiteral("export_file_saved_at"), QStringLiteral("文件已保存在：")},

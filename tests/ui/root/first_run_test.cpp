@@ -11,6 +11,7 @@
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "main_app.h"
+#include "utils/PackageUtils.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
@@ -31,10 +32,12 @@
 #include "ui/home/month/MainBillListForPC.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/root/MainAppWidget.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "support/ListClicks.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -50,12 +53,7 @@ protected:
         HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
     }
     void TearDown() override {
-        if (root) {
-            delete root.data();
-            windowManager->content = nullptr;
-        }
-        pumpEvents(20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stopProgram();
         ThemeManager::instance().resetForTests();
         HomeStartupHooks::instance() = HomeStartupHooks::defaults();
         AbsRequest::dropCachedClient();
@@ -65,9 +63,17 @@ protected:
         AppTestBase::TearDown();
     }
 
+    void stopProgram() {
+        if (root) {
+            delete root.data();
+            windowManager->content = nullptr;
+        }
+        pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Starts the program as the host starts it and shows its window; with
     // a user, as that user signed in on an earlier run.
-    void startProgram(const std::optional<QString>& signedInUser = std::nullopt) {
+    void startProgram(const std::optional<QString>& signedInUser = std::nullopt, QSize size = QSize(1200, 700)) {
         KV::resetForTests();
         if (signedInUser) {
             User user;
@@ -80,9 +86,10 @@ protected:
         toasts.install();
         root = dynamic_cast<MainAppWidget*>(windowManager->content);
         ASSERT_NE(root, nullptr);
-        root->resize(1200, 700);
+        root->resize(size);
         root->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+        ASSERT_TRUE(waitUntil([&] { return root->size() == size; }));
     }
     template <typename T>
     T* top() const {
@@ -351,6 +358,58 @@ TEST_F(FirstRunTest, ClosingTheWindowWithATypedAmountAsksFirst) {
     clickCentre(question()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")));
     EXPECT_TRUE(waitUntil([&] { return !root->isVisible(); }));
     EXPECT_TRUE(storedBills().isEmpty());
+}
+
+// The first start as the user sees it at the window sizes users meet,
+// light and dark (this fixture runs a second time at scale 2).
+class FirstRunLooksTest : public FirstRunTest {
+protected:
+    // Each look in turn, the program started afresh in it; the light look
+    // comes back afterwards.
+    void forEachLook(const std::function<void(const QString& name)>& check) {
+        for (const QSize size : {QSize(1200, 700), QSize(960, 600)}) {
+            for (const bool dark : {false, true}) {
+                const QString name = QStringLiteral("%1x%2_%3_x%4")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(dark ? "dark" : "light")
+                                         .arg(qApp->devicePixelRatio());
+                SCOPED_TRACE(name.toStdString());
+                ThemeManager::instance().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+                // Each time a first start: the change log has not shown yet.
+                KV::removeSys(home_startup::kChangeLogShownPrefix + PackageUtils::getPackageInfoCompat().buildNumber);
+                startProgram(std::nullopt, size);
+                if (root) check(name);
+                stopProgram();
+            }
+        }
+        ThemeManager::instance().setValue(std::nullopt);
+    }
+};
+
+// The change log of a first start lies whole inside the window, its
+// button in view.
+TEST_F(FirstRunLooksTest, TheChangeLogShowsWholeWithItsButton) {
+    const screen_check::ChineseDesktopFont font;
+    forEachLook([&](const QString& name) {
+        ASSERT_TRUE(waitUntil([&] { return changeLog() != nullptr; }));
+        EXPECT_TRUE(waitForLayout());
+        QWidget* frame = overlay()->frame();
+        QWidget* button = frame->findChild<QWidget*>(QStringLiteral("changeLogAll"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(root->rect().contains(screen_check::inWindow(frame)))
+            << "the sheet ends at " << screen_check::inWindow(frame).bottom() << " in a window " << root->height() << " tall";
+        EXPECT_TRUE(screen_check::shownWhole(root, button));
+        // No blank panel below the notes that seems to go on past the
+        // window's edge: the sheet is as tall as what it shows.
+        auto* list = frame->findChild<QAbstractScrollArea*>(QStringLiteral("changeLogList"));
+        ASSERT_NE(list, nullptr);
+        QWidget* notes = qobject_cast<QScrollArea*>(list)->widget();
+        const int needed = notes->heightForWidth(list->viewport()->width());
+        EXPECT_LE(frame->height(), needed + 16) << "the notes need " << needed << " px";
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
+                                       QStringLiteral("changelog_") + name));
+    });
 }
 
 }  // namespace

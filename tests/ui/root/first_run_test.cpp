@@ -19,6 +19,7 @@
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/bill/subpage/BillPreviewSheet.h"
+#include "ui/common/DatePickerWidget.h"
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/bill/widget/InputCell.h"
 #include "ui/category/category_item.h"
@@ -36,6 +37,8 @@
 #include "ui/theme/ThemeManager.h"
 #include "support/ListClicks.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QScrollArea>
 #include <QPointer>
@@ -409,6 +412,44 @@ TEST_F(FirstRunLooksTest, TheChangeLogShowsWholeWithItsButton) {
         EXPECT_LE(frame->height(), needed + 16) << "the notes need " << needed << " px";
         EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
                                        QStringLiteral("changelog_") + name));
+    });
+}
+
+// The entry screen's date sheet shows its last week whole, inside the
+// sheet and the window, with air under it.
+TEST_F(FirstRunLooksTest, TheEntryScreensDateSheetShowsItsLastWeek) {
+    const screen_check::ChineseDesktopFont font;
+    forEachLook([&](const QString& name) {
+        closeChangeLog();
+        auto* tips = root->findChild<LoginTipsWidget*>();
+        ASSERT_NE(tips, nullptr);
+        clickCentre(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")));
+        ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+        QPointer<QWidget> chip;
+        ASSERT_TRUE(waitUntil([&] {
+            chip = top<SubmitBillPage>()->findChild<QWidget*>(QStringLiteral("submitTimeChip"));
+            return chip && showsItself(chip);
+        }));
+        clickCentre(chip);
+        QPointer<DatePickerWidget> picker;
+        ASSERT_TRUE(waitUntil([&] {
+            picker = overlay() ? overlay()->frame()->findChild<DatePickerWidget*>() : nullptr;
+            return picker != nullptr;
+        }));
+        EXPECT_TRUE(waitForLayout());
+        QWidget* frame = overlay()->frame();
+        auto* days = picker->calendar()->findChild<QAbstractItemView*>();
+        ASSERT_NE(days, nullptr);
+        const QRect lastWeek = days->visualRect(days->model()->index(days->model()->rowCount() - 1, 0));
+        const QRect lastInWindow(days->viewport()->mapTo(root, lastWeek.topLeft()), lastWeek.size());
+        EXPECT_TRUE(root->rect().contains(screen_check::inWindow(frame)));
+        EXPECT_LE(lastWeek.bottom(), days->viewport()->height() - 1) << "the last week inside its table";
+        EXPECT_LE(lastInWindow.bottom(), screen_check::inWindow(frame).bottom() - 8)
+            << "the last week ends at " << lastInWindow.bottom() << ", the sheet at "
+            << screen_check::inWindow(frame).bottom();
+        EXPECT_GE(lastWeek.height() * 3, days->fontMetrics().height() * 4) << "a week a line and a third tall";
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
+                                       QStringLiteral("datesheet_") + name));
     });
 }
 

@@ -542,6 +542,7 @@ QString S::fee() const { return Intl::message(QStringLiteral("fee"), QStringLite
 QString S::fee_for_transfer_eg() const { return Intl::message(QStringLiteral("fee_for_transfer_eg"), QStringLiteral("如提现 1000.00 元，手续费 1.00 元，到账 1000.00 元，则总金额填写 1001.00，手续费填写 1.00")); }
 QString S::fee_for_transfer_hint() const { return Intl::message(QStringLiteral("fee_for_transfer_hint"), QStringLiteral("转入金额 = 转出金额 - 手续费")); }
 QString S::feedback_title() const { return Intl::message(QStringLiteral("feedback_title"), QStringLiteral("意见反馈")); }
+QString S::file_filter_pictures() const { return Intl::message(QStringLiteral("file_filter_pictures"), QStringLiteral("Pictures (%1)")); }
 QString S::find_password() const { return Intl::message(QStringLiteral("find_password"), QStringLiteral("找回密码")); }
 QString S::from_asset() const { return Intl::message(QStringLiteral("from_asset"), QStringLiteral("转出账户")); }
 QString S::group_title_account_info() const { return Intl::message(QStringLiteral("group_title_account_info"), QStringLiteral("输入账户信息")); }

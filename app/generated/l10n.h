@@ -559,6 +559,7 @@ public:
     QString fee_for_transfer_eg() const;
     QString fee_for_transfer_hint() const;
     QString feedback_title() const;
+    QString file_filter_pictures() const;
     QString find_password() const;
     QString from_asset() const;
     QString group_title_account_info() const;

@@ -541,6 +541,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"fee_for_transfer_eg", &S::fee_for_transfer_eg},
         {"fee_for_transfer_hint", &S::fee_for_transfer_hint},
         {"feedback_title", &S::feedback_title},
+        {"file_filter_pictures", &S::file_filter_pictures},
         {"find_password", &S::find_password},
         {"from_asset", &S::from_asset},
         {"group_title_account_info", &S::group_title_account_info},

@@ -545,6 +545,7 @@ const MessageLookup& messages() {
         {QStringLiteral("fee_for_transfer_eg"), QStringLiteral("如提现 1000.00 元，手续费 1.00 元，到账 1000.00 元，则总金额填写 1001.00，手续费填写 1.00")},
         {QStringLiteral("fee_for_transfer_hint"), QStringLiteral("转入金额 = 转出金额 - 手续费")},
         {QStringLiteral("feedback_title"), QStringLiteral("意见反馈")},
+        {QStringLiteral("file_filter_pictures"), QStringLiteral("图片 (%1)")},
         {QStringLiteral("find_password"), QStringLiteral("找回密码")},
         {QStringLiteral("from_asset"), QStringLiteral("转出账户")},
         {QStringLiteral("group_title_account_info"), QStringLiteral("输入账户信息")},

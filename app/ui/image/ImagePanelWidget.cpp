@@ -43,7 +43,7 @@ void pickWithDialog(QWidget* parent, std::function<void(std::optional<QStringLis
     auto* dialog = new QFileDialog(parent, QString());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilters({QStringLiteral("images (*.jpg *.png)")});
+    dialog->setNameFilters({S::of().file_filter_pictures().arg(QStringLiteral("*.jpg *.png"))});
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [done](const QStringList& files) { done(files); });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] { done(QStringList()); });
     dialog->open();

@@ -30,6 +30,7 @@
 #include "ui/home/HomeStartup.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/home/MainRightContentDelegate.h"
+#include "ui/home/home_buttons.h"
 #include "ui/home/month/MainBillListForPC.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/root/MainAppWidget.h"
@@ -37,6 +38,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "support/ListClicks.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QLabel>
@@ -450,6 +452,49 @@ TEST_F(FirstRunLooksTest, TheEntryScreensDateSheetShowsItsLastWeek) {
         EXPECT_GE(lastWeek.height() * 3, days->fontMetrics().height() * 4) << "a week a line and a third tall";
         EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
                                        QStringLiteral("datesheet_") + name));
+    });
+}
+
+// Signed out with a month of spending in several categories, the round add
+// button stays off the doughnut card's list of categories.
+TEST_F(FirstRunLooksTest, TheAddButtonStaysOffTheDoughnutsCategories) {
+    const screen_check::ChineseDesktopFont font;
+    forEachLook([&](const QString& name) {
+        closeChangeLog();
+        const S s = S::of();
+        const std::pair<QString, const char*> bills[] = {
+            {s.starter_cate_transport(), "25"}, {s.starter_cate_shopping(), "120"}, {s.starter_cate_dining(), "36"}};
+        for (const auto& [category, amount] : bills) {
+            if (auto* tips = root->findChild<LoginTipsWidget*>(); tips && tips->isVisibleTo(root)) {
+                clickCentre(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")));
+            } else {
+                HomeRoutes::instance().openBillEditor(root->homePage(), 0, std::nullopt);
+            }
+            ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+            QPointer<SubmitBillPage> entry = top<SubmitBillPage>();
+            ASSERT_TRUE(waitUntil([&] { return categoryCell(entry, category) != nullptr; }));
+            clickCentre(categoryCell(entry, category));
+            typeOnKeypad(entry, QString::fromLatin1(amount));
+            pressSave(entry);
+            ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() == nullptr; }));
+        }
+        QPointer<QWidget> list;
+        ASSERT_TRUE(waitUntil([&] {
+            auto* card = root->findChild<QWidget*>(QStringLiteral("categoryPieChartDashBoard"));
+            list = card ? card->findChild<QWidget*>(QStringLiteral("dashboardTopList")) : nullptr;
+            return list && list->isVisible();
+        }));
+        EXPECT_TRUE(waitForLayout());
+        QList<QWidget*> buttons;
+        for (auto* slot : root->findChildren<FloatingSlot*>())
+            for (auto* b : slot->findChildren<QAbstractButton*>())
+                if (b->isVisible()) buttons << b;
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QWidget* b : buttons)
+            EXPECT_FALSE(screen_check::inWindow(b).intersects(screen_check::inWindow(list)))
+                << b->objectName().toStdString() << " over the categories";
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
+                                       QStringLiteral("home_doughnut_") + name));
     });
 }
 

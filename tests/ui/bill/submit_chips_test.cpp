@@ -11,6 +11,7 @@
 #include "database/CurrencyDao.h"
 #include "ui/category/CategoryPresenter.h"
 #include "generated/l10n.h"
+#include "support/ScreenCheck.h"
 #include "support/TestPictures.h"
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
@@ -502,6 +503,8 @@ TEST_F(SubmitChipsTest, AFailedPictureIsToldAsFailedNotAsUploading) {
         auto* retry = cell->findChild<QWidget*>(QStringLiteral("imageItemRetry"));
         ASSERT_NE(retry, nullptr);
         EXPECT_EQ(retry->isVisibleTo(cell), !c.damaged) << "and its retry";
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("entry"),
+                           QStringLiteral("failed_picture_reopened_") + QString::fromLatin1(c.damaged ? "damaged" : "no_token"));
     }
     imageUploadProcessor().resetForTests();
 }

@@ -48,15 +48,41 @@ AppLocale LocalizationScope::completeLocale() { return AppLocale(QStringLiteral(
 
 namespace {
 
+// Qt's own texts that the Chinese catalogue Qt ships (Qt 6.4) lacks: the
+// kinds the file dialog names in its type column. Asked after Qt's own
+// catalogue, it answers only these.
+class MissingChineseQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        Q_UNUSED(disambiguation)
+        Q_UNUSED(n)
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const std::pair<const char*, const char*> texts[] = {
+            {"Folder", "文件夹"}, {"Drive", "驱动器"}, {"Shortcut", "快捷方式"}, {"File", "文件"}, {"Unknown", "未知"}};
+        for (const auto& [english, chinese] : texts)
+            if (qstrcmp(sourceText, english) == 0) return QString::fromUtf8(chinese);
+        return {};
+    }
+};
+
 // Qt's own texts (the buttons of the file dialogs, the edit menus) in the
 // language of the catalogue; none for English, Qt's own language.
 void installQtTexts(const AppLocale& locale) {
     static QPointer<QTranslator> installed;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
+    static QPointer<QTranslator> missing;
+    for (QPointer<QTranslator>* t : {&installed, &missing}) {
+        if (!*t) continue;
+        QCoreApplication::removeTranslator(*t);
+        delete t->data();
     }
     if (!QCoreApplication::instance() || locale.languageCode() == QLatin1String("en")) return;
+    if (locale.languageCode() == QLatin1String("zh")) {
+        missing = new MissingChineseQtTexts(QCoreApplication::instance());
+        QCoreApplication::installTranslator(missing);
+    }
     auto* translator = new QTranslator(QCoreApplication::instance());
     const QLocale qtLocale(locale.languageCode() == QLatin1String("zh") ? QStringLiteral("zh_CN") : locale.toString());
     if (translator->load(qtLocale, QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -524,6 +524,7 @@ QString S::export_bill_type() const { return Intl::message(QStringLiteral("expor
 QString S::export_book() const { return Intl::message(QStringLiteral("export_book"), QStringLiteral("从哪个账本导出")); }
 QString S::export_date_range() const { return Intl::message(QStringLiteral("export_date_range"), QStringLiteral("时间范围")); }
 QString S::export_failed() const { return Intl::message(QStringLiteral("export_failed"), QStringLiteral("导出失败！")); }
+QString S::export_failed_network() const { return Intl::message(QStringLiteral("export_failed_network"), QStringLiteral("Export failed: the server cannot be reached. Check the network and try again.")); }
 QString S::export_file_mistranslate() const { return Intl::message(QStringLiteral("export_file_mistranslate"), QStringLiteral("导出文件乱码？")); }
 QString S::export_file_path() const { return Intl::message(QStringLiteral("export_file_path"), QStringLiteral("文件路径")); }
 QString S::export_file_saved_at() const { return Intl::message(QStringLiteral("export_file_saved_at"), QStringLiteral("The file is saved at: ")); }
@@ -542,6 +543,7 @@ QString S::fee() const { return Intl::message(QStringLiteral("fee"), QStringLite
 QString S::fee_for_transfer_eg() const { return Intl::message(QStringLiteral("fee_for_transfer_eg"), QStringLiteral("如提现 1000.00 元，手续费 1.00 元，到账 1000.00 元，则总金额填写 1001.00，手续费填写 1.00")); }
 QString S::fee_for_transfer_hint() const { return Intl::message(QStringLiteral("fee_for_transfer_hint"), QStringLiteral("转入金额 = 转出金额 - 手续费")); }
 QString S::feedback_title() const { return Intl::message(QStringLiteral("feedback_title"), QStringLiteral("意见反馈")); }
+QString S::file_filter_pictures() const { return Intl::message(QStringLiteral("file_filter_pictures"), QStringLiteral("Pictures (%1)")); }
 QString S::find_password() const { return Intl::message(QStringLiteral("find_password"), QStringLiteral("找回密码")); }
 QString S::from_asset() const { return Intl::message(QStringLiteral("from_asset"), QStringLiteral("转出账户")); }
 QString S::group_title_account_info() const { return Intl::message(QStringLiteral("group_title_account_info"), QStringLiteral("输入账户信息")); }

@@ -541,6 +541,7 @@ public:
     QString export_book() const;
     QString export_date_range() const;
     QString export_failed() const;
+    QString export_failed_network() const;
     QString export_file_mistranslate() const;
     QString export_file_path() const;
     QString export_file_saved_at() const;
@@ -559,6 +560,7 @@ public:
     QString fee_for_transfer_eg() const;
     QString fee_for_transfer_hint() const;
     QString feedback_title() const;
+    QString file_filter_pictures() const;
     QString find_password() const;
     QString from_asset() const;
     QString group_title_account_info() const;

@@ -16,7 +16,8 @@
 
 namespace functions {
 
-void toast(const QString& message, int durationInMillSec, std::optional<ToastGravity> gravity) {
+namespace {
+ToastRequest plainToast(const QString& message, int durationInMillSec, std::optional<ToastGravity> gravity) {
     ToastRequest r;
     r.text = message;
     r.background = QColor(0, 0, 0, int(0.87 * 255));
@@ -24,6 +25,17 @@ void toast(const QString& message, int durationInMillSec, std::optional<ToastGra
     r.padding = QMargins(12, 12, 12, 12);
     r.durationMs = durationInMillSec;
     r.gravity = gravity;
+    return r;
+}
+}  // namespace
+
+void toast(const QString& message, int durationInMillSec, std::optional<ToastGravity> gravity) {
+    ToastSink::show(plainToast(message, durationInMillSec, gravity));
+}
+
+void toastHeld(const QString& message, int durationInMillSec) {
+    ToastRequest r = plainToast(message, durationInMillSec, std::nullopt);
+    r.held = true;
     ToastSink::show(r);
 }
 

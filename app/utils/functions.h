@@ -12,6 +12,9 @@ namespace functions {
 
 void toast(const QString& message, int durationInMillSec = 2000, std::optional<ToastGravity> gravity = std::nullopt);
 void toastError(const QString& message);
+// A toast that shows its whole time: one that follows at once (a failure
+// of what it announced) waits its turn instead of replacing it.
+void toastHeld(const QString& message, int durationInMillSec = 2000);
 
 // MD5 of the UTF-8 bytes, 32 lower-case hex digits.
 QString md5_encode(const QString& text);

@@ -18,6 +18,9 @@ struct ToastRequest {
     QMargins padding{8, 4, 8, 4};
     int durationMs = 2300;
     std::optional<ToastGravity> gravity;
+    // Shown its whole duration: a toast that comes meanwhile waits its turn
+    // (the last one to come), instead of taking its place at once.
+    bool held = false;
 };
 
 // The toast host the screens show toasts on. The UI installs its overlay at

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account_settings.h"
 #include "core/Clock.h"
+#include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/auth/BiometricAuth.h"
 #include "generated/l10n.h"
@@ -100,7 +101,8 @@ void saveSecurityType(int type, const std::optional<QString>& code) {
     const QString untilKey = KV::userKey(kWaitUntilKey);
     switch (type) {
     case 1:
-        if (isSecurityBioSupported()) KV::saveSysInt(typeKey, 1);
+        if (!isSecurityBioSupported()) return;
+        KV::saveSysInt(typeKey, 1);
         break;
     case 2:
     case 3:
@@ -118,8 +120,9 @@ void saveSecurityType(int type, const std::optional<QString>& code) {
         forgetFailures(failuresKey, untilKey);
         break;
     }
-    default: break;
+    default: return;
     }
+    EventBus::eventBus().sendEvent(QString::fromLatin1(kProtectionStoredEvent));
 }
 
 bool hasSecurityCode() { return !KV::getUserString(kPinKey).value_or(QString()).isEmpty(); }

@@ -15,6 +15,8 @@
 namespace local_auth {
 
 inline constexpr int kPinLength = 4;
+// Sent on the event bus after a protection type was stored.
+inline constexpr const char* kProtectionStoredEvent = "security.protect_stored";
 // Wrong PINs in a row that the unlock panel takes before it makes the user wait.
 inline constexpr int kFreeAttempts = 5;
 inline constexpr qint64 kFirstWaitMs = 30'000;
@@ -26,6 +28,8 @@ int getSecurityProtectType();
 // new PIN when one is given (else the stored PIN stays); -1 also removes the
 // PIN and the old biometrics switch. Every key belongs to the user logged in
 // when the call starts. Other types change nothing.
+// Whatever it stores is announced as kProtectionStoredEvent, so the lock is
+// in force (or gone) from that moment, not from the next start.
 void saveSecurityType(int type, const std::optional<QString>& code = std::nullopt);
 
 // Whether a PIN is stored for the current user.

@@ -159,8 +159,9 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
     } catch (...) {
         failure = std::current_exception();
     }
-    _onRequestError(failure, background);
-    co_return APIResult::failure();
+    APIResult failed = APIResult::failure();
+    failed.unreachable = _onRequestError(failure, background);
+    co_return failed;
 }
 
 APIResult AbsRequest::_parseAPIResponse(const HttpAnswer& answer) const {
@@ -254,9 +255,10 @@ void AbsRequest::_handleInnerError(const std::optional<QString>& em, bool backgr
                             : request_messages::requestFailedRetryLater());
 }
 
-void AbsRequest::_onRequestError(std::exception_ptr error, bool background) {
+bool AbsRequest::_onRequestError(std::exception_ptr error, bool background) {
     const request_messages::Failure failure = request_messages::describe(error);
     qDebug().noquote() << "request failed:" << failure.detail;
     if (background_requests::tellFailure(failure.words, failure.unreachable, background))
         functions::toast(failure.words);
+    return failure.unreachable;
 }

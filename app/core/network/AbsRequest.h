@@ -106,8 +106,9 @@ public:
     // its result; throws the reading's failure.
     APIResult _handleDecoded(Decoded decoded) const;
     // Tells the exception that ended a request: catalogue words in a toast
-    // (once per screen visit), the detail in the debug log.
-    static void _onRequestError(std::exception_ptr error, bool background = false);
+    // (once per screen visit), the detail in the debug log. True when the
+    // server was not reached at all.
+    static bool _onRequestError(std::exception_ptr error, bool background = false);
 
 private:
     static QCoro::Task<APIResult> _doPost(AbsRequest request, int timeOutInSec);

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/network/api/CommonAPI.h"
 #include "core/platform/PlatformServices.h"
+#include "generated/l10n.h"
 #include "ui/account/RandomAvatarGenerator.h"
 #include "ui/base/base.h"
 #include "ui/image/PictureView.h"
@@ -221,7 +222,8 @@ void AvatarChangeWidget::_startChooseImage() {
         return;
     }
     QPointer<AvatarChangeWidget> self(this);
-    picker->pickFile(this, QString(), {QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")},
+    picker->pickFile(this, QString(),
+                     {S::of().file_filter_pictures().arg(QStringLiteral("*.png *.jpg *.jpeg *.webp *.bmp *.gif"))},
                      [self](std::optional<QString> path) {
                          if (self && path && !path->isEmpty()) self->_processImage(*path);
                      });

@@ -84,6 +84,14 @@ void OverlayRoute::resizeEvent(QResizeEvent* e) {
     relayout();
 }
 
+bool OverlayRoute::event(QEvent* e) {
+    // A sheet sized by its content is first measured before it has been
+    // laid out at its own width, where wrapped texts ask for far more
+    // height; the frame's new hint arrives here as a layout request.
+    if (e->type() == QEvent::LayoutRequest && !_closed) relayout();
+    return QWidget::event(e);
+}
+
 OverlayHost::OverlayHost(QWidget* covered) : QWidget(covered) {
     setObjectName(QStringLiteral("overlayHost"));
     hide();

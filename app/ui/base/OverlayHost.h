@@ -42,6 +42,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // The frame's size hint changed (its content was laid out, filled or
+    // polished after it opened): the frame is placed again.
+    bool event(QEvent* e) override;
 
 private:
     Kind _kind;

@@ -26,6 +26,11 @@ void openPageAbove(QWidget* context, BasePage* page) {
         gotoPage(context, page);
         return;
     }
+    // A whole page: what its own parts leave bare (the band of its bottom
+    // buttons) shows the page's background, not the scrim and the sheet
+    // beneath.
+    page->setAutoFillBackground(true);
+    page->setBackgroundRole(QPalette::Window);
     host->push(OverlayRoute::Kind::Dialog, page, [](const QSize& area, QWidget*) { return QRect(QPoint(), area); },
                false);
     page->start();

@@ -414,7 +414,8 @@ void ExportPage::_finishRun(const export_fetch::Outcome& outcome, const CsvRows&
     if (outcome.bills > 0) _lastExportStamp = Clock::nowMs();
     if (outcome.failed) {
         // Part of the book is missing: a file of it would pass for the whole.
-        functions::toast(s.export_failed());
+        // Without a network that is what the user can mend, so it is named.
+        functions::toast(outcome.unreachable ? s.export_failed_network() : s.export_failed());
     } else if (outcome.bills == 0) {
         functions::toast(s.common_no_data());
     } else if (saveData(rows)) {

@@ -56,6 +56,7 @@ QCoro::Task<Outcome> fetchAllPages(QString uid, qint64 bookId, std::vector<Filte
         const APIResult result = co_await BillAPI().fetchList(uid, bookId, given, page);
         if (!result.isSuccess()) {
             out.failed = true;
+            out.unreachable = result.unreachable;
             co_return out;
         }
         const auto* bills = result.dataAs<std::vector<Bill>>();

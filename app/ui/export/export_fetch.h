@@ -24,6 +24,8 @@ struct Outcome {
     // but brought no bills, or the run hit its page limit: the bills are
     // then incomplete.
     bool failed = false;
+    // The failure was that the server could not be reached.
+    bool unreachable = false;
     // The one who asked no longer wanted the pages.
     bool abandoned = false;
 };

@@ -207,14 +207,16 @@ void HomePageForPC::_rebuildFabs() {
             return self->_presetBillTime();
         });
     }
-    _fabs->setAlignment(loggedIn ? Qt::AlignRight : Qt::AlignHCenter);
+    // At the corner, over the list column, signed in or out: centred, the
+    // add button would stand over the dashboard column's cards (the
+    // doughnut's categories), which keep no room for it.
+    _fabs->setAlignment(Qt::AlignRight);
     // Side by side, refresh then add at the corner: a column of two would
     // take the band under the short desktop list twice the height.
     _fabs->setHorizontal(true);
     _fabs->setButtons(buttons);
-    // Centred, the signed-out add button stands under the dashboard column,
-    // never over the list: the list keeps that band for its rows.
-    keepListClearOfButtons(loggedIn ? _fabs : nullptr, _billList);
+    // The list keeps that band for its rows.
+    keepListClearOfButtons(_fabs, _billList);
 }
 
 QDateTime HomePageForPC::_presetBillTime() const {

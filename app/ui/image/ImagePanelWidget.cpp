@@ -43,7 +43,7 @@ void pickWithDialog(QWidget* parent, std::function<void(std::optional<QStringLis
     auto* dialog = new QFileDialog(parent, QString());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilters({QStringLiteral("images (*.jpg *.png)")});
+    dialog->setNameFilters({S::of().file_filter_pictures().arg(QStringLiteral("*.jpg *.png"))});
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [done](const QStringList& files) { done(files); });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] { done(QStringList()); });
     dialog->open();
@@ -168,9 +168,11 @@ bool ImagePanelWidget::isImagePrepared() const {
     return true;
 }
 
-std::optional<QString> ImagePanelWidget::notPreparedText() const {
+std::optional<QString> ImagePanelWidget::notPreparedText() const { return notPreparedText(_items); }
+
+std::optional<QString> ImagePanelWidget::notPreparedText(const std::vector<FileItemPtr>& items) {
     bool failed = false, retryable = false, uploading = false;
-    for (const auto& item : _items) {
+    for (const auto& item : items) {
         if (item->isUrl() || item->status == FileItem::STATUS_UPLOADED) continue;
         if (item->status != FileItem::STATUS_FAILED) {
             uploading = true;
@@ -188,10 +190,19 @@ std::optional<QString> ImagePanelWidget::notPreparedText() const {
     return std::nullopt;
 }
 
-bool ImagePanelWidget::checkPrepared(const ImagePanelWidget* panel) {
-    const std::optional<QString> why = panel ? panel->notPreparedText() : S::of().bill_image_is_uploading();
+namespace {
+bool toastUnlessPrepared(const std::optional<QString>& why) {
     if (why) functions::toast(*why);
     return !why;
+}
+}  // namespace
+
+bool ImagePanelWidget::checkPrepared(const ImagePanelWidget* panel) {
+    return toastUnlessPrepared(panel ? panel->notPreparedText() : S::of().bill_image_is_uploading());
+}
+
+bool ImagePanelWidget::checkPrepared(const std::vector<FileItemPtr>& items) {
+    return toastUnlessPrepared(notPreparedText(items));
 }
 
 std::optional<QStringList> ImagePanelWidget::getImageKeys() const {
@@ -417,11 +428,12 @@ void ImagePanelWidget::_processImage(const QStringList& files) {
         _items.push_back(item);
     }
     // One toast for the whole pick: what was refused, and what the limit
-    // left out.
+    // left out. It shows its whole time: offline the upload failure of the
+    // same pick follows at once and waits its turn.
     QStringList told;
     if (refused) told << picture_words::refusal(*refused);
     if (overLimit) told << S::of().bill_image_over_limit().arg(int(batch.size()));
-    if (!told.isEmpty()) functions::toast(told.join(QLatin1Char('\n')));
+    if (!told.isEmpty()) functions::toastHeld(told.join(QLatin1Char('\n')));
     if (!batch.empty()) imageUploadProcessor().addUploadFiles(batch);
     _rebuild();
     if (loading && !*dismissed) loading->close();

@@ -34,10 +34,13 @@ public:
     // words: a picture that failed (to be removed, or retried when a retry
     // is offered) before one still uploading.
     std::optional<QString> notPreparedText() const;
+    // The same for pictures a closed panel handed over.
+    static std::optional<QString> notPreparedText(const std::vector<FileItemPtr>& items);
     // What a hosting screen asks before it takes the pictures: true when
     // they are ready; otherwise a toast says why not and it is false. No
     // panel counts as pictures still uploading.
     static bool checkPrepared(const ImagePanelWidget* panel);
+    static bool checkPrepared(const std::vector<FileItemPtr>& items);
     // The keys of the pictures that have one, in panel order; nothing for
     // an empty panel.
     std::optional<QStringList> getImageKeys() const;

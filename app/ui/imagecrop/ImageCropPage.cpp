@@ -214,11 +214,6 @@ std::optional<QString> ImageCropPage::cropFile(const QString& path, const QRectF
 
 void ImageCropPage::_onSaveImage() {
     if (_done || _cropping) return;
-    // No retry reads a file that could not be shown: say why again.
-    if (_unreadable != image_bounds::Verdict::Ok) {
-        functions::toast(picture_words::refusal(_unreadable));
-        return;
-    }
     if (_view->isLoading()) {
         _saveWhenShown = true;
         return;
@@ -232,9 +227,10 @@ void ImageCropPage::_onPictureShown(image_bounds::Verdict verdict) {
     const bool save = _saveWhenShown;
     _saveWhenShown = false;
     if (verdict != image_bounds::Verdict::Ok) {
-        // Said once now, rather than as a failed crop at the first save.
-        _unreadable = verdict;
+        // No crop could ever come of it: the page goes, as after a cancel,
+        // and says why, rather than leaving an empty frame behind.
         functions::toast(picture_words::refusal(verdict));
+        _finish(std::nullopt);
         return;
     }
     if (save) _onSaveImage();

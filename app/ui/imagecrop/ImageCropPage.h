@@ -58,9 +58,9 @@ private:
 
 // Crops a local picture to the aspect ratio width ÷ height and hands back
 // the cropped file (nothing when the user cancels). A file that cannot be
-// shown says why (no picture, too large, damaged) at once and at every save;
-// a crop that fails otherwise leaves the page open with a toast, so the user
-// can try again or cancel.
+// shown closes the page with its reason (no picture, too large, damaged),
+// handing back nothing as a cancel does; a crop that fails otherwise leaves
+// the page open with a toast, so the user can try again or cancel.
 class ImageCropPage : public BasePage {
     Q_OBJECT
 public:
@@ -101,7 +101,5 @@ private:
     bool _done = false;
     bool _cropping = false;
     bool _saveWhenShown = false;
-    // Why the picture could not be shown; Ok while it could, or is loading.
-    image_bounds::Verdict _unreadable = image_bounds::Verdict::Ok;
     CropView* _view;
 };

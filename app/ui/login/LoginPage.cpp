@@ -6,6 +6,7 @@
 #include "responsive/Responsive.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
+#include "ui/base/FormLeaveGuard.h"
 #include "ui/base/base.h"
 #include "ui/common/SvgPicture.h"
 #include "ui/common/VLDialogReact.h"
@@ -46,6 +47,8 @@ QWidget* captionRule(QWidget* parent) {
 
 LoginPage::LoginPage(QWidget* parent) : BasePage(parent) {
     setObjectName(QStringLiteral("loginPage"));
+    // Nothing typed here is saved anywhere: leaving asks no question.
+    leaveUnguarded(this);
     _presenter = std::make_shared<LoginPresenterImpl>(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -128,6 +131,8 @@ QWidget* LoginPage::_buildForm(QWidget* parent) {
     _passwordError->setObjectName(QStringLiteral("loginPasswordError"));
     col->addWidget(formField(form, s.common_password(), _password, _passwordError));
 
+    clearFieldErrorWhenValid(_account, _accountError, &LoginPresenterImpl::checkAccount);
+    clearFieldErrorWhenValid(_password, _passwordError, &LoginPresenterImpl::checkPassword);
     connect(_account, &QLineEdit::returnPressed, this, [this] { _password->setFocus(); });
     connect(_password, &QLineEdit::returnPressed, this, [this] { _gotoLogin(); });
 

@@ -46,6 +46,14 @@ void showFieldError(QLineEdit* edit, QLabel* error, const std::optional<QString>
     edit->style()->polish(edit);
 }
 
+void clearFieldErrorWhenValid(QLineEdit* edit, QLabel* error,
+                              std::function<std::optional<QString>(const QString&)> check) {
+    auto clearWhenValid = [edit, error, check = std::move(check)](const QString& text) {
+        if (error->isVisibleTo(error->parentWidget()) && !check(text)) showFieldError(edit, error, std::nullopt);
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, error, std::move(clearWhenValid));
+}
+
 QPushButton* textButton(const QString& text, QWidget* parent) {
     const auto& t = themeProvider().current();
     auto* button = new QPushButton(text, parent);

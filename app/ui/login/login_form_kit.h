@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -17,6 +18,10 @@ QLabel* plainLabel(const QString& text, QWidget* parent);
 QWidget* formField(QWidget* parent, const QString& label, QLineEdit* edit, QLabel* error);
 // Shows the message under the field, or hides it for none.
 void showFieldError(QLineEdit* edit, QLabel* error, const std::optional<QString>& message);
+// The message under the field goes as soon as the typed text passes the
+// check; a new message waits for the next try.
+void clearFieldErrorWhenValid(QLineEdit* edit, QLabel* error,
+                              std::function<std::optional<QString>(const QString&)> check);
 // A text button in the accent colour of either look.
 QPushButton* textButton(const QString& text, QWidget* parent);
 // Sets a field up for a password: obscured, at most 20 characters, no

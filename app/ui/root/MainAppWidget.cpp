@@ -88,10 +88,13 @@ MainAppWidget::~MainAppWidget() {
 }
 
 BasePage::EventMap MainAppWidget::initEventBus() {
-    return {{QStringLiteral("account.change"), [this](const EventPayload&) {
+    return {{QStringLiteral("account.change"),
+             [this](const EventPayload&) {
                  _loadBioConfigs();
                  _rebuild();
-             }}};
+             }},
+            {QString::fromLatin1(local_auth::kProtectionStoredEvent),
+             [this](const EventPayload&) { _onProtectionStored(); }}};
 }
 
 QString MainAppWidget::ledgerNoticeText() {
@@ -144,6 +147,15 @@ void MainAppWidget::_onLedgerDamaged() {
 bool MainAppWidget::_needAuth() const { return _lastAuthTime < 0 || Clock::nowMs() - _lastAuthTime > kLockAfterMs; }
 
 void MainAppWidget::_loadBioConfigs() { _securityType = local_auth::getSecurityProtectType(); }
+
+void MainAppWidget::_onProtectionStored() {
+    const bool wasOpen = _securityType == -1;
+    _loadBioConfigs();
+    // A lock set just now counts from now: whoever set it is at the screen.
+    // Without this a lock set before the first pause would show at once.
+    if (wasOpen && _securityType != -1 && !_lockPage) _lastAuthTime = Clock::nowMs();
+    _rebuild();
+}
 
 void MainAppWidget::_loadQuickOpen() {
     if (!KV::getUserBool(QStringLiteral("isQuickOpen"))) return;

@@ -12,8 +12,9 @@ class QStackedLayout;
 
 // The root screen: always the home screen, with the lock screen laid over it
 // when an app lock is set and due (at cold start, and after more than 60 s in
-// the background). The home is the bottom of a navigator, so pages and
-// dialogs opened from it stay under the lock screen too.
+// the background). A lock set, changed or cleared in the settings is in force
+// from the moment it is stored. The home is the bottom of a navigator, so
+// pages and dialogs opened from it stay under the lock screen too.
 //
 // Above everything a notice says when the ledger file could not be opened
 // (why, and where the file is) or comes from a newer version, and another
@@ -50,6 +51,9 @@ protected:
 private:
     bool _needAuth() const;
     void _loadBioConfigs();
+    // The protection type was stored (set, changed or cleared): it is in
+    // force from now.
+    void _onProtectionStored();
     void _loadQuickOpen();
     void _onAuthFinished(bool success);
     void _rebuild();

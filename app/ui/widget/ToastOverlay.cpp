@@ -3,6 +3,7 @@
 #include "ui/theme/TextStyle.h"
 
 #include <QEvent>
+#include <utility>
 
 ToastOverlay::ToastOverlay(QWidget* window) : QLabel(window) {
     setObjectName(QStringLiteral("toast"));
@@ -15,11 +16,28 @@ ToastOverlay::ToastOverlay(QWidget* window) : QLabel(window) {
     setProperty("overlayAbove", true);
     hide();
     _timer.setSingleShot(true);
-    connect(&_timer, &QTimer::timeout, this, &QWidget::hide);
+    connect(&_timer, &QTimer::timeout, this, &ToastOverlay::_onTimeUp);
     if (window) window->installEventFilter(this);
 }
 
 void ToastOverlay::present(const ToastRequest& r) {
+    if (_held && isVisible() && _timer.isActive()) {
+        _waiting = r;
+        return;
+    }
+    _show(r);
+}
+
+void ToastOverlay::_onTimeUp() {
+    _held = false;
+    if (std::optional<ToastRequest> next = std::exchange(_waiting, std::nullopt)) {
+        _show(*next);
+    } else {
+        hide();
+    }
+}
+
+void ToastOverlay::_show(const ToastRequest& r) {
     const QColor bg = r.background.isValid() ? r.background : QColor(0, 0, 0, 221);
     setStyleSheet(QStringLiteral("QLabel#toast { background: %1; color: white; border-radius: %2px;"
                                  " padding: %3px %4px %5px %6px; font-size: 14px; }")
@@ -31,6 +49,7 @@ void ToastOverlay::present(const ToastRequest& r) {
                       .arg(r.padding.left()));
     setText(r.text);
     _gravity = r.gravity;
+    _held = r.held;
     _place();
     show();
     raise();

@@ -3,6 +3,7 @@
 #include "ui/widget/CompatScrollController.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const char* objectName, bool wrap) {
     auto* label = new QLabel(text, parent);
@@ -33,16 +34,22 @@ void SheetScrollArea::settleScrollBars() {
     setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
 }
 
+void SheetScrollArea::resizeEvent(QResizeEvent* e) {
+    QScrollArea::resizeEvent(e);
+    if (_shrink && e->size().width() != e->oldSize().width()) updateGeometry();
+}
+
 QSize SheetScrollArea::sizeHint() const {
     const int w = QScrollArea::sizeHint().width();
     if (!_shrink) return QSize(w, 4000);
     int h = 0;
     if (QWidget* content = widget()) {
-        // Wrapped texts grow with less width: measure at the width shown.
+        // Wrapped texts grow with less width and shrink with more: measure
+        // at the width shown. The sheet places itself again once the area
+        // has its width (a resize asks for a new hint).
         const int shownWidth = viewport()->width() > 0 ? viewport()->width() : width();
         h = content->hasHeightForWidth() && shownWidth > 0 ? content->heightForWidth(shownWidth)
                                                            : content->sizeHint().height();
-        h = qMax(h, content->sizeHint().height());
     }
     return QSize(w, h + 2 * frameWidth());
 }

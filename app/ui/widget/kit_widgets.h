@@ -22,6 +22,10 @@ public:
     // Lays the scrollbars out again for the size the area has now.
     void settleScrollBars();
 
+protected:
+    // A shrink-wrapped area's height hint follows its width.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     bool _shrink;
 };

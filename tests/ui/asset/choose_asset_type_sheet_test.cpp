@@ -317,4 +317,49 @@ TEST_F(ChooseAssetTypeSheetTest, PickersInBothThemes) {
     });
 }
 
+// 添加分期 opened over the picker is a whole page: behind its 下一步 lies the
+// page's own background, not the picker's scrim, in either look, at the
+// window sizes users meet (this fixture runs again at scale 2).
+class AssetPickerLooksTest : public ChooseAssetTypeSheetTest {};
+
+TEST_F(AssetPickerLooksTest, TheInstallmentFormOverThePickerHidesTheScrim) {
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        for (const QSize size : {QSize(1200, 700), QSize(960, 600)}) {
+            const QString name = QStringLiteral("%1_%2x%3_x%4")
+                                     .arg(dark ? "dark" : "light")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(qApp->devicePixelRatio());
+            SCOPED_TRACE(name.toStdString());
+            window = std::make_unique<KitWindow>(size);
+            ChooseAssetTypeSheetWidget* sheet = openPicker();
+            ASSERT_NE(sheet, nullptr);
+            clickCentre(sheet->findChild<QWidget*>(QStringLiteral("assetTypeInstallment")));
+            QPointer<QWidget> next;
+            ASSERT_TRUE(waitUntil([&] {
+                OverlayRoute* top = window->overlay()->topRoute();
+                next = top ? top->findChild<QWidget*>(QStringLiteral("installmentNext")) : nullptr;
+                return next && next->isVisible();
+            }));
+            settleSheets();
+            const QImage shot = screen_check::shot(window->window());
+            // Beside the button and just above it, inside its bar.
+            const QRect button = screen_check::inWindow(next);
+            const qreal ratio = shot.devicePixelRatio();
+            const QColor page = theme().pageBackground;
+            for (const QPoint at : {QPoint(button.left() - 6, button.center().y()),
+                                    QPoint(button.right() + 6, button.center().y()),
+                                    QPoint(button.center().x(), button.top() - 4)}) {
+                EXPECT_EQ(shot.pixelColor(at * ratio).name().toStdString(), page.name().toStdString())
+                    << "at " << at.x() << "," << at.y();
+            }
+            screen_check::keep(shot, QStringLiteral("assetform"), QStringLiteral("installment_over_picker_") + name);
+            window->overlay()->closeTop();
+            window->overlay()->closeTop();
+        }
+    }
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
+}
+
 }  // namespace

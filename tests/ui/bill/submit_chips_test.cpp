@@ -11,6 +11,7 @@
 #include "database/CurrencyDao.h"
 #include "ui/category/CategoryPresenter.h"
 #include "generated/l10n.h"
+#include "support/ScreenCheck.h"
 #include "support/TestPictures.h"
 #include "ui/base/base.h"
 #include "ui/bill/category/ChooseCategoryPage.h"
@@ -19,7 +20,9 @@
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/currency/CurrencyListSheets.h"
 #include "ui/currency/convertdialog/CurrencyConvertDialog.h"
+#include "ui/image/ImageItemWidget.h"
 #include "ui/image/ImagePanelWidget.h"
+#include "ui/image/PictureView.h"
 #include "ui/theme/AppTheme.h"
 #include "utils/upload/FileUploadProcessor.h"
 #include "utils/upload/ObjectStorageClient.h"
@@ -71,13 +74,14 @@ protected:
         settle();
         return d;
     }
-    // 保存 and 再记 with the image panel open and the amount 25 typed: each
-    // refuses with the text and leaves the screen, the amount and the
-    // panel's pictures as they are.
+    // 保存 and 再记 with the amount 25 typed: each refuses with the text and
+    // leaves the screen, the amount, the pictures and the image panel (open
+    // or closed) as they are.
     void expectSaveKeysRefused(const QString& told) {
         auto* bottom = page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"));
         ASSERT_NE(bottom, nullptr);
-        const int pictures = page->imagePanel()->count();
+        QWidget* below = bottom->currentWidget();
+        const size_t pictures = page->imagePanel() ? page->imagePanel()->items().size() : page->images().size();
         for (const int cell : {CalculatePanelState::kSaveCell, CalculatePanelState::kAgainCell}) {
             SCOPED_TRACE(cell);
             toasts.clear();
@@ -88,8 +92,8 @@ protected:
             EXPECT_TRUE(BillDao().listUnSync(QStringLiteral("A")).isEmpty());
             EXPECT_EQ(page->calculatePanel()->expression(), QStringLiteral("25"));
             EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("25"));
-            EXPECT_EQ(bottom->currentWidget(), page->imagePanel()) << "the panel stays open";
-            EXPECT_EQ(page->imagePanel()->count(), pictures);
+            EXPECT_EQ(bottom->currentWidget(), below) << "the panel stays open or closed";
+            EXPECT_EQ(page->imagePanel() ? page->imagePanel()->items().size() : page->images().size(), pictures);
         }
     }
     static void retype(QLineEdit* field, const QString& text) {
@@ -370,20 +374,29 @@ TEST_F(SubmitChipsTest, TheImagePanelTakesTheKeypadsPlaceAndItsImagesAreSaved) {
     EXPECT_TRUE(chip("submitImageChip")->doneMark());
     EXPECT_EQ(chip("submitImageChip")->accessibleName(), s.bill_image_panel_close());
 
-    // A picture still uploading keeps the panel open. The server holds its
-    // upload back, so it is still under way when the chip is pressed.
+    // A picture still uploading: the chip closes the panel all the same and
+    // the list goes along, the picture still uploading; the save waits for it.
+    // The server holds its upload back, so it is still under way.
     server->holdReplies(QStringLiteral("/common/uploadtoken"));
     const QString local = QDir(dataDir()).filePath(QStringLiteral("new.png"));
     QImage(8, 8, QImage::Format_RGB32).save(local);
     page->imagePanel()->_processImage({local});
     ASSERT_EQ(page->imagePanel()->count(), 3);
     ASSERT_FALSE(page->imagePanel()->isImagePrepared());
+    toasts.clear();
     pressChip("submitImageChip");
-    ASSERT_FALSE(toasts.texts().isEmpty());
-    EXPECT_EQ(toasts.texts().back(), s.bill_image_is_uploading());
-    EXPECT_EQ(bottom->currentWidget(), page->imagePanel());
-    EXPECT_EQ(page->images().size(), 2u);
-    // Without it, the panel closes and hands its list over.
+    EXPECT_TRUE(toasts.texts().isEmpty()) << toasts.texts().join(u'|').toStdString();
+    EXPECT_EQ(bottom->currentWidget(), page->calculatePanel());
+    EXPECT_EQ(page->images().size(), 3u);
+    EXPECT_EQ(chip("submitImageChip")->label(), s.image() + QStringLiteral("(3)"));
+    pressSave();
+    EXPECT_EQ(toasts.texts(), QStringList{s.bill_image_is_uploading()});
+    EXPECT_EQ(storedBill(30)->status, Bill::STATUS_SYNCED) << "nothing saved";
+    // Opened again, it shows the three; without them the panel hands an
+    // empty list over.
+    pressChip("submitImageChip");
+    ASSERT_NE(page->imagePanel(), nullptr);
+    EXPECT_EQ(page->imagePanel()->count(), 3);
     page->imagePanel()->clearImages();
     pressChip("submitImageChip");
     EXPECT_EQ(bottom->currentWidget(), page->calculatePanel());
@@ -433,8 +446,10 @@ TEST_F(SubmitChipsTest, SavingWaitsUntilEveryPictureIsUploaded) {
     imageUploadProcessor().resetForTests();
 }
 
-// A picture that failed is not "still uploading": closing the panel and
-// the keypad's 保存 and 再记 say it failed, and what the user can do.
+// A picture that failed is not "still uploading": the keypad's 保存 and 再记
+// say it failed, and what the user can do. The chip closes the panel all
+// the same, so the keypad can be reached with the mouse, and the failed
+// picture keeps its words (and its retry) when the panel opens again.
 TEST_F(SubmitChipsTest, AFailedPictureIsToldAsFailedNotAsUploading) {
     struct Case {
         const char* name;
@@ -443,6 +458,7 @@ TEST_F(SubmitChipsTest, AFailedPictureIsToldAsFailedNotAsUploading) {
     };
     const Json token{{"ec", 200}, {"data", {{"v", "tok"}}}};
     const Json refused{{"ec", 500}, {"em", "busy"}};
+    FakeClock clock(Clock::nowMs());
     KV::saveUserBool(ImagePanelWidget::kIntroKey, true);
     for (const Case& c : {Case{"cannot be prepared", true, "有图片无法上传，请移除后重新添加"},
                           Case{"no token", false, "有图片上传失败，请点重试或移除"}}) {
@@ -465,11 +481,30 @@ TEST_F(SubmitChipsTest, AFailedPictureIsToldAsFailedNotAsUploading) {
         auto* bottom = page->findChild<QStackedWidget*>(QStringLiteral("submitBottomStack"));
         ASSERT_NE(bottom, nullptr);
 
+        expectSaveKeysRefused(QString::fromUtf8(c.told));
+
         toasts.clear();
         pressChip("submitImageChip");
-        EXPECT_EQ(toasts.texts(), QStringList{QString::fromUtf8(c.told)});
-        EXPECT_EQ(bottom->currentWidget(), page->imagePanel()) << "the panel stays open";
+        EXPECT_TRUE(toasts.texts().isEmpty()) << toasts.texts().join(u'|').toStdString();
+        ASSERT_EQ(bottom->currentWidget(), page->calculatePanel()) << "the chip closes the panel";
+        typeOnKeypad(QStringLiteral("0"));
+        EXPECT_EQ(page->moneyProvider.value(), QStringLiteral("250")) << "the keypad takes the mouse";
+        typeOnKeypad(QStringLiteral("<"));
+        clock.advance(CalculatePanelState::kAgainGuardMs);  // 再记 again: not a double tap
         expectSaveKeysRefused(QString::fromUtf8(c.told));
+
+        pressChip("submitImageChip");
+        ASSERT_NE(page->imagePanel(), nullptr);
+        ImageItemWidget* cell = page->imagePanel()->cellOf(item);
+        ASSERT_NE(cell, nullptr);
+        auto* picture = cell->findChild<PictureView*>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->text(), S::of().status_error()) << "the failed cell keeps its words";
+        auto* retry = cell->findChild<QWidget*>(QStringLiteral("imageItemRetry"));
+        ASSERT_NE(retry, nullptr);
+        EXPECT_EQ(retry->isVisibleTo(cell), !c.damaged) << "and its retry";
+        screen_check::keep(screen_check::shot(window->window()), QStringLiteral("entry"),
+                           QStringLiteral("failed_picture_reopened_") + QString::fromLatin1(c.damaged ? "damaged" : "no_token"));
     }
     imageUploadProcessor().resetForTests();
 }

@@ -8,17 +8,20 @@ namespace {
 
 class ToastTest : public AppTestBase {
 protected:
+    void SetUp() override {
+        AppTestBase::SetUp();
+        window.resize(800, 600);
+        window.show();
+        ToastOverlay::install(&window);
+    }
     void TearDown() override {
         ToastSink::install({});
         AppTestBase::TearDown();
     }
+    QWidget window;
 };
 
 TEST_F(ToastTest, ShowsPlainTextOverTheWindowForItsDuration) {
-    QWidget window;
-    window.resize(800, 600);
-    window.show();
-    ToastOverlay::install(&window);
     functions::toast(QStringLiteral("<b>服务器</b> 错误"), 200);
     auto* toast = window.findChild<ToastOverlay*>("toast");
     ASSERT_NE(toast, nullptr);
@@ -33,16 +36,29 @@ TEST_F(ToastTest, ShowsPlainTextOverTheWindowForItsDuration) {
 }
 
 TEST_F(ToastTest, GravityPlacesTheToast) {
-    QWidget window;
-    window.resize(800, 600);
-    window.show();
-    ToastOverlay::install(&window);
     functions::toast(QStringLiteral("top"), 1000, ToastGravity::Top);
     auto* toast = window.findChild<ToastOverlay*>("toast");
     EXPECT_EQ(toast->y(), 60);
     functions::toast(QStringLiteral("bottom"), 1000, ToastGravity::Bottom);
     EXPECT_EQ(toast->geometry().bottom() + 1, 540);
     EXPECT_EQ(toast->text(), QStringLiteral("bottom"));
+}
+
+// A held toast keeps its place for its time; of the toasts that came
+// meanwhile the last one follows, then toasts replace each other again.
+TEST_F(ToastTest, AHeldToastShowsItsTimeAndTheLastToComeFollows) {
+    functions::toastHeld(QStringLiteral("已添加所选的6张"), 300);
+    auto* toast = window.findChild<ToastOverlay*>("toast");
+    ASSERT_NE(toast, nullptr);
+    functions::toast(QStringLiteral("first"));
+    functions::toast(QStringLiteral("second"));
+    EXPECT_EQ(toast->text(), QStringLiteral("已添加所选的6张"));
+    ASSERT_TRUE(waitUntil([&] { return toast->text() != QStringLiteral("已添加所选的6张"); }));
+    EXPECT_EQ(toast->text(), QStringLiteral("second"));
+    EXPECT_TRUE(toast->isVisible());
+    functions::toast(QStringLiteral("third"));
+    EXPECT_EQ(toast->text(), QStringLiteral("third"));
+    EXPECT_TRUE(waitUntil([&] { return !toast->isVisible(); }));
 }
 
 }  // namespace

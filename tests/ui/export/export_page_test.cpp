@@ -310,6 +310,24 @@ TEST_F(ExportPageTest, AFailedPageKeepsNoFileAndTheNextRunWaitsTenSeconds) {
     EXPECT_EQ(exportedFiles().size(), 1);
 }
 
+// Signed in and offline, the export says it failed because the server
+// cannot be reached, in the user's language; a failure the server answered
+// stays "导出失败！".
+TEST_F(ExportPageTest, AnExportWithoutNetworkSaysSo) {
+    login();
+    ToastRecorder toasts;
+    ExportPage* p = openPage();
+    ASSERT_TRUE(p);
+    {
+        OfflineSpell offline(server->baseUrl());
+        clickStart(p);
+    }
+    EXPECT_TRUE(exportedFiles().isEmpty());
+    ASSERT_FALSE(toasts.texts().isEmpty());
+    EXPECT_EQ(toasts.texts().back(), QStringLiteral("导出失败：无法连接服务器，请检查网络后重试"))
+        << toasts.texts().join('|').toStdString();
+}
+
 // A server that always says "more": the run pauses between pages, ends
 // at its page limit or at a page that says "more" without a bill, says it
 // failed and writes no file; a closed screen asks for no further page.

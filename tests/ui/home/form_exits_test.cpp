@@ -115,7 +115,7 @@ TEST_F(FormExitsTest, EveryFormRouteAsksOnEveryWayOut) {
         {"category", [] { return new CategorySubmitPage({.bookId = -1}); }},
         {"installment", [] { return new InstallmentSubmitPage(); }},
         {"recurring task", [] { return new RepeatTaskSubmitPage(std::nullopt); }},
-        {"login", [] { return new LoginPage(); }},
+        {"login", [] { return new LoginPage(); }, false},
         {"registration", [] { return new RegisterVerifyPage(0); }},
         {"registration details",
          [] { return new RegisterInfoPage(QStringLiteral("13800138000"), QStringLiteral("1234")); }},

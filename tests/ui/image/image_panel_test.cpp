@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/KV.h"
 #include "support/KitWindow.h"
+#include "support/ScreenCheck.h"
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
@@ -10,8 +11,14 @@
 #include "ui/image/ImageItemWidget.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/image/ImagePreviewPage.h"
+#include "ui/widget/ToastOverlay.h"
 #include "utils/image/ImageCache.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
 #include <QCoroTimer>
@@ -220,6 +227,99 @@ TEST_F(ImagePanelTest, PickingPastTheLimitSaysHowManyWereTaken) {
             EXPECT_TRUE(limit.isEmpty()) << limit.join(u'|').toStdString();
         }
     }
+}
+
+// Offline every picture of a pick fails at once: the words of the pick
+// (how many the limit let in) are read first, then the failure takes their
+// place; neither is lost.
+TEST_F(ImagePanelTest, ThePicksWordsStayReadableBeforeTheUploadFailure) {
+    logIn();
+    imageUploadProcessor().setUploaderFactory([](const FileItemPtr& item) {
+        return std::make_shared<StallingUploader>(item);
+    });
+    imageUploadProcessor().setTokenRequester([](QString, int) -> QCoro::Task<std::optional<QString>> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));  // the network says no at once
+        co_return std::nullopt;
+    });
+    KitWindow w(QSize(1200, 700));
+    ToastOverlay::install(w.window());
+    auto* toast = w.window()->findChild<ToastOverlay*>(QStringLiteral("toast"));
+    ASSERT_NE(toast, nullptr);
+    auto* panel = makePanel(w, {});
+    pickAnswer = QStringList();
+    for (int i = 0; i < 9; ++i) pickAnswer->push_back(writePictureFile(dataDir(), i));
+    const QString pickWords = QStringLiteral("最多可添加6张图片，已添加所选的6张");
+    const QString failure = QStringLiteral("图片上传失败，请稍后重试");
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    // When each text first showed and how long the pick's words stayed.
+    qint64 pickShown = -1, pickGone = -1, failureShown = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const bool showing = toast->isVisible();
+        if (showing && toast->text() == pickWords && pickShown < 0) pickShown = clock.elapsed();
+        if (pickShown >= 0 && pickGone < 0 && (!showing || toast->text() != pickWords)) pickGone = clock.elapsed();
+        if (showing && toast->text() == failure && failureShown < 0) failureShown = clock.elapsed();
+        return failureShown >= 0;
+    })) << "the failure is told";
+    ASSERT_GE(pickShown, 0) << "the pick's words showed";
+    EXPECT_GE(pickGone - pickShown, 1500) << "the pick's words stay long enough to read";
+    EXPECT_TRUE(std::all_of(panel->items().begin(), panel->items().end(),
+                            [](const FileItemPtr& item) { return item->status == FileItem::STATUS_FAILED; }));
+    ToastSink::install({});
+}
+
+// The file dialog of a pick reads in the catalogue's language: the filter
+// the program passes, and Qt's own words (the type of a folder among them,
+// which the Chinese catalogue Qt ships lacks).
+TEST_F(ImagePanelTest, ThePicturesFileDialogSpeaksChinese) {
+    logIn();
+    ImagePanelWidget::setFilePicker({});
+    KitWindow w(QSize(1200, 700));
+    auto* panel = makePanel(w, {});
+    const QString folder = dataDir() + QStringLiteral("/picked");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/receipts")));
+    writePictureFile(folder, 0);
+    QTest::mouseClick(visible(panel, "addGallery")[0], Qt::LeftButton);
+    QPointer<QFileDialog> dialog;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = w.window()->findChild<QFileDialog*>();
+        return dialog && dialog->isVisible();
+    }));
+    dialog->setDirectory(folder);
+    auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return files->model()->rowCount(files->rootIndex()) == 2; }));
+    EXPECT_TRUE(waitForLayout());
+    // Every word the dialog shows, but for the names of the files.
+    QStringList shown;
+    for (auto* label : dialog->findChildren<QLabel*>())
+        if (label->isVisibleTo(dialog)) shown << label->text();
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(dialog)) shown << button->text() << button->toolTip();
+    for (auto* combo : dialog->findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    const QAbstractItemModel* model = files->model();
+    for (int column = 0; column < model->columnCount(files->rootIndex()); ++column) {
+        if (files->isColumnHidden(column)) continue;
+        shown << model->headerData(column, Qt::Horizontal).toString();
+        // Names are the files' own; dates follow the system's own format.
+        if (column == 0 || column == 3) continue;
+        for (int row = 0; row < model->rowCount(files->rootIndex()); ++row)
+            shown << model->index(row, column, files->rootIndex()).data().toString();
+    }
+    // A word with a small letter (an abbreviation like JPEG is no English
+    // text), other than file endings and sizes.
+    const QRegularExpression englishWord(
+        QStringLiteral("\\b(?!jpg\\b|png\\b|KiB\\b|bytes\\b)[A-Z]*[a-z][A-Za-z]*"));
+    QStringList english;
+    for (const QString& text : std::as_const(shown))
+        if (englishWord.match(text).hasMatch()) english << text;
+    EXPECT_TRUE(english.isEmpty()) << english.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("图片 (*.jpg *.png)"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("文件夹"))) << shown.join(u'|').toStdString();
+    screen_check::keep(screen_check::shot(dialog), QStringLiteral("images"), QStringLiteral("file_dialog"));
+    dialog->reject();
 }
 
 TEST_F(ImagePanelTest, PickerErrorOrNothingPicked) {

@@ -41,26 +41,14 @@ TEST_F(ImageCropTest, CropFileSamplesDownThenCutsTheArea) {
     QFile::remove(*out);
 }
 
-TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
-    ToastRecorder toasts;
+TEST_F(ImageCropTest, CancelGivesNothingAndACropGivesTheFramedPart) {
     KitWindow w(QSize(900, 700));
     std::vector<std::optional<QString>> results;
-    auto* broken = new ImageCropPage(dataDir() + QStringLiteral("/missing.jpg"), 720, 720,
-                                     [&](std::optional<QString> f) { results.push_back(f); });
-    gotoPage(w.home(), broken);
-    ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == broken; }));
-    ASSERT_TRUE(waitUntil([&] { return !broken->cropView()->isLoading(); }));
-    auto* brokenSave = broken->findChild<QPushButton*>(QStringLiteral("cropSave"));
-    ASSERT_NE(brokenSave, nullptr);
-    QTest::mouseClick(brokenSave, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return toasts.texts().size() >= 2; }));
-    // A file gone since it was picked is no picture to crop, at once and at
-    // the save.
-    const QString notAPicture = QStringLiteral("这个文件不是图片，无法添加");
-    EXPECT_EQ(toasts.texts(), QStringList({notAPicture, notAPicture}));
-    EXPECT_EQ(w.navigator()->currentPage(), broken);
-    EXPECT_TRUE(results.empty());
-    auto* cancel = broken->findChild<QPushButton*>(QStringLiteral("cropCancel"));
+    auto* cancelled = new ImageCropPage(writePicture(QSize(800, 600)), 720, 720,
+                                        [&](std::optional<QString> f) { results.push_back(f); });
+    gotoPage(w.home(), cancelled);
+    ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == cancelled; }));
+    auto* cancel = cancelled->findChild<QPushButton*>(QStringLiteral("cropCancel"));
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !results.empty(); }));
@@ -90,40 +78,39 @@ TEST_F(ImageCropTest, CancelGivesNothingAndAFailedSaveKeepsThePage) {
     QFile::remove(*results[1]);
 }
 
-// A file the page cannot show says why, when it opens and at every save:
-// no retry would read it.
-TEST_F(ImageCropTest, AFileThatCannotBeShownSaysWhy) {
+// A file the page cannot show (gone since it was picked, no picture, too
+// large, damaged) leaves the page with its reason: no empty frame stays
+// whose save could only repeat it.
+TEST_F(ImageCropTest, AFileThatCannotBeShownLeavesThePageWithItsReason) {
     struct Case {
         const char* name;
-        QByteArray bytes;
+        std::optional<QByteArray> bytes;  // nothing: no file at all
         const char* told;
     };
     const Case cases[] = {
+        {"gone", std::nullopt, "这个文件不是图片，无法添加"},
         {"not a picture", "<!DOCTYPE html><html><body>hello</body></html>", "这个文件不是图片，无法添加"},
         {"too large", test_pictures::pngClaiming(24000, 24000), "图片太大，无法添加"},
         {"damaged", test_pictures::truncatedPng(), "图片已损坏，无法打开"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString told = QString::fromUtf8(c.told);
         const QString path = dataDir() + QStringLiteral("/picked.png");
-        ASSERT_TRUE(test_pictures::writeFile(path, c.bytes));
+        QFile::remove(path);
+        if (c.bytes) {
+            ASSERT_TRUE(test_pictures::writeFile(path, *c.bytes));
+        }
         ToastRecorder toasts;
         KitWindow w(QSize(900, 700));
         std::vector<std::optional<QString>> results;
-        auto* page = new ImageCropPage(path, 720, 720, [&](std::optional<QString> f) { results.push_back(f); });
+        QPointer<ImageCropPage> page =
+            new ImageCropPage(path, 720, 720, [&](std::optional<QString> f) { results.push_back(f); });
         gotoPage(w.home(), page);
-        ASSERT_TRUE(waitUntil([&] { return w.navigator()->currentPage() == page && !page->cropView()->isLoading(); }));
-        EXPECT_TRUE(waitUntil([&] { return toasts.texts() == QStringList{told}; }))
-            << toasts.texts().join(u'|').toStdString();
-
-        auto* save = page->findChild<QPushButton*>(QStringLiteral("cropSave"));
-        ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save, Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([&] { return toasts.texts().size() >= 2; }));
-        EXPECT_EQ(toasts.texts(), QStringList({told, told}));
-        EXPECT_EQ(w.navigator()->currentPage(), page) << "the page stays for a cancel";
-        EXPECT_TRUE(results.empty());
+        ASSERT_TRUE(waitUntil([&] { return !results.empty(); })) << "the page gives up";
+        EXPECT_EQ(results.size(), 1u);
+        EXPECT_FALSE(results[0].has_value()) << "nothing to take, as after a cancel";
+        EXPECT_EQ(toasts.texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_TRUE(waitUntil([&] { return w.navigator()->depth() == 1 && !page; })) << "the page is gone";
     }
 }
 

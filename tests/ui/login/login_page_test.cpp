@@ -213,6 +213,27 @@ TEST_F(LoginPageTest, ChecksStopALoginBeforeAnyRequest) {
     EXPECT_EQ(loginChanges, std::vector<bool>{true});
 }
 
+// A field's message goes as soon as what is typed there passes its check,
+// not only at the next press of the login button.
+TEST_F(LoginPageTest, AFieldsMessageGoesOnceTheFieldIsFilled) {
+    auto* page = open();
+    clickLogin(page);
+    auto* accountError = child<QLabel>(page, "loginAccountError");
+    auto* passwordError = child<QLabel>(page, "loginPasswordError");
+    ASSERT_TRUE(waitUntil([&] { return accountError->isVisible() && passwordError->isVisible(); }));
+    QTest::keyClicks(child(page, "loginAccount"), QStringLiteral("a"));
+    EXPECT_FALSE(accountError->isVisible()) << "filled: " << accountError->text().toStdString();
+    EXPECT_TRUE(passwordError->isVisible()) << "the other field's message stays";
+    QTest::keyClicks(child(page, "loginPassword"), QStringLiteral("12345"));
+    EXPECT_TRUE(passwordError->isVisible()) << "five characters are still too few";
+    QTest::keyClicks(child(page, "loginPassword"), QStringLiteral("6"));
+    EXPECT_FALSE(passwordError->isVisible());
+    // Emptied again, the field says nothing until the next try.
+    type(page, "loginAccount", QString());
+    EXPECT_FALSE(accountError->isVisible());
+    EXPECT_TRUE(server->requests().empty());
+}
+
 TEST_F(LoginPageTest, FailedBaseDataLeavesTheUserLoggedOutAndTheScreenOpen) {
     server->replyJson(QStringLiteral("/category/listv2"), Json{{"ec", 500}, {"em", "busy"}});
     QPointer<LoginPage> page = open();

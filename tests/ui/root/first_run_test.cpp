@@ -11,6 +11,7 @@
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "main_app.h"
+#include "utils/PackageUtils.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
@@ -18,6 +19,7 @@
 #include "ui/bill/category/ChooseCategoryPage.h"
 #include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/bill/subpage/BillPreviewSheet.h"
+#include "ui/common/DatePickerWidget.h"
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/bill/widget/InputCell.h"
 #include "ui/category/category_item.h"
@@ -28,13 +30,19 @@
 #include "ui/home/HomeStartup.h"
 #include "ui/home/MainLeftSide.h"
 #include "ui/home/MainRightContentDelegate.h"
+#include "ui/home/home_buttons.h"
 #include "ui/home/month/MainBillListForPC.h"
 #include "ui/login/LoginTipsWidget.h"
 #include "ui/root/MainAppWidget.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "support/ListClicks.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QLabel>
+#include <QScrollArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -50,12 +58,7 @@ protected:
         HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
     }
     void TearDown() override {
-        if (root) {
-            delete root.data();
-            windowManager->content = nullptr;
-        }
-        pumpEvents(20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stopProgram();
         ThemeManager::instance().resetForTests();
         HomeStartupHooks::instance() = HomeStartupHooks::defaults();
         AbsRequest::dropCachedClient();
@@ -65,9 +68,17 @@ protected:
         AppTestBase::TearDown();
     }
 
+    void stopProgram() {
+        if (root) {
+            delete root.data();
+            windowManager->content = nullptr;
+        }
+        pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Starts the program as the host starts it and shows its window; with
     // a user, as that user signed in on an earlier run.
-    void startProgram(const std::optional<QString>& signedInUser = std::nullopt) {
+    void startProgram(const std::optional<QString>& signedInUser = std::nullopt, QSize size = QSize(1200, 700)) {
         KV::resetForTests();
         if (signedInUser) {
             User user;
@@ -80,9 +91,10 @@ protected:
         toasts.install();
         root = dynamic_cast<MainAppWidget*>(windowManager->content);
         ASSERT_NE(root, nullptr);
-        root->resize(1200, 700);
+        root->resize(size);
         root->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+        ASSERT_TRUE(waitUntil([&] { return root->size() == size; }));
     }
     template <typename T>
     T* top() const {
@@ -351,6 +363,139 @@ TEST_F(FirstRunTest, ClosingTheWindowWithATypedAmountAsksFirst) {
     clickCentre(question()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")));
     EXPECT_TRUE(waitUntil([&] { return !root->isVisible(); }));
     EXPECT_TRUE(storedBills().isEmpty());
+}
+
+// The first start as the user sees it at the window sizes users meet,
+// light and dark (this fixture runs a second time at scale 2).
+class FirstRunLooksTest : public FirstRunTest {
+protected:
+    // Each look in turn, the program started afresh in it; the light look
+    // comes back afterwards.
+    void forEachLook(const std::function<void(const QString& name)>& check) {
+        for (const QSize size : {QSize(1200, 700), QSize(960, 600)}) {
+            for (const bool dark : {false, true}) {
+                const QString name = QStringLiteral("%1x%2_%3_x%4")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(dark ? "dark" : "light")
+                                         .arg(qApp->devicePixelRatio());
+                SCOPED_TRACE(name.toStdString());
+                ThemeManager::instance().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+                // Each time a first start: the change log has not shown yet.
+                KV::removeSys(home_startup::kChangeLogShownPrefix + PackageUtils::getPackageInfoCompat().buildNumber);
+                startProgram(std::nullopt, size);
+                if (root) check(name);
+                stopProgram();
+            }
+        }
+        ThemeManager::instance().setValue(std::nullopt);
+    }
+};
+
+// The change log of a first start lies whole inside the window, its
+// button in view.
+TEST_F(FirstRunLooksTest, TheChangeLogShowsWholeWithItsButton) {
+    const screen_check::ChineseDesktopFont font;
+    forEachLook([&](const QString& name) {
+        ASSERT_TRUE(waitUntil([&] { return changeLog() != nullptr; }));
+        EXPECT_TRUE(waitForLayout());
+        QWidget* frame = overlay()->frame();
+        QWidget* button = frame->findChild<QWidget*>(QStringLiteral("changeLogAll"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(root->rect().contains(screen_check::inWindow(frame)))
+            << "the sheet ends at " << screen_check::inWindow(frame).bottom() << " in a window " << root->height() << " tall";
+        EXPECT_TRUE(screen_check::shownWhole(root, button));
+        // No blank panel below the notes that seems to go on past the
+        // window's edge: the sheet is as tall as what it shows.
+        auto* list = frame->findChild<QAbstractScrollArea*>(QStringLiteral("changeLogList"));
+        ASSERT_NE(list, nullptr);
+        QWidget* notes = qobject_cast<QScrollArea*>(list)->widget();
+        const int needed = notes->heightForWidth(list->viewport()->width());
+        EXPECT_LE(frame->height(), needed + 16) << "the notes need " << needed << " px";
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
+                                       QStringLiteral("changelog_") + name));
+    });
+}
+
+// The entry screen's date sheet shows its last week whole, inside the
+// sheet and the window, with air under it.
+TEST_F(FirstRunLooksTest, TheEntryScreensDateSheetShowsItsLastWeek) {
+    const screen_check::ChineseDesktopFont font;
+    forEachLook([&](const QString& name) {
+        closeChangeLog();
+        auto* tips = root->findChild<LoginTipsWidget*>();
+        ASSERT_NE(tips, nullptr);
+        clickCentre(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")));
+        ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+        QPointer<QWidget> chip;
+        ASSERT_TRUE(waitUntil([&] {
+            chip = top<SubmitBillPage>()->findChild<QWidget*>(QStringLiteral("submitTimeChip"));
+            return chip && showsItself(chip);
+        }));
+        clickCentre(chip);
+        QPointer<DatePickerWidget> picker;
+        ASSERT_TRUE(waitUntil([&] {
+            picker = overlay() ? overlay()->frame()->findChild<DatePickerWidget*>() : nullptr;
+            return picker != nullptr;
+        }));
+        EXPECT_TRUE(waitForLayout());
+        QWidget* frame = overlay()->frame();
+        auto* days = picker->calendar()->findChild<QAbstractItemView*>();
+        ASSERT_NE(days, nullptr);
+        const QRect lastWeek = days->visualRect(days->model()->index(days->model()->rowCount() - 1, 0));
+        const QRect lastInWindow(days->viewport()->mapTo(root, lastWeek.topLeft()), lastWeek.size());
+        EXPECT_TRUE(root->rect().contains(screen_check::inWindow(frame)));
+        EXPECT_LE(lastWeek.bottom(), days->viewport()->height() - 1) << "the last week inside its table";
+        EXPECT_LE(lastInWindow.bottom(), screen_check::inWindow(frame).bottom() - 8)
+            << "the last week ends at " << lastInWindow.bottom() << ", the sheet at "
+            << screen_check::inWindow(frame).bottom();
+        EXPECT_GE(lastWeek.height() * 3, days->fontMetrics().height() * 4) << "a week a line and a third tall";
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
+                                       QStringLiteral("datesheet_") + name));
+    });
+}
+
+// Signed out with a month of spending in several categories, the round add
+// button stays off the doughnut card's list of categories.
+TEST_F(FirstRunLooksTest, TheAddButtonStaysOffTheDoughnutsCategories) {
+    const screen_check::ChineseDesktopFont font;
+    forEachLook([&](const QString& name) {
+        closeChangeLog();
+        const S s = S::of();
+        const std::pair<QString, const char*> bills[] = {
+            {s.starter_cate_transport(), "25"}, {s.starter_cate_shopping(), "120"}, {s.starter_cate_dining(), "36"}};
+        for (const auto& [category, amount] : bills) {
+            if (auto* tips = root->findChild<LoginTipsWidget*>(); tips && tips->isVisibleTo(root)) {
+                clickCentre(tips->findChild<QWidget*>(QStringLiteral("loginTipsTry")));
+            } else {
+                HomeRoutes::instance().openBillEditor(root->homePage(), 0, std::nullopt);
+            }
+            ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() != nullptr; }));
+            QPointer<SubmitBillPage> entry = top<SubmitBillPage>();
+            ASSERT_TRUE(waitUntil([&] { return categoryCell(entry, category) != nullptr; }));
+            clickCentre(categoryCell(entry, category));
+            typeOnKeypad(entry, QString::fromLatin1(amount));
+            pressSave(entry);
+            ASSERT_TRUE(waitUntil([&] { return top<SubmitBillPage>() == nullptr; }));
+        }
+        QPointer<QWidget> list;
+        ASSERT_TRUE(waitUntil([&] {
+            auto* card = root->findChild<QWidget*>(QStringLiteral("categoryPieChartDashBoard"));
+            list = card ? card->findChild<QWidget*>(QStringLiteral("dashboardTopList")) : nullptr;
+            return list && list->isVisible();
+        }));
+        EXPECT_TRUE(waitForLayout());
+        QList<QWidget*> buttons;
+        for (auto* slot : root->findChildren<FloatingSlot*>())
+            for (auto* b : slot->findChildren<QAbstractButton*>())
+                if (b->isVisible()) buttons << b;
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QWidget* b : buttons)
+            EXPECT_FALSE(screen_check::inWindow(b).intersects(screen_check::inWindow(list)))
+                << b->objectName().toStdString() << " over the categories";
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(root), QStringLiteral("first_run"),
+                                       QStringLiteral("home_doughnut_") + name));
+    });
 }
 
 }  // namespace

@@ -14,10 +14,13 @@
 #include "support/TestSupport.h"
 #include "ui/root/AppRoutes.h"
 #include "ui/root/MainAppWidget.h"
+#include "core/auth/local_auth.h"
+#include "ui/auth/lock/SecurityProtectOptionSheet.h"
 #include "ui/theme/ThemeManager.h"
 #include "support/ScreenCheck.h"
 
 #include <algorithm>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +53,7 @@ protected:
     }
     void TearDown() override {
         AppRoutes::instance() = AppRoutes{};
+        local_auth::setHashIterationsForTests(0);
         AppTestBase::TearDown();
     }
     int lockType = 0;
@@ -108,6 +112,70 @@ TEST_F(RootScreenTest, AccountChangeReloadsTheLockType) {
     KV::saveUserInt("securityProtect", -1);  // logging out clears the lock
     EventBus::eventBus().sendEvent("account.change", false);
     (void)waitUntil([&] { return !root.isLocked(); });
+    EXPECT_FALSE(root.isLocked());
+    EXPECT_EQ(root.securityType(), -1);
+}
+
+// A lock chosen in the protection sheet is in force from that moment, and
+// one cleared there is gone at once: no restart between.
+TEST_F(RootScreenTest, ALockSetOrClearedInTheSheetIsInForceAtOnce) {
+    FakeClock clock(2'000'000);
+    local_auth::setHashIterationsForTests(1000);
+    MainAppWidget root;
+    root.resize(1200, 700);
+    root.show();
+    root.start();
+    ASSERT_FALSE(root.isLocked());
+    const auto tap = [&](const QString& name) {
+        auto* row = root.findChild<QWidget*>(name);
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+        EXPECT_TRUE(waitForLayout());
+    };
+    const auto typePin = [&](const QString& digits) {
+        for (QChar c : digits) {
+            auto* key = root.findChild<QAbstractButton*>(QStringLiteral("pinKey.") + c);
+            ASSERT_NE(key, nullptr);
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+        EXPECT_TRUE(waitForLayout());
+    };
+    const auto awayFor = [&](qint64 ms) {
+        root.onLifecycle(Qt::ApplicationHidden);
+        clock.advance(ms);
+        root.onLifecycle(Qt::ApplicationActive);
+    };
+
+    SecurityProtectOptionSheet::show(root.homePage(), {});
+    ASSERT_TRUE(waitUntil([&] { return root.findChild<SecurityProtectOptionSheet*>() != nullptr; }));
+    tap(QStringLiteral("securityRow.code"));
+    typePin(QStringLiteral("2580"));
+    typePin(QStringLiteral("2580"));
+    ASSERT_EQ(local_auth::getSecurityProtectType(), 2);
+    EXPECT_FALSE(root.isLocked()) << "whoever just set the PIN is at the screen";
+    EXPECT_EQ(root.securityType(), 2);
+    // Closing the sheet, a while at the screen, then away past the lock time.
+    tap(QStringLiteral("securityRow.none"));
+    ASSERT_EQ(local_auth::getSecurityProtectType(), -1);
+    EXPECT_EQ(root.securityType(), -1);
+    SecurityProtectOptionSheet::show(root.homePage(), {});
+    ASSERT_TRUE(waitUntil([&] { return root.findChild<SecurityProtectOptionSheet*>() != nullptr; }));
+    tap(QStringLiteral("securityRow.code"));
+    typePin(QStringLiteral("1470"));
+    typePin(QStringLiteral("1470"));
+    clock.advance(90'000);
+    awayFor(30'000);
+    EXPECT_FALSE(root.isLocked()) << "away 30 s";
+    awayFor(66'000);
+    ASSERT_TRUE(root.isLocked()) << "away 66 s after the PIN was set";
+    EXPECT_EQ(lockType, 2);
+    unlock(true);
+    ASSERT_TRUE(waitUntil([&] { return !root.isLocked(); }));
+
+    // Cleared in the sheet: away as long again, no lock.
+    tap(QStringLiteral("securityRow.code"));
+    ASSERT_EQ(local_auth::getSecurityProtectType(), -1);
+    awayFor(66'000);
     EXPECT_FALSE(root.isLocked());
     EXPECT_EQ(root.securityType(), -1);
 }

@@ -10,7 +10,9 @@
 //   ec 200: data is the parser's record (empty without a parser), json the
 //           answer's "data" object as received;
 //   other:  the server's code, data an empty JSON object, no json;
-//   -1:     no usable answer (transport failure, unreadable answer), no data.
+//   -1:     no usable answer (transport failure, unreadable answer), no data;
+//           unreachable tells when the server was not reached at all (no
+//           network, a refused connection, a time-out).
 class APIResult {
 public:
     APIResult() = default;
@@ -33,4 +35,5 @@ public:
     std::optional<bool> hasMore;
     std::optional<Json> json;
     std::any data;
+    bool unreachable = false;
 };

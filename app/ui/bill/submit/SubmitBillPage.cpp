@@ -548,9 +548,10 @@ void SubmitBillPage::_onSetCurrency(const CurrencyValues& values) {
 }
 
 void SubmitBillPage::_onSave(bool again, double value) {
-    // A picture still uploading has no key yet: saving now would drop it.
-    // The screen, the amount and the open panel stay until it is ready.
-    if (imageCheckNotifier.value() && !ImagePanelWidget::checkPrepared(_imagePanel)) return;
+    // A picture still uploading (or failed) has no key yet: saving now would
+    // drop it. The screen, the amount and the panel, open or closed, stay
+    // until it is ready.
+    if (!ImagePanelWidget::checkPrepared(imageCheckNotifier.value() ? getImages() : _images)) return;
     _onClick();
     emit saveRequested(again, value);
     // One save at a time: a request that arrives while one runs (a second
@@ -922,10 +923,11 @@ void SubmitBillPage::_switchImage() {
     vibrate::vibrate_click();
     _hideSoftKeyboard();
     const bool open = imageCheckNotifier.value();
-    if (open) {
-        if (!ImagePanelWidget::checkPrepared(_imagePanel)) return;
-        _images = getImages();
-    }
+    // The panel closes whatever its pictures' state, so the keypad can be
+    // reached: a picture still uploading goes on, a failed one keeps its
+    // words and its retry for when the panel opens again, and the save
+    // waits for them all.
+    if (open) _images = getImages();
     imageCheckNotifier.set(!open);
     if (!open) _hideTransfeeLayout();
     _scrollChipsLayout(_imageChipKey, !open);

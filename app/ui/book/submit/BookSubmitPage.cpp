@@ -350,7 +350,7 @@ void BookSubmitPage::_startChooseImage() {
     }
     QPointer<BookSubmitPage> self(this);
     picker->pickFile(this, S::of().book_item_cover(),
-                     {QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")},
+                     {S::of().file_filter_pictures().arg(QStringLiteral("*.png *.jpg *.jpeg *.webp *.bmp *.gif"))},
                      [self](std::optional<QString> path) {
                          if (self && path && !path->isEmpty()) self->_processImage(*path);
                      });

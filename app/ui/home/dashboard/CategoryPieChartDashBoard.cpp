@@ -41,6 +41,7 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(QWidget* parent) : HomeMont
     row->setContentsMargins(0, 0, 0, 0);
     _chartRowLayout = row;
     _top = new QWidget(_chartRow);
+    _top->setObjectName(QStringLiteral("dashboardTopList"));
     _topRows = new QVBoxLayout(_top);
     _topRows->setContentsMargins(0, 0, 0, 0);
     _topRows->setSpacing(6);

@@ -174,7 +174,9 @@ public:
     // transaction: the bills' synchronised rows, wherever they lie, become
     // the server's copies and new bills are inserted, with the categories
     // they carry; rows with unsent changes stay as they are. False, nothing
-    // of the part saved, on failure.
+    // of the part saved, on failure. Like removeRangeExcept and
+    // saveSyncResult, committed without a disk sync (what the server can give
+    // again: DbTransaction::Durability::Replayable).
     bool saveServerCopies(const QList<Bill>& bills) const;
     // Last, in one transaction: the book's synchronised bills in [start, end]
     // (of the user in the default book) whose ids are not in `keep` are

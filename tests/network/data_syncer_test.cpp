@@ -684,9 +684,10 @@ TEST_F(DataSyncerTest, AcknowledgingThousandsOfBillsKeepsEveryTurnShort) {
 
     EXPECT_EQ(runTask(DataSyncer::dataSyncer().startSync(), 120000), true);
     ASSERT_TRUE(turns);
-    // The budget is 100 ms; a loaded machine gets room, one statement per
+    // The budget of 100 ms of the UI thread's own time, and no wait on it
+    // (a disk sync per part): neither grows with load. One statement per
     // bill took seconds.
-    EXPECT_LE(turns->longestMs(), 300);
+    EXPECT_TRUE(keptToTheTurnBudget(*turns));
 
     std::map<qint64, int> counts;
     for (const auto& [id, status] : statuses()) ++counts[status];

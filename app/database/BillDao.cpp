@@ -992,6 +992,10 @@ int BillDao::countUnSync(const QString& userId, qint64 bookId) const {
 
 int BillDao::countUnSync(const QString& userId) const { return int(_countBills({kUnsentTerm}, {userId})); }
 
+qsizetype BillDao::countUnSyncWithStatus(const QString& userId, qint64 status) const {
+    return _countBills({kUnsentTerm, QStringLiteral("status=?")}, {userId, status});
+}
+
 QList<qint64> BillDao::unsentCategoryIds(const QString& userId) const {
     QList<qint64> ids;
     auto* db = _db();

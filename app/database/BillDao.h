@@ -129,6 +129,8 @@ public:
     int countUnSync(const QString& userId, qint64 bookId) const;
     // How many rows listUnSync would list.
     int countUnSync(const QString& userId) const;
+    // The same, of one status (Bill::STATUS_CHANGED or STATUS_DELETED).
+    qsizetype countUnSyncWithStatus(const QString& userId, qint64 status) const;
     // The categories of the user's unsent changed bills (status 2), each once.
     QList<qint64> unsentCategoryIds(const QString& userId) const;
     // How many bills were recorded on this device while signed out and not

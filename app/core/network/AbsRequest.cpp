@@ -8,6 +8,7 @@
 #include "core/network/form_encoding.h"
 #include "core/network/request_environment.h"
 #include "core/network/request_headers.h"
+#include "core/network/request_jobs.h"
 #include "core/network/request_messages.h"
 #include "utils/functions.h"
 #include "utils/worker_jobs.h"
@@ -30,13 +31,6 @@ std::shared_ptr<HttpClient>& sharedClient() {
 
 int requestsInFlight = 0;
 int requestsEnded = 0;
-
-// Large request bodies written and answers read beside the UI thread, one
-// at a time: they come seldom, and each holds megabytes while it is made.
-QThreadPool& jobPool() {
-    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("requests"), 1);
-    return pool;
-}
 
 // A form of this many characters or more is written as a worker job: a month
 // request carrying thousands of unsent bills writes megabytes.
@@ -132,7 +126,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
             body = form_encoding::encodeFormBody(request._params);
         } else {
             // Started in a statement of its own (GCC 12, see PictureJobs).
-            auto writing = worker_jobs::start(jobPool(), [fields = request._params] {
+            auto writing = worker_jobs::start(request_jobs::pool(), [fields = request._params] {
                 return form_encoding::encodeFormBody(fields);
             });
             body = co_await writing;
@@ -149,7 +143,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         // is told here. The job holds its own references to the body and
         // the parser. Started in a statement of its own (GCC 12, see
         // PictureJobs).
-        auto reading = worker_jobs::start(jobPool(), [body = answer.body, parser = request.parser] {
+        auto reading = worker_jobs::start(request_jobs::pool(), [body = answer.body, parser = request.parser] {
             return _decodeAnswer(body, parser.get(), false);
         });
         Decoded decoded = co_await reading;

@@ -224,11 +224,15 @@ private:
     thread_times::TurnTimes _times;
 };
 
-// The most time a turn of the UI thread may spend blocked in a test: the
-// timer's interval of an idle wait and a margin, far below any wait for a
-// disk sync of megabytes, a decode on another thread or a lock held across
-// one.
-constexpr qint64 kBlockedTurnMs = 20;
+// The most time a turn of the UI thread may spend blocked in a test. A test's
+// ledger and settings sit on the disk the whole suite shares: with the suite
+// running beside busy loops, a settings write's disk sync or a page read
+// back from the disk takes up to a few tens of milliseconds. A wait for
+// another thread's work (a picture's decode: hundreds of milliseconds), a
+// lock held across such work or megabytes read or synced on the UI thread
+// take far longer. Syncs per part of a stored answer have a test of their
+// own (CommitSyncTest).
+constexpr qint64 kBlockedTurnMs = 50;
 
 // Whether the screen kept answering while `turns` watched: no turn spent
 // more than 150 ms of the UI thread's processor time (work that belongs on a

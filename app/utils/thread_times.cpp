@@ -53,14 +53,16 @@ Sample ThreadClock::now() const {
 
 TurnTimes::TurnTimes() : _last(_clock.now()) {}
 
-Sample TurnTimes::_sinceLast() const {
-    const Sample now = _clock.now();
-    return {now.wallNs - _last.wallNs, now.runningNs - _last.runningNs, now.waitingNs - _last.waitingNs};
+Sample TurnTimes::_sinceLast() const { return _between(_last, _clock.now()); }
+
+Sample TurnTimes::_between(const Sample& from, const Sample& to) {
+    return {to.wallNs - from.wallNs, to.runningNs - from.runningNs, to.waitingNs - from.waitingNs};
 }
 
 void TurnTimes::tick() {
-    const Sample span = _sinceLast();
-    _last = {_last.wallNs + span.wallNs, _last.runningNs + span.runningNs, _last.waitingNs + span.waitingNs};
+    const Sample now = _clock.now();
+    const Sample span = _between(_last, now);
+    _last = now;
     _longest.wallNs = std::max(_longest.wallNs, span.wallNs);
     _longest.runningNs = std::max(_longest.runningNs, span.runningNs);
     _longestBlockedNs = std::max(_longestBlockedNs, blockedNs(span));

@@ -6,9 +6,10 @@
 // Where a thread's time goes, as Linux counts it: running on a processor,
 // waiting in a run queue for one, and the rest of the wall-clock time,
 // blocked (asleep in the event loop, or waiting for a disk sync, a lock,
-// another thread). A busy machine lengthens the wait for a processor and
-// nothing else, so a bound on the blocked time of an event-loop turn holds
-// loaded or not, while a bound on its wall time cannot.
+// another thread). Other programs that keep the processors busy lengthen
+// the wait for a processor, not the blocked time, so a bound on the blocked
+// time of an event-loop turn holds on a loaded machine, while a bound on its
+// wall time cannot.
 //
 // Read by the programs that watch the UI thread's turns: the benchmarks and
 // the tests.
@@ -28,10 +29,8 @@ public:
     ThreadClock(const ThreadClock&) = delete;
     ThreadClock& operator=(const ThreadClock&) = delete;
 
-    // Whether the kernel gives the run-queue wait (its scheduler
-    // statistics file could be read); without it the wait counts as
-    // blocked.
-    bool available() const { return _fd >= 0; }
+    // Without the kernel's scheduler statistics the run-queue wait counts
+    // as blocked.
     Sample now() const;
 
 private:
@@ -63,6 +62,7 @@ public:
 
 private:
     Sample _sinceLast() const;
+    static Sample _between(const Sample& from, const Sample& to);
     ThreadClock _clock;
     Sample _last;
     Sample _longest;

@@ -25,7 +25,11 @@
 // the same files. Over the 3 s after the picture, and until the month's
 // answer was handled, no turn of the event loop may take more than 100 ms,
 // in every signed-in start with the large ledger (signed out, nothing is
-// asked of the server; those starts end at their picture).
+// asked of the server; those starts end at their picture). Load lengthens a
+// turn's wall time, so that gate is for a quiet machine; no turn may be
+// blocked (neither running nor waiting for a processor: waiting for a disk
+// sync, a lock, another thread) for more than 20 ms, which holds loaded or
+// not.
 #include "bench_ledger.h"
 
 #include "account/AccountManager.h"
@@ -43,6 +47,7 @@
 #include "ui/home/HomePageData.h"
 #include "utils/crash/unawaited.h"
 #include "utils/memory/heap_pages.h"
+#include "utils/thread_times.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -248,20 +253,22 @@ bool restorePrepared(const FolderKey& key, const QString& folder) {
 
 // Watches the event loop through a heartbeat of 1 ms: the longest time
 // between two beats is the longest turn (the work the loop did without
-// coming back to its timers). Reports it when the watch is over and ends
-// the process.
+// coming back to its timers), and of each turn the time the UI thread was
+// blocked (thread_times: neither running nor waiting for a processor, so
+// a loaded machine does not lengthen it). Reports both when the watch is
+// over and ends the process.
 class TurnWatch : public QObject {
 public:
     void start() {
         _window.start();
-        _sinceBeat.start();
+        _turns.emplace();
         _beat.setTimerType(Qt::PreciseTimer);
         _beat.setInterval(1);
         connect(&_beat, &QTimer::timeout, this, [this] {
-            _longestMs = std::max(_longestMs, double(_sinceBeat.nsecsElapsed()) / 1e6);
-            _sinceBeat.start();
+            _turns->tick();
             if (!_watchIsOver()) return;
-            std::printf("longest-turn-ms %.3f\n", _longestMs);
+            std::printf("longest-turn-ms %.3f\n", double(_turns->longestWallNs()) / 1e6);
+            std::printf("longest-blocked-ms %.3f\n", double(_turns->longestBlockedNs()) / 1e6);
             std::printf("month-answer-shown %d\n", _answerShown ? 1 : 0);
             std::fflush(stdout);
             std::_Exit(0);
@@ -279,8 +286,7 @@ private:
 
     QTimer _beat;
     QElapsedTimer _window;
-    QElapsedTimer _sinceBeat;
-    double _longestMs = 0;
+    std::optional<thread_times::TurnTimes> _turns;
     bool _answerShown = false;
 };
 
@@ -362,11 +368,13 @@ int startOnce(int argc, char** argv, const QString& folder, bool watchAfter) {
     return QApplication::exec();
 }
 
-// What one start reports: the time to the picture in seconds and the
-// longest turn after it in milliseconds; negative when the start failed.
+// What one start reports: the time to the picture in seconds, and the
+// longest turn after it and the longest time a turn was blocked in
+// milliseconds; negative when the start failed.
 struct StartReport {
     double pictureSeconds = -1;
     double longestTurnMs = -1;
+    double longestBlockedMs = -1;
 };
 
 // The number after `label` in the child's output, or a negative value.
@@ -396,7 +404,8 @@ StartReport startInChild(const QString& folder, bool signedIn) {
     // A watch that never saw the month's answer watched too little.
     if (signedIn && reported(*out, "month-answer-shown") != 1) return {};
     const double ns = reported(*out, "data-picture-ns");
-    return {ns < 0 ? -1 : ns / 1e9, signedIn ? reported(*out, "longest-turn-ms") : 0};
+    if (!signedIn) return {ns < 0 ? -1 : ns / 1e9, 0, 0};
+    return {ns < 0 ? -1 : ns / 1e9, reported(*out, "longest-turn-ms"), reported(*out, "longest-blocked-ms")};
 }
 
 // The floor's read in a fresh process: the C API's own connection to the
@@ -429,8 +438,10 @@ double readInChild(const QString& folder, int signedIn) {
     return ns < 0 ? -1 : ns / 1e9;
 }
 
-// Every signed-in start's longest turn after the picture, by ledger size.
+// Every signed-in start's longest turn after the picture, and its longest
+// time blocked in a turn, by ledger size.
 std::map<int, std::vector<double>> g_longestTurns;
+std::map<int, std::vector<double>> g_longestBlocked;
 
 // Runs per repetition. A single start's time depends on which processor
 // of a virtual machine it lands on (the same start differs by a third from
@@ -464,8 +475,11 @@ void BM_StartToDataPicture(benchmark::State& state) {
     middleOfRuns(state, [&] {
         if (!restorePrepared(key, folder)) return -1.0;
         const StartReport report = startInChild(folder, signedIn == kSignedIn);
-        if (signedIn == kSignedIn) g_longestTurns[size].push_back(report.longestTurnMs);
-        return report.longestTurnMs < 0 ? -1.0 : report.pictureSeconds;
+        if (signedIn == kSignedIn) {
+            g_longestTurns[size].push_back(report.longestTurnMs);
+            g_longestBlocked[size].push_back(report.longestBlockedMs);
+        }
+        return report.longestTurnMs < 0 || report.longestBlockedMs < 0 ? -1.0 : report.pictureSeconds;
     });
 }
 
@@ -590,6 +604,13 @@ int main(int argc, char** argv) {
     runBenchmarks(argc, argv, collector);
     bool ok = startGate(collector, kSignedIn);
     ok = startGate(collector, kSignedOut) && ok;
+    const auto listed = [](const std::vector<double>& values) {
+        std::string text;
+        for (const double v : values) text += (text.empty() ? "" : " ") + std::to_string(int(std::lround(v)));
+        return text;
+    };
+    std::printf("(1,000,000 bills, each start's longest turn: %s ms; longest time blocked: %s ms)\n",
+                listed(g_longestTurns[kLarge]).c_str(), listed(g_longestBlocked[kLarge]).c_str());
     const std::vector<double>& emptyTurns = g_longestTurns[kEmpty];
     std::printf("(without bills the longest turn after the picture was %.1f-%.1f ms)\n",
                 emptyTurns.empty() ? 0.0 : *std::min_element(emptyTurns.begin(), emptyTurns.end()),
@@ -597,6 +618,12 @@ int main(int argc, char** argv) {
     ok = gateEach("  longest turn in the 3 s after the picture and until the month's answer is shown, "
                   "1,000,000 bills, every start, vs 100 ms",
                   g_longestTurns[kLarge], 100.0, "ms") &&
+         ok;
+    // A wait on the UI thread (a disk sync, a lock, another thread's work)
+    // is not the machine's load: it is gated on a loaded machine too.
+    ok = gateEach("  longest time a turn was blocked in that watch (wall less running and run-queue time), "
+                  "1,000,000 bills, every start, vs 20 ms",
+                  g_longestBlocked[kLarge], 20.0, "ms") &&
          ok;
     benchmark::Shutdown();
     g_standIns.clear();  // their threads end while the application exists

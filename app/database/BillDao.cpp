@@ -992,6 +992,10 @@ int BillDao::countUnSync(const QString& userId, qint64 bookId) const {
 
 int BillDao::countUnSync(const QString& userId) const { return int(_countBills({kUnsentTerm}, {userId})); }
 
+qsizetype BillDao::countUnSyncWithStatus(const QString& userId, qint64 status) const {
+    return _countBills({kUnsentTerm, QStringLiteral("status=?")}, {userId, status});
+}
+
 QList<qint64> BillDao::unsentCategoryIds(const QString& userId) const {
     QList<qint64> ids;
     auto* db = _db();
@@ -1175,7 +1179,9 @@ bool BillDao::saveRangeBillList(const QString& userId, qint64 bookId, qint64 sta
 bool BillDao::saveServerCopies(const QList<Bill>& bills) const {
     auto* db = _db();
     if (!db) return false;
-    DbTransaction tx(*db);
+    // The server's copies: a part lost to a power cut is stored again with
+    // the next answer.
+    DbTransaction tx(*db, DbTransaction::Durability::Replayable);
     if (!tx.ok()) return false;
     // Removed first, then inserted as they came: far cheaper than merging
     // each stored row, and a row with unsent changes is not removed, so
@@ -1194,7 +1200,9 @@ bool BillDao::removeRangeExcept(const QString& userId, qint64 bookId, qint64 sta
                                 const QSet<qint64>& keep) const {
     auto* db = _db();
     if (!db) return false;
-    DbTransaction tx(*db);
+    // Synchronised rows only: a removal lost to a power cut is made again by
+    // the next answer.
+    DbTransaction tx(*db, DbTransaction::Durability::Replayable);
     if (!tx.ok()) return false;
     QStringList terms;
     QVariantList args;
@@ -1305,7 +1313,9 @@ bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<
     if (!set) return true;
     auto* db = _writeDb();
     if (!db) return false;
-    DbTransaction tx(*db);
+    // A part lost to a power cut leaves its bills unsent: they go out again,
+    // and the server acknowledges them again.
+    DbTransaction tx(*db, DbTransaction::Durability::Replayable);
     if (!tx.ok()) return false;
     for (const auto* ids : {&set->newIds, &set->updateIds}) {
         if (*ids && !_markSynced(*db, **ids, sent)) return false;

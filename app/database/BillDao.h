@@ -129,6 +129,8 @@ public:
     int countUnSync(const QString& userId, qint64 bookId) const;
     // How many rows listUnSync would list.
     int countUnSync(const QString& userId) const;
+    // The same, of one status (Bill::STATUS_CHANGED or STATUS_DELETED).
+    qsizetype countUnSyncWithStatus(const QString& userId, qint64 status) const;
     // The categories of the user's unsent changed bills (status 2), each once.
     QList<qint64> unsentCategoryIds(const QString& userId) const;
     // How many bills were recorded on this device while signed out and not
@@ -177,7 +179,9 @@ public:
     // transaction: the bills' synchronised rows, wherever they lie, become
     // the server's copies and new bills are inserted, with the categories
     // they carry; rows with unsent changes stay as they are. False, nothing
-    // of the part saved, on failure.
+    // of the part saved, on failure. Like removeRangeExcept and
+    // saveSyncResult, committed without a disk sync (what the server can give
+    // again: DbTransaction::Durability::Replayable).
     bool saveServerCopies(const QList<Bill>& bills) const;
     // Last, in one transaction: the book's synchronised bills in [start, end]
     // (of the user in the default book) whose ids are not in `keep` are

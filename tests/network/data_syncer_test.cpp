@@ -876,9 +876,10 @@ TEST_F(DataSyncerTest, AcknowledgingThousandsOfBillsKeepsEveryTurnShort) {
 
     EXPECT_EQ(runTask(DataSyncer::dataSyncer().startSync(), 120000), true);
     ASSERT_TRUE(turns);
-    // The budget is 100 ms; a loaded machine gets room, one statement per
+    // The budget of 100 ms of the UI thread's own time, and no wait on it
+    // (a disk sync per part): neither grows with load. One statement per
     // bill took seconds.
-    EXPECT_LE(turns->longestMs(), 300);
+    EXPECT_TRUE(keptToTheTurnBudget(*turns));
 
     std::map<qint64, int> counts;
     for (const auto& [id, status] : statuses()) ++counts[status];
@@ -888,4 +889,28 @@ TEST_F(DataSyncerTest, AcknowledgingThousandsOfBillsKeepsEveryTurnShort) {
     for (const qint64 id : edited) EXPECT_EQ(statusOf(id), Bill::STATUS_CHANGED) << id;
     EXPECT_EQ(statusOf(deletedAgain), Bill::STATUS_CHANGED);
     EXPECT_EQ(syncEvents, 1);
+}
+
+// A device long offline holds a hundred thousand unsent bills: gathering
+// them for a request keeps every turn of the event loop within its budget.
+// Growing the list moved every bill gathered so far in one turn, and their
+// text of megabytes became one text for the request in one turn.
+TEST_F(DataSyncerTest, GatheringAHundredThousandBillsKeepsEveryTurnShort) {
+    signIn("u1", "tok");
+    constexpr qint64 kChanged = 100000, kDeleted = 4000;
+    QList<Bill> bills;
+    bills.reserve(kChanged + kDeleted);
+    for (qint64 i = 0; i < kChanged + kDeleted; ++i) {
+        Bill b = storedBill(1000 + i, "u1", i < kChanged ? Bill::STATUS_CHANGED : Bill::STATUS_DELETED, 100 + i);
+        b.remark = QStringLiteral("和朋友一起吃午饭，然后去超市买了水果和牛奶 %1").arg(i);
+        bills.append(b);
+    }
+    ASSERT_TRUE(dao.saveAll(bills));
+
+    LongestTurn turns;
+    const auto gathered = runTask(DataSyncer::gatherUnSyncData("u1"), 120000);
+    ASSERT_TRUE(gathered && *gathered);
+    EXPECT_EQ((*gathered)->set.changeList.size(), kChanged);
+    EXPECT_EQ((*gathered)->set.deleteList.size(), kDeleted);
+    EXPECT_TRUE(keptToTheTurnBudget(turns));
 }

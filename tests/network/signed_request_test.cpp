@@ -3,7 +3,11 @@
 #include "core/Configs.h"
 #include "core/HostConfig.h"
 #include "core/network/form_encoding.h"
+#include "core/network/request_jobs.h"
 #include "network_fixture.h"
+#include "utils/worker_jobs.h"
+
+#include <future>
 
 TEST_F(NetworkTest, SignedInRequestIsOneSignedFormPost) {
     FakeClock clock(1700000000123);
@@ -121,6 +125,42 @@ TEST_F(NetworkTest, ChosenRouteMovesTheSharedClientConfiguredHostDoesNot) {
     EXPECT_EQ(server->requests().size(), 2u);
 }
 
+namespace {
+
+// A month request's form carrying thousands of unsent bills: megabytes.
+CommonRequest formOfMegabytes(const QString& uid, QString* bills = nullptr) {
+    QString text;
+    for (int i = 0; i < 20000; ++i) text += QStringLiteral(R"({"id":%1,"remark":"午饭 & 晚饭"},)").arg(i);
+    if (bills) *bills = text;
+    CommonRequest r;
+    r.path(QStringLiteral("bill"), QStringLiteral("list")).userId(uid).param(QStringLiteral("changelist"), text);
+    return r;
+}
+
+// Keeps the worker that writes large forms busy until release(): a form
+// given to it meanwhile waits to be written.
+class HeldFormWriter {
+public:
+    HeldFormWriter() {
+        const std::shared_future<void> held = _release.get_future().share();
+        _busy = worker_jobs::start(request_jobs::pool(), [held] { held.wait(); });
+    }
+    ~HeldFormWriter() { release(); }
+    void release() {
+        if (_released) return;
+        _released = true;
+        _release.set_value();
+        _busy.waitForFinished();
+    }
+
+private:
+    std::promise<void> _release;
+    QFuture<void> _busy;
+    bool _released = false;
+};
+
+}  // namespace
+
 // A form of megabytes (a month request carrying thousands of unsent bills)
 // is written beside the UI thread and goes out as a small one does: the same
 // bytes, with the signed-in user's "fr" and token.
@@ -128,13 +168,56 @@ TEST_F(NetworkTest, AFormOfMegabytesGoesOutAsWritten) {
     signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
     server->replyJson(QStringLiteral("/bill/list"), Json{{"ec", 200}, {"data", Json::object()}});
     QString bills;
-    for (int i = 0; i < 20000; ++i) bills += QStringLiteral(R"({"id":%1,"remark":"午饭 & 晚饭"},)").arg(i);
-    CommonRequest r;
-    r.path(QStringLiteral("bill"), QStringLiteral("list")).userId(QStringLiteral("u1")).param(QStringLiteral("changelist"), bills);
+    const CommonRequest r = formOfMegabytes(QStringLiteral("u1"), &bills);
+    const int besideBefore = AbsRequest::largeFormsWrittenBeside();
     EXPECT_EQ(send(r).ec, 200);
 
+    EXPECT_EQ(AbsRequest::largeFormsWrittenBeside(), besideBefore + 1) << "the form was written on the UI thread";
     ASSERT_EQ(server->requests().size(), 1u);
     const FakeServer::Request& seen = server->requests().front();
     EXPECT_EQ(seen.body, "uid=u1&changelist=" + form_encoding::encodeFormComponent(bills) + "&fr=u1");
     EXPECT_EQ(seen.header("utoken"), QByteArray("tok-1"));
+}
+
+// A form of megabytes is written as a worker job; the user signs out
+// meanwhile: the form goes nowhere, neither under the user who left nor
+// under whoever signed in since, the same user in a new session included
+// (the form was made for the old one and carries its token). It goes when
+// nothing changed.
+TEST_F(NetworkTest, AFormOfMegabytesGoesOnlyInTheSessionItWasMadeFor) {
+    server->replyJson(QStringLiteral("/bill/list"), Json{{"ec", 200}, {"data", Json::object()}});
+    const struct {
+        const char* name;
+        bool signOut;
+        const char* then;
+        bool goes;
+    } cases[] = {
+        {"still signed in", false, nullptr, true},
+        {"another user signed in", true, "u2", false},
+        {"nobody signed in", true, nullptr, false},
+        {"the same user signed in again", true, "u1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearRequests();
+        toasts->clear();
+        AccountManager::resetForTests();
+        signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
+        HeldFormWriter writer;
+        auto sending = formOfMegabytes(QStringLiteral("u1")).post();
+        if (c.signOut) AccountManager::onLogout();
+        if (c.then) signIn(QString::fromLatin1(c.then), QStringLiteral("tok-2"));
+        writer.release();
+        const std::optional<APIResult> result = runTask(std::move(sending));
+        ASSERT_TRUE(result.has_value());
+        ASSERT_TRUE(waitForRequests());
+        EXPECT_EQ(result->isSuccess(), c.goes);
+        ASSERT_EQ(server->requests().size(), c.goes ? 1u : 0u);
+        if (c.goes) {
+            EXPECT_EQ(server->requests().front().field(QStringLiteral("fr")), QStringLiteral("u1"));
+            EXPECT_EQ(server->requests().front().header("utoken"), QByteArray("tok-1"));
+        }
+        // Nobody asked for it any more: nothing is told.
+        EXPECT_TRUE(toasts->texts().isEmpty()) << toasts->texts().join(u'|').toStdString();
+    }
 }

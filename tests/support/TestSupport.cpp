@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
-#include <ctime>
 
 OfflineSpell::OfflineSpell(QString serverUrl) : _serverUrl(std::move(serverUrl)) {
     HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
@@ -140,33 +139,25 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 LongestTurn::LongestTurn() {
     _timer.setTimerType(Qt::PreciseTimer);
     _timer.setInterval(5);
-    QObject::connect(&_timer, &QTimer::timeout, this, [this] { _tick(); });
+    QObject::connect(&_timer, &QTimer::timeout, this, [this] { _times.tick(); });
     _timer.start();
-    _since.start();
 }
 
-qint64 LongestTurn::threadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-void LongestTurn::_tick() {
-    _longest = std::max(_longest, _since.restart());
-    const qint64 cpu = threadCpuNs();
-    _longestCpuNs = std::max(_longestCpuNs, cpu - _cpuAt);
-    _cpuAt = cpu;
-}
-
-::testing::AssertionResult keptAnswering(const LongestTurn& turns) {
-    constexpr qint64 kCpuMs = 150;
-    constexpr qint64 kGapMs = 1500;
+namespace {
+::testing::AssertionResult turnsWithin(const LongestTurn& turns, qint64 cpuMs) {
     const qint64 cpu = turns.longestCpuMs();
-    const qint64 gap = turns.longestMs();
-    if (cpu <= kCpuMs && gap < kGapMs) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the UI thread was held: a turn of " << cpu << " ms of its processor time (at most "
-                                         << kCpuMs << "), a gap of " << gap << " ms (under " << kGapMs << ")";
+    const qint64 blocked = turns.longestBlockedMs();
+    if (cpu <= cpuMs && blocked < kBlockedTurnMs) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the UI thread was held: a turn of " << cpu
+                                         << " ms of its processor time (at most " << cpuMs << "), a turn blocked for "
+                                         << blocked << " ms (under " << kBlockedTurnMs << "); the longest turn took "
+                                         << turns.longestMs() << " ms";
 }
+}  // namespace
+
+::testing::AssertionResult keptAnswering(const LongestTurn& turns) { return turnsWithin(turns, 150); }
+
+::testing::AssertionResult keptToTheTurnBudget(const LongestTurn& turns) { return turnsWithin(turns, 100); }
 
 LayoutWork::LayoutWork() { QCoreApplication::instance()->installEventFilter(this); }
 

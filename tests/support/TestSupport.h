@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/PlatformServices.h"
+#include "utils/thread_times.h"
 #include "utils/toast.h"
 
 #include <QCoroTask>
@@ -195,40 +196,53 @@ private:
 // was handled (AbsRequest::inFlight() is 0); false on time-out.
 bool waitForRequests(int timeoutMs = 15000);
 
-// The longest turn of the event loop while it lives: a fine timer notes the
-// time between its ticks, so work that holds the UI thread (a picture
-// decoded on it) shows as one long gap. Start it right before the user's
-// action: the test's own synchronous work counts too.
+// The longest turn of the event loop while it lives, by the UI thread's
+// wall time, its own processor time and its blocked time (thread_times):
+// a fine timer ticks at the end of each turn, so work that holds the UI
+// thread (a picture decoded on it) shows as one long turn. Start it right
+// before the user's action: the test's own synchronous work counts too.
+// The turn under way counts too: work that never let the loop run at all
+// is one long turn.
 class LongestTurn : public QObject {
 public:
     LongestTurn();
-    // The turn under way counts too: work that never let the loop run
-    // at all is one long turn.
-    qint64 longestMs() const { return std::max(_longest, _since.elapsed()); }
+    qint64 longestMs() const { return _times.longestWallNs() / 1000000; }
     // The most processor time the UI thread spent in one turn. Unlike the
-    // gap above it does not grow when a loaded machine lets the thread wait
+    // wall time it does not grow when a loaded machine lets the thread wait
     // for its turn on a processor, so it can be gated tightly: a picture
     // decoded on the UI thread costs hundreds of milliseconds here on any
-    // machine, while a wait for another thread costs none (the gap catches
-    // that).
-    qint64 longestCpuMs() const { return std::max(_longestCpuNs, threadCpuNs() - _cpuAt) / 1000000; }
+    // machine.
+    qint64 longestCpuMs() const { return _times.longestRunningNs() / 1000000; }
+    // The most time the UI thread spent blocked in one turn: neither running
+    // nor waiting for a processor, but for a disk, a lock or another thread.
+    // Load does not lengthen it either. A quiet turn's is the timer's
+    // interval (the loop's idle wait).
+    qint64 longestBlockedMs() const { return _times.longestBlockedNs() / 1000000; }
 
 private:
-    static qint64 threadCpuNs();
-    void _tick();
     QTimer _timer;
-    QElapsedTimer _since;
-    qint64 _longest = 0;
-    qint64 _cpuAt = threadCpuNs();
-    qint64 _longestCpuNs = 0;
+    thread_times::TurnTimes _times;
 };
+
+// The most time a turn of the UI thread may spend blocked in a test. A test's
+// ledger and settings sit on the disk the whole suite shares: with the suite
+// running beside busy loops, a settings write's disk sync or a page read
+// back from the disk takes up to a few tens of milliseconds. A wait for
+// another thread's work (a picture's decode: hundreds of milliseconds), a
+// lock held across such work or megabytes read or synced on the UI thread
+// take far longer. Syncs per part of a stored answer have a test of their
+// own (CommitSyncTest).
+constexpr qint64 kBlockedTurnMs = 50;
 
 // Whether the screen kept answering while `turns` watched: no turn spent
 // more than 150 ms of the UI thread's processor time (work that belongs on a
-// worker, such as a picture's decode), and no gap between turns reached
-// 1.5 s (a wait on the UI thread; the margin is for a machine loaded many
-// times over, where a short turn waits long for a processor).
+// worker, such as a picture's decode), and none was blocked for
+// kBlockedTurnMs or more (a wait on the UI thread).
 ::testing::AssertionResult keptAnswering(const LongestTurn& turns);
+
+// Whether every turn `turns` watched kept to the design's budget of the UI
+// thread's own time (100 ms) and was blocked for less than kBlockedTurnMs.
+::testing::AssertionResult keptToTheTurnBudget(const LongestTurn& turns);
 
 // Counts the layout work of the whole application (resizes and layout
 // requests) while it lives.

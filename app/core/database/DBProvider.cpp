@@ -4,6 +4,7 @@
 #include "core/database/SchemaSteps.h"
 #include "core/database/SqlExec.h"
 #include "core/platform/PlatformServices.h"
+#include "utils/worker_jobs.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QVariantList>
 #include <QtConcurrentRun>
 #include <QCoroFuture>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 const QString kConnectionName = QStringLiteral("velmora_main");
@@ -112,6 +115,37 @@ DBProvider::PageVerdict checkPagesAlone(const QString& path) {
     return verdictOf(path, firstLine, rc == SQLITE_OK ? DBProvider::Trouble::None : troubleOfCode(code), text);
 }
 
+// Copies the write-ahead log into the ledger file, on a worker thread with
+// a connection of its own. PASSIVE: it neither waits for the application's
+// connection nor holds it up, and the pages a reader still needs stay for a
+// later copy. The log is synced before a copy and the file after the copy
+// that reaches the log's end; until then (the UI thread may write on
+// meanwhile) it copies again a little later, a few times at most.
+bool checkpointAlone(const QString& path) {
+    constexpr int kTries = 20;
+    constexpr auto kPause = std::chrono::milliseconds(50);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, DbTransaction::kSyncEveryCommit, nullptr, nullptr, nullptr);
+    // A read first: a connection finds the log at its first read.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    for (int tries = 0; rc == SQLITE_OK && tries < kTries && !worker_jobs::quitting(); ++tries) {
+        if (tries > 0) std::this_thread::sleep_for(kPause);
+        int logPages = 0, copied = 0;
+        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+        if (logPages == copied) break;
+    }
+    if (rc != SQLITE_OK) qWarning().noquote() << "database: the log was not copied:" << sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+// One worker: a checkpoint at a time is all there is to do.
+QThreadPool& checkpointPool() {
+    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("ledger-log"), 1);
+    return pool;
+}
+
 QString errorText(const QSqlError& error) {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
@@ -157,10 +191,12 @@ void DBProvider::resetForTests() {
 }
 
 void DBProvider::_close() {
-    // The worker's connection goes before the file may be replaced; its
-    // verdict is for this ledger only.
+    // The workers' connections go before the file may be replaced; the
+    // page check's verdict is for this ledger only.
     if (_pageCheck) _pageCheck->waitForFinished();
     _pageCheck.reset();
+    if (_checkpoint) _checkpoint->waitForFinished();
+    _checkpoint.reset();
     if (_conn.isValid()) _conn.close();
     _conn = QSqlDatabase();
     if (QSqlDatabase::contains(kConnectionName)) QSqlDatabase::removeDatabase(kConnectionName);
@@ -251,8 +287,10 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     } else {
         _verified = true;  // made just now: nothing in it to check
     }
-    // FULL syncs each commit, so a saved bill is on disk when the call returns.
-    const StatementAnswer sync = runStatement(_conn, QStringLiteral("PRAGMA synchronous=FULL"));
+    // FULL syncs each commit, so a saved bill is on disk when the call
+    // returns; what the server can give again is stored without (a
+    // replayable DbTransaction).
+    const StatementAnswer sync = runStatement(_conn, QString::fromLatin1(DbTransaction::kSyncEveryCommit));
     if (!sync.ok)
         return _fail(troubleOf(sync.error), QStringLiteral("cannot set the sync mode: %1").arg(errorText(sync.error)));
     if (!_bringSchemaUp(stored)) return _fail(stored > 0 ? Trouble::UpgradeFailed : Trouble::CannotOpen, _error);
@@ -262,6 +300,8 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     if (!mode.ok || mode.column.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         qWarning().noquote() << "database: write-ahead log not available, journal mode is"
                              << (mode.ok ? mode.column.value(0).toString() : errorText(mode.error));
+    } else {
+        _watchTheLog();
     }
     // A newer build's file is used as it is: that build decides its layout.
     if (stored > CURRENT_DB_VERSION)
@@ -280,6 +320,29 @@ bool DBProvider::_checkPages(const QString& path) {
                                           check.ok ? Trouble::None : troubleOf(check.error), errorText(check.error));
     if (verdict.trouble != Trouble::None) return _fail(verdict.trouble, verdict.error);
     return true;
+}
+
+// Takes the checkpoint after a commit from SQLite (which made it on this
+// connection, at the same mark) and gives it to a worker.
+void DBProvider::_watchTheLog() {
+    sqlite3* handle = sqlexec::sqliteHandle(_conn);
+    if (!handle) return;
+    sqlite3_wal_hook(
+        handle,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<DBProvider*>(self)->_logCommitted(pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+// After each commit, on the UI thread: the log holds `pages` pages. Past
+// the mark a copy starts, unless one is under way (it copies these too).
+void DBProvider::_logCommitted(int pages) {
+    if (pages < kCheckpointPages || (_checkpoint && !_checkpoint->isFinished())) return;
+    _checkpoint = worker_jobs::start(dbprovider_detail::checkpointPool(), [path = databasePath()] {
+        return dbprovider_detail::checkpointAlone(path);
+    });
 }
 
 void DBProvider::startPageCheck() {

@@ -84,6 +84,13 @@ public:
     // next use opens again (tests and benchmarks that switch data folders).
     static void resetForTests();
 
+    // The write-ahead log's pages past which they are copied into the file
+    // (SQLite's own mark). The copy, a checkpoint, waits for two disk syncs
+    // (tens of milliseconds on a busy disk) that SQLite would make on the
+    // committing thread, the UI thread: it runs as a worker job instead, on
+    // a connection of its own, the same way as the page check.
+    static constexpr int kCheckpointPages = 1000;
+
 private:
     DBProvider() = default;
     bool initDB();
@@ -94,6 +101,8 @@ private:
     void _applyVerdict(quint64 check, const PageVerdict& verdict);
     bool _bringSchemaUp(int storedVersion);
     void _close();
+    void _watchTheLog();
+    void _logCommitted(int pages);
 
     QSqlDatabase _conn;
     bool _open = false;
@@ -105,4 +114,6 @@ private:
     // its number: a verdict counts only for the check and open it was made for.
     std::optional<QFuture<PageVerdict>> _pageCheck;
     quint64 _pageCheckNumber = 0;
+    // The checkpoint under way, or the last one.
+    std::optional<QFuture<bool>> _checkpoint;
 };

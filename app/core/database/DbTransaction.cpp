@@ -4,6 +4,7 @@
 #include "core/database/SqlExec.h"
 
 #include <QDebug>
+#include <utility>
 
 namespace {
 // One name for every level: RELEASE and ROLLBACK TO act on the innermost
@@ -12,14 +13,25 @@ const QString kSavepoint = QStringLiteral("velmora_tx");
 }  // namespace
 
 int DbTransaction::_depth = 0;
+bool DbTransaction::_syncOwed = false;
 
-DbTransaction::DbTransaction(QSqlDatabase& db) : _db(db) {
+DbTransaction::DbTransaction(QSqlDatabase& db, Durability durability) : _db(db) {
     _outermost = _depth == 0;
     // A ledger whose pages were not checked yet is checked before anything
     // is written to it; a damaged one gets no transaction.
     if (!DBProvider::db().readyToWrite()) return;
+    // SQLite refuses a change of the sync mode inside a transaction ("Safety
+    // level may not be changed inside a transaction"), so the outermost
+    // transaction sets it before it begins and sets it back once it ended,
+    // committed or not.
+    if (_outermost && _syncOwed) _syncOwed = !sqlexec::exec(_db, QString::fromLatin1(kSyncEveryCommit));
+    if (_outermost && durability == Durability::Replayable)
+        _unsynced = sqlexec::exec(_db, QStringLiteral("PRAGMA synchronous=NORMAL")).has_value();
     _active = sqlexec::exec(_db, QStringLiteral("SAVEPOINT ") + kSavepoint).has_value();
-    if (_active) ++_depth;
+    if (_active)
+        ++_depth;
+    else
+        _syncAgain();
 }
 
 DbTransaction::~DbTransaction() { rollback(); }
@@ -32,6 +44,7 @@ bool DbTransaction::commit() {
     }
     _active = false;
     --_depth;
+    _syncAgain();
     return true;
 }
 
@@ -43,9 +56,17 @@ void DbTransaction::rollback() {
     // there is nothing left to undo and these statements fail harmlessly.
     if (_outermost) {
         sqlexec::exec(_db, QStringLiteral("ROLLBACK"));
+        _syncAgain();
     } else {
         sqlexec::exec(_db, QStringLiteral("ROLLBACK TO ") + kSavepoint);
         sqlexec::exec(_db, QStringLiteral("RELEASE ") + kSavepoint);
     }
     qWarning() << "transaction rolled back";
+}
+
+void DbTransaction::_syncAgain() {
+    if (!std::exchange(_unsynced, false)) return;
+    if (sqlexec::exec(_db, QString::fromLatin1(kSyncEveryCommit))) return;
+    qWarning() << "the sync of each commit could not be set back; the next transaction sets it";
+    _syncOwed = true;
 }

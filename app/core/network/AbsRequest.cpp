@@ -8,12 +8,16 @@
 #include "core/network/form_encoding.h"
 #include "core/network/request_environment.h"
 #include "core/network/request_headers.h"
+#include "core/network/request_jobs.h"
 #include "core/network/request_messages.h"
 #include "utils/functions.h"
 #include "utils/worker_jobs.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
+#include <QThread>
 #include <QDebug>
+#include <atomic>
 #include <limits>
 #include <string_view>
 
@@ -30,13 +34,7 @@ std::shared_ptr<HttpClient>& sharedClient() {
 
 int requestsInFlight = 0;
 int requestsEnded = 0;
-
-// Large request bodies written and answers read beside the UI thread, one
-// at a time: they come seldom, and each holds megabytes while it is made.
-QThreadPool& jobPool() {
-    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("requests"), 1);
-    return pool;
-}
+std::atomic<int> largeFormsBeside{0};
 
 // A form of this many characters or more is written as a worker job: a month
 // request carrying thousands of unsent bills writes megabytes.
@@ -90,6 +88,8 @@ int AbsRequest::inFlight() { return requestsInFlight; }
 
 int AbsRequest::ended() { return requestsEnded; }
 
+int AbsRequest::largeFormsWrittenBeside() { return largeFormsBeside; }
+
 std::shared_ptr<HttpClient> AbsRequest::_clientFor(int timeOutInSec) {
     if (timeOutInSec > 0) {
         const int ms = timeOutInSec * 1000;
@@ -131,13 +131,23 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         if (formChars(request._params) < kFormJobChars) {
             body = form_encoding::encodeFormBody(request._params);
         } else {
+            // The session the form is made for: its "fr" and token.
+            const std::optional<QString> user = request_environment::signedInUserId();
+            const std::optional<QString> token = request_environment::loginToken();
             // Started in a statement of its own (GCC 12, see PictureJobs).
-            auto writing = worker_jobs::start(jobPool(), [fields = request._params] {
-                return form_encoding::encodeFormBody(fields);
+            auto writing = worker_jobs::start(request_jobs::pool(), [fields = request._params] {
+                QByteArray written = form_encoding::encodeFormBody(fields);
+                if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++largeFormsBeside;
+                return written;
             });
             body = co_await writing;
             // Dropped unwritten: the application quits.
             if (body.isEmpty()) co_return APIResult::failure();
+            // The user signed out while it was written (and maybe someone
+            // signed in): the form carries the departed session's user,
+            // token and data, so it goes nowhere. Nobody waits for it.
+            if (request_environment::signedInUserId() != user || request_environment::loginToken() != token)
+                co_return APIResult::failure();
         }
         HttpOutcome outcome = co_await client->post(request._path, body, std::move(headers), kFormContentType);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
@@ -149,7 +159,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         // is told here. The job holds its own references to the body and
         // the parser. Started in a statement of its own (GCC 12, see
         // PictureJobs).
-        auto reading = worker_jobs::start(jobPool(), [body = answer.body, parser = request.parser] {
+        auto reading = worker_jobs::start(request_jobs::pool(), [body = answer.body, parser = request.parser] {
             return _decodeAnswer(body, parser.get(), false);
         });
         Decoded decoded = co_await reading;

@@ -78,6 +78,9 @@ public:
     static int inFlight();
     // Requests ended since the start. Tests wait for those a screen sends.
     static int ended();
+    // Forms of megabytes written beside the UI thread since the start: tests
+    // check where a large form was written, not only what.
+    static int largeFormsWrittenBeside();
 
     static constexpr int kDefaultTimeoutMs = 15000;
     // The client a request with this time-out uses: a new one with

@@ -5,10 +5,13 @@
 #include "core/database/DBProvider.h"
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
+#include "core/network/request_jobs.h"
 #include "core/sync/category_upload.h"
 #include "database/BillDao.h"
 #include "utils/pause.h"
+#include "utils/worker_jobs.h"
 
+#include <QCoroFuture>
 #include <QDebug>
 #include <algorithm>
 #include <utility>
@@ -82,20 +85,28 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
     if (!co_await DBProvider::db().pagesIntact()) co_return std::nullopt;
     UnsentBills unsent;
     unsent.userId = userId;
+    // A bill is large: the lists are made once, to the counts the index of
+    // unsent bills tells, rather than grown, which moves every bill
+    // gathered so far in one turn.
+    BillDao dao;
+    unsent.set.changeList.reserve(dao.countUnSyncWithStatus(userId, Bill::STATUS_CHANGED));
+    unsent.set.deleteList.reserve(dao.countUnSyncWithStatus(userId, Bill::STATUS_DELETED));
     // The change list's JSON array, written a slice at a time: the compact
     // text of the whole array is its elements' texts joined by commas.
     std::string changes;
     std::optional<Bill> last;
     for (;;) {
-        const QList<Bill> bills = BillDao().listUnSyncSlice(userId, last, slice);
+        QList<Bill> bills = dao.listUnSyncSlice(userId, last, slice);
+        const bool more = bills.size() >= slice;
+        if (more) last = bills.last();
         Json written = Json::array();
-        for (const Bill& b : bills) {
+        for (Bill& b : bills) {
             if (keep && !keep(b)) continue;
             if (b.status == Bill::STATUS_CHANGED) {
-                unsent.set.changeList.push_back(b);
                 written.push_back(b.toJson());
+                unsent.set.changeList.push_back(std::move(b));
             } else if (b.status == Bill::STATUS_DELETED) {
-                unsent.set.deleteList.push_back(b);
+                unsent.set.deleteList.push_back(std::move(b));
             }
         }
         if (!written.empty()) {
@@ -103,13 +114,21 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
             changes += changes.empty() ? "[" : ",";
             changes.append(text, 1, text.size() - 2);  // without its brackets
         }
-        if (bills.size() < slice) break;
-        last = bills.last();
+        if (!more) break;
         co_await Pause{std::chrono::milliseconds(0)};
         // The ledger may have proved unusable meanwhile (a write found damage).
         if (!DBProvider::db().isVerified()) co_return std::nullopt;
     }
-    if (!changes.empty()) unsent.changeListJson = jsonutil::toQ(changes + "]");
+    if (changes.empty()) co_return unsent;
+    // Megabytes of text for thousands of bills: made a text of the request
+    // beside the UI thread, as the request's form is. Started in a statement
+    // of its own (GCC 12, see PictureJobs).
+    changes += "]";
+    auto converting =
+        worker_jobs::start(request_jobs::pool(), [text = std::move(changes)] { return jsonutil::toQ(text); });
+    unsent.changeListJson = co_await converting;
+    // Dropped unconverted: the application quits.
+    if (unsent.changeListJson.isEmpty()) co_return std::nullopt;
     co_return unsent;
 }
 

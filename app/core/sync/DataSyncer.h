@@ -94,8 +94,10 @@ public:
     // What a request carries: loadUnSyncData's bills, gathered a slice per
     // turn of the event loop (a device long offline holds thousands), once
     // the ledger's pages proved intact: sending local changes is a write, and
-    // a damaged ledger sends nothing. None when the ledger is unusable. A
-    // bill that `keep` refuses stays for a later request.
+    // a damaged ledger sends nothing. Their text of megabytes is made beside
+    // the UI thread (request_jobs). None when the ledger is unusable (or the
+    // application quits). A bill that `keep` refuses stays for a later
+    // request.
     static QCoro::Task<std::optional<UnsentBills>> gatherUnSyncData(QString userId,
                                                                     std::function<bool(const Bill&)> keep = {},
                                                                     int slice = kGatherSlice);

@@ -586,9 +586,10 @@ TEST_F(MonthPresenterTest, ALargeMonthAnswerKeepsEveryTurnShort) {
     });
     ASSERT_TRUE(runTask(presenter->startRefresh(monthFilter(2026, 3), true, false), 120000));
     ASSERT_TRUE(turns);
-    // The budget is 100 ms; a loaded machine gets room. Reading the answer
-    // on the UI thread alone took longer than this.
-    EXPECT_LE(turns->longestMs(), 300);
+    // The budget of 100 ms of the UI thread's own time, and no wait on it
+    // (a disk sync per part, another thread): neither grows with load.
+    // Reading the answer on the UI thread alone took longer than this.
+    EXPECT_TRUE(keptToTheTurnBudget(*turns));
 
     EXPECT_EQ(view->calls, QStringList{QStringLiteral("api 2026-3 %1").arg(kBills)});
     EXPECT_FALSE(stored(99));

@@ -1,0 +1,149 @@
+#include "DbTestSupport.h"
+
+#include "bean/SyncDataAll.h"
+#include "core/database/DbTransaction.h"
+#include "database/BillDao.h"
+#include "support/DiskSyncs.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <functional>
+
+namespace {
+
+Bill bill(qint64 id, qint64 status, const char* remark = "") {
+    return *Bill::fromJson(Json{{"id", id}, {"userid", "A"}, {"bookid", -1}, {"type", 0}, {"money", 10},
+                                {"status", status}, {"time", 1000 + id}, {"remark", remark}, {"cateid", 3}});
+}
+
+QList<Bill> bills(qint64 from, qint64 n, qint64 status, const char* remark) {
+    QList<Bill> out;
+    for (qint64 id = from; id < from + n; ++id) out << bill(id, status, remark);
+    return out;
+}
+
+SyncDataSet acknowledged(qint64 from, qint64 n) {
+    SyncDataSet set;
+    set.newIds.emplace();
+    for (qint64 id = from; id < from + n; ++id) set.newIds->push_back(id);
+    return set;
+}
+
+class CommitSyncTest : public DbTest {
+protected:
+    BillDao dao;
+};
+
+// What the server can give again (its copies of bills, its
+// acknowledgements) is committed part by part without waiting for the disk:
+// a killed program keeps it, and what a power loss takes back the next
+// request asks for again. What the user wrote is on the disk when the save
+// returns, also right after such a part.
+TEST_F(CommitSyncTest, ServerCopiesAndAcknowledgementsGoWithoutADiskSyncTheUsersWritesWithOne) {
+    DiskSyncs syncs;
+    openDb();
+    ASSERT_TRUE(dao.saveAll(bills(1, 400, Bill::STATUS_CHANGED, "recorded here")));
+    EXPECT_GE(syncs.take(), 1) << "a bill the user saved is on the disk";
+
+    const struct {
+        const char* name;
+        std::function<bool()> parts;
+    } roads[] = {
+        {"the month's server copies, four parts",
+         [&] {
+             for (qint64 at = 1000; at < 1400; at += 100) {
+                 if (!dao.saveServerCopies(bills(at, 100, Bill::STATUS_SYNCED, "server copy"))) return false;
+             }
+             return true;
+         }},
+        {"the month's bills the server no longer holds",
+         [&] { return dao.removeRangeExcept("A", -1, 2000, 2300, QSet<qint64>{1000, 1001}); }},
+        {"the acknowledgement, four parts",
+         [&] {
+             for (qint64 at = 1; at < 401; at += 100) {
+                 const QList<Bill> sent = bills(at, 100, Bill::STATUS_CHANGED, "recorded here");
+                 QHash<qint64, Bill> byId;
+                 for (const Bill& b : sent) byId.insert(b.id, b);
+                 if (!dao.saveSyncResult(acknowledged(at, 100), &byId)) return false;
+             }
+             return true;
+         }},
+    };
+    qint64 next = 5000;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        syncs.take();
+        ASSERT_TRUE(road.parts());
+        EXPECT_EQ(syncs.take(), 0);
+        // The user's next save waits for the disk again, and with it
+        // everything committed before it is on the disk too.
+        ASSERT_TRUE(dao.saveAll({bill(next++, Bill::STATUS_CHANGED, "recorded here")}));
+        EXPECT_GE(syncs.take(), 1);
+    }
+    EXPECT_EQ(dao.findById(1)->status, Bill::STATUS_SYNCED);
+    EXPECT_EQ(dao.findById(1350)->remark, "server copy");
+    EXPECT_FALSE(dao.exist(1002));
+    EXPECT_TRUE(dao.exist(1000));
+}
+
+// The outermost transaction decides how its commit reaches the disk, for
+// those nested in it too; however a replayable one ends, committed or
+// undone, the connection syncs each commit again afterwards.
+TEST_F(CommitSyncTest, TheOutermostTransactionDecidesAndEveryEndSyncsAgain) {
+    using Durability = DbTransaction::Durability;
+    DiskSyncs syncs;
+    QSqlDatabase& db = openDb();
+    ASSERT_TRUE(dao.saveAll({bill(1, Bill::STATUS_CHANGED)}));
+    const struct {
+        const char* name;
+        Durability outer;
+        bool commit;
+        bool synced;
+    } cases[] = {
+        {"replayable, committed", Durability::Replayable, true, false},
+        {"replayable, undone", Durability::Replayable, false, false},
+        {"synced, with server copies inside", Durability::Synced, true, true},
+    };
+    qint64 next = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        syncs.take();
+        {
+            DbTransaction tx(db, c.outer);
+            ASSERT_TRUE(tx.ok());
+            // A user's save and server copies inside: the outer one decides.
+            ASSERT_TRUE(dao.saveAll({bill(next++, Bill::STATUS_CHANGED)}));
+            ASSERT_TRUE(dao.saveServerCopies({bill(next++, Bill::STATUS_SYNCED)}));
+            if (c.commit) {
+                ASSERT_TRUE(tx.commit());
+            }
+        }
+        EXPECT_EQ(syncs.take() > 0, c.synced);
+        ASSERT_TRUE(dao.saveAll({bill(next++, Bill::STATUS_CHANGED)}));
+        EXPECT_GE(syncs.take(), 1) << "a user's save after it waits for the disk";
+    }
+    EXPECT_TRUE(dao.exist(10));
+    EXPECT_FALSE(dao.exist(13));
+    EXPECT_TRUE(dao.exist(16));
+}
+
+// A month of thousands of server copies fills the write-ahead log past its
+// mark again and again. Copying the log into the ledger file waits for two
+// disk syncs, tens of milliseconds on a busy disk: that happens beside the
+// UI thread, which only writes the log.
+TEST_F(CommitSyncTest, TheLogIsCopiedIntoTheLedgerBesideTheUIThread) {
+    DiskSyncs syncs;
+    openDb();
+    const int made = syncs.ledgerSyncsHere();  // the new file's schema
+    for (qint64 at = 1; at <= 60000; at += 1000) {
+        ASSERT_TRUE(dao.saveServerCopies(bills(at, 1000, Bill::STATUS_SYNCED, "server copy")));
+        // The next part comes a turn later.
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(syncs.ledgerSyncsHere(), made) << "the UI thread waited for a copy of the log";
+    // The copy syncs the log first.
+    EXPECT_TRUE(waitUntil([&] { return syncs.syncsElsewhere() > 0; })) << "the log was never copied";
+    EXPECT_EQ(dao.findById(60000)->remark, "server copy");
+}
+
+}  // namespace

@@ -85,9 +85,16 @@ QString accountLabelFor(int mode) {
     }
 }
 
+// The check of a field that must hold more than blanks: the message, or none.
+std::function<std::optional<QString>(const QString&)> blankCheckOf(QString message) {
+    return [message = std::move(message)](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty()) return message;
+        return std::nullopt;
+    };
+}
+
 std::optional<QString> blankCheck(const QLineEdit* edit, const char* message) {
-    if (edit->text().trimmed().isEmpty()) return QString::fromUtf8(message);
-    return std::nullopt;
+    return blankCheckOf(QString::fromUtf8(message))(edit->text());
 }
 
 }  // namespace register_pages_detail
@@ -158,6 +165,8 @@ QWidget* RegisterVerifyPage::_buildForm(QWidget*, const QString& account) {
     inner->addWidget(_sending);
     _code->setTextMargins(0, 0, _codeButton->sizeHint().width() + 4, 0);
     col->addWidget(formField(form, QStringLiteral("验证码"), _code, _codeError));
+    clearFieldErrorWhenValid(_account, _accountError, register_pages_detail::blankCheckOf(QStringLiteral("账号不能为空")));
+    clearFieldErrorWhenValid(_code, _codeError, register_pages_detail::blankCheckOf(QStringLiteral("验证码不能为空")));
 
     connect(_codeButton, &QPushButton::clicked, this, [this] { _getVerifyCode(); });
     connect(_account, &QLineEdit::returnPressed, this, [this] { _code->setFocus(); });
@@ -288,6 +297,8 @@ RegisterInfoPage::RegisterInfoPage(QString account, QString code, QWidget* paren
             _passwordError = new QLabel();
             _passwordError->setObjectName(QStringLiteral("registerPasswordError"));
             col->addWidget(formField(form, s.common_password(), _password, _passwordError));
+            clearFieldErrorWhenValid(_name, _nameError, register_pages_detail::blankCheckOf(S::of().nickname_input_hint()));
+            clearFieldErrorWhenValid(_password, _passwordError, &LoginPresenterImpl::checkPassword);
             connect(_name, &QLineEdit::returnPressed, this, [this] { _password->setFocus(); });
             connect(_password, &QLineEdit::returnPressed, this, [this] { _submitProfile(); });
 
@@ -369,6 +380,7 @@ SetPwdPage::SetPwdPage(int mode, QString account, QString code, QWidget* parent)
             _passwordError = new QLabel();
             _passwordError->setObjectName(QStringLiteral("setPwdPasswordError"));
             cardCol->addWidget(formField(card, s.common_password(), _password, _passwordError));
+            clearFieldErrorWhenValid(_password, _passwordError, &LoginPresenterImpl::checkPassword);
             connect(_password, &QLineEdit::returnPressed, this, [this] { _onNext(); });
             col->addWidget(card);
             _next = new ProcessButton(s.common_next(), [this] { _onNext(); });

@@ -179,6 +179,48 @@ TEST_F(RegisterPagesTest, AFailedRegistrationKeepsTheFormForAnotherTry) {
     EXPECT_FALSE(AccountManager::isLogin());
 }
 
+// A field's message goes as soon as what is typed passes its check, on each
+// of the three screens; the other field's message stays until then.
+TEST_F(RegisterPagesTest, AFieldsMessageGoesOnceTheFieldIsFilled) {
+    openLogin();
+    click("loginRegister");
+    type("verifyAccount", QStringLiteral("ann@example.com"));
+    click("verifyGetCode");
+    waitFor([&] { return child("verifyNext")->isVisible(); });
+    type("verifyAccount", QString());
+    click("verifyNext");
+    auto* accountError = child<QLabel>("verifyAccountError");
+    auto* codeError = child<QLabel>("verifyCodeError");
+    ASSERT_TRUE(accountError->isVisible() && codeError->isVisible());
+    EXPECT_EQ(accountError->text(), QStringLiteral("账号不能为空"));
+    QTest::keyClicks(child("verifyAccount"), QStringLiteral("a"));
+    EXPECT_FALSE(accountError->isVisible());
+    EXPECT_TRUE(codeError->isVisible()) << "the other field's message stays";
+    type("verifyAccount", QString());
+    EXPECT_FALSE(accountError->isVisible()) << "emptied again, it says nothing until the next try";
+    QTest::keyClicks(child("verifyCode"), QStringLiteral("2"));
+    EXPECT_FALSE(codeError->isVisible());
+
+    type("verifyAccount", QStringLiteral("ann@example.com"));
+    type("verifyCode", QStringLiteral("2468"));
+    click("verifyNext");
+    ASSERT_NE(qobject_cast<RegisterInfoPage*>(current()), nullptr);
+    click("registerDone");
+    auto* nameError = child<QLabel>("registerNicknameError");
+    auto* passwordError = child<QLabel>("registerPasswordError");
+    ASSERT_TRUE(nameError->isVisible() && passwordError->isVisible());
+    QTest::keyClicks(child("registerNickname"), QStringLiteral(" "));
+    EXPECT_TRUE(nameError->isVisible()) << "a blank is no name";
+    QTest::keyClicks(child("registerNickname"), QStringLiteral("A"));
+    EXPECT_FALSE(nameError->isVisible());
+    EXPECT_TRUE(passwordError->isVisible());
+    QTest::keyClicks(child("registerPassword"), QStringLiteral("12345"));
+    EXPECT_TRUE(passwordError->isVisible()) << "five characters are still too few";
+    QTest::keyClicks(child("registerPassword"), QStringLiteral("6"));
+    EXPECT_FALSE(passwordError->isVisible());
+    EXPECT_TRUE(server->requestsTo(QStringLiteral("/account/register")).empty());
+}
+
 TEST_F(RegisterPagesTest, ResetFromTheLoginScreenReturnsToIt) {
     server->replyJson(QStringLiteral("/account/setpwd"), Json{{"ec", 200}, {"data", Json::object()}});
     auto* login = openLogin();

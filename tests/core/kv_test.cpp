@@ -1,12 +1,19 @@
 #include "core/KV.h"
+#include "support/FileSyncs.h"
+#include "support/HeldWorker.h"
 #include "support/TestSupport.h"
 #include "utils/functions.h"
 
 #include "core/platform/PlatformServices.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 
@@ -147,16 +154,13 @@ TEST_F(KVTest, ABurstOfWritesReachesTheDiskOnceAndTheLastValueSurvives) {
     EXPECT_EQ(KV::getSysInt("typed"), 100);
 }
 
-TEST_F(KVTest, PendingWritesReachTheDiskWhenTheStoreGoesOrTheApplicationQuits) {
+// Quitting for real is for good (the workers take no more jobs), so the
+// quit is tried in a child process below (SettingsAtQuitTest).
+TEST_F(KVTest, PendingWritesReachTheDiskWhenTheStoreGoes) {
     KV::saveSysString("left", QStringLiteral("at once"));
+    EXPECT_FALSE(kvReadFile(settingsPath()).contains("left"));
     Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(settingsPath()));  // old store gone
     EXPECT_TRUE(kvReadFile(settingsPath()).contains("\"left\":\"at once\""));
-
-    reopenSettings();
-    KV::saveSysString("quit", QStringLiteral("now"));
-    EXPECT_FALSE(kvReadFile(settingsPath()).contains("quit"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    EXPECT_TRUE(kvReadFile(settingsPath()).contains("\"quit\":\"now\""));
 }
 
 TEST_F(KVTest, StaleTemporaryFilesOfKilledWritesAreRemovedAtStart) {
@@ -207,6 +211,190 @@ TEST_F(KVTest, VibrationSwitchIsReadOncePerProcess) {
     LocalConfigs::setVibrateOn(false);
     EXPECT_FALSE(LocalConfigs::isVibrateOn());
     EXPECT_FALSE(KV::getUserBool("isVibrateOpen"));
+}
+
+// The coalesced writes of the settings file run beside the UI thread; a
+// write made here (the security and login keys written through, the store
+// going, the quit) waits for one in flight or calls it off, so no older
+// snapshot ever lands after it.
+
+// How long a held disk sync may take at most (a slow device): a write made
+// here meanwhile waits for it.
+constexpr int kSlowDiskMs = 400;
+
+Json settingsOnDisk(const QString& path) {
+    const QByteArray bytes = kvReadFile(path);
+    const Json parsed = Json::parse(bytes.toStdString(), nullptr, false);
+    return parsed.is_object() ? parsed : Json::object();
+}
+
+class SettingsWritesTest : public AppTestBase {
+protected:
+    QString folder() const { return QFileInfo(settingsPath()).absolutePath(); }
+    Json onDisk() const { return settingsOnDisk(settingsPath()); }
+};
+
+// A disk sync waits for every write in flight on the device (the ledger's
+// among them): tens of milliseconds, at times hundreds. The coalesced write
+// waits for it on a worker; a key written through is synced before its call
+// returns.
+TEST_F(SettingsWritesTest, TheCoalescedWriteSyncsBesideTheUiThreadAWriteThroughBeforeItsCallReturns) {
+    FileSyncs syncs(folder());
+    KV::saveSysString("theme", QStringLiteral("dark"));
+    ASSERT_TRUE(waitUntil([&] { return onDisk().value("theme", "") == "dark"; }));
+    EXPECT_EQ(syncs.here(), 0) << "the coalesced write waited for the disk on the UI thread";
+    EXPECT_GE(syncs.elsewhere(), 1) << "the coalesced write was not synced to the disk";
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(settingsPath()) & others, QFileDevice::Permissions());
+
+    {
+        KV::WriteThrough now;
+        KV::saveSysString("u_actok_u1", QStringLiteral("token"));
+    }
+    EXPECT_EQ(onDisk().value("u_actok_u1", ""), "token");
+    EXPECT_EQ(syncs.here(), 1);
+}
+
+TEST_F(SettingsWritesTest, AWriteHereWhileACoalescedWriteIsInFlightLeavesTheNewestValuesOnTheDisk) {
+    enum class Held { QueuedBehindABusyWriter, InItsDiskSync };
+    enum class Then { WriteThrough, StoreGoes };
+    const struct {
+        const char* name;
+        Held held;
+        Then then;
+    } cases[] = {
+        {"queued, then a key written through", Held::QueuedBehindABusyWriter, Then::WriteThrough},
+        {"queued, then the store goes", Held::QueuedBehindABusyWriter, Then::StoreGoes},
+        {"in its disk sync, then a key written through", Held::InItsDiskSync, Then::WriteThrough},
+        {"in its disk sync, then the store goes", Held::InItsDiskSync, Then::StoreGoes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopenSettings();
+        FileSyncs syncs(folder());
+        std::optional<HeldWorker> busy;
+        if (c.held == Held::QueuedBehindABusyWriter)
+            busy.emplace(JsonFilePreferencesStore::writerPool());
+        else
+            syncs.holdElsewhere(kSlowDiskMs);
+        KV::saveSysString("theme", QStringLiteral("older"));
+        KV::saveSysString("u_actok_u1", QStringLiteral("older"));
+        auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return store->writing() && (busy || syncs.heldNow() == 1); }))
+            << "the coalesced write was not handed to the writer";
+
+        KV::saveSysString("theme", QStringLiteral("newest"));
+        if (c.then == Then::WriteThrough) {
+            KV::WriteThrough now;
+            KV::saveSysString("u_actok_u1", QStringLiteral("newest"));
+        } else {
+            KV::saveSysString("u_actok_u1", QStringLiteral("newest"));
+            Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(settingsPath()));
+            KV::resetForTests();
+            ASSERT_TRUE(KV::init());
+        }
+        EXPECT_EQ(onDisk().value("theme", ""), "newest");
+        EXPECT_EQ(onDisk().value("u_actok_u1", ""), "newest");
+
+        // The writer let go: nothing it held lands after the newest values.
+        if (busy) busy->release();
+        syncs.release();
+        ASSERT_TRUE(waitUntil([] { return JsonFilePreferencesStore::writerPool().activeThreadCount() == 0; }));
+        pumpEvents();
+        EXPECT_EQ(onDisk().value("theme", ""), "newest");
+        EXPECT_EQ(onDisk().value("u_actok_u1", ""), "newest");
+        reopenSettings();
+        EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("newest"));
+    }
+}
+
+// The write beside the UI thread tells its outcome: a disk that refused it
+// makes the next change say so, as a write here does, until one succeeds.
+TEST_F(SettingsWritesTest, AWriteTheDiskRefusedIsToldByTheNextChange) {
+    // A file where the settings folder should be: no write can succeed.
+    const QString blocked = dataDir() + QStringLiteral("/blocked");
+    kvWriteFile(blocked, "not a folder");
+    const QString path = blocked + QStringLiteral("/settings.json");
+    KV::resetForTests();
+    auto store = std::make_shared<JsonFilePreferencesStore>(path);
+    Platform::registerPreferences(store);
+    ASSERT_TRUE(KV::init());
+
+    EXPECT_TRUE(KV::saveSysString("theme", QStringLiteral("dark")));  // nothing known yet
+    ASSERT_TRUE(waitUntil([&] { return store->fileWrites() == 1 && !store->writing(); }));
+    EXPECT_FALSE(KV::saveSysString("theme", QStringLiteral("light")));
+    EXPECT_FALSE(KV::flush());
+
+    // The folder back: the next write succeeds and the changes say so again.
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    KV::saveSysString("theme", QStringLiteral("system"));
+    ASSERT_TRUE(waitUntil([&] { return store->fileWrites() == 3 && !store->writing(); }));
+    EXPECT_TRUE(KV::saveSysString("theme", QStringLiteral("dark")));
+    EXPECT_EQ(settingsOnDisk(path).value("theme", ""), "system");
+}
+
+constexpr const char* kQuitChild = "VELMORA_SETTINGS_QUIT_CHILD";
+
+// The program quitting as the user ends it, with a coalesced write handed to
+// the writer (queued behind other work, or in its disk sync), and maybe a
+// later change still waiting for its turn. Runs only when the test below
+// starts this suite again as its child: "<queued|syncing>|<later|none>|<file>".
+TEST(SettingsQuitChild, QuitsWithWritesPending) {
+    const QString given = qEnvironmentVariable(kQuitChild);
+    if (given.isEmpty()) GTEST_SKIP() << "the child of SettingsAtQuitTest";
+    const bool queued = given.section(QLatin1Char('|'), 0, 0) == QLatin1String("queued");
+    const bool later = given.section(QLatin1Char('|'), 1, 1) == QLatin1String("later");
+    const QString path = given.section(QLatin1Char('|'), 2);
+    Platform::reset();
+    auto store = std::make_shared<JsonFilePreferencesStore>(path);
+    Platform::registerPreferences(store);
+    KV::resetForTests();
+    ASSERT_TRUE(KV::init());
+    FileSyncs syncs(QFileInfo(path).absolutePath());
+    std::optional<HeldWorker> busy;
+    if (queued)
+        busy.emplace(JsonFilePreferencesStore::writerPool());
+    else
+        syncs.holdElsewhere(kSlowDiskMs);
+    KV::saveSysString("first", QStringLiteral("handed to the writer"));
+    ASSERT_TRUE(waitUntil([&] { return store->writing() && (queued || syncs.heldNow() == 1); }));
+    if (later) KV::saveSysString("second", QStringLiteral("waiting for its turn"));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    std::printf("quit\n");
+    std::fflush(stdout);
+}
+
+class SettingsAtQuitTest : public AppTestBase {};
+
+TEST_F(SettingsAtQuitTest, QuittingWithWritesPendingLeavesEveryValueOnTheDisk) {
+    for (const char* held : {"queued", "syncing"}) {
+        for (const bool later : {false, true}) {
+            const QString mode = QLatin1String(held) + QLatin1Char('|') + QLatin1String(later ? "later" : "none");
+            SCOPED_TRACE(mode.toStdString());
+            const QString path = dataDir() + QStringLiteral("/quit-%1-%2/settings.json").arg(held).arg(later);
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QLatin1String(kQuitChild), mode + QLatin1Char('|') + path);
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=SettingsQuitChild.QuitsWithWritesPending")});
+            ASSERT_TRUE(child.waitForStarted());
+            ASSERT_TRUE(child.waitForFinished(120000));
+            const QByteArray out = child.readAllStandardOutput();
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+            EXPECT_TRUE(out.contains("quit\n")) << out.toStdString();
+            const Json stored = settingsOnDisk(path);
+            EXPECT_EQ(stored.value("first", ""), "handed to the writer");
+            if (later) {
+                EXPECT_EQ(stored.value("second", ""), "waiting for its turn");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include "core/network/form_encoding.h"
 #include "core/network/request_jobs.h"
 #include "network_fixture.h"
-#include "utils/worker_jobs.h"
-
-#include <future>
+#include "support/HeldWorker.h"
 
 TEST_F(NetworkTest, SignedInRequestIsOneSignedFormPost) {
     FakeClock clock(1700000000123);
@@ -137,28 +135,6 @@ CommonRequest formOfMegabytes(const QString& uid, QString* bills = nullptr) {
     return r;
 }
 
-// Keeps the worker that writes large forms busy until release(): a form
-// given to it meanwhile waits to be written.
-class HeldFormWriter {
-public:
-    HeldFormWriter() {
-        const std::shared_future<void> held = _release.get_future().share();
-        _busy = worker_jobs::start(request_jobs::pool(), [held] { held.wait(); });
-    }
-    ~HeldFormWriter() { release(); }
-    void release() {
-        if (_released) return;
-        _released = true;
-        _release.set_value();
-        _busy.waitForFinished();
-    }
-
-private:
-    std::promise<void> _release;
-    QFuture<void> _busy;
-    bool _released = false;
-};
-
 }  // namespace
 
 // A form of megabytes (a month request carrying thousands of unsent bills)
@@ -203,7 +179,7 @@ TEST_F(NetworkTest, AFormOfMegabytesGoesOnlyInTheSessionItWasMadeFor) {
         toasts->clear();
         AccountManager::resetForTests();
         signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
-        HeldFormWriter writer;
+        HeldWorker writer(request_jobs::pool());
         auto sending = formOfMegabytes(QStringLiteral("u1")).post();
         if (c.signOut) AccountManager::onLogout();
         if (c.then) signIn(QString::fromLatin1(c.then), QStringLiteral("tok-2"));

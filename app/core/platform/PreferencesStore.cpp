@@ -1,6 +1,7 @@
 #include "core/platform/PreferencesStore.h"
 
 #include "core/json_parse.h"
+#include "utils/worker_jobs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,11 +9,38 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 #include <string_view>
 #include <utility>
+
+namespace {
+
+// Writes `text` as the file at `path`: a temporary file beside it, synced to
+// the disk, then renamed over it, owner-only. It reads nothing but its
+// arguments, so it runs on the UI thread or as a worker job alike.
+bool writeAtomically(const QString& path, const std::string& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "settings: cannot write" << path << file.errorString();
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        qWarning() << "settings: cannot save" << path << file.errorString();
+        return false;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+}  // namespace
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath) : _filePath(std::move(filePath)) {}
 
@@ -119,8 +147,10 @@ bool JsonFilePreferencesStore::_changed() {
         _timer = std::make_unique<QTimer>();
         _timer->setSingleShot(true);
         _timer->setInterval(kWriteDelayMs);
-        QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [this] { flush(); });
+        QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [this] { _writeBeside(); });
         QObject::connect(app, &QCoreApplication::aboutToQuit, _timer.get(), [this] { flush(); });
+        _written = std::make_unique<QFutureWatcher<WriteOutcome>>();
+        QObject::connect(_written.get(), &QFutureWatcherBase::finished, _written.get(), [this] { _writtenBeside(); });
     }
     // The delay counts from the first unsaved change, so steady typing or
     // resizing still reaches the disk every kWriteDelayMs.
@@ -128,31 +158,73 @@ bool JsonFilePreferencesStore::_changed() {
     return _lastWriteOk;
 }
 
-bool JsonFilePreferencesStore::flush() {
-    if (_timer) _timer->stop();
-    if (!_dirty) return _lastWriteOk;
-    _dirty = false;
-    _lastWriteOk = _write();
-    return _lastWriteOk;
+QThreadPool& JsonFilePreferencesStore::writerPool() {
+    // One worker: the writes of the file never overlap, and each store has
+    // at most one write with it at a time.
+    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("settings"), 1);
+    return pool;
 }
 
-bool JsonFilePreferencesStore::_write() {
+// The timer's write, as a worker job on a snapshot of the values. Changes
+// made while a write runs wait for its end.
+void JsonFilePreferencesStore::_writeBeside() {
+    if (!_dirty || _writingBeside) return;
+    // Once the application quits, the writer takes no more jobs.
+    if (worker_jobs::quitting()) {
+        flush();
+        return;
+    }
+    _dirty = false;
+    _writingBeside = true;
+    _written->setFuture(worker_jobs::start(writerPool(), [path = _filePath, text = jsonutil::dump(_values)] {
+        return writeAtomically(path, text) ? WriteOutcome::Written : WriteOutcome::Failed;
+    }));
+}
+
+// Back on the UI thread with the outcome of the write beside it.
+void JsonFilePreferencesStore::_writtenBeside() {
+    // A flush took the write over meanwhile.
+    if (!_writingBeside || !_written->isFinished() || _written->isCanceled()) return;
+    _writingBeside = false;
+    _settle(_written->result());
+    // Changes made while it ran, whose delay has passed already.
+    if (_dirty && !_timer->isActive()) _writeBeside();
+}
+
+// Before a write here: the write beside the UI thread ends first, so its
+// older snapshot cannot land after this one.
+void JsonFilePreferencesStore::_endWriteBeside() {
+    _writingBeside = false;
+    QFuture<WriteOutcome> job = _written->future();
+    if (job.isFinished() && !job.isCanceled()) {
+        _settle(job.result());
+        return;
+    }
+    // Not started, it is called off and does nothing; running, this waits
+    // for its end (the sync of a small file).
+    job.cancel();
+    job.waitForFinished();
+    // Whether it reached the disk is not told any more: its values are
+    // written again.
+    _dirty = true;
+}
+
+void JsonFilePreferencesStore::_settle(WriteOutcome outcome) {
+    if (outcome == WriteOutcome::Dropped) {
+        // The application quit before the job started: the quit writes them.
+        _dirty = true;
+        return;
+    }
     ++_fileWrites;
-    QSaveFile file(_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "settings: cannot write" << _filePath << file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const std::string text = jsonutil::dump(_values);
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        qWarning() << "settings: cannot save" << _filePath << file.errorString();
-        return false;
-    }
-    QFile::setPermissions(_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    _lastWriteOk = outcome == WriteOutcome::Written;
+}
+
+bool JsonFilePreferencesStore::flush() {
+    if (_timer) _timer->stop();
+    if (_writingBeside) _endWriteBeside();
+    if (!_dirty) return _lastWriteOk;
+    _dirty = false;
+    ++_fileWrites;
+    _lastWriteOk = writeAtomically(_filePath, jsonutil::dump(_values));
+    return _lastWriteOk;
 }

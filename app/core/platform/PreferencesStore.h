@@ -9,7 +9,10 @@
 #include <vector>
 #include <string>
 
+class QThreadPool;
 class QTimer;
+template <typename T>
+class QFutureWatcher;
 
 // The platform's preferences store: a persistent map from text keys to typed
 // values (text, 64-bit integer, double). KV is the only caller.
@@ -36,12 +39,22 @@ public:
 };
 
 // Keeps the values in memory and writes them as one JSON file, atomically
-// (write a temporary file, then rename), readable by the owner only. The file
-// holds the login token, so its content is never printed.
+// (a temporary file, synced to the disk, then renamed over the file),
+// readable by the owner only. The file holds the login token, so its content
+// is never printed.
 //
-// A write is a full rewrite with a disk sync (milliseconds), so changes are
-// gathered for a short moment and written together: a burst of changes (a
-// window resize, typing, a pushed configuration) costs one write. Pending
+// A write is a full rewrite with a disk sync, so changes are gathered for a
+// short moment and written together: a burst of changes (a window resize,
+// typing, a pushed configuration) costs one write. That write runs as a
+// worker job on a writer of its own: the disk sync waits for every other
+// write in flight on the device (the ledger's among them), often longer than
+// a turn of the event loop may take. The job writes a snapshot of the values
+// (their text) and hands back whether the disk took it, one job at a time.
+//
+// flush() writes on the calling thread, before it returns: for the keys that
+// must be on the disk when their call returns (the app lock, the login), and
+// at the end. It first waits for a write in flight, or calls off one not
+// started, so an older snapshot never lands after a newer one. Pending
 // changes are written when the application quits and when the store goes.
 class JsonFilePreferencesStore : public IPreferencesStore {
 public:
@@ -65,14 +78,28 @@ public:
     bool takeResetNotice() override;
 
     const QString& filePath() const { return _filePath; }
-    // How many times the file was written since the store was made.
+    // How many times the file was written since the store was made: each
+    // write here, and each write beside the UI thread once its outcome is
+    // back (one called off by flush() is not counted).
     int fileWrites() const { return _fileWrites; }
     // Where the unreadable file of the last load was kept (empty when none).
     const QString& damagedCopy() const { return _damagedCopy; }
+    // True while a write is with the writer (waiting for it or running) and
+    // its outcome is not back.
+    bool writing() const { return _writingBeside; }
+    // The writer: one worker thread of its own, ended with the application.
+    static QThreadPool& writerPool();
 
 private:
+    // What a write beside the UI thread came to. A job the writer dropped at
+    // the quit, before it started, gives the first.
+    enum class WriteOutcome { Dropped, Written, Failed };
+
     bool _changed();
-    bool _write();
+    void _writeBeside();
+    void _writtenBeside();
+    void _endWriteBeside();
+    void _settle(WriteOutcome outcome);
     void _removeStaleTempFiles() const;
     QString _freeDamagedName() const;
 
@@ -81,7 +108,9 @@ private:
     bool _dirty = false;
     bool _lastWriteOk = true;
     bool _resetNotice = false;
+    bool _writingBeside = false;
     int _fileWrites = 0;
     QString _damagedCopy;
     std::unique_ptr<QTimer> _timer;
+    std::unique_ptr<QFutureWatcher<WriteOutcome>> _written;
 };

@@ -8,6 +8,7 @@
 #include "core/KV.h"
 #include "core/network/request_messages.h"
 #include "core/sync/DataSyncer.h"
+#include "bean/filter/DateFilter.h"
 #include "ui/bill/widget/CalculatePanelState.h"
 #include "database/CategoryDao.h"
 #include "support/KitWindow.h"

@@ -1,12 +1,16 @@
 #include "DbTestSupport.h"
 
 #include "bean/SyncDataAll.h"
+#include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "database/BillDao.h"
 #include "support/DiskSyncs.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QCoroTask>
 #include <QSet>
+#include <QSqlQuery>
 #include <functional>
 
 namespace {
@@ -86,6 +90,54 @@ TEST_F(CommitSyncTest, ServerCopiesAndAcknowledgementsGoWithoutADiskSyncTheUsers
     EXPECT_TRUE(dao.exist(1000));
 }
 
+// A ledger closed cleanly has no log; whatever first writes after the open
+// makes it, and the log's header and folder reach the disk before anything
+// goes into it, whatever the sync mode. The UI thread's first store of
+// server copies after a start does not wait for that.
+TEST_F(CommitSyncTest, TheFirstStoreAfterAnOpenFindsTheLogMadeBesideTheUIThread) {
+    DiskSyncs syncs;
+    openDb();
+    ASSERT_TRUE(dao.saveAll(bills(1, 10, Bill::STATUS_CHANGED, "recorded here")));
+    DBProvider::resetForTests();
+    ASSERT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-wal"))) << "closed cleanly, the log goes";
+
+    openDb();
+    // As a sync does before its request: the pages are checked first, and
+    // nothing, the log's first write neither, goes into an unchecked ledger.
+    ASSERT_TRUE(QCoro::waitFor(DBProvider::db().pagesIntact()));
+    QCoro::waitFor(DBProvider::db().logCopied());
+    syncs.take();
+    ASSERT_TRUE(dao.saveServerCopies(bills(100, 100, Bill::STATUS_SYNCED, "server copy")));
+    EXPECT_EQ(syncs.take(), 0) << "the UI thread waited for the new log's header";
+    EXPECT_EQ(dao.findById(150)->remark, "server copy");
+    EXPECT_EQ(dao.findById(5)->remark, "recorded here");
+}
+
+// A worker's connection writes to the ledger now and then (the log's first
+// write after a copy). A save whose transaction read first and writes after
+// still saves: it holds the ledger's write lock from its start, so the
+// worker's write waits or gives up, and the save never finds its reads
+// outdated at its first write, which SQLite would refuse at once.
+TEST_F(CommitSyncTest, ASaveThatReadsFirstKeepsTheLedgerToItselfUntilItEnds) {
+    QSqlDatabase& db = openDb();
+    ASSERT_TRUE(dao.saveAll({bill(1, Bill::STATUS_CHANGED)}));
+    SideDb worker(dbPath());
+    worker.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+    bool workerWrote = false;
+    {
+        DbTransaction tx(db);
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(dao.exist(1));  // the save reads first
+        QSqlQuery write(worker.db());
+        workerWrote = write.exec(QStringLiteral("PRAGMA user_version=") + QString::number(worker.userVersion()));
+        ASSERT_TRUE(dao.saveAll({bill(2, Bill::STATUS_CHANGED, "saved after the read")}));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_FALSE(workerWrote) << "the worker wrote inside the save";
+    ASSERT_TRUE(dao.exist(2));
+    EXPECT_EQ(dao.findById(2)->remark, "saved after the read");
+}
+
 // The outermost transaction decides how its commit reaches the disk, for
 // those nested in it too; however a replayable one ends, committed or
 // undone, the connection syncs each commit again afterwards.
@@ -135,6 +187,8 @@ TEST_F(CommitSyncTest, TheLogIsCopiedIntoTheLedgerBesideTheUIThread) {
     DiskSyncs syncs;
     openDb();
     const int made = syncs.ledgerSyncsHere();  // the new file's schema
+    QCoro::waitFor(DBProvider::db().logCopied());  // the open's own first write
+    const int before = syncs.syncsElsewhere();
     for (qint64 at = 1; at <= 60000; at += 1000) {
         ASSERT_TRUE(dao.saveServerCopies(bills(at, 1000, Bill::STATUS_SYNCED, "server copy")));
         // The next part comes a turn later.
@@ -142,7 +196,7 @@ TEST_F(CommitSyncTest, TheLogIsCopiedIntoTheLedgerBesideTheUIThread) {
     }
     EXPECT_EQ(syncs.ledgerSyncsHere(), made) << "the UI thread waited for a copy of the log";
     // The copy syncs the log first.
-    EXPECT_TRUE(waitUntil([&] { return syncs.syncsElsewhere() > 0; })) << "the log was never copied";
+    EXPECT_TRUE(waitUntil([&] { return syncs.syncsElsewhere() > before; })) << "the log was never copied";
     EXPECT_EQ(dao.findById(60000)->remark, "server copy");
 }
 

@@ -17,6 +17,7 @@
 #include <QCoroFuture>
 #include <chrono>
 #include <sqlite3.h>
+#include <string>
 #include <thread>
 
 namespace {
@@ -115,12 +116,35 @@ DBProvider::PageVerdict checkPagesAlone(const QString& path) {
     return verdictOf(path, firstLine, rc == SQLITE_OK ? DBProvider::Trouble::None : troubleOfCode(code), text);
 }
 
+// Once the whole log is copied, the next write starts it anew from its
+// first page and syncs that page first (SQLite's guard against a power loss
+// that keeps later pages of the old log), whatever the sync mode: made by
+// the UI thread, that sync would hold the window. This worker makes that
+// write instead, the schema version written as it stands, and only when the
+// ledger is free this very moment: it never waits for the UI thread's
+// writes. A write that finds the log not wholly copied (the UI thread wrote
+// meanwhile) only adds a page to it.
+void startTheLogAnew(sqlite3* db) {
+    sqlite3_busy_timeout(db, 0);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_stmt* st = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const std::string write = "PRAGMA user_version=" + std::to_string(version);
+    if (version < 0 || sqlite3_exec(db, write.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // Copies the write-ahead log into the ledger file, on a worker thread with
 // a connection of its own. PASSIVE: it neither waits for the application's
 // connection nor holds it up, and the pages a reader still needs stay for a
 // later copy. The log is synced before a copy and the file after the copy
 // that reaches the log's end; until then (the UI thread may write on
-// meanwhile) it copies again a little later, a few times at most.
+// meanwhile) it copies again a little later, a few times at most. The copy
+// that reaches the end starts the log anew (startTheLogAnew).
 bool checkpointAlone(const QString& path) {
     constexpr int kTries = 20;
     constexpr auto kPause = std::chrono::milliseconds(50);
@@ -133,7 +157,10 @@ bool checkpointAlone(const QString& path) {
         if (tries > 0) std::this_thread::sleep_for(kPause);
         int logPages = 0, copied = 0;
         rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-        if (logPages == copied) break;
+        if (rc == SQLITE_OK && logPages == copied) {
+            startTheLogAnew(db);
+            break;
+        }
     }
     if (rc != SQLITE_OK) qWarning().noquote() << "database: the log was not copied:" << sqlite3_errstr(rc);
     sqlite3_close(db);
@@ -201,6 +228,7 @@ void DBProvider::_close() {
     _conn = QSqlDatabase();
     if (QSqlDatabase::contains(kConnectionName)) QSqlDatabase::removeDatabase(kConnectionName);
     _open = false;
+    _logged = false;
     _verified = false;
 }
 
@@ -297,7 +325,9 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     // WAL keeps readers and the writer apart and survives a killed process
     // with every committed transaction intact.
     const StatementAnswer mode = runStatement(_conn, QStringLiteral("PRAGMA journal_mode=WAL"));
-    if (!mode.ok || mode.column.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+    const bool logged =
+        mode.ok && mode.column.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (!logged) {
         qWarning().noquote() << "database: write-ahead log not available, journal mode is"
                              << (mode.ok ? mode.column.value(0).toString() : errorText(mode.error));
     } else {
@@ -309,6 +339,8 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     else
         addReadIndexes(_conn);
     _open = true;
+    _logged = logged;
+    _startTheLog();
     return true;
 }
 
@@ -339,10 +371,21 @@ void DBProvider::_watchTheLog() {
 // After each commit, on the UI thread: the log holds `pages` pages. Past
 // the mark a copy starts, unless one is under way (it copies these too).
 void DBProvider::_logCommitted(int pages) {
-    if (pages < kCheckpointPages || (_checkpoint && !_checkpoint->isFinished())) return;
+    if (pages >= kCheckpointPages) _copyTheLog();
+}
+
+void DBProvider::_copyTheLog() {
+    if (_checkpoint && !_checkpoint->isFinished()) return;
     _checkpoint = worker_jobs::start(dbprovider_detail::checkpointPool(), [path = databasePath()] {
         return dbprovider_detail::checkpointAlone(path);
     });
+}
+
+QCoro::Task<bool> DBProvider::logCopied() {
+    if (!_checkpoint || _checkpoint->isFinished()) co_return false;
+    const QFuture<bool> running = *_checkpoint;
+    co_await running;
+    co_return true;
 }
 
 void DBProvider::startPageCheck() {
@@ -362,10 +405,23 @@ void DBProvider::_applyVerdict(quint64 check, const PageVerdict& verdict) {
     // Taken already, or made for a ledger closed since.
     if (!_pageCheck || check != _pageCheckNumber) return;
     _pageCheck.reset();
-    if (verdict.trouble == Trouble::None)
+    if (verdict.trouble == Trouble::None) {
         _verified = true;
-    else
+        _startTheLog();
+    } else {
         _fail(verdict.trouble, verdict.error);
+    }
+}
+
+// A ledger closed cleanly has no log: the first write after the open makes
+// it and waits for its header and its folder to reach the disk (whatever the
+// sync mode), tens of milliseconds on a busy disk. A copy makes that first
+// write beside the window, as the copy that reaches a log's end does (a log
+// left by a killed program is copied first); stores of what the server can
+// give again await it (logCopied) rather than the ledger's lock. Only into
+// a ledger whose pages proved intact: nothing is written to another.
+void DBProvider::_startTheLog() {
+    if (_open && _logged && _verified) _copyTheLog();
 }
 
 QCoro::Task<bool> DBProvider::pagesIntact() {

@@ -90,6 +90,13 @@ public:
     // committing thread, the UI thread: it runs as a worker job instead, on
     // a connection of its own, the same way as the page check.
     static constexpr int kCheckpointPages = 1000;
+    // Awaits the copy under way, if any. The copy that reaches the log's end
+    // starts the log anew with a write of its own, and a write of the UI
+    // thread would wait for it on the ledger's lock: stores of what the
+    // server can give again, which go a part per turn, await this before
+    // each part. True when it had to wait (other things may have happened
+    // meanwhile).
+    QCoro::Task<bool> logCopied();
 
 private:
     DBProvider() = default;
@@ -103,9 +110,13 @@ private:
     void _close();
     void _watchTheLog();
     void _logCommitted(int pages);
+    void _startTheLog();
+    void _copyTheLog();
 
     QSqlDatabase _conn;
     bool _open = false;
+    // In write-ahead log mode.
+    bool _logged = false;
     bool _verified = false;
     QString _error;
     Trouble _trouble = Trouble::None;

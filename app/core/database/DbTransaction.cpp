@@ -27,7 +27,12 @@ DbTransaction::DbTransaction(QSqlDatabase& db, Durability durability) : _db(db) 
     if (_outermost && _syncOwed) _syncOwed = !sqlexec::exec(_db, QString::fromLatin1(kSyncEveryCommit));
     if (_outermost && durability == Durability::Replayable)
         _unsynced = sqlexec::exec(_db, QStringLiteral("PRAGMA synchronous=NORMAL")).has_value();
-    _active = sqlexec::exec(_db, QStringLiteral("SAVEPOINT ") + kSavepoint).has_value();
+    // The outermost takes the ledger's write lock at once: begun as a read,
+    // it could not become a write once a worker's connection wrote
+    // meanwhile (SQLite refuses at once, without waiting); this way it waits
+    // for that write like any other statement.
+    _active = sqlexec::exec(_db, _outermost ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + kSavepoint)
+                  .has_value();
     if (_active)
         ++_depth;
     else
@@ -38,7 +43,7 @@ DbTransaction::~DbTransaction() { rollback(); }
 
 bool DbTransaction::commit() {
     if (!_active) return false;
-    if (!sqlexec::exec(_db, QStringLiteral("RELEASE ") + kSavepoint)) {
+    if (!sqlexec::exec(_db, _outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + kSavepoint)) {
         rollback();
         return false;
     }

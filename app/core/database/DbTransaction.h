@@ -2,9 +2,9 @@
 
 #include <QSqlDatabase>
 
-// One transaction on the connection, undone unless commit() succeeds. Built
-// on a savepoint, so it nests: inside another transaction it becomes part of
-// it, and undoing it leaves the outer one to decide.
+// One transaction on the connection, undone unless commit() succeeds. Nested
+// ones are savepoints: inside another transaction it becomes part of it, and
+// undoing it leaves the outer one to decide.
 class DbTransaction {
 public:
     // How a commit reaches the disk. The outermost transaction decides for

@@ -145,6 +145,10 @@ QCoro::Task<bool> DataSyncer::applySyncResult(QString userId, SyncSet<Bill> sent
             // the bills stay unsent and go out again.
             if (!DBProvider::db().isVerified()) co_return false;
         }
+        // A copy of the log under way would hold the part on the ledger's
+        // lock while it starts the log anew.
+        auto copying = DBProvider::db().logCopied();
+        if (co_await std::move(copying) && !DBProvider::db().isVerified()) co_return false;
         // Signed out (or the account deleted) meanwhile: the rest is not
         // the ledger's business any more; the user's bills still unsent go
         // out again with that user's next request.

@@ -56,6 +56,14 @@ bool mayGoOn(const Range& range, quint64 ticket) {
     return AccountManager::isSignedIn(range.userId) && DBProvider::db().isVerified() && newestOver(range) == ticket;
 }
 
+// Waits for a copy of the log under way (DBProvider::logCopied), then
+// whether the store may go on after that wait.
+QCoro::Task<bool> logCopiedAndMayGoOn(Range range, quint64 ticket) {
+    auto copying = DBProvider::db().logCopied();
+    const bool waited = co_await std::move(copying);
+    co_return !waited || mayGoOn(range, ticket);
+}
+
 // The synchronised bills of the range that belong to members the answer
 // does not speak for.
 QSet<qint64> othersOf(const Range& range) {
@@ -85,6 +93,9 @@ QCoro::Task<bool> store(Range range, quint64 ticket, QList<Bill> bills,
             co_await Pause{std::chrono::milliseconds(0)};
             if (!mayGoOn(range, ticket)) co_return false;
         }
+        // Started in a statement of its own (GCC 12, see RangeBillListPresenterImpl).
+        auto waiting = logCopiedAndMayGoOn(range, ticket);
+        if (!co_await std::move(waiting)) co_return false;
         QList<Bill> part;
         part.reserve(std::min(size, bills.size() - from));
         for (qsizetype i = from; i < std::min(from + size, bills.size()); ++i) {
@@ -97,6 +108,8 @@ QCoro::Task<bool> store(Range range, quint64 ticket, QList<Bill> bills,
         co_await Pause{std::chrono::milliseconds(0)};
         if (!mayGoOn(range, ticket)) co_return false;
     }
+    auto waiting = logCopiedAndMayGoOn(range, ticket);
+    if (!co_await std::move(waiting)) co_return false;
     if (keepAsStored) answered.unite(*keepAsStored);
     answered.unite(othersOf(range));
     co_return BillDao().removeRangeExcept(range.userId, range.bookId, range.start, range.end, answered);

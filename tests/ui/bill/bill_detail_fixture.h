@@ -11,6 +11,7 @@
 #include "core/database/DBProvider.h"
 #include "core/network/AbsRequest.h"
 #include "core/platform/PlatformServices.h"
+#include "core/sync/DataSyncer.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "support/FakeServer.h"
@@ -81,6 +82,10 @@ protected:
     }
 
     void TearDown() override {
+        // A deletion's synchronisation ends with its test: one still under
+        // way would carry this test's bills to the next test's server.
+        EXPECT_TRUE(waitUntil([] { return !DataSyncer::dataSyncer().isRunning(); }))
+            << "a synchronisation outlived its test";
         for (const auto& [name, h] : _handlers) EventBus::eventBus().removeListener(name, h);
         platform_utils::setDialogReactHook({});
         BillItemRoutes::instance() = BillItemRoutes::defaults();

@@ -7,11 +7,17 @@
 #include "support/DiskSyncs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoroTask>
 #include <QSet>
 #include <QSqlQuery>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -136,6 +142,37 @@ TEST_F(CommitSyncTest, ASaveThatReadsFirstKeepsTheLedgerToItselfUntilItEnds) {
     EXPECT_FALSE(workerWrote) << "the worker wrote inside the save";
     ASSERT_TRUE(dao.exist(2));
     EXPECT_EQ(dao.findById(2)->remark, "saved after the read");
+}
+
+// A worker's connection (the page check, the log's copy) allocates all the
+// time; put off a processor in the middle of an allocation, it may hold
+// SQLite's process-wide allocation lock for milliseconds. The window's
+// statements never wait for it: SQLite's allocations are not counted.
+TEST_F(CommitSyncTest, AStatementOfTheWindowWaitsForNoWorkersAllocation) {
+    openDb();
+    ASSERT_TRUE(dao.saveAll(bills(1, 50, Bill::STATUS_CHANGED, "recorded here")));
+    sqlite3_mutex* allocations = sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_MEM);
+    ASSERT_NE(allocations, nullptr);
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread worker([&, released = release.get_future()] {
+        sqlite3_mutex_enter(allocations);
+        held.set_value();
+        released.wait_for(std::chrono::seconds(10));
+        sqlite3_mutex_leave(allocations);
+    });
+    held.get_future().wait();
+    QElapsedTimer took;
+    took.start();
+    const std::optional<Bill> read = dao.findById(25);
+    const bool saved = dao.saveAll({bill(60, Bill::STATUS_CHANGED, "saved meanwhile")});
+    const qint64 ms = took.elapsed();
+    release.set_value();
+    worker.join();
+    EXPECT_LT(ms, 5000) << "the window waited for the worker's allocation";
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->remark, "recorded here");
+    EXPECT_TRUE(saved);
 }
 
 // The outermost transaction decides how its commit reaches the disk, for

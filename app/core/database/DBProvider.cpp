@@ -21,6 +21,14 @@
 #include <thread>
 
 namespace {
+// SQLite's memory statistics pass every allocation of every connection in
+// the process through one lock. The worker connections (the page check, the
+// log's copy) allocate all the time, and a worker put off a processor while
+// holding that lock held the window's next statement for as long. Nothing
+// here reads the statistics. Set when the library is loaded, before any
+// connection exists: SQLite takes no configuration once it has started.
+[[maybe_unused]] const bool g_allocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 const QString kConnectionName = QStringLiteral("velmora_main");
 // How long a statement waits for a lock held by another connection.
 constexpr int kBusyTimeoutMs = 5000;

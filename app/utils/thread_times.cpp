@@ -30,25 +30,38 @@ ThreadClock::~ThreadClock() {
 }
 
 Sample ThreadClock::now() const {
+    // A thread put off its processor while it reads (the read of the file is
+    // a system call, where the kernel switches threads) would pair a wall
+    // time from before the wait with counters from after it: a turn that
+    // only computed would show the wait as blocked. The reads are taken
+    // again until no such wait fell between them.
     Sample s;
-    s.wallNs = clockNs(CLOCK_MONOTONIC);
-    // The thread's processor clock rather than the file's first field: the
-    // file's running time of a running thread lags by up to a scheduler
-    // tick, the clock brings it up to date.
-    s.runningNs = clockNs(CLOCK_THREAD_CPUTIME_ID);
-    if (_fd < 0) return s;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const qint64 before = clockNs(CLOCK_MONOTONIC);
+        s.waitingNs = _waitingNs();
+        // The thread's processor clock rather than the file's first field:
+        // the file's running time of a running thread lags by up to a
+        // scheduler tick, the clock brings it up to date.
+        s.runningNs = clockNs(CLOCK_THREAD_CPUTIME_ID);
+        s.wallNs = clockNs(CLOCK_MONOTONIC);
+        if (s.wallNs - before < kSteadyReadNs) break;
+    }
+    return s;
+}
+
+qint64 ThreadClock::_waitingNs() const {
+    if (_fd < 0) return 0;
     // "<running ns> <run-queue wait ns> <time slices>"; the wait is up to
     // date while the thread runs (it grows only while the thread waits).
     char text[96];
     const ssize_t n = ::pread(_fd, text, sizeof text - 1, 0);
-    if (n <= 0) return s;
+    if (n <= 0) return 0;
     text[n] = '\0';
     char* after = nullptr;
     std::strtoll(text, &after, 10);
     char* end = nullptr;
     const long long waiting = std::strtoll(after, &end, 10);
-    if (end != after) s.waitingNs = waiting;
-    return s;
+    return end != after ? waiting : 0;
 }
 
 TurnTimes::TurnTimes() : _last(_clock.now()) {}

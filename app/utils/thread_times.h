@@ -34,6 +34,10 @@ public:
     Sample now() const;
 
 private:
+    // Reads that took longer than this had the thread off its processor.
+    static constexpr qint64 kSteadyReadNs = 100000;
+    static constexpr int kReadAttempts = 8;
+    qint64 _waitingNs() const;
     // /proc/self/task/<tid>/schedstat, kept open: read again from its start
     // it tells the counters of that moment.
     int _fd = -1;

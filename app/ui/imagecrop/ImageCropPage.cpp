@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -260,8 +261,27 @@ void ImageCropPage::_finish(std::optional<QString> file) {
     if (_done) return;
     _done = true;
     auto onResult = _onResult;
-    closeRoute(this);
+    _leave();
     if (onResult) onResult(std::move(file));
+}
+
+// The decode may end before the caller placed the page (its worker finished
+// while the page was being built): the page then leaves once it shows,
+// since a finished page ignores a cancel.
+void ImageCropPage::_leave() {
+    if (!parentWidget()) {
+        _leaveWhenShown = true;
+        return;
+    }
+    closeRoute(this);
+}
+
+void ImageCropPage::showEvent(QShowEvent* e) {
+    BasePage::showEvent(e);
+    if (!_leaveWhenShown) return;
+    _leaveWhenShown = false;
+    // Not while the navigator is still showing it.
+    QTimer::singleShot(0, this, [this] { closeRoute(this); });
 }
 
 void ImageCropPage::paintEvent(QPaintEvent*) {

@@ -88,12 +88,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     friend struct ImageCropPageAccess;
     void _onPictureShown(image_bounds::Verdict verdict);
     void _onCropped(std::optional<QString> file, image_bounds::Verdict verdict);
     void _finish(std::optional<QString> file);
+    void _leave();
 
     QString _path;
     int _width, _height;
@@ -101,5 +103,7 @@ private:
     bool _done = false;
     bool _cropping = false;
     bool _saveWhenShown = false;
+    // Finished before it was placed: it leaves once it shows.
+    bool _leaveWhenShown = false;
     CropView* _view;
 };

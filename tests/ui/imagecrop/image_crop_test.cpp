@@ -114,6 +114,26 @@ TEST_F(ImageCropTest, AFileThatCannotBeShownLeavesThePageWithItsReason) {
     }
 }
 
+// The decode of a file that cannot be shown may end before the page is
+// placed: on a loaded machine the worker finished while the page was still
+// being built. The page leaves as soon as it shows, with its reason, rather
+// than staying as an empty frame that not even a cancel closes.
+TEST_F(ImageCropTest, AFileRefusedBeforeThePageIsPlacedLeavesOnceItShows) {
+    const QString path = dataDir() + QStringLiteral("/picked.png");
+    ASSERT_TRUE(test_pictures::writeFile(path, "<!DOCTYPE html><html><body>hello</body></html>"));
+    ToastRecorder toasts;
+    KitWindow w(QSize(900, 700));
+    std::vector<std::optional<QString>> results;
+    QPointer<ImageCropPage> page =
+        new ImageCropPage(path, 720, 720, [&](std::optional<QString> f) { results.push_back(f); });
+    ASSERT_TRUE(waitUntil([&] { return !results.empty(); })) << "the page gives up";
+    gotoPage(w.home(), page);
+    EXPECT_TRUE(waitUntil([&] { return w.navigator()->depth() == 1 && !page; })) << "the page is gone";
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].has_value());
+    EXPECT_EQ(toasts.texts(), QStringList{QString::fromUtf8("这个文件不是图片，无法添加")});
+}
+
 // A picture of the budget's size: the page opens at once and shows the
 // picture when it is decoded; the cut is made beside the screen too.
 TEST_F(ImageCropTest, ALargePictureOpensAndCropsWhileTheScreenKeepsAnswering) {

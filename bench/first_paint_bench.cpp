@@ -67,6 +67,9 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace bench_ledger;
@@ -244,11 +247,25 @@ bool keepPrepared(const FolderKey& key, const QString& folder) {
     return kept->isValid() && copyFiles(folder, kept->path());
 }
 
+// Writes the folder's files through to the disk: a copy of the large ledger
+// is 160 MB, and the kernel writing it back while the next start runs is a
+// load of this harness's own, not of the start.
+bool syncFiles(const QString& folder) {
+    for (const QString& file : filesUnder(folder)) {
+        const int fd = ::open(QFile::encodeName(QDir(folder).filePath(file)).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool synced = ::fdatasync(fd) == 0;
+        ::close(fd);
+        if (!synced) return false;
+    }
+    return true;
+}
+
 // Puts the folder back as it was prepared (the log files of an earlier
-// start's ledger go too).
+// start's ledger go too), on the disk.
 bool restorePrepared(const FolderKey& key, const QString& folder) {
     for (const QString& file : filesUnder(folder)) QFile::remove(QDir(folder).filePath(file));
-    return copyFiles(g_prepared.at(key)->path(), folder);
+    return copyFiles(g_prepared.at(key)->path(), folder) && syncFiles(folder);
 }
 
 // Watches the event loop through a heartbeat of 1 ms: the longest time

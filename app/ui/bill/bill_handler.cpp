@@ -54,8 +54,15 @@ EditRoutes EditRoutes::defaults() {
     return {openBillEntry, AppendDebtPage::editBill, RefundSubmitPage::editRefund};
 }
 
-bool onEditBill(QWidget* context, const Bill& shown, const std::optional<Bill>& sourceBill) {
+std::optional<QString> editRefusal(const Bill& stored) {
     const S s = S::of();
+    if (Bill::isOtherUserBill(&stored)) return s.error_can_not_option_other_bill();
+    if (isDebtBill(stored.type)) return s.zhaiwu_can_not_edit();
+    if (stored.hasBaoxiaoed()) return QStringLiteral("已报销账单，暂时不支持修改");
+    return std::nullopt;
+}
+
+bool onEditBill(QWidget* context, const Bill& shown, const std::optional<Bill>& sourceBill) {
     // The editor starts from the stored row: the screen's copy may be
     // stale, or its bill deleted meanwhile.
     const std::optional<Bill> stored = BillDao().findLive(shown.id, true);
@@ -64,14 +71,7 @@ bool onEditBill(QWidget* context, const Bill& shown, const std::optional<Bill>& 
         return false;
     }
     const Bill& bill = *stored;
-    std::optional<QString> refusal;
-    if (Bill::isOtherUserBill(&bill))
-        refusal = s.error_can_not_option_other_bill();
-    else if (isDebtBill(bill.type))
-        refusal = s.zhaiwu_can_not_edit();
-    else if (bill.hasBaoxiaoed())
-        refusal = QStringLiteral("已报销账单，暂时不支持修改");
-    if (refusal) {
+    if (const std::optional<QString> refusal = editRefusal(bill)) {
         functions::toast(*refusal);
         return false;
     }

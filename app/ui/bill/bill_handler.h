@@ -29,6 +29,13 @@ struct EditRoutes {
     static EditRoutes defaults();
 };
 
+// Why the bill, as the ledger holds it, may not be edited: another
+// member's bill, debt collection, repayment and interest bills, a
+// reimbursed reimbursement bill. None when it may. Asked when an editor
+// opens and again when its edit is saved, as the bill may have changed in
+// between.
+std::optional<QString> editRefusal(const Bill& stored);
+
 // Opens the editor for the bill as the ledger holds it. Refuses, with a
 // toast, a bill the ledger no longer holds (which the screens then drop),
 // another member's bill, debt collection, repayment and interest bills,

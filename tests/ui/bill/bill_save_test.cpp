@@ -1,5 +1,6 @@
 // The save road of the bill entry screen on a SQLite fixture: the money and
-// fee rules to the cent, the balances of new and edited bills, the refusals
+// fee rules to the cent, the balances of new and edited bills, edits saved
+// over what was recorded on their bill since the form opened, the refusals
 // in their order, the write that lands whole or not at all, and for every
 // bill type a save (or the debt pages' helpers) followed by a deletion that
 // leaves every account as it was.
@@ -54,6 +55,88 @@ protected:
         return b.value_or(r.bill);
     }
     static double fee(const Bill& b) { return b.extra ? b.extra->transfee.value_or(-99) : -99; }
+
+    // The bill as the ledger holds it, less what the entry screen edits: what
+    // an edit leaves as it found it (refunds, reimbursement, the accounts of
+    // the other road, server fields).
+    static Json notEditedByTheForm(Bill b) {
+        if (!b.extra) b.extra = BillExtra{};
+        Json j = b.toJson();
+        for (const char* key : {"remark", "money", "status", "cateid", "category", "time", "updatetime", "bookid",
+                                "images", "type", "descinfo"})
+            j.erase(key);
+        if (Bill::isAllTransfer(b.type)) {
+            j.erase("fromid");
+            j.erase("targetid");
+        } else {
+            j.erase("assetid");
+        }
+        for (const char* key : {"transfee", "curr", "flag"}) j["extra"].erase(key);
+        return j;
+    }
+
+    // What was recorded on a bill after an entry screen took its copy:
+    // given the stored row.
+    using Meanwhile = std::function<void(const Bill& stored)>;
+
+    // Accounts 3 and 4 at 1000.00 and nothing else, then the bill recorded,
+    // synchronised, on them (as a month answer and the server's account
+    // list would leave it): the copy an entry screen opens with. Then what
+    // was recorded on the bill after that.
+    static Bill copyBefore(const Bill& b, const Meanwhile& meanwhile) {
+        EXPECT_TRUE(BillDao().deleteAll().has_value());
+        store(account(3, 1000));
+        store(account(4, 1000));
+        store(b);
+        AssetCache cache;
+        AssetDataHelper::applyBillEffect(b, cache);
+        cache.save();
+        meanwhile(*storedBill(b.id));
+        return b;
+    }
+    // The edit saved by a screen that opened with the copy.
+    static bill_save::SaveResult saveOver(const Bill& copy, bill_save::SaveInput edit) {
+        edit.editBill = copy;
+        return bill_save::save(edit);
+    }
+
+    // The server's copy of a stored bill with what only the server writes.
+    static Bill serverCopyOf(const Bill& stored) {
+        Bill copy = stored;
+        copy.status = Bill::STATUS_SYNCED;
+        copy.userName = QStringLiteral("小A");
+        copy.bookName = QStringLiteral("家庭账本");
+        copy.packId = 77;
+        copy.platform = 120;
+        copy.fromact = QStringLiteral("工资卡");
+        copy.targetact = QStringLiteral("零钱");
+        return copy;
+    }
+
+    // Stores what a month answer brings, with the balances the server's
+    // account list brings beside it.
+    static void monthAnswer(const QList<Bill>& bills, const std::map<qint64, double>& moved = {}) {
+        EXPECT_TRUE(BillDao().saveRangeBillList(QStringLiteral("A"), kBook, secAt(2026, 12, 1, 0),
+                                                secAt(2026, 12, 31, 23), bills));
+        for (const auto& [id, amount] : moved) {
+            Asset a = *storedAsset(id);
+            a.addMoney(amount);
+            store(a);
+        }
+    }
+
+    // A refund of the stored bill into the account, the way the refund form
+    // stores the server's answer (the bill with its refund, and the refund).
+    static void refundHere(const Bill& stored, qint64 refundId, double money, qint64 into) {
+        Bill source = stored;
+        extraOf(source).refundid = refundId;
+        extraOf(source).refundv = money;
+        Bill refund = bill(refundId, Bill::TYPE_REFUND, money);
+        refund.assetid = into;
+        extraOf(refund).refundsid = stored.id;
+        EXPECT_TRUE(refund_local::applyRefund(answer_store::claimCopies(QStringLiteral("A")), {source, refund},
+                                              std::nullopt, storedAsset(into), money, std::nullopt));
+    }
 };
 
 TEST_F(BillSaveTest, MoneyFeeAndCouponAreExactToTheCent) {
@@ -243,6 +326,138 @@ TEST_F(BillSaveTest, AnEditSavedOverADeletedBillIsRefusedAndChargesNothing) {
     expectRefused("gone");
     EXPECT_FALSE(storedBill(spent.id));
     EXPECT_FALSE(storedBill(moved.id));
+}
+
+// An edit saved from a form opened before something else was recorded on
+// its bill (here, or by another device through a month answer): the save
+// writes what the form edits over the stored row and keeps everything else
+// as stored; the balances move once, by the difference from the stored
+// bill; and the refunds keep their link, so deleting the bill later (from
+// the screen's old copy even) takes them back too. Every account starts at
+// 1000.00 before the bill.
+TEST_F(BillSaveTest, AnEditKeepsWhatWasRecordedOnItsBillSinceTheFormOpened) {
+    Bill spending = bill(11, Bill::TYPE_SPEND, 100);
+    spending.assetid = 3;
+    spending.cateid = 100;
+    Bill moved = bill(12, Bill::TYPE_TRANSFER, 100);
+    moved.fromid = 3;
+    moved.targetid = 4;
+    auto refundedElsewhere = [](const Bill& stored) {
+        Bill copy = serverCopyOf(stored);
+        extraOf(copy).refundMap = BillExtra::RefundMap{{501, 30}, {502, 20.55}};
+        Bill r1 = bill(501, Bill::TYPE_REFUND, 30);
+        r1.assetid = 3;
+        Bill r2 = bill(502, Bill::TYPE_REFUND, 20.55);
+        r2.assetid = 4;
+        for (Bill* r : {&r1, &r2}) extraOf(*r).refundsid = stored.id;
+        monthAnswer({copy, r1, r2}, {{3, 30}, {4, 20.55}});
+    };
+    auto withCoupon = [](bill_save::SaveInput in) {
+        in.couponText = QStringLiteral("0.5");
+        return in;
+    };
+    store(account(3, 1000));
+    store(account(4, 1000));
+    struct Case {
+        const char* name;
+        Bill bill;
+        Meanwhile meanwhile;
+        bill_save::SaveInput edit;
+        double money, a3, a4;  // after the save
+    };
+    const std::vector<Case> cases = {
+        {"refunded here, amount edited", spending, [](const Bill& s) { refundHere(s, 501, 50, 3); },
+         spend("120", 3), 120, 930, 1000},
+        {"refunded here, moved to another account", spending, [](const Bill& s) { refundHere(s, 501, 50, 3); },
+         spend("120", 4), 120, 1050, 880},
+        {"refunded on another device", spending, refundedElsewhere, withCoupon(spend("120.5", 3)), 120, 910, 1020.55},
+        {"amount changed on another device", spending,
+         [](const Bill& s) {
+             Bill copy = serverCopyOf(s);
+             copy.money = 90;
+             monthAnswer({copy}, {{3, 10}});
+         },
+         spend("120", 3), 120, 880, 1000},
+        {"transfer copied by a month answer", moved, [](const Bill& s) { monthAnswer({serverCopyOf(s)}); },
+         transfer("130", 3, 4), 130, 870, 1130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bill formCopy = copyBefore(c.bill, c.meanwhile);
+        const Bill before = *storedBill(formCopy.id);
+        const bill_save::SaveResult r = saveOver(formCopy, c.edit);
+        ASSERT_EQ(r.outcome, bill_save::Outcome::Saved) << r.message.toStdString();
+        const Bill after = *storedBill(formCopy.id);
+        EXPECT_EQ(after.money, c.money);
+        EXPECT_EQ(after.status, Bill::STATUS_CHANGED);
+        EXPECT_EQ(notEditedByTheForm(after), notEditedByTheForm(before));
+        EXPECT_EQ(notEditedByTheForm(r.bill), notEditedByTheForm(after)) << "the screens hear of the stored bill";
+        EXPECT_DOUBLE_EQ(balance(3), c.a3);
+        EXPECT_DOUBLE_EQ(balance(4), c.a4);
+
+        ASSERT_EQ(bill_handler::deleteLocally(formCopy).outcome, bill_handler::Deletion::Outcome::Deleted);
+        EXPECT_DOUBLE_EQ(balance(3), 1000);
+        EXPECT_DOUBLE_EQ(balance(4), 1000);
+        for (qint64 refund : before.extra ? before.extra->getRefundBillIds() : QList<qint64>{})
+            EXPECT_EQ(storedBill(refund)->status, Bill::STATUS_DELETED) << "refund " << refund;
+    }
+}
+
+// What refuses an edit is read from the stored row, not the form's copy:
+// a bill reimbursed (here, or on another device) since the form opened, a
+// bill refunded since then made reimbursable, a bill deleted since. The
+// save writes nothing and moves no money.
+TEST_F(BillSaveTest, AnEditOfABillReimbursedRefundedOrDeletedSinceTheFormOpenedIsRefused) {
+    Bill reimbursable = bill(21, Bill::TYPE_BAOXIAO, 80);
+    reimbursable.assetid = 3;
+    Bill spending = bill(11, Bill::TYPE_SPEND, 100);
+    spending.assetid = 3;
+    store(account(3, 1000));
+    store(account(4, 1000));
+    struct Case {
+        const char* name;
+        Bill bill;
+        Meanwhile meanwhile;
+        bill_save::SaveInput edit;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"reimbursed here", reimbursable,
+         [](const Bill& s) {
+             EXPECT_TRUE(bx_local::applyBaoxiao(answer_store::claimCopies(QStringLiteral("A")), storedAsset(3),
+                                                bx_rules::shareOut({s}, 80), 80, std::nullopt));
+         },
+         spend("90", 3, Bill::TYPE_BAOXIAO), QStringLiteral("已报销账单，暂时不支持修改")},
+        {"reimbursed on another device, switched to spending", reimbursable,
+         [](const Bill& s) {
+             Bill copy = serverCopyOf(s);
+             const Asset into = *storedAsset(4);
+             copy.markBaoxiao(&into, std::nullopt, 80);
+             monthAnswer({copy}, {{4, 80}});
+         },
+         spend("80", 3), QStringLiteral("已报销账单，暂时不支持修改")},
+        {"refunded, made reimbursable", spending, [](const Bill& s) { refundHere(s, 501, 50, 3); },
+         spend("100", 3, Bill::TYPE_BAOXIAO), QStringLiteral("已退款的账单，不能标记为报销")},
+        {"deleted", spending,
+         [](const Bill& s) {
+             EXPECT_EQ(bill_handler::deleteLocally(s).outcome, bill_handler::Deletion::Outcome::Deleted);
+         },
+         spend("120", 3), QStringLiteral("该账单已被删除")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bill formCopy = copyBefore(c.bill, c.meanwhile);
+        const Json before = storedBill(formCopy.id)->toDbJson();
+        const double a3 = balance(3);
+        const double a4 = balance(4);
+        const bill_save::SaveResult r = saveOver(formCopy, c.edit);
+        EXPECT_EQ(r.outcome, bill_save::Outcome::Refused);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_TRUE(r.changed.isEmpty());
+        EXPECT_EQ(storedBill(formCopy.id)->toDbJson(), before);
+        EXPECT_DOUBLE_EQ(balance(3), a3);
+        EXPECT_DOUBLE_EQ(balance(4), a4);
+    }
 }
 
 TEST_F(BillSaveTest, ANewRepaymentMovesTheCardsLastPaymentTimeAndAnEditDoesNot) {

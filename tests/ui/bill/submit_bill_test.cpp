@@ -415,6 +415,57 @@ TEST_F(SubmitSaveTest, EditingSavesOverTheBillAndSendsBillEdit) {
     EXPECT_EQ(storedBill(9)->status, Bill::STATUS_CHANGED);
 }
 
+// The screen stays open on a bill while a month answer brings it refunded,
+// or reimbursed: the saved edit keeps the refund with the bill (so a later
+// deletion takes it back), and the reimbursed bill is refused in words,
+// with the screen, the bill and the balance as they were.
+TEST_F(SubmitSaveTest, ASaveKeepsARefundRecordedMeanwhileAndRefusesABillReimbursedMeanwhile) {
+    seedCategories(2);
+    store(account(3, 1000));
+    Bill spent = bill(9, Bill::TYPE_SPEND, 50);
+    spent.assetid = 3;
+    spent.cateid = 101;
+    store(spent);
+    SubmitBillPage* page = openEdit(spent);
+    QPointer<SubmitBillPage> guard(page);
+    Bill refunded = spent;
+    extraOf(refunded).refundid = 501;
+    extraOf(refunded).refundv = 20;
+    Bill refund = bill(501, Bill::TYPE_REFUND, 20);
+    refund.assetid = 3;
+    extraOf(refund).refundsid = 9;
+    store(refunded);
+    store(refund);
+    page->calculatePanel()->state().longPressBackspace();
+    typeOnKeypad(page, QStringLiteral("80"));
+    press(page, CalculatePanelState::kSaveCell);
+    settle();
+    EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(!guard || shown() != page) << "the screen closes after a save";
+    const auto saved = storedBill(9);
+    ASSERT_TRUE(saved && saved->extra);
+    EXPECT_EQ(saved->money, 80);
+    EXPECT_EQ(saved->extra->getRefundBillIds(), QList<qint64>{501});
+    EXPECT_EQ(balance(3), 970);
+
+    Bill reimbursable = bill(10, Bill::TYPE_BAOXIAO, 60);
+    reimbursable.assetid = 3;
+    reimbursable.cateid = 101;
+    store(reimbursable);
+    page = openEdit(reimbursable);
+    const Asset into = *storedAsset(3);
+    reimbursable.markBaoxiao(&into, std::nullopt, 60);
+    store(reimbursable);
+    const Json reimbursed = storedBill(10)->toDbJson();
+    toasts.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    settle();
+    EXPECT_EQ(saveToasts(), QStringList{QStringLiteral("已报销账单，暂时不支持修改")});
+    EXPECT_EQ(shown(), page) << "a refused save keeps the screen";
+    EXPECT_EQ(storedBill(10)->toDbJson(), reimbursed);
+    EXPECT_EQ(balance(3), 970);
+}
+
 TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) {
     store(account(3, 100));
     store(account(4, 100));

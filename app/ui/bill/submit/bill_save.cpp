@@ -9,6 +9,7 @@
 #include "database/CategoryDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
+#include "ui/bill/bill_handler.h"
 #include "ui/bill/category/ChooseCategoryState.h"
 #include "ui/bill/widget/CalculatePanelState.h"
 #include "utils/functions.h"
@@ -54,34 +55,50 @@ std::optional<SaveResult> checkConversion(const SaveInput& in) {
     return r;
 }
 
-// The type an edited or new bill is stored with.
-qint64 storedType(const SaveInput& in) {
+// What the form sets on the bill, worked out before the bill is written.
+struct FormFields {
+    const SaveInput& in;
+    double total = 0;
+    // The fee (positive) or coupon (negative).
+    double f = 0;
+    std::optional<CurrencyExtra> curr;
+    // The category the bill files under (spending, income, reimbursable
+    // spending; none for transfers).
+    std::optional<Category> category;
+};
+
+// The type a bill is stored with; `stored` is the type the ledger holds for
+// an edited bill.
+qint64 storedType(const SaveInput& in, std::optional<qint64> stored) {
     const int t = in.billType;
     if (isTransferRoad(t)) return in.creditRepay ? Bill::TYPE_REPAY : Bill::TYPE_TRANSFER;
-    if (!in.editBill) return t;
-    const qint64 old = in.editBill->type;
-    const bool spendKind = old == Bill::TYPE_SPEND || old == Bill::TYPE_BAOXIAO;
+    if (!stored) return t;
+    const bool spendKind = *stored == Bill::TYPE_SPEND || *stored == Bill::TYPE_BAOXIAO;
     if (spendKind && (t == Bill::TYPE_SPEND || t == Bill::TYPE_BAOXIAO)) return t;
-    return old;
+    return *stored;
 }
 
-// The fields every saved bill gets from the screen.
-Bill buildBill(const SaveInput& in, double total, double f, const std::optional<CurrencyExtra>& curr) {
-    const qint64 now = Clock::nowSec();
+Bill newBill(qint64 now) {
     Bill bill;
-    if (in.editBill) {
-        bill = *in.editBill;
-    } else {
-        bill.id = functions::generateId();
-        bill.userid = AccountManager::userId();
-        bill.createtime = now;
-    }
-    bill.type = storedType(in);
+    bill.id = functions::generateId();
+    bill.userid = AccountManager::userId();
+    bill.createtime = now;
+    return bill;
+}
+
+// Writes the fields the form edits onto the bill: a new one, or the stored
+// row of an edited one, whose other fields (refunds, reimbursement, links,
+// what the server wrote) stay as recorded, whatever was recorded after the
+// form took its copy.
+void applyForm(Bill& bill, const FormFields& form, bool editing, qint64 now) {
+    const SaveInput& in = form.in;
+    bill.type = storedType(in, editing ? std::optional<qint64>(bill.type) : std::nullopt);
     bill.updatetime = now;
     bill.bookId = in.bookId;
     const QString remark = in.remark.trimmed();
     bill.remark = remark.isEmpty() ? std::nullopt : std::optional<QString>(remark);
-    bill.money = f == 0 ? total : Decimal::sub(total, std::fabs(f));
+    bill.money = form.f == 0 ? form.total : Decimal::sub(form.total, std::fabs(form.f));
+    const auto& curr = form.curr;
     if (curr && in.outAsset && curr->tv && in.outAsset->getCurrency() == curr->ts) bill.money = *curr->tv;
     bill.setCurrencyExtra(curr);
     if (!bill.extra) bill.extra = BillExtra{};
@@ -90,47 +107,72 @@ Bill buildBill(const SaveInput& in, double total, double f, const std::optional<
     bill.time = when.toSecsSinceEpoch();
     if (in.images) bill.images = in.images->isEmpty() ? std::nullopt : in.images;
     bill.setFlag(in.flag);
-    bill.setFeeOrCoupon(f);
-    return bill;
+    bill.setFeeOrCoupon(form.f);
+    if (isSpendRoad(in.billType)) {
+        bill.cateid = form.category->id;
+        bill.category = form.category;
+        bill.bookId = ChooseCategoryNotifier::bookOf(*form.category);
+        bill.setAsset(in.outAsset ? &*in.outAsset : nullptr);
+    } else {
+        bill.setTransfer(*in.outAsset, *in.inAsset);
+    }
 }
 
-// Writes the bill and its balances: the stored version of an edited bill is
-// taken off its accounts and the new one put on, through one set of cached
+// Why the edit may not be saved over the bill as the ledger holds it: the
+// rules that refuse opening its editor, and a refunded bill made
+// reimbursable (a refund belongs to plain spending).
+std::optional<QString> refusalOf(const Bill& stored, qint64 type) {
+    if (auto refusal = bill_handler::editRefusal(stored)) return refusal;
+    if (type == Bill::TYPE_BAOXIAO && stored.hasRefunded()) return QStringLiteral("已退款的账单，不能标记为报销");
+    return std::nullopt;
+}
+
+// Writes the bill and its balances in one transaction. An edit starts from
+// the stored row read here, never the form's copy: its version is taken off
+// its accounts and the edited one put on, through one set of cached
 // accounts, so a bill that stays on one account moves it by the difference.
 // An edit of a bill the ledger no longer holds writes nothing: it would
 // bring the bill back as a new one and charge it again.
-std::optional<QList<Asset>> writeBill(const Bill& bill, bool editing, bool& gone) {
+SaveResult writeBill(const FormFields& form) {
+    SaveResult r;
+    const bool editing = form.in.editBill.has_value();
     QSqlDatabase* db = DBProvider::db().database();
-    if (!db) return std::nullopt;
+    if (!db) return r;
     DbTransaction tx(*db);
-    if (!tx.ok()) return std::nullopt;
+    if (!tx.ok()) return r;
+    const qint64 now = Clock::nowSec();
+    Bill bill;
     try {
         const BillDao bills;
         AssetCache cache;
         if (editing) {
-            const auto stored = bills.findLive(bill.id);
-            if (!stored) {
-                gone = true;
-                return std::nullopt;
-            }
+            const auto stored = bills.findLive(form.in.editBill->id);
+            if (!stored) return refused(S::of().bill_deleted_already(), false);
+            if (auto why = refusalOf(*stored, storedType(form.in, stored->type))) return refused(*why, false);
             AssetDataHelper::applyBillEffect(*stored, cache, true);
+            bill = *stored;
+        } else {
+            bill = newBill(now);
         }
+        applyForm(bill, form, editing, now);
         if (!bills.insertOrReplace(bill)) {
             qWarning() << "bill" << bill.id << "could not be saved";
-            return std::nullopt;
+            return r;
         }
         AssetDataHelper::applyBillEffect(bill, cache);
         if (!editing && bill.type == Bill::TYPE_REPAY) {
             if (Asset* card = cache.get(bill.targetid); card && card->lastPayTime.value_or(-1) < bill.time)
                 card->lastPayTime = bill.time;
         }
-        QList<Asset> changed = cache.save();
-        if (!tx.commit()) return std::nullopt;
-        return changed;
+        r.changed = cache.save();
+        if (!tx.commit()) return SaveResult{};
     } catch (const std::exception& e) {
         qWarning() << "bill" << bill.id << "could not be saved:" << e.what();
-        return std::nullopt;
+        return SaveResult{};
     }
+    r.outcome = Outcome::Saved;
+    r.bill = std::move(bill);
+    return r;
 }
 
 }  // namespace
@@ -166,31 +208,14 @@ SaveResult save(const SaveInput& in) {
     if (auto r = checkFeeOrCoupon(total, f)) return *r;
 
     const Asset* out = in.outAsset ? &*in.outAsset : nullptr;
-    const auto curr = CurrencyValues::getCurrencyExtra(t, out, in.currency ? &*in.currency : nullptr,
-                                                       UserApiConfigs::getBaseCurrency());
-    Bill bill = buildBill(in, total, f, curr);
-    if (isSpendRoad(t)) {
-        // A screen opened before the sync exchanged a category made here
-        // for the server's still offers the old one: the bill files under
-        // the user's server category at once, where every list looks.
-        const Category category = CategoryDao().filedUnder(AccountManager::userId(), *in.category);
-        bill.cateid = category.id;
-        bill.category = category;
-        bill.bookId = ChooseCategoryNotifier::bookOf(category);
-        bill.setAsset(out);
-    } else {
-        bill.setTransfer(*in.outAsset, *in.inAsset);
-    }
-
-    SaveResult r;
-    bool gone = false;
-    const auto changed = writeBill(bill, in.editBill.has_value(), gone);
-    if (gone) return refused(s.bill_deleted_already(), false);
-    if (!changed) return r;
-    r.outcome = Outcome::Saved;
-    r.bill = std::move(bill);
-    r.changed = *changed;
-    return r;
+    FormFields form{in, total, f, CurrencyValues::getCurrencyExtra(t, out, in.currency ? &*in.currency : nullptr,
+                                                                  UserApiConfigs::getBaseCurrency()),
+                    std::nullopt};
+    // A screen opened before the sync exchanged a category made here for
+    // the server's still offers the old one: the bill files under the
+    // user's server category at once, where every list looks.
+    if (isSpendRoad(t)) form.category = CategoryDao().filedUnder(AccountManager::userId(), *in.category);
+    return writeBill(form);
 }
 
 }  // namespace bill_save

@@ -32,6 +32,8 @@ struct SaveInput {
     // account of a transfer.
     std::optional<Asset> outAsset;
     std::optional<Asset> inAsset;
+    // The screen's copy of an edited bill: only its id counts, the bill is
+    // read from the ledger when the edit is saved.
     std::optional<Bill> editBill;
     // The transfer pays off a credit card.
     bool creditRepay = false;
@@ -71,8 +73,12 @@ struct SaveResult {
 double getFeeOrCoupon(int billType, const QString& feeText, const QString& couponText);
 
 // Runs the whole road: refusals in their order first (nothing is written
-// then), then the bill and its balances in one transaction. An edit of a
-// bill the ledger no longer holds (deleted meanwhile) is refused there.
+// then), then the bill and its balances in one transaction. An edit writes
+// the fields the screen edits over the bill as the ledger holds it then, so
+// what was recorded on it after the screen took `editBill` (a refund, a
+// server copy) stays; it is refused there when the ledger no longer holds
+// the bill (deleted meanwhile) or holds it reimbursed, and when a refunded
+// bill would become reimbursable.
 SaveResult save(const SaveInput& input);
 
 }  // namespace bill_save

@@ -3,6 +3,8 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
+#include "core/database/DbTransaction.h"
 #include "core/network/api/AssetAPI.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
@@ -82,13 +84,46 @@ void AssetHelper::gotoDetail(QWidget* context, const Asset& asset) {
 }
 
 QCoro::Task<> AssetHelper::toggleVisible(QWidget* context, Asset asset) {
+    const QString uid = AccountManager::userId();
+    // The request flips what the server holds without naming it: the status
+    // asked for follows the stored account, which a refresh may have renewed
+    // since the screen took its copy.
+    Asset asked = storedOf(uid, asset.assetId).value_or(asset);
+    asked.toggleVisible();
     QPointer<OverlayRoute> loading = showLoadingDialog(context, false);
-    const APIResult result = co_await AssetAPI().visible(AccountManager::userId(), asset.assetId);
+    const APIResult result = co_await AssetAPI().visible(uid, asset.assetId);
     if (loading) loading->close();
-    if (!result.isSuccess()) co_return;
-    asset.toggleVisible();
-    if (AssetDao().insertOrReplace(asset))
+    // An answer for a user who has left changes nothing here.
+    if (!result.isSuccess() || !AccountManager::isSignedIn(uid)) co_return;
+    if (storeStatus(uid, asset.assetId, asked.status)) {
         EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_local"));
-    else
-        qWarning() << "account" << asset.assetId << "changed its visibility on the server only";
+        co_return;
+    }
+    // The server holds an account the ledger no longer does (a list answered
+    // after the change left it out, or it was deleted meanwhile): the asset
+    // screens take the server's word rather than bring the copy back.
+    qWarning() << "account" << asset.assetId << "changed its visibility on the server only";
+    refreshForce();
+}
+
+std::optional<Asset> AssetHelper::storedOf(const QString& userId, qint64 assetId) {
+    std::optional<Asset> stored = AssetDao().findById(Json(static_cast<std::int64_t>(assetId)));
+    if (!stored || stored->userid != userId) return std::nullopt;
+    return stored;
+}
+
+std::optional<Asset> AssetHelper::storeStatus(const QString& userId, qint64 assetId, qint64 status) {
+    if (!AccountManager::isSignedIn(userId)) return std::nullopt;
+    QSqlDatabase* db = DBProvider::db().database();
+    if (!db) return std::nullopt;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return std::nullopt;
+    std::optional<Asset> stored = storedOf(userId, assetId);
+    if (!stored) return std::nullopt;
+    if (stored->status != status &&
+        !AssetDao().updateFields(Json(static_cast<std::int64_t>(assetId)), Json{{"status", status}}))
+        return std::nullopt;
+    if (!tx.commit()) return std::nullopt;
+    stored->status = status;
+    return stored;
 }

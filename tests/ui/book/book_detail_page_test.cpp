@@ -4,9 +4,11 @@
 #include "book_detail_fixture.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
+#include "support/SignIn.h"
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/book/detail/BookDetailPage.h"
 #include "ui/book/invite/BookInviteCodeSheet.h"
+#include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/book/member/BookMemberItemWidget.h"
 #include "ui/widget/buttons.h"
 #include "ui/widget/switches.h"
@@ -244,6 +246,78 @@ TEST_F(BookDetailPageTest, HidingFollowsOnlyWhatTheServerAccepted) {
     EXPECT_TRUE(hide->value());
     EXPECT_EQ(BookDao().findById(Json(9))->visible, 0);
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
+}
+
+// Hiding writes only the visible flag onto the stored book, for the user
+// who asked: what the book list stored meanwhile stays, a book deleted
+// meanwhile does not come back, and an answer after another user signed in
+// writes nothing.
+TEST_F(BookDetailPageTest, HidingWritesOnlyTheFlagOntoTheStoredBookForTheUserWhoAsked) {
+    enum class Meanwhile { ListRefreshed, BookDeleted, OtherUser };
+    const struct {
+        const char* name;
+        Meanwhile what;
+    } cases[] = {
+        {"the book list refreshed", Meanwhile::ListRefreshed},
+        {"the book deleted", Meanwhile::BookDeleted},
+        {"another user signed in", Meanwhile::OtherUser},
+    };
+    answerMembers(9, {{"A", "我"}});
+    const ServerBook travel{.id = 9, .name = QStringLiteral("旅行"), .owner = QStringLiteral("A")};
+    ServerBook renamed = travel;
+    renamed.name = QStringLiteral("出差");
+    // The list left before the server flipped the flag.
+    server->replyJson(QStringLiteral("/book/list"), book_fixture::listAnswer({renamed}));
+    server->replyJson(QStringLiteral("/book/visible"), Json{{"ec", 200}, {"data", Json::object()}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs(QStringLiteral("A"));
+        BookDetailPage* page = open(travel);
+        ASSERT_NE(page, nullptr);
+        QPointer<BookDetailPage> guard(page);
+        server->holdReplies(QStringLiteral("/book/visible"));
+        tapRow(page, "bookHideRow");
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "no request held";
+        switch (c.what) {
+        case Meanwhile::ListRefreshed: {
+            BookListPresenterImpl presenter;
+            ASSERT_TRUE(runTask(presenter.refresh(-1, true)));
+            ASSERT_EQ(BookDao().findById(Json(9))->name, QStringLiteral("出差"));
+            break;
+        }
+        case Meanwhile::BookDeleted:
+            ASSERT_TRUE(BookDao().deleteWithData(9));
+            break;
+        case Meanwhile::OtherUser:
+            signInAs(QStringLiteral("B"));
+            break;
+        }
+        const std::optional<Json> before = BookDao().findItemById(Json(9));
+        events.clear();
+        server->releaseHeld();
+        ASSERT_TRUE(waitForRequests());
+        runDeferred();
+        const std::optional<Book> stored = BookDao().findById(Json(9));
+        switch (c.what) {
+        case Meanwhile::ListRefreshed:
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->visible, 0);
+            EXPECT_EQ(stored->name, QStringLiteral("出差")) << "the page's older copy was written back";
+            EXPECT_TRUE(events.contains("book_refresh_local"));
+            ASSERT_NE(guard, nullptr);
+            EXPECT_TRUE(guard->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"))->value());
+            break;
+        case Meanwhile::BookDeleted:
+            EXPECT_FALSE(stored) << "the deleted book came back";
+            break;
+        case Meanwhile::OtherUser:
+            EXPECT_EQ(BookDao().findItemById(Json(9)), before) << "the answer wrote for a user who left";
+            EXPECT_FALSE(events.contains("book_refresh_local"));
+            break;
+        }
+        if (guard) nav()->pop();
+        EXPECT_TRUE(::waitUntil([&] { return !guard; }));
+    }
 }
 
 TEST_F(BookDetailPageTest, TheInviteSheetFetchesAFreshCodeEachTimeAndCopiesIt) {

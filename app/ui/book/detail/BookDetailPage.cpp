@@ -384,12 +384,15 @@ QCoro::Task<> BookDetailPage::_doQuitBook(QString memberId) {
     QPointer<BookDetailPage> self(this);
     QPointer<OverlayRoute> loading = showLoadingDialog(this);
     const std::shared_ptr<Book> book = _book;
+    const QString uid = AccountManager::userId();
     try {
-        const APIResult result = co_await BookAPI().removeMember(AccountManager::userId(), book->bookId, memberId);
+        const APIResult result = co_await BookAPI().removeMember(uid, book->bookId, memberId);
         // Closed before the book's screens react to its removal.
         if (loading) loading->close();
-        if (result.isSuccess()) {
-            if (book->isBookOwner(AccountManager::userId())) {
+        // An answer for a user who has left changes nothing here, for them or
+        // for whoever is signed in now.
+        if (result.isSuccess() && AccountManager::isSignedIn(uid)) {
+            if (book->isBookOwner(uid)) {
                 if (self) {
                     for (qsizetype i = 0; i < self->_members.size(); ++i) {
                         if (self->_members[i].id != memberId) continue;
@@ -401,10 +404,12 @@ QCoro::Task<> BookDetailPage::_doQuitBook(QString memberId) {
             } else {
                 BookManager& manager = BookManager::bookManager();
                 const qint64 current = manager.getCurrentBookId();
-                // Its bills leave with it: unsent ones could only be refused
-                // by the server now, and none of them would show again.
-                const bool discarded = BillDao().countUnSync(AccountManager::userId(), book->bookId) > 0;
-                if (!BookDao().deleteWithData(book->bookId))
+                // The leaver's bills leave with the book: unsent ones could
+                // only be refused by the server now, and none of them would
+                // show again. What other users of this device hold of the
+                // book stays.
+                const bool discarded = BillDao().countUnSync(uid, book->bookId) > 0;
+                if (!BookDao().leaveBook(book->bookId, uid))
                     qWarning() << "book settings: the left book was not removed";
                 // Discarded bills may have moved local balances.
                 if (discarded) EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_force"));

@@ -41,17 +41,27 @@ void AssetHelper::showDeleteConfirmDialog(QWidget* context, const Asset& asset,
 }
 
 QCoro::Task<> AssetHelper::_doDelete(Asset asset, std::function<void()> successCallback) {
-    const APIResult result = co_await AssetAPI().delete_(AccountManager::userId(), asset.assetId);
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await AssetAPI().delete_(uid, asset.assetId);
     if (!result.isSuccess()) co_return;
-    if (!_afterDelete(asset, successCallback)) functions::toast(S::of().common_error_failed());
+    if (!AccountManager::isSignedIn(uid)) {
+        // The server deleted an account of a user who has left: nothing here
+        // is removed for them (their rows stay until they are back, or went
+        // with the erase) and nothing is told to whoever is signed in now.
+        // The page that showed the account still closes.
+        if (successCallback) successCallback();
+        co_return;
+    }
+    if (!_afterDelete(uid, asset, successCallback)) functions::toast(S::of().common_error_failed());
 }
 
-bool AssetHelper::_afterDelete(const Asset& asset, const std::function<void()>& successCallback) {
+bool AssetHelper::_afterDelete(const QString& userId, const Asset& asset,
+                               const std::function<void()>& successCallback) {
     // The account and its bills go in one transaction; the screens hear of
     // it only once that has been committed, so they never read half of it.
     // A rolled-back deletion is not announced: the lists would drop an
     // account whose bills still point at it.
-    if (!AssetDataHelper::deleteAsset(AccountManager::userId(), asset.assetId)) {
+    if (!AssetDataHelper::deleteAsset(userId, asset.assetId)) {
         qWarning() << "account deletion: the local rows were not removed";
         return false;
     }

@@ -43,6 +43,7 @@ public:
 
 private:
     static QCoro::Task<> _doDelete(Asset asset, std::function<void()> successCallback);
-    // False, with nothing announced, when the local rows could not be removed.
-    static bool _afterDelete(const Asset& asset, const std::function<void()>& successCallback);
+    // Removes the user's account and its bills here. False, with nothing
+    // announced, when the local rows could not be removed.
+    static bool _afterDelete(const QString& userId, const Asset& asset, const std::function<void()>& successCallback);
 };

@@ -54,6 +54,25 @@ bool BookDao::deleteWithData(qint64 bookId) const {
     return tx.commit();
 }
 
+bool BookDao::leaveBook(qint64 bookId, const QString& userId) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    const QVariantList theirs{bookId, userId};
+    if (!BillDao().deleteAll(QStringList{QStringLiteral("bookid"), QStringLiteral("userid")}, theirs) ||
+        !BookMemberDao().deleteAll(QStringList{QStringLiteral("bookid"), QStringLiteral("id")}, theirs))
+        return false;
+    // The row stays for its owner, who may be another user of this device;
+    // without the member's name it is no longer in the member's list.
+    const std::optional<Json> row = findItemById(Json(bookId));
+    const Json member = row ? row->value("memberid", Json()) : Json();
+    if (member.is_string() && QString::fromStdString(member.get<std::string>()) == userId &&
+        !updateFields(Json(bookId), Json{{"memberid", nullptr}}))
+        return false;
+    return tx.commit();
+}
+
 bool BookMemberDao::saveAll(const QList<BookMember>& members, std::optional<qint64> bookId) const {
     if (!bookId) return BaseDao<BookMember>::saveAll(members);
     return replaceAll(members, QStringList{QStringLiteral("bookid")}, {*bookId});

@@ -20,6 +20,12 @@ public:
     // Removes the book together with its bills, members and categories in
     // one transaction; false (nothing removed) on failure.
     bool deleteWithData(qint64 bookId) const;
+    // Removes what a member holds of a book they left: their bills in it
+    // (unsent ones too), their membership and their name on the book's row.
+    // Bills of other users, the book's categories and the row, which names
+    // its owner, stay: another user of this device may hold the book still.
+    // One transaction; false, with nothing removed, on failure.
+    bool leaveBook(qint64 bookId, const QString& userId) const;
     // Replaces the books matching the terms by the list and, for every book
     // that lists members, that book's stored members, all in one transaction;
     // false, with everything as it was, on failure.

@@ -119,7 +119,8 @@ bool AssetDataHelper::deleteAsset(const QString& userId, qint64 assetId) {
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
     const BillDao bills;
-    if (!AssetDao().deleteById(asset_data_detail::idJson(assetId))) {
+    // Only the user's own row; one already gone still has its bills to let go.
+    if (!AssetDao().deleteAll(QStringList{QStringLiteral("id"), QStringLiteral("userid")}, {assetId, userId})) {
         qWarning() << "account" << assetId << "could not be deleted";
         return false;
     }

@@ -73,10 +73,10 @@ public:
     // bill types change nothing.
     static void applyBillEffect(const Bill& bill, AssetCache& cache, bool undo = false);
 
-    // Deletes the account and, in the same transaction, the debt bills,
-    // interest bills and transfers that name it; every other bill of the
-    // user that names it keeps its row with that account id set to -1.
-    // False, with nothing changed, on failure.
+    // Deletes the user's account and, in the same transaction, the user's
+    // debt bills, interest bills and transfers that name it; every other
+    // bill of the user that names it keeps its row with that account id set
+    // to -1. False, with nothing changed, on failure.
     static bool deleteAsset(const QString& userId, qint64 assetId);
 
     // Sends "asset.detail_change_single" for each changed account, then

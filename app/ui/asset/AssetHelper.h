@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -21,8 +22,20 @@ public:
     // account; nothing for other kinds.
     static void gotoDetail(QWidget* context, const Asset& asset);
     // Hides a shown account or shows a hidden one on the server, behind the
-    // loading dialog; once the server took it, stores it and tells the lists.
+    // loading dialog; once the server took it, writes the new visibility
+    // onto the stored account and tells the lists.
     static QCoro::Task<> toggleVisible(QWidget* context, Asset asset);
+    // The user's stored account with this id; nothing for an account the
+    // ledger does not hold for that user.
+    static std::optional<Asset> storedOf(const QString& userId, qint64 assetId);
+    // Writes the status (shown, hidden, finished) onto the user's stored
+    // account, read in the same transaction, and nothing else of it: what
+    // the ledger came to hold since a screen took its copy (the server's
+    // list, the balance of a bill deleted meanwhile) stays. Nothing is
+    // written while that user is not the one signed in, nor when the ledger
+    // no longer holds the account for them. The account as now stored, or
+    // nothing.
+    static std::optional<Asset> storeStatus(const QString& userId, qint64 assetId, qint64 status);
     // The server changed balances behind the stored ones (it removed bills):
     // the asset screens shown ask it at once, and any opened later asks it
     // too instead of trusting the last refresh.
@@ -30,6 +43,7 @@ public:
 
 private:
     static QCoro::Task<> _doDelete(Asset asset, std::function<void()> successCallback);
-    // False, with nothing announced, when the local rows could not be removed.
-    static bool _afterDelete(const Asset& asset, const std::function<void()>& successCallback);
+    // Removes the user's account and its bills here. False, with nothing
+    // announced, when the local rows could not be removed.
+    static bool _afterDelete(const QString& userId, const Asset& asset, const std::function<void()>& successCallback);
 };

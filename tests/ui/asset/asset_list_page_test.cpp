@@ -10,6 +10,8 @@
 #include "database/BillDao.h"
 #include "generated/l10n.h"
 #include "support/ScreenCheck.h"
+#include "support/SignIn.h"
+#include "ui/account/DeleteAccountPages.h"
 #include "ui/asset/AssetHelper.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/detail/CreditAssetDetailPage.h"
@@ -305,6 +307,61 @@ TEST_F(AssetListPageTest, ALocalDeletionThatFailsIsReportedAndAnnouncesNothing) 
     EXPECT_FALSE(called);
     EXPECT_EQ(toasts.texts(), QStringList{"操作失败，请稍后重试"});
     ASSERT_TRUE(trigger.exec(QStringLiteral("DROP TRIGGER keep_accounts")));
+}
+
+// An answer to a deletion that comes after its user left (another user
+// signed in, or the account erased) removes nothing here and tells nobody:
+// neither the account nor the bills that name it change, for either user.
+TEST_F(AssetListPageTest, ADeletionAnsweredAfterItsUserLeftRemovesNothingAndTellsNobody) {
+    using asset_fixture::account;
+    enum class Meanwhile { OtherUser, AccountErased };
+    const struct {
+        const char* name;
+        Meanwhile what;
+    } cases[] = {{"another user signed in", Meanwhile::OtherUser}, {"the account erased", Meanwhile::AccountErased}};
+    // Every stored account and bill, as stored.
+    auto ledger = [] {
+        Json rows = Json::array();
+        for (const Asset& a : AssetDao().listAll(std::nullopt, {}).value_or(QList<Asset>())) rows.push_back(a.toDbJson());
+        for (const Bill& b : BillDao().listAll(std::nullopt, {}).value_or(QList<Bill>())) rows.push_back(b.toDbJson());
+        return rows.dump();
+    };
+    const QString kDelete = QStringLiteral("/asset/delete");
+    server->replyJson(kDelete, ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs("A");
+        ASSERT_TRUE(AssetDao().deleteAll().has_value());
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        store({account(3, Asset::TYPE_FUNDS, 500), account(4, Asset::TYPE_FUNDS, 500)});
+        Bill transfer = syncedBill(1, Bill::TYPE_TRANSFER, 10, -1);
+        transfer.fromid = 3;
+        transfer.targetid = 4;
+        ASSERT_TRUE(BillDao().saveAll({transfer, syncedBill(2, Bill::TYPE_SPEND, 10, 3)}));
+        bool called = false;
+        server->holdReplies(kDelete);
+        AssetHelper::delete_(window->home(), *AssetDao().findById(Json(3)), [&] { called = true; });
+        answerDeleteGuards([this] { return server->heldCount() == 1; });
+        switch (c.what) {
+        case Meanwhile::OtherUser:
+            signInAs("B");
+            break;
+        case Meanwhile::AccountErased:
+            delete_account::afterDeleteAccount();
+            break;
+        }
+        const std::string before = ledger();
+        events.clear();
+        toasts.clear();
+        server->releaseHeld();
+        ASSERT_TRUE(waitForRequests());
+        // The page that showed the account closes: the server deleted it.
+        EXPECT_TRUE(waitUntil([&] { return called; }));
+        runDeferred();
+        EXPECT_EQ(ledger(), before) << "the answer wrote for a user who left";
+        EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(toasts.texts().isEmpty()) << toasts.texts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(AssetListPageTest, EditAndTapOpenThePagesOfTheKind) {

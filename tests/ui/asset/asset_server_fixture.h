@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "bean/Asset.h"
+#include "bean/Bill.h"
 #include "core/EventBus.h"
 #include "core/HostConfig.h"
 #include "core/network/AbsRequest.h"
@@ -79,6 +80,17 @@ protected:
         return Json{{"ec", 200}, {"data", Json{{"list", list}}}};
     }
     static Json ok() { return Json{{"ec", 200}, {"data", Json::object()}}; }
+    // A synchronised bill of "A" on the account.
+    static Bill syncedBill(qint64 id, qint64 type, double money, qint64 assetId) {
+        Bill b;
+        b.id = id;
+        b.userid = QStringLiteral("A");
+        b.type = type;
+        b.money = money;
+        b.assetid = assetId;
+        b.status = Bill::STATUS_SYNCED;
+        return b;
+    }
     static void store(const QList<Asset>& assets) {
         for (const Asset& a : assets) ASSERT_TRUE(AssetDao().insertOrReplace(withIcon(a)));
     }

@@ -4,9 +4,11 @@
 #include "book_detail_fixture.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
+#include "support/SignIn.h"
 #include "ui/book/clear/ClearBookPage.h"
 #include "ui/book/detail/BookDetailPage.h"
 #include "ui/book/invite/BookInviteCodeSheet.h"
+#include "ui/book/list/BookListPresenterImpl.h"
 #include "ui/book/member/BookMemberItemWidget.h"
 #include "ui/widget/buttons.h"
 #include "ui/widget/switches.h"
@@ -143,14 +145,15 @@ TEST_F(BookDetailPageTest, AMemberIsRefusedTheOwnersRowsAndQuittingTheCurrentBoo
     EXPECT_EQ(server->requestsTo(QStringLiteral("/book/quit"))[0].field("v"), "A");
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
     EXPECT_EQ(deletedIds, QList<qint64>({6}));
-    EXPECT_FALSE(BookDao().exist(Json(6)));
+    EXPECT_FALSE(BookDao().findByUserAndId(Json(6), QStringLiteral("A"))) << "the book is still the leaver's";
     EXPECT_EQ(current<BookDetailPage>(), nullptr);
     EXPECT_EQ(window->overlay()->routeCount(), 0);
 }
 
 // A member leaving a shared book: a sync is tried first; bills of the book
 // that are still unsent are counted in the confirmation as discarded; once
-// the server accepted, the book's bills leave with the book row.
+// the server accepted, the leaver's bills of the book leave with the book,
+// while the bills of its other members stay.
 TEST_F(BookDetailPageTest, LeavingASharedBookSyncsFirstAndTakesTheBooksBillsAlong) {
     struct Case {
         const char* name;
@@ -187,8 +190,85 @@ TEST_F(BookDetailPageTest, LeavingASharedBookSyncsFirstAndTakesTheBooksBillsAlon
         EXPECT_EQ(topRoute()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), c.message);
         confirmDialog();
         ASSERT_TRUE(::waitUntil([&] { return !guard; }));
-        EXPECT_FALSE(BookDao().exist(Json(6)));
-        EXPECT_EQ(billIds(), QList<qint64>{4}) << "only the other book's bill stays";
+        EXPECT_FALSE(BookDao().findByUserAndId(Json(6), QStringLiteral("A")));
+        EXPECT_EQ(billIds(), (QList<qint64>{3, 4})) << "the owner's bill and the other book's bill stay";
+    }
+}
+
+// Leaving a shared book removes what the leaver holds of it (their bills,
+// sent or not, their membership and their name on the book) and nothing of
+// B, another user of this device: B's unsent bill of 88.00 and synchronised
+// bill stay, and so does the book in B's list when B owns it. An answer
+// that comes after B signed in (a member of C's book) removes nothing.
+TEST_F(BookDetailPageTest, LeavingRemovesOnlyWhatTheLeaverHoldsOfTheBook) {
+    const struct {
+        const char* name;
+        const char* owner;
+        bool otherUserMeanwhile;
+    } cases[] = {{"the leaver signed in throughout", "B", false},
+                 {"the answer after another user signed in", "C", true}};
+    server->replyJson(QStringLiteral("/bill/syncall"), Json{{"ec", 500}, {"em", "busy"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString owner = QString::fromLatin1(c.owner);
+        answerMembers(6, {{owner, "主"}, {"A", "我"}});
+        ownerOnly(QStringLiteral("/book/quit"), {{"6", owner}});
+        const ServerBook shared{.id = 6, .owner = owner};
+        signInAs(QStringLiteral("A"));
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        Bill ownersUnsent = bill(3, "B", 6, 100, Bill::STATUS_CHANGED);
+        ownersUnsent.money = 88;
+        ASSERT_TRUE(BillDao().saveAll({bill(1, "A", 6, 100), bill(2, "A", 6, 100, Bill::STATUS_CHANGED), ownersUnsent,
+                                       bill(4, "B", 6, 100), bill(5, "A", 7, 100)}));
+        makeCurrent(shared);
+        BookDetailPage* page = open(shared);
+        ASSERT_NE(page, nullptr);
+        QPointer<BookDetailPage> guard(page);
+        // As the leaver's book list stores it: the owner's book held as a member.
+        ASSERT_TRUE(BookDao().updateFields(Json(6), Json{{"memberid", "A"}}));
+        const auto shown = rows(page);
+        ASSERT_EQ(shown.size(), 2);
+        server->holdReplies(QStringLiteral("/book/quit"));
+        QTest::mouseClick(shown[1]->quitButton(), Qt::LeftButton);
+        ASSERT_TRUE(::waitUntil([&] {
+            OverlayRoute* top = topRoute();
+            return top && top->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+        }));
+        confirmDialog();
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "no request held";
+        if (c.otherUserMeanwhile) signInAs(QStringLiteral("B"));
+        const qint64 currentBook = BookManager::bookManager().getCurrentBookId();
+        const Json bookRow = BookDao().findItemById(Json(6)).value_or(Json());
+        events.clear();
+        deletedIds.clear();
+        server->releaseHeld();
+        ASSERT_TRUE(waitForRequests());
+        ASSERT_TRUE(waitUntil([&] { return window->overlay()->routeCount() == 0; }));
+        runDeferred();
+
+        const std::optional<Bill> kept = BillDao().findById(Json(3));
+        EXPECT_TRUE(kept && kept->money == 88 && kept->status == Bill::STATUS_CHANGED) << "B's unsent bill was lost";
+        QStringList members;
+        for (const BookMember& m : BookMemberDao().listByBook(6)) members << m.id;
+        members.sort();
+        if (c.otherUserMeanwhile) {
+            EXPECT_EQ(billIds(), (QList<qint64>{1, 2, 3, 4, 5}));
+            EXPECT_EQ(BookDao().findItemById(Json(6)).value_or(Json()), bookRow);
+            EXPECT_EQ(members, (QStringList{"A", "C"}));
+            EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), currentBook);
+            EXPECT_TRUE(deletedIds.isEmpty());
+            EXPECT_TRUE(guard) << "the screen closed for an answer nobody here asked for";
+            if (guard) nav()->pop();
+        } else {
+            EXPECT_TRUE(::waitUntil([&] { return !guard; })) << "the screen stayed";
+            EXPECT_EQ(billIds(), (QList<qint64>{3, 4, 5}));
+            EXPECT_FALSE(BookDao().findByUserAndId(Json(6), QStringLiteral("A")));
+            EXPECT_TRUE(BookDao().findByUserAndId(Json(6), QStringLiteral("B"))) << "the owner's list lost the book";
+            EXPECT_EQ(members, QStringList{"B"});
+            EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
+            EXPECT_EQ(deletedIds, QList<qint64>{6});
+        }
+        EXPECT_TRUE(::waitUntil([&] { return !guard; }));
     }
 }
 
@@ -244,6 +324,78 @@ TEST_F(BookDetailPageTest, HidingFollowsOnlyWhatTheServerAccepted) {
     EXPECT_TRUE(hide->value());
     EXPECT_EQ(BookDao().findById(Json(9))->visible, 0);
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), BookManager::DEFAULT_BOOK_ID);
+}
+
+// Hiding writes only the visible flag onto the stored book, for the user
+// who asked: what the book list stored meanwhile stays, a book deleted
+// meanwhile does not come back, and an answer after another user signed in
+// writes nothing.
+TEST_F(BookDetailPageTest, HidingWritesOnlyTheFlagOntoTheStoredBookForTheUserWhoAsked) {
+    enum class Meanwhile { ListRefreshed, BookDeleted, OtherUser };
+    const struct {
+        const char* name;
+        Meanwhile what;
+    } cases[] = {
+        {"the book list refreshed", Meanwhile::ListRefreshed},
+        {"the book deleted", Meanwhile::BookDeleted},
+        {"another user signed in", Meanwhile::OtherUser},
+    };
+    answerMembers(9, {{"A", "我"}});
+    const ServerBook travel{.id = 9, .name = QStringLiteral("旅行"), .owner = QStringLiteral("A")};
+    ServerBook renamed = travel;
+    renamed.name = QStringLiteral("出差");
+    // The list left before the server flipped the flag.
+    server->replyJson(QStringLiteral("/book/list"), book_fixture::listAnswer({renamed}));
+    server->replyJson(QStringLiteral("/book/visible"), Json{{"ec", 200}, {"data", Json::object()}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs(QStringLiteral("A"));
+        BookDetailPage* page = open(travel);
+        ASSERT_NE(page, nullptr);
+        QPointer<BookDetailPage> guard(page);
+        server->holdReplies(QStringLiteral("/book/visible"));
+        tapRow(page, "bookHideRow");
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "no request held";
+        switch (c.what) {
+        case Meanwhile::ListRefreshed: {
+            BookListPresenterImpl presenter;
+            ASSERT_TRUE(runTask(presenter.refresh(-1, true)));
+            ASSERT_EQ(BookDao().findById(Json(9))->name, QStringLiteral("出差"));
+            break;
+        }
+        case Meanwhile::BookDeleted:
+            ASSERT_TRUE(BookDao().deleteWithData(9));
+            break;
+        case Meanwhile::OtherUser:
+            signInAs(QStringLiteral("B"));
+            break;
+        }
+        const std::optional<Json> before = BookDao().findItemById(Json(9));
+        events.clear();
+        server->releaseHeld();
+        ASSERT_TRUE(waitForRequests());
+        runDeferred();
+        const std::optional<Book> stored = BookDao().findById(Json(9));
+        switch (c.what) {
+        case Meanwhile::ListRefreshed:
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->visible, 0);
+            EXPECT_EQ(stored->name, QStringLiteral("出差")) << "the page's older copy was written back";
+            EXPECT_TRUE(events.contains("book_refresh_local"));
+            ASSERT_NE(guard, nullptr);
+            EXPECT_TRUE(guard->findChild<VLSwitchWidget*>(QStringLiteral("bookHideSwitch"))->value());
+            break;
+        case Meanwhile::BookDeleted:
+            EXPECT_FALSE(stored) << "the deleted book came back";
+            break;
+        case Meanwhile::OtherUser:
+            EXPECT_EQ(BookDao().findItemById(Json(9)), before) << "the answer wrote for a user who left";
+            EXPECT_FALSE(events.contains("book_refresh_local"));
+            break;
+        }
+        if (guard) nav()->pop();
+        EXPECT_TRUE(::waitUntil([&] { return !guard; }));
+    }
 }
 
 TEST_F(BookDetailPageTest, TheInviteSheetFetchesAFreshCodeEachTimeAndCopiesIt) {

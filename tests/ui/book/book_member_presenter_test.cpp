@@ -1,6 +1,8 @@
 // The members' data road without a window: handed to the view and stored on
 // success, nothing at all on failure, stored even when the view has gone.
 #include "book_fixture.h"
+#include "support/SignIn.h"
+#include "ui/account/DeleteAccountPages.h"
 #include "ui/book/detail/BookMemberPresenterImpl.h"
 
 namespace {
@@ -64,6 +66,38 @@ TEST_F(BookMemberPresenterTest, AnAnswerAfterTheScreenWentIsStillStored) {
     ASSERT_TRUE(runTask(std::move(task)));
     EXPECT_TRUE(view.calls.isEmpty());
     EXPECT_EQ(storedIds(5), QStringList({"C"}));
+}
+
+// An answer that comes after its user signed out, with another user signed
+// in or the account erased, is neither handed over nor stored: the member
+// list of the erased user's book does not come back.
+TEST_F(BookMemberPresenterTest, AnAnswerForAUserWhoLeftIsNeitherShownNorStored) {
+    const struct {
+        const char* name;
+        bool erase;
+    } cases[] = {{"another user signed in", false}, {"the account erased", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs(QStringLiteral("A"));
+        ASSERT_TRUE(BookMemberDao().saveAll({BookMember(QStringLiteral("OLD"), 5)}, 5));
+        RecordingMemberView view;
+        QObject owner;
+        auto* presenter = new BookMemberPresenterImpl(&view, &owner);
+        answer({"A", "C"});
+        server->holdReplies(QStringLiteral("/book/members"));
+        auto task = presenter->getMembers(QStringLiteral("A"), 5);
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() > 0; }));
+        if (c.erase) {
+            delete_account::afterDeleteAccount();
+        } else {
+            signInAs(QStringLiteral("B"));
+        }
+        const QStringList before = storedIds(5);
+        server->releaseHeld();
+        ASSERT_TRUE(runTask(std::move(task)));
+        EXPECT_TRUE(view.calls.isEmpty());
+        EXPECT_EQ(storedIds(5), before);
+    }
 }
 
 }  // namespace

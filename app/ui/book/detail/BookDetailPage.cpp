@@ -4,6 +4,8 @@
 #include "book/BookManager.h"
 #include "core/sync/DataSyncer.h"
 #include "core/EventBus.h"
+#include "core/database/DBProvider.h"
+#include "core/database/DbTransaction.h"
 #include "core/network/api/BookAPI.h"
 #include "database/BillDao.h"
 #include "database/BookDao.h"
@@ -49,6 +51,26 @@
 namespace book_detail_detail {
 
 QWidget* arrow() { return buildArrowIndicator(nullptr); }
+
+// Writes the visible flag onto the user's stored book, read in the same
+// transaction, and nothing else of it: what a book list stored meanwhile
+// stays, and a book the ledger no longer holds for the user is not brought
+// back. Nothing while that user is not the one signed in.
+bool storeVisible(const QString& userId, qint64 bookId, qint64 visible) {
+    if (!AccountManager::isSignedIn(userId)) return false;
+    QSqlDatabase* db = DBProvider::db().database();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    const BookDao dao;
+    const std::optional<Book> stored = dao.findByUserAndId(Json(bookId), userId);
+    if (!stored) {
+        qDebug() << "book settings: the book is no longer stored; its hidden flag was not written";
+        return false;
+    }
+    if (stored->visible != visible && !dao.updateFields(Json(bookId), Json{{"visible", visible}})) return false;
+    return tx.commit();
+}
 
 // The row that starts an invitation: an outlined circle with a plus sign and
 // the text, on a card rounded at the bottom.
@@ -257,14 +279,18 @@ QCoro::Task<> BookDetailPage::_toggleHide() {
     _hiding = true;
     _showHidden();
     const std::shared_ptr<Book> book = _book;
+    const QString uid = AccountManager::userId();
     // The operation flips the server's value without naming it, so the local
-    // value follows only what the server accepted.
-    const APIResult result = co_await BookAPI().changeVisible(AccountManager::userId(), book->bookId);
+    // value follows only what the server accepted; the value asked for is the
+    // flip of the stored one, which a book list may have renewed since the
+    // page took its copy.
+    const std::optional<Book> stored = BookDao().findByUserAndId(Json(book->bookId), uid);
+    const qint64 visible = stored.value_or(*book).visible == 1 ? 0 : 1;
+    const APIResult result = co_await BookAPI().changeVisible(uid, book->bookId);
     if (self) self->_hiding = false;
-    if (result.isSuccess()) {
-        book->visible = book->visible == 1 ? 0 : 1;
-        if (!BookDao().insertOrReplace(*book)) qDebug() << "book settings: the hidden flag was not stored";
-        if (book->visible != 1) BookManager::bookManager().hideBook(book->bookId);
+    if (result.isSuccess() && book_detail_detail::storeVisible(uid, book->bookId, visible)) {
+        book->visible = visible;
+        if (visible != 1) BookManager::bookManager().hideBook(book->bookId);
         EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"));
     }
     if (self) self->_showHidden();
@@ -358,12 +384,15 @@ QCoro::Task<> BookDetailPage::_doQuitBook(QString memberId) {
     QPointer<BookDetailPage> self(this);
     QPointer<OverlayRoute> loading = showLoadingDialog(this);
     const std::shared_ptr<Book> book = _book;
+    const QString uid = AccountManager::userId();
     try {
-        const APIResult result = co_await BookAPI().removeMember(AccountManager::userId(), book->bookId, memberId);
+        const APIResult result = co_await BookAPI().removeMember(uid, book->bookId, memberId);
         // Closed before the book's screens react to its removal.
         if (loading) loading->close();
-        if (result.isSuccess()) {
-            if (book->isBookOwner(AccountManager::userId())) {
+        // An answer for a user who has left changes nothing here, for them or
+        // for whoever is signed in now.
+        if (result.isSuccess() && AccountManager::isSignedIn(uid)) {
+            if (book->isBookOwner(uid)) {
                 if (self) {
                     for (qsizetype i = 0; i < self->_members.size(); ++i) {
                         if (self->_members[i].id != memberId) continue;
@@ -375,10 +404,12 @@ QCoro::Task<> BookDetailPage::_doQuitBook(QString memberId) {
             } else {
                 BookManager& manager = BookManager::bookManager();
                 const qint64 current = manager.getCurrentBookId();
-                // Its bills leave with it: unsent ones could only be refused
-                // by the server now, and none of them would show again.
-                const bool discarded = BillDao().countUnSync(AccountManager::userId(), book->bookId) > 0;
-                if (!BookDao().deleteWithData(book->bookId))
+                // The leaver's bills leave with the book: unsent ones could
+                // only be refused by the server now, and none of them would
+                // show again. What other users of this device hold of the
+                // book stays.
+                const bool discarded = BillDao().countUnSync(uid, book->bookId) > 0;
+                if (!BookDao().leaveBook(book->bookId, uid))
                     qWarning() << "book settings: the left book was not removed";
                 // Discarded bills may have moved local balances.
                 if (discarded) EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_force"));

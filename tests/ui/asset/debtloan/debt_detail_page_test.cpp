@@ -3,12 +3,15 @@
 // finishing and reopening, the entries it opens, and a look at it in both
 // themes.
 #include "debt_fixture.h"
+#include "support/SignIn.h"
 #include "ui/asset/debtloan/append/AppendDebtPage.h"
 #include "ui/asset/debtloan/detail/DebtAssetDetailPage.h"
 #include "ui/asset/debtloan/home/DebtLoanHomePage.h"
 #include "ui/asset/debtloan/home/debt_loan_widgets.h"
 #include "ui/asset/debtloan/pay/PayDebtPage.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPage.h"
+#include "ui/bill/bill_handler.h"
+#include "utils/crash/unawaited.h"
 
 #include <QAbstractButton>
 
@@ -173,6 +176,92 @@ TEST_F(DebtDetailTest, FinishingAndReopeningFlipOnlyAfterTheServerTookIt) {
     EXPECT_TRUE(hasButton("debtDetailPay"));
     EXPECT_TRUE(hasButton("debtDetailAppend"));
     EXPECT_EQ(list->stat().assetList().size(), 1);
+}
+
+// Finishing writes only the finished state onto the stored record, for the
+// user who asked: what the ledger came to hold while the server answered (a
+// repayment deleted, the server's copy from the debts list) stays.
+TEST_F(DebtDetailTest, FinishingWritesOnlyTheStateOntoTheStoredRecordForTheUserWhoAsked) {
+    enum class Meanwhile { RepaymentDeleted, ListRefreshed, OtherUser };
+    const struct {
+        const char* name;
+        Meanwhile what;
+    } cases[] = {
+        {"a repayment deleted", Meanwhile::RepaymentDeleted},
+        {"the debts list refreshed", Meanwhile::ListRefreshed},
+        {"another user signed in", Meanwhile::OtherUser},
+    };
+    Asset renamed = record(1, Asset::STYPE_BORROWED, -200, -300, 100);
+    renamed.name = QStringLiteral("老王");
+    server->replyJson(kDebtFinishPath, ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The list that left before the server finished the record.
+        server->replyJson(QStringLiteral("/asset/listloan"), assetAnswer({renamed}));
+        signInAs("A");
+        ASSERT_TRUE(AssetDao().deleteAll().has_value());
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        // Borrowed 300, of which 100 repaid from account 7.
+        store({record(1, Asset::STYPE_BORROWED, -200, -300, 100), funds(7, 400)});
+        Bill repayment = syncedBill(31, Bill::TYPE_DEBT_REPAY, 100, 1);
+        repayment.fromid = 7;
+        repayment.time = 1765000100;
+        ASSERT_TRUE(BillDao().insertOrReplace(repayment));
+        QPointer<DebtLoanHomePage> list;
+        if (c.what == Meanwhile::ListRefreshed) list = openDebtList(Asset::STYPE_BORROWED, 0);
+        open(storedAsset(1));
+        ASSERT_NE(page, nullptr);
+
+        server->holdReplies(kDebtFinishPath);
+        clickCentre(button("debtDetailFinish"));
+        press("dialogConfirm");
+        ASSERT_TRUE(waitUntil([this] { return server->heldCount() == 1; })) << "no request held";
+        switch (c.what) {
+        case Meanwhile::RepaymentDeleted:
+            ASSERT_EQ(bill_handler::deleteLocally(repayment).outcome, bill_handler::Deletion::Outcome::Deleted);
+            ASSERT_EQ(balanceOf(1), -300);
+            break;
+        case Meanwhile::ListRefreshed:
+            ASSERT_NE(list, nullptr);
+            unawaited(list->refreshByUser());
+            ASSERT_TRUE(waitUntil([] { return storedAsset(1).name == QStringLiteral("老王"); }));
+            settleDebtList(list);
+            break;
+        case Meanwhile::OtherUser:
+            signInAs("B");
+            break;
+        }
+        // The server holds the record finished from its answer on.
+        server->replyJson(QStringLiteral("/asset/listloan"), assetAnswer({}));
+        const Asset before = storedAsset(1);
+        debtEvents.clear();
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([this] { return !page || !page->isFinishing(); }));
+        ASSERT_TRUE(waitForRequests());
+        runDeferred();
+
+        const Asset after = storedAsset(1);
+        if (c.what == Meanwhile::OtherUser) {
+            EXPECT_EQ(after.toDbJson(), before.toDbJson()) << "the answer wrote for a user who left";
+            EXPECT_TRUE(debtEvents.isEmpty()) << debtEvents.join(QLatin1Char(' ')).toStdString();
+        } else {
+            EXPECT_EQ(after.status, Asset::STATUS_FINISHED);
+            Asset expected = before;
+            expected.status = Asset::STATUS_FINISHED;
+            EXPECT_EQ(after.toDbJson(), expected.toDbJson()) << "more than the finished state was written";
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(page->isFinished());
+            EXPECT_EQ(text("debtDetailAmount"),
+                      c.what == Meanwhile::RepaymentDeleted ? QStringLiteral("300.00") : QStringLiteral("200.00"));
+        }
+        if (c.what == Meanwhile::RepaymentDeleted) {
+            EXPECT_EQ(after.money, -300);
+            EXPECT_EQ(after.loanInfo->totalpay.value_or(0), 0);
+        }
+        while (window->navigator()->pop()) {
+        }
+        EXPECT_TRUE(waitUntil([this] { return page.isNull(); }));
+    }
 }
 
 TEST_F(DebtDetailTest, ARowOfTheDebtsListOpensTheRecord) {

@@ -4,8 +4,8 @@
 #include "bean/RangeBillList.h"
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
-#include "database/AssetDao.h"
 #include "generated/l10n.h"
+#include "ui/asset/AssetHelper.h"
 #include "ui/asset/debtloan/append/AppendDebtPage.h"
 #include "ui/asset/debtloan/home/debt_loan_widgets.h"
 #include "ui/asset/debtloan/pay/PayDebtPage.h"
@@ -184,17 +184,26 @@ QCoro::Task<> DebtAssetDetailPage::_doFinish() {
     QPointer<DebtAssetDetailPage> self(this);
     _finishing = true;
     redraw();
-    Asset record = account();
     const QString uid = AccountManager::userId();
-    const APIResult result = co_await AssetAPI().finish(uid, record.assetId);
+    const qint64 id = account().assetId;
+    // One request finishes and reopens: the server flips what it holds, which
+    // the stored record tells better than the page's copy.
+    const bool finished = AssetHelper::storedOf(uid, id).value_or(account()).status == Asset::STATUS_FINISHED;
+    const APIResult result = co_await AssetAPI().finish(uid, id);
     if (result.isSuccess()) {
-        record.status = record.status == Asset::STATUS_FINISHED ? Asset::STATUS_SHOWN : Asset::STATUS_FINISHED;
-        // The server holds the new state: it is stored whether or not the page is still open.
-        if (!AssetDao().update(record)) qWarning() << "debt detail: the finished state was not stored";
-        EventBus& bus = EventBus::eventBus();
-        bus.sendEvent(QStringLiteral("asset.refresh_local"));
-        bus.sendEvent(QStringLiteral("asset.refresh_debt_local"), record.stype);
-        if (self) onChangeAsset(record);
+        // The server holds the new state: it is stored whether or not the
+        // page is still open, though only the state, and only while its user
+        // is signed in. Repayments deleted meanwhile stay taken off.
+        const std::optional<Asset> stored =
+            AssetHelper::storeStatus(uid, id, finished ? Asset::STATUS_SHOWN : Asset::STATUS_FINISHED);
+        if (stored) {
+            EventBus& bus = EventBus::eventBus();
+            bus.sendEvent(QStringLiteral("asset.refresh_local"));
+            bus.sendEvent(QStringLiteral("asset.refresh_debt_local"), stored->stype);
+            if (self) onChangeAsset(*stored);
+        } else {
+            qWarning() << "debt detail: the finished state was not stored";
+        }
     }
     if (!self) co_return;
     _finishing = false;

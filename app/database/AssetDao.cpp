@@ -79,6 +79,9 @@ bool AssetDao::savePreviewList(const QString& userId, const QList<Asset>& assets
     // cannot keep the stored payment times: carry them over first.
     QList<Asset> list = assets;
     for (auto& a : list) {
+        // The list is the user's: filed under that user, the next
+        // replacement covers every row this one writes.
+        a.userid = userId;
         if (a.type != Asset::TYPE_CREDIT) continue;
         if (const auto stored = findItemById(a.dbID())) {
             const Json& t = stored->contains("lastpaytime") ? (*stored)["lastpaytime"] : Json();

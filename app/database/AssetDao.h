@@ -13,10 +13,11 @@ public:
     QString getTableName() const override { return QStringLiteral("user_asset"); }
     bool beforeUpdate(const Json& stored, Json& columns) const override;
 
-    // Replaces the user's accounts of one status by the server's list (and
-    // saves their installment plans) in one transaction; false, with the old
-    // accounts kept, on failure. With keepDebtLoan the stored debt and loan
-    // records of that status stay (the account picker does not list them).
+    // Replaces the user's accounts of one status by the server's list, filed
+    // under that user (and saves their installment plans) in one
+    // transaction; false, with the old accounts kept, on failure. With
+    // keepDebtLoan the stored debt and loan records of that status stay (the
+    // account picker does not list them).
     bool savePreviewList(const QString& userId, const QList<Asset>& assets, qint64 status,
                          bool keepDebtLoan = false) const;
     // By type; status below 0 means every status. Credit accounts carry

@@ -209,6 +209,13 @@ TEST_F(TablesTest, AccountListsAndServerReplace) {
     EXPECT_EQ(assetIds(dao.listAllAssets("u1", -1, true)), QList<qint64>({6, 9, 2, 7}));
     EXPECT_EQ(dao.findItemById(2)->at("lastpaytime"), 800);
     EXPECT_EQ(InstallmentDao().listByAsset("u1", 2).size(), 2);
+
+    // An answer's account is filed under the user it was asked for, so the
+    // next replacement of that user's accounts covers it.
+    Asset stray = asset(10, 1, 2);
+    stray.userid = QStringLiteral("u2");
+    ASSERT_TRUE(dao.savePreviewList("u1", {stray}, 2));
+    EXPECT_EQ(dao.findById(10)->userid, "u1");
 }
 
 // The account list reads its rows straight from the cells: each account and

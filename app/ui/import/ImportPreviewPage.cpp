@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/network/api/ImportAPI.h"
 #include "core/network/parser/ImportParser.h"
+#include "core/sync/answer_store.h"
 #include "database/CategoryDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/widget/asset_item.h"
@@ -162,12 +163,19 @@ void ImportPreviewPage::confirmResult(bool keep) {
 }
 
 QCoro::Task<> ImportPreviewPage::_decide(QPointer<ImportPreviewPage> self, QString uid, qint64 packId, bool keep) {
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     const APIResult result = co_await ImportAPI().confirmResult(uid, packId, keep);
     if (!result.isSuccess()) {
         if (self) {
             self->_state = kIdle;
             self->_showState();
         }
+        co_return;
+    }
+    if (!answer_store::holds(claim)) {
+        // The user who decided has left: nothing of theirs is written, and
+        // nothing is refreshed for whoever came next.
+        if (self) self->_close();
         co_return;
     }
     // The server has applied the decision: the categories and the refresh

@@ -4,6 +4,7 @@
 #include "bean/Bill.h"
 #include "bean/BookMember.h"
 #include "database/BillDao.h"
+#include "support/ConfirmCode.h"
 #include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
 
@@ -62,16 +63,7 @@ protected:
         return qobject_cast<P*>(nav()->currentPage());
     }
     // Types the code the confirmation dialog asks for and confirms.
-    void passConfirmCode() {
-        OverlayRoute* top = topRoute();
-        ASSERT_NE(top, nullptr);
-        auto* message = top->findChild<QLabel*>(QStringLiteral("dialogMessage"));
-        auto* field = top->findChild<QLineEdit*>(QStringLiteral("dialogField"));
-        auto* confirm = top->findChild<QPushButton*>(QStringLiteral("dialogConfirm"));
-        ASSERT_TRUE(message && field && confirm);
-        QTest::keyClicks(field, message->text().right(4));
-        QTest::mouseClick(confirm, Qt::LeftButton);
-    }
+    void passConfirmCode() { confirm_code::pass(topRoute()); }
     void confirmDialog() {
         OverlayRoute* top = topRoute();
         ASSERT_NE(top, nullptr);

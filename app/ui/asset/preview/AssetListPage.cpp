@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
@@ -131,19 +132,21 @@ QCoro::Task<> AssetListPage::_doRefresh() {
         co_return;
     }
     ++_running;
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     // Without force it refreshes the stored list: the program's own request.
     QCoro::Task<APIResult> request = background_requests::sendAs(!force, [&] { return AssetAPI().list(uid, 0); });
     const APIResult result = co_await std::move(request);
     if (self) --_running;
-    if (!result.isSuccess()) {
+    // The accounts of a user who left are neither stored nor shown.
+    if (!result.isSuccess() || !answer_store::holds(claim)) {
         if (self) _setBusy(false);
         co_return;
     }
     const auto* answer = result.dataAs<std::vector<Asset>>();
     QList<Asset> list = answer ? QList<Asset>(answer->begin(), answer->end()) : QList<Asset>();
     // Stored even when the screen has gone meanwhile.
-    if (AssetDao().savePreviewList(uid, list, Asset::STATUS_SHOWN))
-        functions::recordExpire(QString::fromLatin1(kRefreshKey));
+    if (AssetDao().savePreviewList(claim.userId, list, Asset::STATUS_SHOWN))
+        answer_store::stamp(claim, QString::fromLatin1(kRefreshKey));
     else
         qDebug() << "asset list: the refreshed accounts were not stored";
     if (!self || isEnded()) co_return;

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/debtloan/home/debt_loan_widgets.h"
@@ -148,12 +149,15 @@ QCoro::Task<> AssetSortPage::_saveOrders() {
     for (const Asset& a : _assets) ids.push_back(a.assetId);
     const QList<Asset> order = _assets;
     const qint64 type = _type, stype = _stype;
-    const APIResult result = co_await AssetAPI().reorder(AccountManager::userId(), ids);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await AssetAPI().reorder(claim.userId, ids);
     if (self) {
         _saving = false;
         _updateBar();
     }
-    if (!result.isSuccess()) co_return;
+    // Storing the order writes the accounts whole: never for a user who
+    // left, whose accounts may be erased by now.
+    if (!result.isSuccess() || !answer_store::holds(claim)) co_return;
     if (!AssetDao().reOrder(order)) co_return;
     if (type == Asset::TYPE_DEBT)
         EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_debt_local"), stype);

@@ -4,6 +4,7 @@
 #include "build_settings.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetHelper.h"
@@ -89,6 +90,7 @@ QCoro::Task<> HideAssetListPage::_doRefresh() {
         co_return;
     }
     ++_running;
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     // Without force it refreshes the stored list: the program's own request.
     QCoro::Task<APIResult> request =
         background_requests::sendAs(!_forceRefresh, [&] { return AssetAPI().list(uid, Asset::STATUS_HIDDEN); });
@@ -96,12 +98,13 @@ QCoro::Task<> HideAssetListPage::_doRefresh() {
     if (!self) co_return;
     --_running;
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Asset>>() : nullptr;
-    if (answer && !isEnded()) {
+    // The hidden accounts of a user who left are neither stored nor shown.
+    if (answer && !isEnded() && answer_store::holds(claim)) {
         const QList<Asset> list(answer->begin(), answer->end());
         _updateList(list);
         _redraw();
-        if (AssetDao().savePreviewList(uid, list, Asset::STATUS_HIDDEN))
-            functions::recordExpire(refreshKey());
+        if (AssetDao().savePreviewList(claim.userId, list, Asset::STATUS_HIDDEN))
+            answer_store::stamp(claim, refreshKey());
         else
             qDebug() << "hidden accounts: the refreshed accounts were not stored";
     }

@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "core/network/api/AssetAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/preview/AssetStat.h"
@@ -91,17 +92,18 @@ QCoro::Task<bool> ChooseAssetSheetWidget::needRefresh(std::optional<List> local)
 }
 
 QCoro::Task<std::optional<ChooseAssetSheetWidget::List>> ChooseAssetSheetWidget::loadFromAPI() {
-    const QString uid = AccountManager::userId();
-    const APIResult result = co_await AssetAPI().list(uid, 0);
-    if (!result.isSuccess()) co_return std::nullopt;
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await AssetAPI().list(claim.userId, 0);
+    // The accounts of a user who left are neither stored nor offered.
+    if (!result.isSuccess() || !answer_store::holds(claim)) co_return std::nullopt;
     const auto* answer = result.dataAs<std::vector<Asset>>();
     const QList<Asset> assets = answer ? QList<Asset>(answer->begin(), answer->end()) : QList<Asset>();
     // One transaction, keeping each card's last payment time, so a card
     // paid off on this device still shows as paid after the picker opened.
-    if (!AssetDao().savePreviewList(uid, assets, Asset::STATUS_SHOWN, true)) {
+    if (!AssetDao().savePreviewList(claim.userId, assets, Asset::STATUS_SHOWN, true)) {
         qDebug() << "account picker: the refreshed accounts were not stored";
     } else {
-        functions::recordExpire(QString::fromLatin1(kRefreshKey));
+        answer_store::stamp(claim, QString::fromLatin1(kRefreshKey));
     }
     co_return filterList(assets, _options.canChooseNull, _options.assetType);
 }

@@ -4,6 +4,7 @@
 #include "bean/UserLog.h"
 #include "core/EventBus.h"
 #include "core/network/api/BookAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/BillDao.h"
 #include "database/KVDao.h"
 #include "generated/l10n.h"
@@ -182,7 +183,8 @@ QCoro::Task<> ClearBookPage::_startClear() {
     const Book book = *_book;
     const qint64 start = date_utils::getStartOfDay(QDateTime(*_start, QTime(0, 0)).toSecsSinceEpoch());
     const qint64 end = date_utils::getEndOfDay(QDateTime(*_end, QTime(0, 0)).toSecsSinceEpoch());
-    const QString uid = AccountManager::userId();
+    const answer_store::Claim claim = answer_store::claimBook(AccountManager::userId(), book.bookId);
+    const QString& uid = claim.userId;
     const APIResult result = co_await BookAPI().clearBook(uid, book.bookId, start, end);
     if (!result.isSuccess()) {
         // Nothing changed anywhere: the user may try again at once.
@@ -192,11 +194,17 @@ QCoro::Task<> ClearBookPage::_startClear() {
         }
         co_return;
     }
+    // The server removed the asking user's bills of the range: so does this
+    // device, whoever is signed in by now.
     if (!BillDao().clearBook(uid, book.bookId, start, end)) qDebug() << "clear book: the local bills were not removed";
-    EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
-    // The stored balances still count the removed bills; the server's do not.
-    AssetHelper::refreshForce();
-    const UserLog log = UserLog::newClearBookLog(UserLog::ClearedBook{book.name, book.bookId}, start, end);
-    if (!UserLogDao().insert(log)) qDebug() << "clear book: the log entry was not stored";
+    // The refresh and the log entry are that user's: none once they left.
+    if (answer_store::holds(claim)) {
+        EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
+        // The stored balances still count the removed bills; the server's do not.
+        AssetHelper::refreshForce();
+        UserLog log = UserLog::newClearBookLog(UserLog::ClearedBook{book.name, book.bookId}, start, end);
+        log.userid = uid;
+        if (!UserLogDao().insert(log)) qDebug() << "clear book: the log entry was not stored";
+    }
     if (self) closeRoute(self);
 }

@@ -1,7 +1,7 @@
 #include "ui/book/detail/BookMemberPresenterImpl.h"
 
-#include "account/AccountManager.h"
 #include "core/network/api/BookAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/BookDao.h"
 
 #include <QDebug>
@@ -11,10 +11,10 @@ BookMemberPresenterImpl::BookMemberPresenterImpl(BookMemberView* view, QObject* 
 
 QCoro::Task<> BookMemberPresenterImpl::getMembers(QString userId, qint64 bookId) {
     QPointer<BookMemberPresenterImpl> self(this);
+    const answer_store::Claim claim = answer_store::claimBook(userId, bookId);
     const APIResult result = co_await BookAPI().members(userId, bookId);
-    // An answer for a user who has left is neither shown nor stored: the
-    // member lists of an erased user's books do not come back.
-    if (!result.isSuccess() || AccountManager::userId() != userId) co_return;
+    // The members a user who left asked for are neither stored nor shown.
+    if (!result.isSuccess() || !answer_store::holds(claim)) co_return;
     QList<BookMember> members;
     if (const auto* list = result.dataAs<std::vector<BookMember>>()) members = QList<BookMember>(list->begin(), list->end());
     if (self && self->_view) self->_view->onGetMembers(members);

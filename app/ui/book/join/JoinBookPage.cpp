@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/BookAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
@@ -131,10 +132,14 @@ QCoro::Task<> JoinBookPage::_join() {
     QPointer<JoinBookPage> self(this);
     _joining = true;
     _joinButton->setLoading(true);
-    const APIResult result = co_await BookAPI().joinBookByCode(AccountManager::userId(), _code);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BookAPI().joinBookByCode(claim.userId, _code);
     if (result.isSuccess()) {
         const Book* joined = result.dataAs<Book>();
-        if (joined && BookDao().insertOrReplace(*joined)) {
+        if (!answer_store::holds(claim)) {
+            // The user who joined has left: nothing of theirs is written,
+            // and whoever came next is told nothing.
+        } else if (joined && BookDao().insertOrReplace(*joined)) {
             EventBus::eventBus().sendEvent(QStringLiteral("book_refresh_local"));
         } else {
             // Joined on the server, but not stored here: the book lists ask

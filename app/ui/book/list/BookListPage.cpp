@@ -4,6 +4,7 @@
 #include "book/BookManager.h"
 #include "build_settings.h"
 #include "core/network/api/BookAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
@@ -308,9 +309,11 @@ QCoro::Task<> BookListPage::_startCopyBook(Book book) {
     QPointer<BookListPage> self(this);
     QPointer<OverlayRoute> loading = showLoadingDialog(this, false);
     try {
-        const APIResult result = co_await BookAPI().copy(AccountManager::userId(), book.bookId);
+        const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+        const APIResult result = co_await BookAPI().copy(claim.userId, book.bookId);
         const Book* copied = result.isSuccess() ? result.dataAs<Book>() : nullptr;
-        if (copied) {
+        // The copy of a user who left is neither stored nor shown.
+        if (copied && answer_store::holds(claim)) {
             if (!BookDao().insertOrReplace(*copied)) qDebug() << "book copy: the new book was not stored";
             if (self) {
                 self->_books.push_back(*copied);

@@ -6,6 +6,7 @@
 #include "core/KV.h"
 #include "core/network/api/BookAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/BookDao.h"
 #include "utils/functions.h"
 
@@ -20,8 +21,7 @@ QStringList queryWheres(int visible) {
     return wheres;
 }
 
-QVariantList queryArgs(int visible) {
-    const QString uid = AccountManager::userId();
+QVariantList queryArgs(const QString& uid, int visible) {
     QVariantList args{uid, uid};
     if (visible != -1) args << qint64(visible);
     return args;
@@ -47,17 +47,18 @@ void BookListPresenterImpl::expireStamps() {
     KV::removeUser(refreshKey(0));
 }
 
-void BookListPresenterImpl::_recordStamps(int visible) {
+void BookListPresenterImpl::_recordStamps(const answer_store::Claim& claim, int visible) {
     if (visible == -1) {
-        functions::recordExpire(refreshKey(1));
-        functions::recordExpire(refreshKey(0));
+        answer_store::stamp(claim, refreshKey(1));
+        answer_store::stamp(claim, refreshKey(0));
     } else {
-        functions::recordExpire(refreshKey(visible));
+        answer_store::stamp(claim, refreshKey(visible));
     }
 }
 
 QList<Book> BookListPresenterImpl::loadFromDB(int visible) const {
-    const auto list = BookDao().listAll(book_list_detail::queryWheres(visible), book_list_detail::queryArgs(visible),
+    const auto list = BookDao().listAll(book_list_detail::queryWheres(visible),
+                                        book_list_detail::queryArgs(AccountManager::userId(), visible),
                                         {{QStringLiteral("visible"), false},
                                          {QStringLiteral("sort"), true},
                                          {QStringLiteral("createtime"), true}},
@@ -99,22 +100,26 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int v
 
 QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::_fetch(QPointer<BookListPresenterImpl> self,
                                                                         int visible) {
-    const APIResult result = co_await BookAPI().list(AccountManager::userId(), visible);
-    if (!result.isSuccess()) co_return std::nullopt;
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BookAPI().list(claim.userId, visible);
+    // The books of a user who left are neither stored nor shown, and never
+    // taken for the current book of whoever came next.
+    if (!result.isSuccess() || !answer_store::holds(claim)) co_return std::nullopt;
     const auto* answer = result.dataAs<std::vector<Book>>();
     QList<Book> list = answer ? QList<Book>(answer->begin(), answer->end()) : QList<Book>();
     // Stored even when the screen has gone meanwhile.
-    if (!_saveList(list, visible)) qDebug() << "book list: the fetched books were not stored";
+    if (!_saveList(claim.userId, list, visible)) qDebug() << "book list: the fetched books were not stored";
     _sortBookList(list);
     if (self && self->_view) self->_view->onGetList(list, true);
     _checkCurrentBookChange(list);
-    _recordStamps(visible);
+    _recordStamps(claim, visible);
     co_return list;
 }
 
-bool BookListPresenterImpl::_saveList(const QList<Book>& list, int visible) {
+bool BookListPresenterImpl::_saveList(const QString& uid, const QList<Book>& list, int visible) {
+    // The asking user's books of that visibility, whoever is signed in.
     return BookDao().replaceBooksWithMembers(list, book_list_detail::queryWheres(visible),
-                                             book_list_detail::queryArgs(visible));
+                                             book_list_detail::queryArgs(uid, visible));
 }
 
 void BookListPresenterImpl::_sortBookList(QList<Book>& list) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bean/Book.h"
+#include "core/sync/answer_store.h"
 #include "ui/book/list/BookListContract.h"
 
 #include <QCoroTask>
@@ -53,8 +54,8 @@ public:
 private:
     static QCoro::Task<std::optional<QList<Book>>> _fetch(QPointer<BookListPresenterImpl> self, int visible);
     static QCoro::Task<> _refresh(QPointer<BookListPresenterImpl> self, int visible, bool force);
-    static bool _saveList(const QList<Book>& list, int visible);
-    static void _recordStamps(int visible);
+    static bool _saveList(const QString& uid, const QList<Book>& list, int visible);
+    static void _recordStamps(const answer_store::Claim& claim, int visible);
 
     BookListView* _view;
 };

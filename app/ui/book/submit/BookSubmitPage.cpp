@@ -8,6 +8,7 @@
 #include "core/network/api/BookAPI.h"
 #include "core/network/api/CommonAPI.h"
 #include "core/platform/PlatformServices.h"
+#include "core/sync/answer_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/submit/ChooseDateSheet.h"
@@ -292,12 +293,19 @@ QCoro::Task<> BookSubmitPage::_save() {
     // The caller's book; what the server saved is stored even when the form
     // has gone meanwhile.
     const std::shared_ptr<Book> edited = _book;
-    const APIResult result = co_await BookAPI().submit(AccountManager::userId(), body);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await BookAPI().submit(claim.userId, body);
     if (!result.isSuccess()) {
         if (self) {
             _saving = false;
             _saveButton->setLoading(false);
         }
+        co_return;
+    }
+    if (!answer_store::holds(claim)) {
+        // The user who saved has left: nothing of theirs is written, and
+        // whoever came next is told nothing. The form still closes.
+        if (self) closeRoute(self);
         co_return;
     }
     const Book* answer = result.dataAs<Book>();

@@ -3,11 +3,23 @@
 #include "account/AccountManager.h"
 #include "core/network/api/CardAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "utils/functions.h"
 
 #include <QDebug>
+
+namespace {
+
+// The list is the asking user's cards: filed under that user, it replaces
+// those and no one else's.
+bool storeCardList(const answer_store::Claim& claim, QList<Card>& list) {
+    for (Card& c : list) c.userid = claim.userId;
+    return CardDao().replaceAll(list, QStringList{QStringLiteral("userid")}, {claim.userId});
+}
+
+}  // namespace
 
 CardManagePresenterImpl::CardManagePresenterImpl(ICardManageView* view, QObject* parent)
     : QObject(parent), _view(view) {}
@@ -29,15 +41,18 @@ QCoro::Task<> CardManagePresenterImpl::_doRefresh(bool force) {
         if (!_shown.isEmpty() && !functions::isExpired(QString::fromLatin1(kRefreshKey), kRefreshInterval)) co_return;
     }
     if (!AccountManager::isLogin()) co_return;
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     // The automatic refresh is the program's own request.
     QCoro::Task<APIResult> request = background_requests::sendAs(!force, [&] { return CardAPI().list(uid); });
     const APIResult result = co_await std::move(request);
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Card>>() : nullptr;
-    if (answer) {
-        const QList<Card> list(answer->begin(), answer->end());
+    // Only while the user who asked is signed in: the cards of a user who
+    // left (or erased the account) are neither stored nor shown.
+    if (answer && answer_store::holds(claim)) {
+        QList<Card> list(answer->begin(), answer->end());
         // Stored even when the screen has gone meanwhile.
-        if (CardDao().replaceAll(list, QStringList{QStringLiteral("userid")}, {uid}))
-            functions::recordExpire(QString::fromLatin1(kRefreshKey));
+        if (storeCardList(claim, list))
+            answer_store::stamp(claim, QString::fromLatin1(kRefreshKey));
         else
             qWarning() << "card notebook: the refreshed cards were not stored";
         if (self) _onGetList(list, true);
@@ -93,8 +108,12 @@ QCoro::Task<bool> CardManagePresenterImpl::saveOrders() {
     const QList<Card> order = _shown;
     std::vector<qint64> ids;
     for (const Card& c : order) ids.push_back(c.id);
-    const APIResult result = co_await CardAPI().reorder(AccountManager::userId(), ids);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await CardAPI().reorder(claim.userId, ids);
     if (!result.isSuccess()) co_return false;
+    // Storing the order writes the cards whole: never for a user who left,
+    // whose cards may be erased by now.
+    if (!answer_store::holds(claim)) co_return true;
     if (!CardDao().reOrder(order)) qWarning() << "card notebook: the new order was not stored";
     if (self) {
         // The next load reads the stored order; keep the lists in step.
@@ -106,9 +125,15 @@ QCoro::Task<bool> CardManagePresenterImpl::saveOrders() {
 
 QCoro::Task<> CardManagePresenterImpl::delete_(Card card) {
     QPointer<CardManagePresenterImpl> self(this);
-    const APIResult result = co_await CardAPI().delete_(AccountManager::userId(), card.id);
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await CardAPI().delete_(claim.userId, card.id);
     if (!result.isSuccess()) co_return;
-    if (!CardDao().deleteById(card.dbID())) {
+    // The card of the user who asked, whoever is signed in by now; that
+    // user's screen is the only one told about it.
+    const auto deleted = CardDao().deleteAll(QStringList{QStringLiteral("id"), QStringLiteral("userid")},
+                                             {card.id, claim.userId});
+    if (!answer_store::holds(claim)) co_return;
+    if (!deleted || *deleted == 0) {
         // The server has deleted it: say the deletion did not land here and
         // show what the server keeps.
         qWarning() << "card notebook: a deleted card stayed stored";

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/network/api/CardAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "ui/card/list/CardManageContract.h"
 #include "ui/common/accepted_answer.h"
@@ -17,9 +18,13 @@ SubmitCardPresenterImpl::SubmitCardPresenterImpl(SubmitCardView* view, QObject* 
 QCoro::Task<> SubmitCardPresenterImpl::startSubmit(Card card) {
     QPointer<SubmitCardPresenterImpl> self(this);
     const bool edited = card.id > 0;
-    const APIResult result = co_await CardAPI().submit(AccountManager::userId(), card.toJson());
+    const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
+    const APIResult result = co_await CardAPI().submit(claim.userId, card.toJson());
     const Card* saved = result.isSuccess() ? result.dataAs<Card>() : nullptr;
-    if (saved && edited) {
+    if (result.isSuccess() && !answer_store::holds(claim)) {
+        // The user who saved has left: nothing of theirs is written, and
+        // whoever came next is told nothing. The form still closes.
+    } else if (saved && edited) {
         // An edited card that is no longer stored here changes nothing to show.
         if (CardDao().update(*saved)) EventBus::eventBus().sendEvent(QStringLiteral("card.submit"));
     } else if (saved && CardDao().insert(*saved)) {

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/AssetDao.h"
 #include "utils/functions.h"
 
@@ -16,7 +17,9 @@ QString DebtLoanHomePresenterImpl::refreshKey(qint64 stype, int status) {
     return QStringLiteral("last_refresh_debtloan_home_%1_%2").arg(stype).arg(status);
 }
 
-bool DebtLoanHomePresenterImpl::_saveList(const QString& uid, qint64 stype, int status, const QList<Asset>& records) {
+bool DebtLoanHomePresenterImpl::_saveList(const QString& uid, qint64 stype, int status, QList<Asset> records) {
+    // The user's records, filed under that user, replace that user's alone.
+    for (Asset& a : records) a.userid = uid;
     return AssetDao().replaceAll(
         records, QStringList{QStringLiteral("userid"), QStringLiteral("type"), QStringLiteral("stype"), QStringLiteral("status")},
         {uid, Asset::TYPE_DEBT, stype, status});
@@ -32,16 +35,18 @@ QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool borrowed, int
         _view->_updateList(local);
         if (!local.isEmpty() && !functions::isExpired(key, kRefreshIntervalMs)) co_return;
     }
+    const answer_store::Claim claim = answer_store::claimCopies(uid);
     // Without force it refreshes the stored list: the program's own request.
     QCoro::Task<APIResult> request =
         background_requests::sendAs(!force, [&] { return AssetAPI().listLoan(uid, int(stype), status); });
     const APIResult result = co_await std::move(request);
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Asset>>() : nullptr;
-    if (!answer) co_return;
+    // The records of a user who left are neither stored nor shown.
+    if (!answer || !answer_store::holds(claim)) co_return;
     const QList<Asset> records(answer->begin(), answer->end());
     // Stored whether or not the list is still shown.
     if (_saveList(uid, stype, status, records))
-        functions::recordExpire(key);
+        answer_store::stamp(claim, key);
     else
         qDebug() << "debts list: the refreshed records were not stored";
     if (self) _view->_updateList(records);

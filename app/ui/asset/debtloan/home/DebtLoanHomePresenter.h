@@ -39,7 +39,7 @@ public:
 private:
     // Replaces the user's stored records of the sub-type and state by the
     // server's in one transaction; false, with the old rows kept, on failure.
-    static bool _saveList(const QString& uid, qint64 stype, int status, const QList<Asset>& records);
+    static bool _saveList(const QString& uid, qint64 stype, int status, QList<Asset> records);
 
     DebtLoanHomeView* _view;
     qint64 _stype;

@@ -61,7 +61,8 @@ QCoro::Task<std::optional<QList<Bill>>> BxPresenterImpl::_doLoadFromAPI(QPointer
     const bool shown = self && answer_store::holds(claim) && currentBookId() == bookId;
     if (page) {
         const QList<Bill> bills(page->begin(), page->end());
-        const bool saved = refresh ? answer_store::storeReimbursable(claim, reimbursed, bills)
+        const bool saved = refresh ? answer_store::storeReimbursable(claim, reimbursed, bills,
+                                                                     result.hasMore.value_or(false))
                                    : answer_store::storeCopies(claim, bills);
         if (!saved) qWarning() << "reimbursement list: server page not saved";
     }

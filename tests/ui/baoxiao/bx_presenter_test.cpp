@@ -3,6 +3,7 @@
 #include "core/database/DBProvider.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
+#include "ui/account/DeleteAccountPages.h"
 #include "ui/baoxiao/BxPresenterImpl.h"
 
 #include <QSqlQuery>
@@ -222,7 +223,7 @@ TEST_F(BxPresenterTest, ClosingTheTabMidRequestStillMirrorsWhatTheServerAccepted
 TEST_F(BxPresenterTest, FirstPageReplacesTheTabsSynchronisedBillsAndSetsTheCursor) {
     Bill unsent = bxBill(8, 5, 2500);
     unsent.status = Bill::STATUS_CHANGED;
-    store({unsent, reimbursed(bxBill(9, 10, 900), -1, 10)});
+    store({unsent, reimbursed(bxBill(9, 10, 900), -1, 10), bxBill(7, 9, 3800)});
     server->replyJson(kList, page({bxBill(20, 11, 4000), bxBill(21, 12, 3500)}, true));
 
     const auto got = runTask(presenter->refreshFromAPI(false));
@@ -234,10 +235,12 @@ TEST_F(BxPresenterTest, FirstPageReplacesTheTabsSynchronisedBillsAndSetsTheCurso
     EXPECT_EQ(req.field("t"), "0");
     EXPECT_EQ(req.field("mt"), QString::number(clock.now()));  // milliseconds
 
-    // Old synchronised bills of this state go, the unsent one and the other
+    // More follows: the page covers only its own span of time. A stored
+    // bill of this state within it that the page no longer lists goes; the
+    // older ones are the next pages' to tell; the unsent one and the other
     // state's bill stay.
-    for (qint64 id : {1, 2, 3}) EXPECT_FALSE(storedBill(id)) << id;
-    for (qint64 id : {8, 9, 20, 21}) EXPECT_TRUE(storedBill(id)) << id;
+    EXPECT_FALSE(storedBill(7));
+    for (qint64 id : {1, 2, 3, 8, 9, 20, 21}) EXPECT_TRUE(storedBill(id)) << id;
     EXPECT_TRUE(presenter->hasMore());
     EXPECT_EQ(presenter->lastTime(), 3500);
 
@@ -277,4 +280,55 @@ TEST_F(BxPresenterTest, FailedPageKeepsListAndCursor) {
     EXPECT_FALSE(*more);
     EXPECT_EQ(presenter->lastTime(), clock.now());
     EXPECT_EQ(view->calls, (QStringList{"list replace api none", "list append api none"}));
+}
+
+// The first page of a list replaces only what it covers of the asking
+// user's rows: its own span of time while more pages follow, the whole list
+// only when none does. Another user's rows stay, and an answer coming after
+// its user left writes nothing.
+TEST_F(BxPresenterTest, TheFirstPageReplacesOnlyTheAskingUsersRowsThatItCovers) {
+    enum class During { Nothing, OtherUser, Erase };
+    const struct {
+        const char* name;
+        bool more;
+        During during;
+        QList<qint64> storedAfter;
+    } cases[] = {
+        {"more follows", true, During::Nothing, {1, 2, 3, 9, 21, 30, 31}},
+        {"the whole list", false, During::Nothing, {9, 21, 30, 31}},
+        {"another user signed in", false, During::OtherUser, {1, 2, 3, 7, 9, 21}},
+        {"the account erased", false, During::Erase, {21}},
+    };
+    const QList<qint64> all{1, 2, 3, 7, 9, 21, 30, 31};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        User a;
+        a.id = QStringLiteral("A");
+        AccountManager::onLogout();
+        ASSERT_TRUE(AccountManager::onPreLogin(a, QStringLiteral("token")));
+        ASSERT_TRUE(BookManager::bookManager().switchBook(Book(kBook, QStringLiteral("A")), false));
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        // A's open 1, 2, 3 below the page, 7 within its span but no longer
+        // listed, 9 reimbursed; B's open 21 in the same book.
+        Bill others = bxBill(21, 15, 3850);
+        others.userid = QStringLiteral("B");
+        store({bxBill(1, 30, 3000), bxBill(2, 50, 2000), bxBill(3, 20, 1000), bxBill(7, 9, 3800),
+               reimbursed(bxBill(9, 10, 3900), -1, 10), others});
+        server->replyJson(kList, page({bxBill(30, 11, 4000), bxBill(31, 12, 3500)}, c.more));
+        server->holdReplies(kList);
+        auto asked = presenter->refreshFromAPI(false);
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        if (c.during == During::OtherUser) {
+            User b;
+            b.id = QStringLiteral("B");
+            AccountManager::onLogout();
+            ASSERT_TRUE(AccountManager::onPreLogin(b, QStringLiteral("token")));
+        } else if (c.during == During::Erase) {
+            delete_account::afterDeleteAccount();
+        }
+        server->stopHolding(kList);
+        server->releaseHeld();
+        ASSERT_TRUE(runTask(std::move(asked)));
+        for (qint64 id : all) EXPECT_EQ(storedBill(id).has_value(), c.storedAfter.contains(id)) << id;
+    }
 }

@@ -1325,7 +1325,7 @@ bool BillDao::saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<
 }
 
 bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed,
-                            const QSet<qint64>& keep) const {
+                            const QSet<qint64>& keep, std::optional<qint64> after) const {
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
@@ -1335,6 +1335,7 @@ bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bi
     if (!stored) return false;
     for (const auto& b : *stored) {
         if (b.status != Bill::STATUS_SYNCED || b.hasBaoxiaoed() != reimbursed || keep.contains(b.id)) continue;
+        if (after && b.time <= *after) continue;
         if (!deleteById(b.dbID())) return false;
     }
     if (!saveAll(bills)) return false;

@@ -212,11 +212,13 @@ public:
     // exactly what was sent: a bill changed or deleted again meanwhile keeps
     // its status and goes out with the next synchronisation.
     bool saveSyncResult(const std::optional<SyncDataSet>& set, const QHash<qint64, Bill>* sent = nullptr) const;
-    // Replaces the stored synchronised reimbursed (or not yet reimbursed)
-    // bills of a book by the given list, in one transaction. The bills named
-    // in `keep` stay as they are stored.
+    // Replaces the user's stored synchronised reimbursed (or not yet
+    // reimbursed) bills of a book by the given list, in one transaction:
+    // with `after`, only those later than that second (what a first page
+    // followed by more pages covers), else all of them. The bills named in
+    // `keep` stay as they are stored.
     bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed,
-                       const QSet<qint64>& keep = {}) const;
+                       const QSet<qint64>& keep = {}, std::optional<qint64> after = std::nullopt) const;
     // Every bill of the user's book in [start, end], whatever its status.
     std::optional<int> clearBook(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
     // The bills of a deleted import pack; nothing for pack ids below 1.

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <algorithm>
 
 namespace answer_store {
 
@@ -121,10 +122,22 @@ bool storeBudgets(const Claim& claim, const Budgets& budgets) {
     return saveBudgets(claim, budgets);
 }
 
-bool storeReimbursable(const Claim& claim, bool reimbursed, const QList<Bill>& firstPage) {
+bool storeReimbursable(const Claim& claim, bool reimbursed, const QList<Bill>& firstPage, bool hasMore) {
     if (!claim.bookId || !holds(claim) || !takeList(reimbursableKey(claim, reimbursed), claim.ticket)) return false;
+    // A stored bill older than the page's oldest one may be on a next page:
+    // only the later ones are known to be no longer listed. The second of
+    // the oldest stays too, as the next page may start within it. An empty
+    // page followed by more covers nothing.
+    std::optional<qint64> after;
+    if (hasMore) {
+        if (firstPage.isEmpty()) return true;
+        after = std::min_element(firstPage.begin(), firstPage.end(), [](const Bill& a, const Bill& b) {
+                    return a.time < b.time;
+                })->time;
+    }
     const QSet<qint64> keep = claim.acknowledged ? *claim.acknowledged : QSet<qint64>();
-    return BillDao().refreshBxList(claim.userId, *claim.bookId, notAcknowledged(claim, firstPage), reimbursed, keep);
+    return BillDao().refreshBxList(claim.userId, *claim.bookId, notAcknowledged(claim, firstPage), reimbursed, keep,
+                                   after);
 }
 
 bool stamp(const Claim& claim, const QString& key) { return holds(claim) && functions::recordExpire(key); }

@@ -80,9 +80,11 @@ bool storeCopies(const Claim& claim, const QList<Bill>& bills);
 bool storeEvery(const Claim& claim, const QList<Bill>& bills);
 // Replaces the claimed book's budgets of the period by the answer's.
 bool storeBudgets(const Claim& claim, const Budgets& budgets);
-// Replaces the claimed book's synchronised reimbursable bills that are
-// reimbursed (or not) by the first page of that list.
-bool storeReimbursable(const Claim& claim, bool reimbursed, const QList<Bill>& firstPage);
+// Replaces the claim's user's synchronised reimbursable bills of the claimed
+// book that are reimbursed (or not) by the first page of that list, as far
+// as the page covers them: newest first, it covers the bills down to its
+// oldest one while more pages follow, the whole list when none does.
+bool storeReimbursable(const Claim& claim, bool reimbursed, const QList<Bill>& firstPage, bool hasMore);
 
 // Renews a freshness stamp of the claim's user; nothing once that user left.
 bool stamp(const Claim& claim, const QString& key);

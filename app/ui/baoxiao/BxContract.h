@@ -40,4 +40,7 @@ public:
     virtual QCoro::Task<bool> unDoBaoxiao(QList<Bill> selection) = 0;
     // Whether the server offered a further page.
     virtual bool hasMore() const = 0;
+    // A reimbursement or undo has been asked and not answered yet; another
+    // one is refused until it is.
+    virtual bool actionUnderWay() const = 0;
 };

@@ -9,6 +9,7 @@
 #include "database/BillDao.h"
 #include "ui/baoxiao/bx_local.h"
 #include "ui/baoxiao/bx_rules.h"
+#include "ui/bill/bill_handler.h"
 #include "utils/functions.h"
 #include "utils/crash/unawaited.h"
 #include "widgetkit/WidgetKit.h"
@@ -61,7 +62,8 @@ QCoro::Task<std::optional<QList<Bill>>> BxPresenterImpl::_doLoadFromAPI(QPointer
     const bool shown = self && answer_store::holds(claim) && currentBookId() == bookId;
     if (page) {
         const QList<Bill> bills(page->begin(), page->end());
-        const bool saved = refresh ? answer_store::storeReimbursable(claim, reimbursed, bills)
+        const bool saved = refresh ? answer_store::storeReimbursable(claim, reimbursed, bills,
+                                                                     result.hasMore.value_or(false))
                                    : answer_store::storeCopies(claim, bills);
         if (!saved) qWarning() << "reimbursement list: server page not saved";
     }
@@ -85,29 +87,43 @@ QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList
 
 QCoro::Task<bool> BxPresenterImpl::_doBaoxiao(QPointer<BxPresenterImpl> self, std::optional<Asset> account,
                                               QList<Bill> selection, double total, std::optional<QDateTime> date) {
+    // One request at a time: a second press before the answer would ask
+    // the server to reimburse the same bills again.
+    if (self->_actionUnderWay) co_return false;
+    self->_actionUnderWay = true;
     const bx_rules::Shares shares = bx_rules::shareOut(std::move(selection), total);
     const qint64 assetId = account ? account->assetId : -1;
     const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     const APIResult result = co_await BillAPI().baoxiaoV3(claim.userId, assetId, shares.toJson(), date);
-    const bool ok = result.isSuccess() && bx_local::applyBaoxiao(claim, account, shares, total, date);
-    // The request layer tells its own failures; a local one is told here,
-    // to the user who asked only.
-    if (result.isSuccess() && !ok && answer_store::holds(claim)) functions::toast(QStringLiteral("保存失败"));
-    if (ok) _afterChange();
-    if (self && self->_view) self->_view->onBaoxiaoDone(false, ok);
-    co_return ok;
+    QList<Bill> deleted;
+    const bool ok = result.isSuccess() && bx_local::applyBaoxiao(claim, account, shares, total, date, &deleted);
+    co_return _finishAction(self, false, result.isSuccess(), ok, claim, deleted);
 }
 
 QCoro::Task<bool> BxPresenterImpl::unDoBaoxiao(QList<Bill> selection) { return _unDoBaoxiao(this, std::move(selection)); }
 
 QCoro::Task<bool> BxPresenterImpl::_unDoBaoxiao(QPointer<BxPresenterImpl> self, QList<Bill> selection) {
+    if (self->_actionUnderWay) co_return false;
+    self->_actionUnderWay = true;
     const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     const APIResult result = co_await BillAPI().unBaoXiao(claim.userId, idsText(selection));
-    const bool ok = result.isSuccess() && bx_local::applyUnBaoxiao(claim, selection);
-    if (result.isSuccess() && !ok && answer_store::holds(claim)) functions::toast(QStringLiteral("保存失败"));
-    if (ok) _afterChange();
-    if (self && self->_view) self->_view->onBaoxiaoDone(true, ok);
-    co_return ok;
+    QList<Bill> deleted;
+    const bool ok = result.isSuccess() && bx_local::applyUnBaoxiao(claim, selection, &deleted);
+    co_return _finishAction(self, true, result.isSuccess(), ok, claim, deleted);
+}
+
+bool BxPresenterImpl::_finishAction(const QPointer<BxPresenterImpl>& self, bool undo, bool accepted, bool stored,
+                                    const answer_store::Claim& claim, const QList<Bill>& deleted) {
+    if (self) self->_actionUnderWay = false;
+    // The request layer tells its own failures; the local ones are told
+    // here, to the user who asked only.
+    if (answer_store::holds(claim)) {
+        if (accepted && !stored) functions::toast(QStringLiteral("保存失败"));
+        for (const Bill& gone : deleted) bill_handler::tellDeletedAlready(gone);
+    }
+    if (stored) _afterChange();
+    if (self && self->_view) self->_view->onBaoxiaoDone(undo, stored);
+    return stored;
 }
 
 void BxPresenterImpl::_afterChange() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sync/answer_store.h"
 #include "ui/baoxiao/BxContract.h"
 
 #include <QObject>
@@ -24,6 +25,7 @@ public:
                                 std::optional<QDateTime> date) override;
     QCoro::Task<bool> unDoBaoxiao(QList<Bill> selection) override;
     bool hasMore() const override { return _hasMore; }
+    bool actionUnderWay() const override { return _actionUnderWay; }
 
     // The cursor sent as "mt" with the next page.
     qint64 lastTime() const { return _lastTime; }
@@ -34,10 +36,16 @@ private:
     static QCoro::Task<bool> _doBaoxiao(QPointer<BxPresenterImpl> self, std::optional<Asset> account,
                                         QList<Bill> selection, double total, std::optional<QDateTime> date);
     static QCoro::Task<bool> _unDoBaoxiao(QPointer<BxPresenterImpl> self, QList<Bill> selection);
+    // Ends a reimbursement or undo: tells what the server accepted but the
+    // ledger refused, and the bills left out as deleted; then the events
+    // and the view. The result is `stored`.
+    static bool _finishAction(const QPointer<BxPresenterImpl>& self, bool undo, bool accepted, bool stored,
+                              const answer_store::Claim& claim, const QList<Bill>& deleted);
     static void _afterChange();
     void _showList(bool replace, const std::optional<QList<Bill>>& list, bool fromServer);
 
     IBxView* _view;
     qint64 _lastTime = 0;
     bool _hasMore = true;
+    bool _actionUnderWay = false;
 };

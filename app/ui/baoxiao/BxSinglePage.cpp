@@ -167,9 +167,12 @@ void BxSinglePage::onGetList(bool replace, const std::optional<QList<Bill>>& lis
 }
 
 void BxSinglePage::onBaoxiaoDone(bool undo, bool success) {
-    if (!success) return;
-    if (!undo) _customMoney.reset();
-    _selection->clear();
+    if (success) {
+        if (!undo) _customMoney.reset();
+        _selection->clear();
+    }
+    // The bar's button takes presses again.
+    _rebuildBottomBar();
 }
 
 void BxSinglePage::_onScrolled(int value) {

@@ -9,6 +9,7 @@
 #include "ui/common/VLDialogReact.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/widget/CircularProgress.h"
 #include "ui/widget/InputFormatters.h"
 #include "ui/widget/KitButton.h"
 #include "ui/widget/TapArea.h"
@@ -82,16 +83,24 @@ TapArea* optionRow(QWidget* parent, const QString& title, const std::optional<QS
     return row;
 }
 
-// One of the two equal bar buttons: a symbol over one or two lines.
+// One of the two equal bar buttons: a symbol over one or two lines. Busy,
+// a spinner takes the symbol's place and the button takes no press.
 KitButton* barButton(QWidget* parent, const QString& symbol, const QStringList& lines, const QColor& color,
-                     const char* name) {
+                     const char* name, bool busy = false) {
     auto* b = new KitButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setLook({.fill = std::nullopt, .foreground = color, .radius = 4, .padding = QMargins(8, 6, 8, 6)});
-    b->setCursor(Qt::PointingHandCursor);
+    b->setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    b->setEnabled(!busy);
     auto* col = new QVBoxLayout();
     col->setSpacing(2);
-    col->addWidget(label(b, symbol, TextStyle{.color = color, .size = 18}), 0, Qt::AlignHCenter);
+    if (busy) {
+        auto* spinner = new CircularProgress(18, 2, color, b);
+        spinner->setObjectName(QStringLiteral("%1Busy").arg(QString::fromLatin1(name)));
+        col->addWidget(spinner, 0, Qt::AlignHCenter);
+    } else {
+        col->addWidget(label(b, symbol, TextStyle{.color = color, .size = 18}), 0, Qt::AlignHCenter);
+    }
     for (int i = 0; i < lines.size(); ++i) {
         auto* l = label(b, lines[i], TextStyle{.color = color, .size = i == 0 ? 14.0 : 12.0});
         l->setObjectName(QStringLiteral("%1Line%2").arg(QString::fromLatin1(name)).arg(i));
@@ -132,7 +141,7 @@ QWidget* BxSinglePage::_buildNotBaoxiaoBar(QWidget* parent) {
     buttons->addWidget(_buildSelectAllButton(bar, secondary), 1);
     KitButton* next = barButton(bar, QStringLiteral("✔✔"),
                                 {S::of().common_next(), QStringLiteral("(%1)").arg(money(shownMoney()))}, secondary,
-                                "bxNext");
+                                "bxNext", _presenter->actionUnderWay());
     connect(next, &QAbstractButton::clicked, this, [this] { _startBaoxiao(); });
     buttons->addWidget(next, 1);
     col->addLayout(buttons);
@@ -147,7 +156,7 @@ QWidget* BxSinglePage::_buildBaoxiaoedBar(QWidget* parent) {
     const QColor red = theme().errorColor;
     KitButton* cancel = barButton(bar, QStringLiteral("✔✔"),
                                   {S::of().baoxiao_cancel(), QStringLiteral("(%1)").arg(money(totalMoney()))}, red,
-                                  "bxUndo");
+                                  "bxUndo", _presenter->actionUnderWay());
     connect(cancel, &QAbstractButton::clicked, this, [this] { _onUnDo(); });
     buttons->addWidget(cancel, 1);
     return bar;
@@ -281,6 +290,8 @@ void BxSinglePage::_onStartBaoXiao(const std::optional<Asset>& account) {
     o.onConfirm = [self, account] {
         if (!self) return;
         unawaited(self->_presenter->doBaoxiao(account, self->_selection->bills(), self->shownMoney(), self->_bxTime));
+        // The button shows the request under way until its answer.
+        self->_rebuildBottomBar();
     };
     showVLDialogReact(this, o);
 }
@@ -291,7 +302,9 @@ void BxSinglePage::_onUnDo() {
     o.message = QStringLiteral("确定要取消已经报销的账单吗？");
     QPointer<BxSinglePage> self(this);
     o.onConfirm = [self] {
-        if (self) unawaited(self->_presenter->unDoBaoxiao(self->_selection->bills()));
+        if (!self) return;
+        unawaited(self->_presenter->unDoBaoxiao(self->_selection->bills()));
+        self->_rebuildBottomBar();
     };
     showVLDialogReact(this, o);
 }

@@ -3,14 +3,48 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "database/AssetDao.h"
+#include "database/BillDao.h"
+#include "utils/money/Decimal.h"
 
 #include <QDebug>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
 namespace bx_local {
 
 namespace {
+
+// The selected bills as the ledger holds them, read inside the caller's
+// transaction.
+struct StoredSelection {
+    // Those still to be marked as asked, as stored.
+    QList<Bill> toMark;
+    // The list's copies of those the ledger no longer holds.
+    QList<Bill> deleted;
+    // A bill listed as synchronised was changed here since and the change
+    // is not sent yet: as with any server copy, the unsent change is not
+    // written over, and the whole mirror is refused.
+    bool editedMeanwhile = false;
+};
+
+StoredSelection readStored(const QList<Bill>& selection, bool reimburse) {
+    StoredSelection out;
+    const BillDao dao;
+    for (const Bill& shown : selection) {
+        const std::optional<Bill> stored = dao.findLive(shown.id);
+        if (!stored) {
+            out.deleted.append(shown);
+            continue;
+        }
+        // Reimbursed (or undone) already, by an earlier press or another
+        // device: its money moved then.
+        if (stored->type != Bill::TYPE_BAOXIAO || stored->hasBaoxiaoed() == reimburse) continue;
+        if (shown.status == Bill::STATUS_SYNCED && stored->status != Bill::STATUS_SYNCED) out.editedMeanwhile = true;
+        out.toMark.append(*stored);
+    }
+    return out;
+}
 
 // The bills marked reimbursed into the account with their amounts (when
 // given), or marked not reimbursed.
@@ -28,33 +62,54 @@ QList<Bill> marked(bool reimburse, const Asset* account, QList<Bill> bills,
     return bills;
 }
 
+// Writes the marked bills, every one or none.
+bool storeMarked(const QList<Bill>& bills) { return bills.isEmpty() || BillDao().saveEvery(bills); }
+
+// What the account is credited with: the total, less the shares of the
+// bills that are not marked now.
+double creditFor(const bx_rules::Shares& shares, double total, const QList<Bill>& toMark) {
+    QSet<qint64> marking;
+    for (const Bill& b : toMark) marking.insert(b.id);
+    double credit = total;
+    for (const auto& [id, share] : shares.amounts)
+        if (!marking.contains(id)) credit = Decimal::sub(credit, share);
+    return credit;
+}
+
 }  // namespace
 
 bool applyBaoxiao(const answer_store::Claim& claim, const std::optional<Asset>& account,
-                  const bx_rules::Shares& shares, double total, const std::optional<QDateTime>& date) {
+                  const bx_rules::Shares& shares, double total, const std::optional<QDateTime>& date,
+                  QList<Bill>* deleted) {
     if (!answer_store::holds(claim)) return false;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
+    const StoredSelection stored = readStored(shares.bills, true);
+    if (stored.editedMeanwhile) {
+        qWarning() << "reimbursement: a bill was changed here meanwhile; nothing marked";
+        return false;
+    }
     std::optional<Asset> target;
-    if (account) {
+    if (account && !stored.toMark.isEmpty()) {
         // The stored balance, not the copy the picker showed: it may have
         // moved while the server was asked.
         target = AssetDao().findById(Json(static_cast<std::int64_t>(account->assetId)));
         if (!target) target = account;
-        target->addMoney(total);
+        target->addMoney(creditFor(shares, total, stored.toMark));
         if (!AssetDao().insertOrReplace(*target)) {
             qWarning() << "reimbursement: account balance not saved" << target->assetId;
             return false;
         }
     }
-    if (!answer_store::storeEvery(claim,
-                                  marked(true, target ? &*target : nullptr, shares.bills, shares.byId(), date))) {
+    if (!storeMarked(marked(true, target ? &*target : nullptr, stored.toMark, shares.byId(), date))) {
         qWarning() << "reimbursement: bills not marked";
         return false;
     }
-    return tx.commit();
+    if (!tx.commit()) return false;
+    if (deleted) *deleted = stored.deleted;
+    return true;
 }
 
 QList<Asset> takeBackShares(const QList<Bill>& selection) {
@@ -74,22 +129,30 @@ QList<Asset> takeBackShares(const QList<Bill>& selection) {
     return accounts;
 }
 
-bool applyUnBaoxiao(const answer_store::Claim& claim, const QList<Bill>& selection) {
+bool applyUnBaoxiao(const answer_store::Claim& claim, const QList<Bill>& selection, QList<Bill>* deleted) {
     if (!answer_store::holds(claim)) return false;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
-    const QList<Asset> accounts = takeBackShares(selection);
+    const StoredSelection stored = readStored(selection, false);
+    if (stored.editedMeanwhile) {
+        qWarning() << "undo reimbursement: a bill was changed here meanwhile; nothing unmarked";
+        return false;
+    }
+    // The shares the stored rows hold: what went into the accounts.
+    const QList<Asset> accounts = takeBackShares(stored.toMark);
     if (!accounts.isEmpty() && !AssetDao().saveAll(accounts)) {
         qWarning() << "undo reimbursement: account balances not saved";
         return false;
     }
-    if (!answer_store::storeEvery(claim, marked(false, nullptr, selection, std::nullopt, std::nullopt))) {
+    if (!storeMarked(marked(false, nullptr, stored.toMark, std::nullopt, std::nullopt))) {
         qWarning() << "undo reimbursement: bills not unmarked";
         return false;
     }
-    return tx.commit();
+    if (!tx.commit()) return false;
+    if (deleted) *deleted = stored.deleted;
+    return true;
 }
 
 }  // namespace bx_local

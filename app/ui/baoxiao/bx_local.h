@@ -10,23 +10,28 @@
 #include <optional>
 
 // Mirrors a reimbursement, or its undoing, that the server has accepted into
-// the local bills and account balances. Each call is one transaction: on any
-// failure nothing is written and the result is false. The bills go through
-// the store road of answers, so nothing is written once the claim's user
-// left, nor when one of the bills was acknowledged (a deletion included)
-// while the server was asked.
+// the local bills and account balances. Each call is one transaction that
+// acts on the bills as the ledger holds them at that moment, never on the
+// list's copies: a bill already reimbursed (or not) as asked moves no money
+// again, and a bill deleted meanwhile is left out and named in `deleted`,
+// the others are still stored as the server accepted them. On any failure
+// nothing is written and the result is false; nothing is written either once
+// the claim's user left, nor when a bill listed as synchronised was changed
+// here since and the change is not sent yet.
 namespace bx_local {
 
-// Credits `total` to the account (its stored copy when there is one) and
-// marks the bills reimbursed with their shares, the account and the date
-// (none: now). Without an account only the bills change.
+// Marks the bills reimbursed with their shares, the account and the date
+// (none: now), and credits the account (its stored copy when there is one)
+// with the total less the shares of bills left out. Without an account only
+// the bills change.
 bool applyBaoxiao(const answer_store::Claim& claim, const std::optional<Asset>& account,
-                  const bx_rules::Shares& shares, double total, const std::optional<QDateTime>& date);
+                  const bx_rules::Shares& shares, double total, const std::optional<QDateTime>& date,
+                  QList<Bill>* deleted = nullptr);
 
-// Takes each reimbursed bill's share back from the account it went to and
-// marks the bills not reimbursed. Bills without an account, and accounts no
-// longer stored, change no balance.
-bool applyUnBaoxiao(const answer_store::Claim& claim, const QList<Bill>& selection);
+// Takes each reimbursed bill's stored share back from the stored account it
+// went to and marks the bills not reimbursed. Bills without an account, and
+// accounts no longer stored, change no balance.
+bool applyUnBaoxiao(const answer_store::Claim& claim, const QList<Bill>& selection, QList<Bill>* deleted = nullptr);
 
 // The stored accounts of the bills after their shares were taken back, in
 // the order first met.

@@ -34,15 +34,6 @@ bool isDebtBill(qint64 type) {
            type == Bill::TYPE_INTEREST_INCOME;
 }
 
-// A screen acted on a bill the ledger no longer holds: the user is told,
-// and every screen still showing it drops it.
-void tellDeletedAlready(const Bill& shown) {
-    functions::toast(S::of().bill_deleted_already());
-    Bill gone = shown;
-    gone.status = Bill::STATUS_DELETED;
-    EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), gone);
-}
-
 }  // namespace
 
 EditRoutes& EditRoutes::instance() {
@@ -52,6 +43,13 @@ EditRoutes& EditRoutes::instance() {
 
 EditRoutes EditRoutes::defaults() {
     return {openBillEntry, AppendDebtPage::editBill, RefundSubmitPage::editRefund};
+}
+
+void tellDeletedAlready(const Bill& shown) {
+    functions::toast(S::of().bill_deleted_already());
+    Bill gone = shown;
+    gone.status = Bill::STATUS_DELETED;
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.delete"), gone);
 }
 
 std::optional<QString> editRefusal(const Bill& stored) {

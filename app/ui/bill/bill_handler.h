@@ -48,6 +48,10 @@ bool onEditBill(QWidget* context, const Bill& bill, const std::optional<Bill>& s
 // confirm deletes the bill and then calls callback.
 void onDeleteBill(QWidget* context, const Bill& bill, std::function<void()> callback = {});
 
+// A screen acted on a bill the ledger no longer holds: the user is told
+// ("该账单已被删除"), and every screen still showing it drops it.
+void tellDeletedAlready(const Bill& shown);
+
 // The confirmation text for the bill.
 QString deleteMessage(const Bill& bill);
 

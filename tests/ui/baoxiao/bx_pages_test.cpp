@@ -143,6 +143,14 @@ protected:
         b->click();
         settle();
     }
+    // "确定" in the confirmation while the server holds its answer back:
+    // returns once the request is under way.
+    void confirmWithTheAnswerHeld() {
+        auto* confirm = inOverlay<QAbstractButton>("dialogConfirm");
+        ASSERT_NE(confirm, nullptr);
+        confirm->click();
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+    }
     void enterAmount(const QString& text) {
         tapBar("bxAmountRow");
         auto* field = inOverlay<QLineEdit>("dialogField");
@@ -548,4 +556,102 @@ TEST_F(BxPagesTest, LoggedOutTheBarHasNoRefreshButton) {
     AccountManager::init();
     open(0);
     EXPECT_EQ(manage->refreshButton(), nullptr);
+}
+
+// With the server slow to answer, the pressed button shows the request under
+// way and takes no second press, on either list: the money moves once.
+TEST_F(BxPagesTest, WhileTheServerIsAskedTheButtonIsBusyAndTheMoneyMovesOnce) {
+    int picks = 0;
+    BxRoutes::instance().pickAccount = [&](QWidget*, const QString&, bool, BxRoutes::OnPicked done) {
+        ++picks;
+        done(account(9, 100, "Salary <card>"));
+    };
+    const struct {
+        const char* name;
+        int tab;
+        qint64 bill;
+        const char* button;
+        QString path;
+        double balanceAfter;
+    } cases[] = {
+        {"reimbursing", 0, 2, "bxNext", kBaoxiao, 150},
+        {"undoing", 1, 5, "bxUndo", kUndo, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(account(9, 100, "Salary <card>"));
+        server->replyJson(c.path, ok());
+        server->holdReplies(c.path);
+        open(c.tab);
+        tick(c.bill);
+        tapBar(c.button);
+        waitForConfirmation();
+        ASSERT_NO_FATAL_FAILURE(confirmWithTheAnswerHeld());
+
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            button = bar() ? bar()->findChild<QAbstractButton*>(QString::fromLatin1(c.button)) : nullptr;
+            return button && !button->isEnabled();
+        })) << "the button still takes presses";
+        EXPECT_NE(button->findChild<CircularProgress*>(), nullptr) << "no busy sign";
+        saveShot(window->window(), QStringLiteral("bx_busy_%1").arg(c.tab));
+        // Pressed again as a user would; a press that got through is confirmed.
+        const int picksBefore = picks;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() / 2));
+        if (picks > picksBefore)
+            (void)waitUntil([&] { return inOverlay<QAbstractButton>("dialogConfirm") != nullptr; });
+        if (auto* again = inOverlay<QAbstractButton>("dialogConfirm")) again->click();
+        pumpEvents();
+        EXPECT_EQ(server->requestsTo(c.path).size(), 1u);
+
+        server->stopHolding(c.path);
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return bar() == nullptr; })) << "the selection stayed";
+        settle();
+        EXPECT_EQ(server->requestsTo(c.path).size(), 1u);
+        EXPECT_EQ(balance(9), c.balanceAfter);
+        EXPECT_FALSE(hasRow(c.bill));
+    }
+}
+
+// A ticked bill deleted from its detail while the server is asked: the
+// other bills are reimbursed as the server accepted, the deleted one is
+// named and moves nothing, and nothing stays ticked to be sent again.
+TEST_F(BxPagesTest, ABillDeletedWhileReimbursingIsLeftOutAndTheOthersAreReimbursed) {
+    BxRoutes::instance().pickAccount = [this](QWidget*, const QString&, bool, BxRoutes::OnPicked done) {
+        done(account(9, 100, "Salary <card>"));
+    };
+    server->replyJson(kBaoxiao, ok());
+    server->holdReplies(kBaoxiao);
+    open(0);
+    for (qint64 id : {1, 2, 3}) tick(id);
+    tapBar("bxNext");
+    waitForConfirmation();
+    ASSERT_NO_FATAL_FAILURE(confirmWithTheAnswerHeld());
+
+    BillPreviewSheet* sheet = detail_clicks::openFromRow(shown()->rows(), 2);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(detail_clicks::deleteThroughSheet(sheet));
+    ASSERT_TRUE(waitUntil([&] { return !hasRow(2); }));
+    toasts.clear();
+    server->stopHolding(kBaoxiao);
+    server->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return bar() == nullptr; })) << "the other bills stayed ticked";
+    settle();
+
+    // Shares 30, 50, 20 were sent; bill 2's is not credited here.
+    EXPECT_EQ(jsonutil::parseOrDiscard(server->requestsTo(kBaoxiao).at(0).field("v").toStdString()),
+              (Json{{"1", 30.0}, {"2", 50.0}, {"3", 20.0}}));
+    EXPECT_DOUBLE_EQ(balance(9), 150);
+    for (qint64 id : {1, 3}) {
+        EXPECT_TRUE(storedBill(id)->hasBaoxiaoed()) << id;
+        EXPECT_FALSE(hasRow(id)) << id;
+    }
+    EXPECT_EQ(storedBill(2)->status, Bill::STATUS_DELETED);
+    EXPECT_FALSE(storedBill(2)->hasBaoxiaoed());
+    EXPECT_TRUE(toasts.texts().contains(QStringLiteral("该账单已被删除")))
+        << toasts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(toasts.texts().contains(QStringLiteral("保存失败")));
+    EXPECT_EQ(shown()->selection().length(), 0);
+    EXPECT_EQ(server->requestsTo(kBaoxiao).size(), 1u);
 }

@@ -3,7 +3,9 @@
 #include "core/database/DBProvider.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
+#include "ui/account/DeleteAccountPages.h"
 #include "ui/baoxiao/BxPresenterImpl.h"
+#include "ui/bill/bill_handler.h"
 
 #include <QSqlQuery>
 
@@ -222,7 +224,7 @@ TEST_F(BxPresenterTest, ClosingTheTabMidRequestStillMirrorsWhatTheServerAccepted
 TEST_F(BxPresenterTest, FirstPageReplacesTheTabsSynchronisedBillsAndSetsTheCursor) {
     Bill unsent = bxBill(8, 5, 2500);
     unsent.status = Bill::STATUS_CHANGED;
-    store({unsent, reimbursed(bxBill(9, 10, 900), -1, 10)});
+    store({unsent, reimbursed(bxBill(9, 10, 900), -1, 10), bxBill(7, 9, 3800)});
     server->replyJson(kList, page({bxBill(20, 11, 4000), bxBill(21, 12, 3500)}, true));
 
     const auto got = runTask(presenter->refreshFromAPI(false));
@@ -234,10 +236,12 @@ TEST_F(BxPresenterTest, FirstPageReplacesTheTabsSynchronisedBillsAndSetsTheCurso
     EXPECT_EQ(req.field("t"), "0");
     EXPECT_EQ(req.field("mt"), QString::number(clock.now()));  // milliseconds
 
-    // Old synchronised bills of this state go, the unsent one and the other
+    // More follows: the page covers only its own span of time. A stored
+    // bill of this state within it that the page no longer lists goes; the
+    // older ones are the next pages' to tell; the unsent one and the other
     // state's bill stay.
-    for (qint64 id : {1, 2, 3}) EXPECT_FALSE(storedBill(id)) << id;
-    for (qint64 id : {8, 9, 20, 21}) EXPECT_TRUE(storedBill(id)) << id;
+    EXPECT_FALSE(storedBill(7));
+    for (qint64 id : {1, 2, 3, 8, 9, 20, 21}) EXPECT_TRUE(storedBill(id)) << id;
     EXPECT_TRUE(presenter->hasMore());
     EXPECT_EQ(presenter->lastTime(), 3500);
 
@@ -277,4 +281,177 @@ TEST_F(BxPresenterTest, FailedPageKeepsListAndCursor) {
     EXPECT_FALSE(*more);
     EXPECT_EQ(presenter->lastTime(), clock.now());
     EXPECT_EQ(view->calls, (QStringList{"list replace api none", "list append api none"}));
+}
+
+// A second press, or a second caller, acts with the list's copy of bills the
+// first one reimbursed (or undid) already: the ledger holds them in the asked
+// state, so no money moves again. An undo takes back the share the ledger
+// holds, whatever the copy says.
+TEST_F(BxPresenterTest, ASecondReimbursementOrUndoWithTheListsCopyMovesNoMoneyAgain) {
+    server->replyJson(kBaoxiao, ok());
+    server->replyJson(kUndo, ok());
+    const QList<Bill> listed = selection({1, 2});
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        EXPECT_TRUE(runTask(presenter->doBaoxiao(account(4, 100), listed, 80, std::nullopt)).value_or(false));
+        EXPECT_EQ(balance(4), 180);
+        expectMarked({{1, 30, 4}, {2, 50, 4}}, Clock::nowSec());
+    }
+    EXPECT_FALSE(storedBill(3)->hasBaoxiaoed());
+
+    QList<Bill> reimbursedCopy = selection({1, 2});
+    reimbursedCopy[1].extra->baoxiaov = 45;  // stale: the ledger's 50 is what went in
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        EXPECT_TRUE(runTask(presenter->unDoBaoxiao(reimbursedCopy)).value_or(false));
+        EXPECT_EQ(balance(4), 100);
+        for (qint64 id : {1, 2}) EXPECT_FALSE(storedBill(id)->hasBaoxiaoed()) << id;
+    }
+    EXPECT_EQ(server->requestsTo(kBaoxiao).size(), 2u);
+    EXPECT_EQ(server->requestsTo(kUndo).size(), 2u);
+}
+
+// One request per action at a time: asked again while the first is under
+// way, nothing is sent and the answer is false at once.
+TEST_F(BxPresenterTest, OneReimbursementOrUndoAtATime) {
+    store({reimbursed(bxBill(5, 40, 500), 4, 40)});
+    const struct {
+        const char* name;
+        QString path;
+        std::function<QCoro::Task<bool>()> start;
+        double balanceAfter;
+    } cases[] = {
+        {"reimbursing", kBaoxiao,
+         [this] { return presenter->doBaoxiao(account(4, 100), selection({1}), 30, std::nullopt); }, 130},
+        {"undoing", kUndo, [this] { return presenter->unDoBaoxiao(selection({5})); }, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->replyJson(c.path, ok());
+        server->holdReplies(c.path);
+        QCoro::Task<bool> first = c.start();
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        QCoro::Task<bool> second = c.start();
+        EXPECT_TRUE(second.isReady());
+        server->stopHolding(c.path);
+        server->releaseHeld();
+        EXPECT_EQ(runTask(std::move(first)), true);
+        EXPECT_EQ(runTask(std::move(second)), false);
+        EXPECT_EQ(server->requestsTo(c.path).size(), 1u);
+        EXPECT_EQ(balance(4), c.balanceAfter);
+    }
+}
+
+// A chosen bill deleted while the server is asked is left out, in the
+// ledger's words, and the screens drop it; the other bills are stored as
+// the server accepted them, their shares alone moving money.
+TEST_F(BxPresenterTest, ABillDeletedDuringTheRequestIsLeftOutAndTheRestIsStored) {
+    const struct {
+        const char* name;
+        bool undo;
+        // Marked deleted here, or its row removed (a deletion acknowledged).
+        bool rowRemoved;
+        double balanceAfter;
+    } cases[] = {
+        {"reimbursing, deleted here", false, false, 150},
+        {"reimbursing, row removed", false, true, 150},
+        // The deletion itself took bill 2's 50 back.
+        {"undoing, deleted here", true, false, 100},
+        {"undoing, row removed", true, true, 150},
+    };
+    QList<qint64> dropped;
+    auto onDelete = EventBus::makeHandler([&](const EventPayload& p) {
+        if (const auto* b = std::any_cast<Bill>(&p)) dropped << b->id;
+    });
+    EventBus::eventBus().addListener(QStringLiteral("bill.delete"), onDelete);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        QList<Bill> bills{bxBill(1, 30, 3000), bxBill(2, 50, 2000), bxBill(3, 20, 1000)};
+        if (c.undo) bills = {reimbursed(bills[0], 4, 30), reimbursed(bills[1], 4, 50), reimbursed(bills[2], 4, 20)};
+        store(bills);
+        store(account(4, c.undo ? 200 : 100));
+        toasts.clear();
+        events.clear();
+        dropped.clear();
+        const QString path = c.undo ? kUndo : kBaoxiao;
+        server->replyJson(path, ok());
+        server->holdReplies(path);
+        const QList<Bill> chosen = selection({1, 2, 3});
+        QCoro::Task<bool> task = c.undo ? presenter->unDoBaoxiao(chosen)
+                                        : presenter->doBaoxiao(account(4, 100), chosen, 100, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        if (c.rowRemoved)
+            ASSERT_TRUE(BillDao().deleteById(Json(2)));
+        else
+            ASSERT_EQ(bill_handler::deleteLocally(*storedBill(2)).outcome, bill_handler::Deletion::Outcome::Deleted);
+        dropped.clear();
+        server->stopHolding(path);
+        server->releaseHeld();
+
+        EXPECT_EQ(runTask(std::move(task)), true);
+        EXPECT_EQ(balance(4), c.balanceAfter);
+        for (qint64 id : {1, 3}) EXPECT_EQ(storedBill(id)->hasBaoxiaoed(), !c.undo) << id;
+        if (!c.undo) expectMarked({{1, 30, 4}, {3, 20, 4}}, Clock::nowSec());
+        const auto two = storedBill(2);
+        EXPECT_EQ(two.has_value(), !c.rowRemoved);
+        if (two) {
+            EXPECT_EQ(two->status, Bill::STATUS_DELETED);
+        }
+        EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("该账单已被删除")});
+        EXPECT_EQ(dropped, QList<qint64>{2});
+        EXPECT_EQ(events, kChangeEvents);
+    }
+    EventBus::eventBus().removeListener(QStringLiteral("bill.delete"), onDelete);
+}
+
+// The first page of a list replaces only what it covers of the asking
+// user's rows: its own span of time while more pages follow, the whole list
+// only when none does. Another user's rows stay, and an answer coming after
+// its user left writes nothing.
+TEST_F(BxPresenterTest, TheFirstPageReplacesOnlyTheAskingUsersRowsThatItCovers) {
+    enum class During { Nothing, OtherUser, Erase };
+    const struct {
+        const char* name;
+        bool more;
+        During during;
+        QList<qint64> storedAfter;
+    } cases[] = {
+        {"more follows", true, During::Nothing, {1, 2, 3, 9, 21, 30, 31}},
+        {"the whole list", false, During::Nothing, {9, 21, 30, 31}},
+        {"another user signed in", false, During::OtherUser, {1, 2, 3, 7, 9, 21}},
+        {"the account erased", false, During::Erase, {21}},
+    };
+    const QList<qint64> all{1, 2, 3, 7, 9, 21, 30, 31};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        User a;
+        a.id = QStringLiteral("A");
+        AccountManager::onLogout();
+        ASSERT_TRUE(AccountManager::onPreLogin(a, QStringLiteral("token")));
+        ASSERT_TRUE(BookManager::bookManager().switchBook(Book(kBook, QStringLiteral("A")), false));
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        // A's open 1, 2, 3 below the page, 7 within its span but no longer
+        // listed, 9 reimbursed; B's open 21 in the same book.
+        Bill others = bxBill(21, 15, 3850);
+        others.userid = QStringLiteral("B");
+        store({bxBill(1, 30, 3000), bxBill(2, 50, 2000), bxBill(3, 20, 1000), bxBill(7, 9, 3800),
+               reimbursed(bxBill(9, 10, 3900), -1, 10), others});
+        server->replyJson(kList, page({bxBill(30, 11, 4000), bxBill(31, 12, 3500)}, c.more));
+        server->holdReplies(kList);
+        auto asked = presenter->refreshFromAPI(false);
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        if (c.during == During::OtherUser) {
+            User b;
+            b.id = QStringLiteral("B");
+            AccountManager::onLogout();
+            ASSERT_TRUE(AccountManager::onPreLogin(b, QStringLiteral("token")));
+        } else if (c.during == During::Erase) {
+            delete_account::afterDeleteAccount();
+        }
+        server->stopHolding(kList);
+        server->releaseHeld();
+        ASSERT_TRUE(runTask(std::move(asked)));
+        for (qint64 id : all) EXPECT_EQ(storedBill(id).has_value(), c.storedAfter.contains(id)) << id;
+    }
 }

@@ -90,13 +90,6 @@ private:
     }
 };
 
-// Watches a task started by a road: true once it has ended.
-template <typename T>
-std::function<bool()> ended(QCoro::Task<T> task) {
-    auto held = std::make_shared<QCoro::Task<T>>(std::move(task));
-    return [held] { return held->isReady(); };
-}
-
 DateFilter march() {
     DateFilter f;
     f.setMonthFilter(2026, 3, false);

@@ -161,6 +161,13 @@ std::optional<T> runTask(QCoro::Task<T>&& task, int timeoutMs = 10000) {
 
 bool runTask(QCoro::Task<>&& task, int timeoutMs = 10000);
 
+// Keeps a started task and tells whether it has ended, for waitUntil.
+template <typename T>
+std::function<bool()> ended(QCoro::Task<T> task) {
+    auto held = std::make_shared<QCoro::Task<T>>(std::move(task));
+    return [held] { return held->isReady(); };
+}
+
 // Spins the event loop for the given time (timers, queued calls, sockets).
 // Not a way to wait for something: a loaded machine may need far longer.
 // Use waitUntil for anything an assertion depends on.

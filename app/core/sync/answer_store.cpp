@@ -82,7 +82,17 @@ Claim claimRange(const QString& userId, qint64 bookId, qint64 start, qint64 end,
     return claim;
 }
 
+Claim claimUser(const QString& userId) {
+    Claim claim;
+    claim.userId = userId;
+    return claim;
+}
+
 bool holds(const Claim& claim) { return AccountManager::isSignedIn(claim.userId); }
+
+bool holdsOrStaysSignedOut(const Claim& claim) {
+    return claim.userId.isEmpty() ? !AccountManager::isLogin() : holds(claim);
+}
 
 QCoro::Task<bool> storeRange(Claim claim, QList<Bill> bills, std::optional<Budgets> budgets, int slice) {
     if (!claim.range || !claim.bookId) co_return false;

@@ -53,8 +53,15 @@ Claim claimBook(const QString& userId, qint64 bookId);
 Claim claimRange(const QString& userId, qint64 bookId, qint64 start, qint64 end,
                  std::optional<QSet<QString>> members = std::nullopt);
 
+// An answer that carries no bills (categories, plans): only its user.
+Claim claimUser(const QString& userId);
+
 // Whether the claim's user is still the one signed in.
 bool holds(const Claim& claim);
+// As holds, and for a request sent signed out, whether nobody has signed
+// in since: what the device keeps for itself signed out (its own
+// categories, a signed-out plan list) is stored for it alike.
+bool holdsOrStaysSignedOut(const Claim& claim);
 
 // A period's budgets as an answer brings them.
 struct Budgets {

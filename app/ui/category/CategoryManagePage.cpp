@@ -2,8 +2,8 @@
 
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
-#include "core/network/api/CategoryAPI.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
 #include "ui/base/drawing.h"
@@ -228,26 +228,11 @@ void CateManageSinglePage::_moveSubCategory(const Category& child) {
 QCoro::Task<> CateManageSinglePage::_doChangeLevel(Category category, qint64 newParentId, bool move) {
     QPointer<CateManageSinglePage> self(this);
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true);
-    const QString uid = AccountManager::userId();
-    const qint64 id = category.id.value_or(-1);
-    // One co_await per statement: GCC 12 miscompiles awaits inside ?:.
-    APIResult result;
-    if (move)
-        result = co_await CategoryAPI().moveSubCategory(uid, id, newParentId);
-    else
-        result = co_await CategoryAPI().changeLevel(uid, id, newParentId);
+    const ManagePresenter presenter;
+    const bool changed = co_await presenter.changeLevel(category, newParentId, move);
     // A tap may have closed it already; closing twice does nothing.
     if (loading) loading->close();
-    if (!result.isSuccess()) co_return;
-    if (const auto* answered = result.dataAs<Category>()) {
-        // The answer belongs to the category's book; a row written without
-        // one would drop out of the book's list.
-        Category changed = *answered;
-        if (!changed.bookId) changed.bookId = category.bookId;
-        CategoryDao().update(changed);
-    }
-    EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(category.type));
-    if (self) self->_loadData(false);
+    if (changed && self) self->_loadData(false);
 }
 
 void CateManageSinglePage::beforeDeleteCheck(const Category& category) {
@@ -271,8 +256,12 @@ QCoro::Task<> CateManageSinglePage::_doDeleteCheck(Category category) {
     QPointer<CateManageSinglePage> self(this);
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true);
     const ManagePresenter presenter;
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
     const auto check = co_await presenter.deleteCheck(category.id.value_or(-1));
     if (loading) loading->close();
+    // Counted for a user who has left: whoever signed in since is neither
+    // told nor made to delete it.
+    if (!answer_store::holdsOrStaysSignedOut(claim)) co_return;
     if (!check) {
         functions::toast(S::of().common_error_failed());
         co_return;

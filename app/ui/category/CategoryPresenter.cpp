@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/network/api/CategoryAPI.h"
+#include "core/sync/answer_store.h"
 #include "book/BookManager.h"
 #include "generated/l10n.h"
 #include "ui/common/accepted_answer.h"
@@ -24,10 +25,19 @@ void announceHeldByServer(std::optional<qint64> bookId, qint64 type) {
     accepted_answer::announce({});
 }
 
+// Files a category of an answer about the book: under the book when the
+// answer names none, and on the private default book under its owner.
+void fileUnderBook(Category& c, qint64 bookId, const QString& owner) {
+    if (!c.bookId) c.bookId = bookId;
+    if (*c.bookId == BasePresenter::kDefaultBookId) c.userid = owner;
+}
+
 }  // namespace
 
-QString BasePresenter::localUserId() {
-    return AccountManager::isLogin() ? AccountManager::userId() : QStringLiteral("u10001");
+QString BasePresenter::localUserId() { return localUserIdOf(AccountManager::userId()); }
+
+QString BasePresenter::localUserIdOf(const QString& userId) {
+    return userId.isEmpty() ? QStringLiteral("u10001") : userId;
 }
 
 QList<Category> BasePresenter::loadList(qint64 bookId, qint64 type) const {
@@ -56,26 +66,31 @@ QList<Category> ManagePresenter::loadSubList(qint64 parentId) const {
 }
 
 QCoro::Task<Pair<QList<Category>, QList<Category>>> ManagePresenter::refresh(qint64 bookId, qint64 type) const {
-    const APIResult result = co_await CategoryAPI().list(AccountManager::userId(), bookId, int(type));
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+    const APIResult result = co_await CategoryAPI().list(claim.userId, bookId, int(type));
     Pair<QList<Category>, QList<Category>> lists;
+    // Nothing of it belongs to whoever signed in since (nor to an erased
+    // user): no categories, no starter set, no stamp.
+    if (!answer_store::holdsOrStaysSignedOut(claim)) co_return lists;
+    const QString owner = localUserIdOf(claim.userId);
     const auto* received = result.isSuccess() ? result.dataAs<std::vector<Category>>() : nullptr;
     if (!result.isSuccess()) {
         // Without the server's list the local default book must not stay
         // without categories; any other book is the server's alone.
         if (bookId == kDefaultBookId) {
-            if (type != 1) lists.first = starter_categories::ensure(_dao, localUserId(), 0);
-            if (type != 0) lists.second = starter_categories::ensure(_dao, localUserId(), 1);
+            if (type != 1) lists.first = starter_categories::ensure(_dao, owner, 0);
+            if (type != 0) lists.second = starter_categories::ensure(_dao, owner, 1);
         }
         co_return lists;
     }
     if (received) {
         for (Category c : *received) {
             // The answer belongs to the asked book; rows without a book id
-            // would otherwise be stored under the local default book.
-            if (!c.bookId) c.bookId = bookId;
+            // would otherwise be stored under the local default book, which
+            // is private: its categories are the asking user's.
+            fileUnderBook(c, bookId, owner);
             if (c.subList)
-                for (Category& child : *c.subList)
-                    if (!child.bookId) child.bookId = bookId;
+                for (Category& child : *c.subList) fileUnderBook(child, bookId, owner);
             if (c.type == 1)
                 lists.second.append(c);
             else if (c.type == 0)
@@ -84,8 +99,9 @@ QCoro::Task<Pair<QList<Category>, QList<Category>>> ManagePresenter::refresh(qin
     }
     // An empty list of a type leaves the local one alone: the answer may
     // simply not have carried that type.
-    if (!lists.first.isEmpty()) saveList(lists.first, 0, true);
-    if (!lists.second.isEmpty()) saveList(lists.second, 1, true);
+    if (!lists.first.isEmpty()) _dao.saveNewList(owner, lists.first, 0, true);
+    if (!lists.second.isEmpty()) _dao.saveNewList(owner, lists.second, 1, true);
+    // The claim holds: the signed-in user's stamps are the asking user's.
     if (type == -1) {
         functions::recordExpire(refreshKey(bookId, 0));
         functions::recordExpire(refreshKey(bookId, 1));
@@ -99,9 +115,11 @@ QCoro::Task<ManagePresenter::Submitted> ManagePresenter::submit(std::optional<qi
                                                                  qint64 categoryId, const QString& name,
                                                                  const std::optional<QString>& icon,
                                                                  qint64 type) const {
-    const APIResult result = co_await CategoryAPI().submit(AccountManager::userId(), bookId, parentId, categoryId,
-                                                           name, icon.value_or(QString()), int(type));
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+    const APIResult result = co_await CategoryAPI().submit(claim.userId, bookId, parentId, categoryId, name,
+                                                           icon.value_or(QString()), int(type));
     if (!result.isSuccess()) co_return Submitted::Refused;
+    if (!answer_store::holdsOrStaysSignedOut(claim)) co_return Submitted::UserLeft;
     const auto* saved = result.dataAs<Category>();
     if (!saved || !(categoryId < 1 ? _dao.insert(*saved) : _dao.update(*saved))) {
         announceHeldByServer(bookId, type);
@@ -119,11 +137,12 @@ QCoro::Task<ManagePresenter::MultipleResult> ManagePresenter::submitMultiple(std
     Json picked = Json::array();
     for (const CategoryIcon& icon : icons)
         if (!icon.isGroup()) picked.push_back(icon.toJson());
-    const APIResult result =
-        co_await CategoryAPI().submitMultiple(AccountManager::userId(), bookId, parentId, picked, int(type));
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+    const APIResult result = co_await CategoryAPI().submitMultiple(claim.userId, bookId, parentId, picked, int(type));
     MultipleResult out;
     if (!result.isSuccess()) co_return out;
     out.ok = true;
+    if (!answer_store::holdsOrStaysSignedOut(claim)) co_return out;
     if (result.json && result.json->is_object() && result.json->contains("repeats"))
         out.repeats = (*result.json)["repeats"];
     const auto* created = result.dataAs<std::vector<Category>>();
@@ -148,10 +167,12 @@ QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteChe
 QCoro::Task<bool> ManagePresenter::delete_(Category category, qint64 newCategoryId,
                                            std::optional<qint64> newBookId) const {
     const qint64 categoryId = category.id.value_or(-1);
-    const APIResult result = co_await CategoryAPI().delete_(AccountManager::userId(), categoryId, newCategoryId);
-    if (!result.isSuccess()) co_return false;
-    const auto moved = _dao.deleteMovingBills(categoryId, newCategoryId > 0 ? newCategoryId : -1,
-                                              AccountManager::userId(), newBookId);
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+    const APIResult result = co_await CategoryAPI().delete_(claim.userId, categoryId, newCategoryId);
+    if (!result.isSuccess() || !answer_store::holdsOrStaysSignedOut(claim)) co_return false;
+    // The bills that move to another book are those of the user who asked.
+    const auto moved =
+        _dao.deleteMovingBills(categoryId, newCategoryId > 0 ? newCategoryId : -1, claim.userId, newBookId);
     if (!moved) {
         // The server has deleted it: say the deletion did not land here and
         // take the server's list, so no screen keeps offering it.
@@ -165,6 +186,27 @@ QCoro::Task<bool> ManagePresenter::delete_(Category category, qint64 newCategory
     co_return true;
 }
 
+QCoro::Task<bool> ManagePresenter::changeLevel(Category category, qint64 newParentId, bool move) const {
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+    const qint64 id = category.id.value_or(-1);
+    // One co_await per statement: GCC 12 miscompiles awaits inside ?:.
+    APIResult result;
+    if (move)
+        result = co_await CategoryAPI().moveSubCategory(claim.userId, id, newParentId);
+    else
+        result = co_await CategoryAPI().changeLevel(claim.userId, id, newParentId);
+    if (!result.isSuccess() || !answer_store::holdsOrStaysSignedOut(claim)) co_return false;
+    if (const auto* answered = result.dataAs<Category>()) {
+        // The answer belongs to the category's book; a row written without
+        // one would drop out of the book's list.
+        Category changed = *answered;
+        if (!changed.bookId) changed.bookId = category.bookId;
+        _dao.update(changed);
+    }
+    EventBus::eventBus().sendEvent(QStringLiteral("category.update"), int(category.type));
+    co_return true;
+}
+
 QCoro::Task<bool> ManagePresenter::reOrder(QList<Category>& list, qint64 type, bool replace) const {
     // The caller's records get their new places at once; from here on the
     // task works on its own copy, which outlives the caller's list.
@@ -175,9 +217,11 @@ QCoro::Task<bool> ManagePresenter::reOrder(QList<Category>& list, qint64 type, b
     }
     const QList<Category> ordered = list;
     const QString text = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-    const APIResult result = co_await CategoryAPI().reorder(AccountManager::userId(), text);
-    if (!result.isSuccess()) co_return false;
-    saveList(ordered, type, replace);
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+    const APIResult result = co_await CategoryAPI().reorder(claim.userId, text);
+    if (!result.isSuccess() || !answer_store::holdsOrStaysSignedOut(claim)) co_return false;
+    // On the default book the replacement takes only the asking user's rows.
+    _dao.saveNewList(localUserIdOf(claim.userId), ordered, type, replace);
     EventBus::eventBus().sendEvent(QStringLiteral("category.reorder"), int(type));
     co_return true;
 }

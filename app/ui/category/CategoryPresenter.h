@@ -18,6 +18,8 @@ public:
     // Signed out, the categories kept on this device are filed under this
     // user id, so local reads and replacements use it in place of "".
     static QString localUserId();
+    // The id the categories of the user ("" signed out) are filed under.
+    static QString localUserIdOf(const QString& userId);
 
     static constexpr qint64 kDefaultBookId = -1;
 
@@ -35,7 +37,11 @@ protected:
 };
 
 // Adds the server operations on a book's categories. Every request sends
-// the signed-in user's id, or "" when nobody is signed in.
+// the signed-in user's id, or "" when nobody is signed in. An answer is
+// stored, stamped and announced only while the user who asked is signed in
+// (or, asked signed out, while nobody has signed in since), and its writes
+// are that user's; once the user has left, an operation answers as if the
+// server had given nothing to store.
 class ManagePresenter : public BasePresenter {
 public:
     static constexpr qint64 kRefreshIntervalMs = 86400000;  // 24 hours
@@ -49,16 +55,19 @@ public:
     // type. Answers (spending list, income list). When the request failed
     // nothing is stamped and both are empty, except that a local default
     // book without categories of an asked type gets the starter set, which
-    // is answered for that type.
+    // is answered for that type. Both are empty, with nothing written, once
+    // the user who asked has left. On the default book the answer's
+    // categories are filed under the user who asked.
     QCoro::Task<Pair<QList<Category>, QList<Category>>> refresh(qint64 bookId, qint64 type) const;
     // The stored children of the parent (the signed-in user's), by sort, id.
     QList<Category> loadSubList(qint64 parentId) const;
 
     // What became of a submitted category: refused by the server, stored
-    // here too, or held by the server only (its answer named no category or
+    // here too, held by the server only (its answer named no category or
     // it could not be stored here; the user has been told and the lists ask
-    // the server at their next load).
-    enum class Submitted { Refused, Stored, ServerOnly };
+    // the server at their next load), or accepted for a user who has left
+    // meanwhile (nothing stored or told).
+    enum class Submitted { Refused, Stored, ServerOnly, UserLeft };
     // Saves a new (categoryId below 1) or edited category at the server,
     // then stores the answered one and sends "category.update".
     QCoro::Task<Submitted> submit(std::optional<qint64> bookId, qint64 parentId, qint64 categoryId, const QString& name,
@@ -66,7 +75,8 @@ public:
     struct MultipleResult {
         // The server accepted them. When its answer named no category or
         // they could not be stored here, the user has been told they show
-        // after the next refresh and the lists ask the server next time.
+        // after the next refresh and the lists ask the server next time;
+        // accepted for a user who has left, nothing is stored or told.
         bool ok = false;
         // Icons whose names the book already had, as the server listed them.
         std::optional<Json> repeats;
@@ -82,12 +92,20 @@ public:
     // the server moves them. False when the server refused or no local row
     // was deleted; in the second case the server has deleted it already, so
     // the user is told and the category's list is fetched again (then
-    // "category.update" with its type).
+    // "category.update" with its type). False, with nothing written, once
+    // the user who asked has left.
     QCoro::Task<bool> delete_(Category category, qint64 newCategoryId,
                               std::optional<qint64> newBookId = std::nullopt) const;
+    // Makes the category a child of newParentId (-1: top-level), or with
+    // move puts a child under another parent, at the server; then stores
+    // the answered category and sends "category.update" with the type of
+    // the category given. False when the server refused or the user who
+    // asked has left (nothing stored).
+    QCoro::Task<bool> changeLevel(Category category, qint64 newParentId, bool move) const;
     // Numbers the list 0, 1, 2... in its order (the sort values stay set on
     // the records even when the server refuses), sends the order and, once
-    // accepted, stores the list and sends "category.reorder".
+    // accepted, stores the list and sends "category.reorder". False when
+    // the server refused or the user who asked has left (nothing stored).
     QCoro::Task<bool> reOrder(QList<Category>& list, qint64 type, bool replace) const;
 
     static QString refreshKey(qint64 bookId, qint64 type);

@@ -1,7 +1,9 @@
 #include "ui/category/CategorySubmitPage.h"
 
+#include "account/AccountManager.h"
 #include "core/KV.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/base/OverlayHost.h"
@@ -296,10 +298,11 @@ QCoro::Task<> CategorySubmitPage::refreshIcons() {
     _loadingIcons = true;
     _rebuildGrid();
     const CategoryIconPresenter icons;
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
     const auto answer = co_await icons.refresh();
     // A failed request keeps the icons shown and writes no stamp, so the
-    // next opening asks again.
-    if (answer) functions::recordExpire(kIconRefreshKey);
+    // next opening asks again. The stamp is the asking user's.
+    if (answer && answer_store::holdsOrStaysSignedOut(claim)) functions::recordExpire(kIconRefreshKey);
     if (!self) co_return;
     _loadingIcons = false;
     if (answer) {

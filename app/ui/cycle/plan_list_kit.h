@@ -5,6 +5,7 @@
 #include "core/KV.h"
 #include "core/network/api/APIResult.h"
 #include "core/network/background_requests.h"
+#include "core/sync/answer_store.h"
 #include "database/OrderByCol.h"
 #include "ui/base/BasePage.h"
 #include "ui/theme/TextStyle.h"
@@ -51,7 +52,9 @@ struct PlanListSource {
 // The shared presenter of the plan lists: the stored table first, the
 // server when the table is empty or its stamp is older than two hours, and
 // always the server once the first refresh is done. A server answer
-// replaces the whole table in one transaction and is shown in its order.
+// replaces the asking user's rows in one transaction, filed under that user
+// (other users' plans stay), and is shown in its order; once that user has
+// left it is neither stored, stamped nor shown.
 template <typename T, typename Dao>
 class PlanListPresenter : public QObject {
 public:
@@ -100,18 +103,27 @@ private:
 
     static QCoro::Task<> _fetch(QPointer<PlanListPresenter> self) {
         const PlanListSource source = self->_source;
-        const APIResult r = co_await source.fetch(AccountManager::userId(), self->_sort);
+        const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+        const APIResult r = co_await source.fetch(claim.userId, self->_sort);
         const auto* answer = r.isSuccess() ? r.dataAs<std::vector<T>>() : nullptr;
-        if (!answer) {
+        if (!answer || !answer_store::holdsOrStaysSignedOut(claim)) {
             if (self) self->_view->onGetList(std::nullopt);
             co_return;
         }
         const QList<T> list(answer->begin(), answer->end());
         // The table is written even when the screen has gone meanwhile; the
         // stamp only once the new rows are in, so a failed write asks again.
-        if (Dao().replaceAll(list, std::nullopt, {})) functions::recordExpire(source.refreshKey);
+        if (_storeUserList(claim.userId, list)) functions::recordExpire(source.refreshKey);
         else qWarning() << "plan list: the server's list was not stored";
         if (self) self->_view->onGetList(list);
+    }
+
+    // The user's stored plans become the list, each filed under the user
+    // whatever its row names, so the user's next list replaces it again.
+    static bool _storeUserList(const QString& userId, const QList<T>& list) {
+        std::vector<typename Dao::RowToSave> rows = Dao::toRows(list);
+        for (typename Dao::RowToSave& row : rows) row.columns["userid"] = userId.toStdString();
+        return Dao().replaceRows(rows, QStringList{QStringLiteral("userid")}, {userId});
     }
 
     PlanListView<T>* _view;

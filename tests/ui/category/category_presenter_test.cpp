@@ -165,6 +165,33 @@ TEST_F(CategoryPresenterTest, SignedOutReadsTheDevicesOwnCategoriesAndSendsNoUse
     EXPECT_EQ(categoryNames(presenter.loadList(-1, 0)), QStringList{"购物"}) << "replaced under the device's user id";
 }
 
+// The local default book is private: its categories from an answer are
+// filed under the user who asked (the device's own id signed out), as the
+// local reads and the next replacement of that user find them.
+TEST_F(CategoryPresenterTest, AnAnswerAboutTheDefaultBookIsFiledUnderTheUserWhoAsked) {
+    const struct {
+        const char* name;
+        bool signedIn;
+        std::optional<QString> named;
+    } cases[] = {
+        {"signed out, no user named", false, std::nullopt},
+        {"signed out, the empty user named", false, QString()},
+        {"signed in, no user named", true, std::nullopt},
+    };
+    const ManagePresenter presenter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountManager::onLogout();
+        if (c.signedIn) login();
+        ASSERT_TRUE(CategoryDao().deleteAll().has_value());
+        Category shopping = presenterCat(3, "购物", 0, 1, -1);
+        shopping.userid = c.named;
+        server->replyJson(QStringLiteral("/category/listv2"), categoryListAnswer({shopping}));
+        ASSERT_TRUE(runTask(presenter.refresh(-1, 0)));
+        EXPECT_EQ(categoryNames(presenter.loadList(-1, 0)), QStringList{"购物"});
+    }
+}
+
 TEST_F(CategoryPresenterTest, SubmitStoresTheAnsweredCategoryOnlyWhenAccepted) {
     login();
     const ManagePresenter presenter;

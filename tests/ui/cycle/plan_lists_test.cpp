@@ -71,7 +71,7 @@ TEST_F(PlanListsTest, FreshLocalTasksAreShownWithoutAskingTheServer) {
     EXPECT_EQ(tabs->currentTab(), 1);
 }
 
-TEST_F(PlanListsTest, EmptyTableAsksTheServerWhoseListReplacesTheWholeTable) {
+TEST_F(PlanListsTest, EmptyTableAsksTheServerWhoseListReplacesTheUsersTasks) {
     storeTasks({task(9, 900, 1, 5, 0, QStringLiteral("B"))});
     server->replyJson(kRepeatList, listAnswer(QList<RepeatTask>{task(3, 100), task(4, 400)}));
     RepeatTaskTabPage* tabs = openTabs(1);
@@ -82,9 +82,9 @@ TEST_F(PlanListsTest, EmptyTableAsksTheServerWhoseListReplacesTheWholeTable) {
     EXPECT_EQ(sent[0].field(QStringLiteral("uid")), QStringLiteral("A"));
     EXPECT_EQ(sent[0].field(QStringLiteral("page")), QStringLiteral("0"));
     EXPECT_EQ(sent[0].field(QStringLiteral("flts")), QStringLiteral("{\"sort\":\"0,0\"}"));
-    // The server's order, and the table holds exactly the answer (B's row too went).
+    // The server's order; A's tasks are exactly the answer, and B's task stays.
     EXPECT_EQ(taskIds(list->tasks()), (QList<qint64>{3, 4}));
-    EXPECT_EQ(storedTaskIds(), (QList<qint64>{3, 4}));
+    EXPECT_EQ(storedTaskIds(), (QList<qint64>{3, 4, 9}));
     EXPECT_FALSE(functions::isExpired(RepeatTaskListPresenterImpl::kRefreshKey, 1000));
     // Later refreshes always ask; a failure keeps the list and ends the busy state.
     server->replyJson(kRepeatList, Json{{"ec", 500}, {"em", "boom"}});
@@ -95,7 +95,7 @@ TEST_F(PlanListsTest, EmptyTableAsksTheServerWhoseListReplacesTheWholeTable) {
     waitFor([&] { return server->requestsTo(kRepeatList).size() == 2 && !refresh->isRefreshing(); });
     EXPECT_FALSE(refresh->isRefreshing());
     EXPECT_EQ(taskIds(list->tasks()), (QList<qint64>{3, 4}));
-    EXPECT_EQ(storedTaskIds(), (QList<qint64>{3, 4}));
+    EXPECT_EQ(storedTaskIds(), (QList<qint64>{3, 4, 9}));
 }
 
 TEST_F(PlanListsTest, StaleStampAsksTheServerAndTheFormsEventReadsTheTableFirst) {

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/EventBus.h"
 #include "core/network/api/InstallmentAPI.h"
+#include "core/sync/answer_store.h"
 #include "database/InstallmentDao.h"
 #include "generated/l10n.h"
 #include "ui/base/Navigator.h"
@@ -198,13 +199,18 @@ void InstallmentDetailPage::_confirmDelete() {
 
 QCoro::Task<> InstallmentDetailPage::_doDelete(QPointer<InstallmentDetailPage> self, Installment plan) {
     QPointer<OverlayRoute> loading = showLoadingDialog(self);
-    const APIResult r = co_await InstallmentAPI().delete_(AccountManager::userId(), plan.dataId.value_or(-1));
+    const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
+    const APIResult r = co_await InstallmentAPI().delete_(claim.userId, plan.dataId.value_or(-1));
     if (loading) loading->close();
     if (!r.isSuccess()) co_return;
-    // Only the plan's row goes: the bills it entered stay, as the dialog said.
-    if (!InstallmentDao().deleteById(Json(plan.dataId.value_or(-1))))
-        qWarning() << "installment deletion: the local row was not removed";
-    EventBus::eventBus().sendEvent(QStringLiteral("install_refresh_loc"));
+    // Deleted for a user who has left: their next list drops it, and
+    // whoever signed in since is told nothing.
+    if (answer_store::holds(claim)) {
+        // Only the plan's row goes: the bills it entered stay, as the dialog said.
+        if (!InstallmentDao().deleteById(Json(plan.dataId.value_or(-1))))
+            qWarning() << "installment deletion: the local row was not removed";
+        EventBus::eventBus().sendEvent(QStringLiteral("install_refresh_loc"));
+    }
     if (self) self->_leave();
 }
 

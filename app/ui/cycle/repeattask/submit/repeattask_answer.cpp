@@ -72,7 +72,9 @@ void apply(const answer_store::Claim& claim, const std::optional<RepeatTask>& ta
     EventBus::eventBus().sendEvent(QStringLiteral("repeattask_refresh_loc"));
 }
 
-void applyDelete(qint64 taskId) {
+void applyDelete(const answer_store::Claim& claim, qint64 taskId) {
+    // Deleted for a user who has left: their next list drops it.
+    if (!answer_store::holds(claim)) return;
     if (!RepeatTaskDao().deleteById(Json(taskId))) {
         qWarning() << "recurring task: the deleted task's row was not removed here";
         KV::removeUser(RepeatTaskListPresenterImpl::kRefreshKey);

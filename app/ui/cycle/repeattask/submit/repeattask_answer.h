@@ -27,8 +27,9 @@ bool store(const answer_store::Claim& claim, const std::optional<RepeatTask>& ta
 void apply(const answer_store::Claim& claim, const std::optional<RepeatTask>& task, const QList<Bill>& bills,
            bool refreshWidget);
 
-// After an accepted delete: the task's row leaves (its bills stay).
-void applyDelete(qint64 taskId);
+// After an accepted delete: the task's row leaves (its bills stay), only
+// while the user it was asked for is signed in.
+void applyDelete(const answer_store::Claim& claim, qint64 taskId);
 
 // Asks the server for the first page of the run bills of a task's pack and
 // stores them; the lists reload when they came.

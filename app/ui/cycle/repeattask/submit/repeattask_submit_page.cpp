@@ -769,9 +769,10 @@ void RepeatTaskSubmitPage::_doDelete() {
 
 QCoro::Task<> RepeatTaskSubmitPage::_deleteTask(QPointer<RepeatTaskSubmitPage> self, QPointer<OverlayRoute> loading,
                                                 QString uid, qint64 taskId) {
+    const answer_store::Claim claim = answer_store::claimUser(uid);
     const APIResult result = co_await RepeatTaskAPI().delete_(uid, taskId);
     if (loading) loading->close();
     if (!result.isSuccess()) co_return;
-    repeattask_answer::applyDelete(taskId);
+    repeattask_answer::applyDelete(claim, taskId);
     if (self) closeRoute(self);
 }

@@ -1078,7 +1078,10 @@ public:
     QString upgrade_title() const;
     QString upload_image() const;
     QString upload_image_failed() const;
+    QString upload_image_refused() const;
     QString upload_image_tips() const;
+    QString upload_image_unreachable() const;
+    QString upload_image_unreadable() const;
     QString vibrate_switch() const;
     QString weekly_hide_hint() const;
     QString weekly_stat_range() const;

@@ -100,6 +100,7 @@ QString S::asset_money_diff_yes() const { return Intl::message(QStringLiteral("a
 QString S::asset_money_diff_yes_hint() const { return Intl::message(QStringLiteral("asset_money_diff_yes_hint"), QStringLiteral("生成记录：生成一笔收入或者支出类型的账单，这笔账单默认会算入收支统计中，可以通过 \"账单标记\" 选项来不计入统计")); }
 QString S::asset_none() const { return Intl::message(QStringLiteral("asset_none"), QStringLiteral("选择账户")); }
 QString S::asset_not_count() const { return Intl::message(QStringLiteral("asset_not_count"), QStringLiteral("不计入")); }
+QString S::asset_not_login_hint() const { return Intl::message(QStringLiteral("asset_not_login_hint"), QStringLiteral("Sign in to manage your accounts")); }
 QString S::asset_pay_day2() const { return Intl::message(QStringLiteral("asset_pay_day2"), QStringLiteral("后天还款")); }
 QString S::asset_pay_day_x() const { return Intl::message(QStringLiteral("asset_pay_day_x"), QStringLiteral("天内还款")); }
 QString S::asset_pay_today() const { return Intl::message(QStringLiteral("asset_pay_today"), QStringLiteral("今天还款")); }

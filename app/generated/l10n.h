@@ -117,6 +117,7 @@ public:
     QString asset_money_diff_yes_hint() const;
     QString asset_none() const;
     QString asset_not_count() const;
+    QString asset_not_login_hint() const;
     QString asset_pay_day2() const;
     QString asset_pay_day_x() const;
     QString asset_pay_today() const;

@@ -99,6 +99,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"asset_money_diff_yes_hint", &S::asset_money_diff_yes_hint},
         {"asset_none", &S::asset_none},
         {"asset_not_count", &S::asset_not_count},
+        {"asset_not_login_hint", &S::asset_not_login_hint},
         {"asset_pay_day2", &S::asset_pay_day2},
         {"asset_pay_day_x", &S::asset_pay_day_x},
         {"asset_pay_today", &S::asset_pay_today},

@@ -103,6 +103,7 @@ const MessageLookup& messages() {
         {QStringLiteral("asset_money_diff_yes_hint"), QStringLiteral("生成记录：生成一笔收入或者支出类型的账单，这笔账单默认会算入收支统计中，可以通过 \"账单标记\" 选项来不计入统计")},
         {QStringLiteral("asset_none"), QStringLiteral("选择账户")},
         {QStringLiteral("asset_not_count"), QStringLiteral("不计入")},
+        {QStringLiteral("asset_not_login_hint"), QStringLiteral("Sign in to manage your accounts")},
         {QStringLiteral("asset_pay_day2"), QStringLiteral("后天还款")},
         {QStringLiteral("asset_pay_day_x"), QStringLiteral("天内还款")},
         {QStringLiteral("asset_pay_today"), QStringLiteral("今天还款")},

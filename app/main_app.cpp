@@ -33,6 +33,16 @@
 
 namespace {
 
+// The host made its window before the texts' language was chosen, so the
+// window took the system's locale, and every screen put into it inherits
+// that: month and weekday names would follow the system (Dezember, Mo.) on
+// a Chinese screen. Windows that chose no locale of their own read the
+// default again, which the catalogue's loading set to the texts' language.
+void followTheTextsLocale() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->testAttribute(Qt::WA_SetLocale)) window->unsetLocale();
+}
+
 // Saves the window size after every resize, for the next start.
 class HomeWindowListener : public IWindowListener {
 public:
@@ -137,6 +147,7 @@ void AppEngine::startRoot() {
     // The texts of every screen come from the catalogue of the device's
     // language, so it is installed before the root screen is built.
     LocalizationScope::setUpFromDevice();
+    followTheTextsLocale();
     registerHomePage();
     auto* root = new MainAppWidget();
     root->setWindowTitle(QStringLiteral("VelmoraHD"));

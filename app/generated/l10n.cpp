@@ -100,6 +100,7 @@ QString S::asset_money_diff_yes() const { return Intl::message(QStringLiteral("a
 QString S::asset_money_diff_yes_hint() const { return Intl::message(QStringLiteral("asset_money_diff_yes_hint"), QStringLiteral("生成记录：生成一笔收入或者支出类型的账单，这笔账单默认会算入收支统计中，可以通过 \"账单标记\" 选项来不计入统计")); }
 QString S::asset_none() const { return Intl::message(QStringLiteral("asset_none"), QStringLiteral("选择账户")); }
 QString S::asset_not_count() const { return Intl::message(QStringLiteral("asset_not_count"), QStringLiteral("不计入")); }
+QString S::asset_not_login_hint() const { return Intl::message(QStringLiteral("asset_not_login_hint"), QStringLiteral("Sign in to manage your accounts")); }
 QString S::asset_pay_day2() const { return Intl::message(QStringLiteral("asset_pay_day2"), QStringLiteral("后天还款")); }
 QString S::asset_pay_day_x() const { return Intl::message(QStringLiteral("asset_pay_day_x"), QStringLiteral("天内还款")); }
 QString S::asset_pay_today() const { return Intl::message(QStringLiteral("asset_pay_today"), QStringLiteral("今天还款")); }
@@ -1061,7 +1062,10 @@ QString S::upgrade_ignore() const { return Intl::message(QStringLiteral("upgrade
 QString S::upgrade_title() const { return Intl::message(QStringLiteral("upgrade_title"), QStringLiteral("新版本来临！")); }
 QString S::upload_image() const { return Intl::message(QStringLiteral("upload_image"), QStringLiteral("+ 上传图片")); }
 QString S::upload_image_failed() const { return Intl::message(QStringLiteral("upload_image_failed"), QStringLiteral("The picture could not be uploaded, please try again later")); }
+QString S::upload_image_refused() const { return Intl::message(QStringLiteral("upload_image_refused"), QStringLiteral("The picture server refused this picture. Remove it and add it again.")); }
 QString S::upload_image_tips() const { return Intl::message(QStringLiteral("upload_image_tips"), QStringLiteral("为确保软件的正常运行，请勿上传涉及 色情、政治、暴力 等任何违规内容的图片，否则，我们将会进行封号处理")); }
+QString S::upload_image_unreachable() const { return Intl::message(QStringLiteral("upload_image_unreachable"), QStringLiteral("The picture could not be uploaded: the picture server cannot be reached. Remove it and add it again.")); }
+QString S::upload_image_unreadable() const { return Intl::message(QStringLiteral("upload_image_unreadable"), QStringLiteral("The picture could not be read and was not uploaded. Remove it and add it again.")); }
 QString S::vibrate_switch() const { return Intl::message(QStringLiteral("vibrate_switch"), QStringLiteral("按键震动")); }
 QString S::weekly_hide_hint() const { return Intl::message(QStringLiteral("weekly_hide_hint"), QStringLiteral("可在设置页重新开启")); }
 QString S::weekly_stat_range() const { return Intl::message(QStringLiteral("weekly_stat_range"), QStringLiteral("显示范围")); }

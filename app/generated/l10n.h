@@ -117,6 +117,7 @@ public:
     QString asset_money_diff_yes_hint() const;
     QString asset_none() const;
     QString asset_not_count() const;
+    QString asset_not_login_hint() const;
     QString asset_pay_day2() const;
     QString asset_pay_day_x() const;
     QString asset_pay_today() const;
@@ -1078,7 +1079,10 @@ public:
     QString upgrade_title() const;
     QString upload_image() const;
     QString upload_image_failed() const;
+    QString upload_image_refused() const;
     QString upload_image_tips() const;
+    QString upload_image_unreachable() const;
+    QString upload_image_unreadable() const;
     QString vibrate_switch() const;
     QString weekly_hide_hint() const;
     QString weekly_stat_range() const;

@@ -165,7 +165,7 @@ QWidget* RegisterVerifyPage::_buildForm(QWidget*, const QString& account) {
     inner->addWidget(_sending);
     _code->setTextMargins(0, 0, _codeButton->sizeHint().width() + 4, 0);
     col->addWidget(formField(form, QStringLiteral("验证码"), _code, _codeError));
-    clearFieldErrorWhenValid(_account, _accountError, register_pages_detail::blankCheckOf(QStringLiteral("账号不能为空")));
+    clearFieldErrorWhenValid(_account, _accountError, register_pages_detail::blankCheckOf(_blankAccountText()));
     clearFieldErrorWhenValid(_code, _codeError, register_pages_detail::blankCheckOf(QStringLiteral("验证码不能为空")));
 
     connect(_codeButton, &QPushButton::clicked, this, [this] { _getVerifyCode(); });
@@ -219,12 +219,16 @@ void RegisterVerifyPage::onSendingChanged() {
 
 void RegisterVerifyPage::_startRegister() {
     using namespace login_form_kit;
-    const auto accountError = register_pages_detail::blankCheck(_account, "账号不能为空");
+    const auto accountError = register_pages_detail::blankCheckOf(_blankAccountText())(_account->text());
     const auto codeError = register_pages_detail::blankCheck(_code, "验证码不能为空");
     showFieldError(_account, _accountError, accountError);
     showFieldError(_code, _codeError, codeError);
     if (accountError || codeError) return;
     _presenter->startNext(_account->text(), _code->text());
+}
+
+QString RegisterVerifyPage::_blankAccountText() const {
+    return verify_mode::accountWord(_presenter->mode()) + QStringLiteral("不能为空");
 }
 
 void RegisterVerifyPage::_showCannotGetCode() {

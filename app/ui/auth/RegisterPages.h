@@ -41,6 +41,8 @@ private:
     void _getVerifyCode();
     void _startRegister();
     void _showCannotGetCode();
+    // The message of a blank account field, naming what the field asks for.
+    QString _blankAccountText() const;
 
     std::shared_ptr<RegisterVerifyPresenterImpl> _presenter;
     QLineEdit* _account = nullptr;

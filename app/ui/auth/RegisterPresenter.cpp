@@ -15,6 +15,14 @@
 
 #include <QDebug>
 
+QString verify_mode::accountWord(int mode) {
+    switch (mode) {
+    case kResetPassword: return QStringLiteral("账号");
+    case kBindPhone: return QStringLiteral("手机号码");
+    default: return QStringLiteral("邮箱");
+    }
+}
+
 int RegisterVerifyPresenterImpl::codeKindFor(int mode) {
     switch (mode) {
     case verify_mode::kRegister: return 1;
@@ -42,7 +50,7 @@ int RegisterVerifyPresenterImpl::resendWaitSeconds(const QString& account) const
 QCoro::Task<> RegisterVerifyPresenterImpl::getVerifyCode(QString accountText) {
     const QString account = accountText.trimmed();
     if (account.isEmpty()) {
-        functions::toast(QStringLiteral("请输入账号"));
+        functions::toast(QStringLiteral("请输入") + verify_mode::accountWord(_mode));
         co_return;
     }
     if (_sending || resendWaitSeconds(account) > 0) co_return;

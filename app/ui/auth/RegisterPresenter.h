@@ -11,6 +11,11 @@ constexpr int kRegister = 0;
 constexpr int kResetPassword = 1;
 constexpr int kBindPhone = 2;
 constexpr int kBindEmail = 3;
+
+// What the account field asks for, as its messages name it: the e-mail
+// address to register or bind, the phone number to bind, or either (an
+// account) to find a password; the field's label says the same.
+QString accountWord(int mode);
 }  // namespace verify_mode
 
 // The new-password screen's modes.

@@ -241,14 +241,17 @@ QWidget* CalendarHubPage::_buildCalenderView(QWidget* parent) {
         const QDate chosen = _calendar->selectedDate();
         _onMonthShown(chosen.year() == y && chosen.month() == m ? chosen : QDate(y, m, 1));
     });
-    col->addWidget(_calendar);
-
-    _guide = new QLabel(S::of().calendar_hub_slide_tips(), _calendar);
+    // The guide to swiping is a strip at the top of the calendar, above its
+    // weeks rather than over them: laid over the grid it hid the first
+    // week, all of it where rows are low. It goes at the first swipe or tap.
+    _guide = new QLabel(S::of().calendar_hub_slide_tips(), card);
     _guide->setObjectName(QStringLiteral("slideGuide"));
     _guide->setAlignment(Qt::AlignCenter);
     _guide->setAttribute(Qt::WA_TransparentForMouseEvents);
     _guide->setStyleSheet(QStringLiteral("QLabel { background: rgba(0,0,0,150); color: white; padding: 6px; }"));
     _guide->setVisible(!_guideSeen);
+    col->addWidget(_guide);
+    col->addWidget(_calendar);
     return card;
 }
 
@@ -296,7 +299,6 @@ void CalendarHubPage::_calculateViewHeight() {
     const bool phonePortrait = Responsive::isMobile(this) && !landscape;
     _calendar->setRowHeight(qRound(
         calendar_logic::rowHeight(window.width(), phonePortrait, Responsive::isSmallPhone(this), landscape)));
-    if (_guide) _guide->setGeometry(0, MonthCalendar::kWeekdayRowHeight, _calendar->width(), 32);
 }
 
 const BillGroupDay* CalendarHubPage::groupOf(const QDate& day) const {

@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QStyleOptionButton>
 
 namespace bill_row_paint {
 namespace {
@@ -32,6 +31,38 @@ constexpr int kDot = 5;
 constexpr int kCaptionFollowsRemark = 10;
 constexpr int kTickRoom = 40;
 
+
+// The selection box in the look's own colours. The style's box takes the
+// palette's base and text, which in the dark look are near black on the
+// near-black card, ticked or not: ticked is filled with the accent and
+// carries a check, unticked is an outline in the hint colour.
+void paintTick(QPainter& p, const QRectF& box, bool ticked, const ThemeData& t) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = box.adjusted(1, 1, -1, -1);
+    const qreal radius = inner.width() / 6;
+    if (!ticked) {
+        p.setPen(QPen(t.hintColor, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(inner, radius, radius);
+        p.restore();
+        return;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.scheme.secondary);
+    p.drawRoundedRect(inner, radius, radius);
+    QPen pen(t.scheme.onSecondary, std::max<qreal>(1.5, inner.width() / 9));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const auto at = [&](qreal x, qreal y) { return QPointF(inner.left() + inner.width() * x, inner.top() + inner.height() * y); };
+    QPainterPath check(at(0.24, 0.52));
+    check.lineTo(at(0.43, 0.70));
+    check.lineTo(at(0.77, 0.32));
+    p.drawPath(check);
+    p.restore();
+}
 
 QFont titleFont(const QFont& base) { return theme().bodyMedium.withSize(15).font(base); }
 QFont smallFont(const QFont& base) { return theme().bodySmall.font(base); }
@@ -392,12 +423,7 @@ void BillRowDelegate::_paintBill(QPainter& p, const QStyleOptionViewItem& option
     const int pad = ticks ? 8 : 12;
     int left = r.left();
     if (ticks) {
-        QStyleOptionButton box;
-        box.rect = tickRect(r);
-        box.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
-        box.palette = option.palette;
-        const QWidget* w = option.widget;
-        (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, w);
+        paintTick(p, tickRect(r), ticked, t);
         left += kTickRoom;
     } else {
         p.save();

@@ -133,7 +133,9 @@ void SettingsPage::onEnd() { _unwatchHolders(); }
 
 void SettingsPage::_load() {
     _billTime = UserApiConfigs::isBillTimeOpen();
-    _billImage = UserApiConfigs::isBillImageOpen();
+    // Pictures need an account: signed out the entry screen offers none, so
+    // the switch reads off whatever an earlier user stored.
+    _billImage = AccountManager::isLogin() && UserApiConfigs::isBillImageOpen();
     _billFlag = UserApiConfigs::isBillFlagOpen();
     _coupon = UserApiConfigs::isCouponOpen();
     _quickOpen = settings_switches::isQuickOpen();

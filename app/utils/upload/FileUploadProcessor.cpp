@@ -162,10 +162,19 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
     item->status = ok ? FileItem::STATUS_UPLOADED : FileItem::STATUS_FAILED;
     qDebug().noquote() << "upload result:" << ok << timer.elapsed() << "ms" << item->toString();
     _notify(item);
+    // The cell only reads 错误: the reason is told as it happens, not left
+    // for the save to find. A picture the user removed meanwhile needs none.
+    if (!ok && !item->withdrawn) functions::toast(_failureWords(bool(tempFile), uploader->refused()));
 
     _drop(uploader);
     unawaited(scheduleTask());
     _onTaskFinished(item, tempFile);
+}
+
+QString FileUploadProcessor::_failureWords(bool prepared, bool refused) {
+    const S s = S::of();
+    if (!prepared) return s.upload_image_unreadable();
+    return refused ? s.upload_image_refused() : s.upload_image_unreachable();
 }
 
 void FileUploadProcessor::_notify(const FileItemPtr& item) {

@@ -80,6 +80,9 @@ private:
     void _failWithoutToken(const std::vector<std::shared_ptr<AbsFileUploader>>& collected);
     void _drop(const std::shared_ptr<AbsFileUploader>& uploader);
     void _onTaskFinished(const FileItemPtr& item, const std::optional<QString>& tempFile);
+    // Why an upload failed, in the user's words: the picture could not be
+    // prepared, the storage service refused it, or it was not reached.
+    static QString _failureWords(bool prepared, bool refused);
     void _listenForAccountChanges();
 
     struct KeptToken {

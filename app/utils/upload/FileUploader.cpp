@@ -13,6 +13,7 @@ QCoro::Task<bool> QiniuFileUploader::startUpload(QString token, Progress progres
     };
     const StorageUploadResult result =
         co_await ObjectStorageClient::instance().putFile(token, key, item->path.value_or(QString()), onProgress);
+    setRefused(result.refused);
     if (!result.ok) {
         qDebug().noquote() << "发生错误: " + result.error;
         co_return false;

@@ -20,9 +20,16 @@ public:
     // True when the storage service accepted the object; the item then
     // carries its key.
     virtual QCoro::Task<bool> startUpload(QString token, Progress progress) = 0;
+    // After a failed upload: whether the storage service answered and
+    // refused the file, rather than not being reached.
+    bool refused() const { return _refused; }
+
+protected:
+    void setRefused(bool refused) { _refused = refused; }
 
 private:
     FileItemPtr _item;
+    bool _refused = false;
 };
 
 // Puts the item's file under a fresh random key (after the prefix, when

@@ -99,9 +99,9 @@ QCoro::Task<StorageUploadResult> ObjectStorageClient::putFile(QString token, QSt
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
     if (status != 200) {
-        const QString error = status > 0 ? QStringLiteral("HTTP %1").arg(status) : reply->errorString();
-        co_return StorageUploadResult{false, error};
+        if (status > 0) co_return StorageUploadResult{false, QStringLiteral("HTTP %1").arg(status), true};
+        co_return StorageUploadResult{false, reply->errorString()};
     }
-    if (answeredKey(body) != key) co_return StorageUploadResult{false, QStringLiteral("unexpected answer")};
+    if (answeredKey(body) != key) co_return StorageUploadResult{false, QStringLiteral("unexpected answer"), true};
     co_return StorageUploadResult{true, {}};
 }

@@ -11,6 +11,10 @@ class QNetworkAccessManager;
 struct StorageUploadResult {
     bool ok = false;
     QString error;
+    // The service answered but did not take the file (an HTTP error status,
+    // or an answer without the key), rather than the file or the service
+    // not being reached.
+    bool refused = false;
 };
 
 // Our client of the object-storage service: one form upload (multipart

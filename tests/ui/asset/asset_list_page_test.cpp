@@ -93,7 +93,8 @@ TEST_F(AssetListPageTest, SignedOutShowsZeroTotalsAndTheHintAndAsksNothing) {
     EXPECT_TRUE(page->stat().itemList.isEmpty());
     EXPECT_EQ(page->stat().getLeft(), 0);
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetDebtLoanHeader")), nullptr);
-    EXPECT_EQ(shownText("assetCloseGuide"), QStringLiteral("如果不想使用资产管理功能，可以在设置界面关闭"));
+    // Signed out, 设置 has no asset switch to point to.
+    EXPECT_EQ(shownText("assetCloseGuide"), QStringLiteral("登录后才可以管理资产"));
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetRefresh")), nullptr);
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("assetHiddenAction")), nullptr);
     clickCentre(page->findChild<QWidget*>(QStringLiteral("assetAddAction")));

@@ -192,7 +192,7 @@ TEST_F(RegisterPagesTest, AFieldsMessageGoesOnceTheFieldIsFilled) {
     auto* accountError = child<QLabel>("verifyAccountError");
     auto* codeError = child<QLabel>("verifyCodeError");
     ASSERT_TRUE(accountError->isVisible() && codeError->isVisible());
-    EXPECT_EQ(accountError->text(), QStringLiteral("账号不能为空"));
+    EXPECT_EQ(accountError->text(), QStringLiteral("邮箱不能为空"));
     QTest::keyClicks(child("verifyAccount"), QStringLiteral("a"));
     EXPECT_FALSE(accountError->isVisible());
     EXPECT_TRUE(codeError->isVisible()) << "the other field's message stays";
@@ -278,6 +278,40 @@ TEST_F(RegisterPagesTest, BindingWithoutALoginAccountGoesThroughTheNewPasswordIn
     ASSERT_EQ(bind.size(), 1u);
     EXPECT_EQ(bind[0].field(QStringLiteral("pwd")), QStringLiteral("e10adc3949ba59abbe56e057f20f883e"));
     EXPECT_EQ(AccountManager::user()->email, QStringLiteral("ann@example.com"));
+}
+
+// The account field's messages name what its label asks for: an e-mail
+// address to register or bind, either kind of account to find a password.
+TEST_F(RegisterPagesTest, TheAccountFieldsMessagesSayWhatItsLabelAsksFor) {
+    const struct {
+        int mode;
+        QString label, blank, toast;
+    } cases[] = {
+        {verify_mode::kRegister, QStringLiteral("邮箱"), QStringLiteral("邮箱不能为空"), QStringLiteral("请输入邮箱")},
+        {verify_mode::kResetPassword, QStringLiteral("手机号码 或 邮箱"), QStringLiteral("账号不能为空"),
+         QStringLiteral("请输入账号")},
+        {verify_mode::kBindEmail, QStringLiteral("邮箱"), QStringLiteral("邮箱不能为空"), QStringLiteral("请输入邮箱")},
+    };
+    window = std::make_unique<KitWindow>(QSize(800, 900));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        toasts.clear();
+        auto* page = new RegisterVerifyPage(c.mode);
+        gotoPage(window->home(), page);
+        ASSERT_TRUE(waitUntil([&] { return current() == page; }));
+        QWidget* field = child("verifyAccount");
+        QStringList labels;
+        for (auto* label : field->parentWidget()->findChildren<QLabel*>())
+            if (label->isVisible()) labels << label->text();
+        EXPECT_EQ(labels, QStringList{c.label});
+        click("verifyGetCode");
+        EXPECT_EQ(toasts.texts(), QStringList{c.toast});
+        // Enter in the code field tries the next step.
+        QTest::keyClick(child("verifyCode"), Qt::Key_Return);
+        EXPECT_EQ(child<QLabel>("verifyAccountError")->text(), c.blank);
+        window->navigator()->removePage(page);
+        ASSERT_TRUE(waitUntil([&] { return current() != page; }));
+    }
 }
 
 TEST_F(RegisterPagesTest, TheHelpLinkShowsTheTipsDialog) {

@@ -145,7 +145,9 @@ TEST_F(RegisterPresenterTest, AccountChecksOfTheBindModes) {
         {verify_mode::kBindEmail, "@abc.com", S::of().email_is_wrong()},
         {verify_mode::kBindEmail, "13800000000", S::of().email_is_wrong()},
         {verify_mode::kBindPhone, "ann@example.com", S::of().phone_is_wrong()},
-        {verify_mode::kRegister, "   ", QStringLiteral("请输入账号")},
+        {verify_mode::kRegister, "   ", QStringLiteral("请输入邮箱")},
+        {verify_mode::kResetPassword, "", QStringLiteral("请输入账号")},
+        {verify_mode::kBindPhone, " ", QStringLiteral("请输入手机号码")},
     };
     for (const auto& c : cases) {
         toasts.clear();

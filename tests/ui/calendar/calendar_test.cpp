@@ -15,6 +15,8 @@
 #include "ui/calendar/calendar_logic.h"
 #include "utils/functions.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -379,6 +381,32 @@ namespace {
 
 // The add button stands in a band of its own under the scrolling page: no
 // bill of the day passes under it, wherever the page is scrolled.
+// Until the first swipe or tap the guide to swiping shows at the top of
+// the calendar, over none of its days, at phone and desktop widths.
+TEST_F(CalendarPageTest, TheSlideGuideCoversNoDay) {
+    for (const QSize size : {QSize(450, 800), QSize(400, 700), QSize(1200, 700)}) {
+        SCOPED_TRACE(size.width());
+        KV::removeSys(CalendarHubPage::kGuideKey);
+        open(2026, 3, size);
+        ASSERT_TRUE(page->isReady());
+        auto* guide = page->findChild<QWidget*>(QStringLiteral("slideGuide"));
+        ASSERT_NE(guide, nullptr);
+        ASSERT_TRUE(guide->isVisible());
+        auto* days = page->findChild<QCalendarWidget*>()->findChild<QAbstractItemView*>();
+        ASSERT_NE(days, nullptr);
+        QAbstractItemModel* model = days->model();
+        // Row 0 names the weekdays; the weeks follow.
+        for (int row = 1; row < model->rowCount(); ++row) {
+            const QRect week = days->visualRect(model->index(row, 0)).united(
+                days->visualRect(model->index(row, model->columnCount() - 1)));
+            const QRect inWindow(days->viewport()->mapTo(window->window(), week.topLeft()), week.size());
+            EXPECT_FALSE(screen_check::inWindow(guide).intersects(inWindow)) << "week row " << row;
+        }
+        EXPECT_TRUE(screen_check::keep(window->window()->grab().toImage(), QStringLiteral("looks"),
+                                       QStringLiteral("calendar_guide_%1").arg(size.width())));
+    }
+}
+
 TEST_F(CalendarPageTest, NoBillIsEverUnderTheAddButton) {
     login();
     QList<Bill> bills;

@@ -161,4 +161,42 @@ TEST_F(HomeListRoomTest, SignedOutTheOnlyBillOfTheMonthShowsWhole) {
                                    QStringLiteral("signed_out_1200x700_x%1").arg(w.window->devicePixelRatioF())));
 }
 
+// Signed out in a short window (the login hint takes a band of its own),
+// the calendar and the month list scroll as one column: the list is never
+// a second scrolling column under the calendar that shows half a row, and
+// a tap on the day brings its bills into view whole.
+TEST_F(HomeListRoomTest, SignedOutAShortWindowScrollsOneColumn) {
+    HomeRoutes::instance().refreshDesktopMonth = nullptr;
+    QList<Bill> bills;
+    for (int i = 0; i < 3; ++i) {
+        Bill bill;
+        bill.id = 1 + i;
+        bill.bookId = BookManager::DEFAULT_BOOK_ID;
+        bill.type = Bill::TYPE_SPEND;
+        bill.money = 23.5 + i;
+        bill.time = secAt(2026, 3, 11, 9 + i);
+        bill.status = Bill::STATUS_CHANGED;
+        bills << bill;
+    }
+    ASSERT_TRUE(BillDao().saveAll(bills));
+    const screen_check::ChineseDesktopFont font;
+    for (const QSize size : {QSize(960, 600), QSize(1000, 600), QSize(1200, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        HomeWindow w(size);
+        MainBillListForPC* list = shownList(w, 4);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(waitForLayout());
+        const int columnRange = list->column()->verticalScrollBar()->maximum();
+        const int listRange = list->scrollArea()->verticalScrollBar()->maximum();
+        EXPECT_FALSE(columnRange > 0 && listRange > 0)
+            << "two scrolling columns: the column scrolls " << columnRange << " px, the list " << listRange << " px";
+        list->calendar()->tapDay(11);
+        EXPECT_TRUE(waitUntil([&] { return rowsShownWhole(w.window.get(), list) == 4; }))
+            << rowsShownWhole(w.window.get(), list) << " rows shown whole";
+        EXPECT_TRUE(screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("list_room"),
+                                       QStringLiteral("signed_out_%1x%2_x%3").arg(size.width()).arg(size.height())
+                                           .arg(w.window->devicePixelRatioF())));
+    }
+}
+
 }  // namespace

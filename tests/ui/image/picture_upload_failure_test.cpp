@@ -8,6 +8,7 @@
 #include "ui/image/ImageItemWidget.h"
 #include "ui/image/ImagePanelWidget.h"
 #include "ui/image/PictureView.h"
+#include "utils/upload/ObjectStorageClient.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -71,6 +72,52 @@ TEST_F(PictureUploadFailureTest, AnUnreadableTokenAnswerFailsTheCellAndItsRetryU
     EXPECT_EQ(panel->getImageKeys(), QStringList{item->fileKey.value_or(QString())});
     ASSERT_TRUE(waitUntil([&] { return panel->cellOf(item) && !panel->cellOf(item)->isBusy(); }));
     EXPECT_EQ(shownButton(panel->cellOf(item), "imageItemRetry"), nullptr);
+}
+
+// The storage service's answer to every upload.
+std::function<FakeServer::Reply(const FakeServer::Request&)> answer(int status, const char* body) {
+    return [status, body](const FakeServer::Request&) {
+        FakeServer::Reply reply;
+        reply.status = status;
+        reply.body = body;
+        return reply;
+    };
+}
+
+// A transfer that fails says why as it fails (the cell reads only 错误),
+// not first when the bill is saved.
+TEST_F(PictureUploadFailureTest, AFailedTransferSaysWhyAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void(FakeServer&)> storage;
+        bool unreachable;
+        QString told;
+    } cases[] = {
+        {"refused with 403", [](FakeServer& s) { s.replyWith(kStoragePath, answer(403, R"({"error":"forbidden"})")); },
+         false, QStringLiteral("图片服务器拒绝了这张图片，请移除后重新添加")},
+        {"an answer without the key", [](FakeServer& s) { s.replyWith(kStoragePath, answer(200, R"({"key":"x"})")); },
+         false, QStringLiteral("图片服务器拒绝了这张图片，请移除后重新添加")},
+        {"no storage service", [](FakeServer&) {}, true,
+         QStringLiteral("图片上传失败：无法连接图片服务器，请移除后重新添加")},
+    };
+    server.replyJson(kTokenPath, Json{{"ec", 200}, {"data", {{"v", "tok-1"}}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.storage(server);
+        // A port nothing listens on: the connection is refused at once.
+        if (c.unreachable) ObjectStorageClient::instance().setUploadHostForTests(QStringLiteral("http://127.0.0.1:1/"));
+        ToastRecorder toasts;
+        KitWindow w(QSize(1200, 700));
+        auto* panel = makePanel(w);
+        ASSERT_TRUE(pick(panel, {writePictureFile(dataDir(), 0)}, 1));
+        const FileItemPtr item = panel->items()[0];
+        ASSERT_TRUE(waitUntil([&] { return item->status == FileItem::STATUS_FAILED; }, kUploadTimeoutMs))
+            << "status " << item->status;
+        EXPECT_TRUE(waitUntil([&] { return toasts.texts().contains(c.told); }))
+            << toasts.texts().join(u'|').toStdString();
+        EXPECT_EQ(panel->cellOf(item)->picture()->text(), QStringLiteral("错误"));
+        ObjectStorageClient::instance().setUploadHostForTests(server.baseUrl());
+    }
 }
 
 TEST_F(PictureUploadFailureTest, APictureRemovedWhileItWaitsForItsTokenIsNeverSent) {

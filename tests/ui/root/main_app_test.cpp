@@ -10,6 +10,8 @@
 #include "core/database/SqlExec.h"
 #include "core/platform/PlatformServices.h"
 #include "core/platform/window_fit.h"
+#include "core/platform/linux/LinuxPlatform.h"
+#include "generated/LocalizationScope.h"
 #include "main_app.h"
 #include "support/TestSupport.h"
 #include "ui/root/AppRoutes.h"
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QMainWindow>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -371,6 +375,28 @@ TEST_F(StartupTest, MainShowsTheRootScreenOnlyAfterSetUp) {
     EXPECT_TRUE(windowManager->visible);
     EXPECT_TRUE(KV::isReady());
     delete windowManager->content;
+}
+
+// The program's window is made before the texts' language is known, under
+// the system's locale; month and weekday names on the screens follow the
+// texts' language all the same (a Chinese screen says 十二月 and 周一, not
+// "Dezember" and "Mo.").
+TEST_F(StartupTest, DateNamesFollowTheTextsLanguageNotTheSystems) {
+    KV::resetForTests();
+    for (const char* system : {"de_DE", "C", "en_US"}) {
+        SCOPED_TRACE(system);
+        const ScopedLocale systemLocale(system);
+        LocalizationScope::resetForTesting();
+        auto window = std::make_unique<QMainWindow>();
+        Platform::registerWindowManager(std::make_shared<LinuxWindowManager>(window.get()));
+        AppEngine::main();
+        auto* root = dynamic_cast<MainAppWidget*>(window->centralWidget());
+        ASSERT_NE(root, nullptr);
+        auto* calendar = new QCalendarWidget(root);
+        EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+        EXPECT_EQ(calendar->locale().standaloneMonthName(12), QStringLiteral("十二月"));
+        Platform::registerWindowManager(windowManager);
+    }
 }
 
 // Damaged ledgers, made from a real one the program wrote.

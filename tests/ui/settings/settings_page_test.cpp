@@ -239,6 +239,7 @@ TEST_F(SettingsPageTest, LoggedOutShowsTheOpenRowsAndChangesSwitchesLocallyOnly)
         EXPECT_EQ(switchOf(page, name)->value(), before) << bound;
     }
     EXPECT_FALSE(switchOf(page, QStringLiteral("budgetEntry"))->value()) << "the budget card reads off logged out";
+    EXPECT_FALSE(switchOf(page, QStringLiteral("billImage"))->value()) << "pictures need an account: off logged out";
 
     // Money colours and theme change locally too.
     tap(page, QStringLiteral("moneyColor"));

@@ -203,7 +203,9 @@ void AssetListPage::_redraw() {
         }
     }
     if (_stat.itemList.isEmpty()) {
-        auto* hint = new QLabel(S::of().asset_close_guide(), content);
+        // Signed out there is no switch to point to: accounts need an account.
+        auto* hint = new QLabel(AccountManager::isLogin() ? S::of().asset_close_guide() : S::of().asset_not_login_hint(),
+                                content);
         hint->setObjectName(QStringLiteral("assetCloseGuide"));
         hint->setTextFormat(Qt::PlainText);
         hint->setWordWrap(true);

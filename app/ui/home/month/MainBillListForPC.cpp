@@ -39,8 +39,10 @@ MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     // The calendar and the list scroll together only when the window is too
     // short for the calendar and the list's room for rows: the list never
-    // shrinks to a sliver under the calendar, at any size or scale.
+    // shrinks to a sliver under the calendar, at any size or scale, and it
+    // is then no second scrolling column inside the first.
     _column = verticalArea(QStringLiteral("pcMonthColumn"), this);
+    _column->viewport()->installEventFilter(this);
     outer->addWidget(_column);
     auto* columnContent = new QWidget();
     columnContent->setObjectName(QStringLiteral("pcMonthColumnContent"));
@@ -83,6 +85,8 @@ MainBillListForPC::MainBillListForPC(RefreshCallback refresh, QWidget* parent)
     _scroll->setWidget(content);
     col->addWidget(_scroll, 1);
     _column->setWidget(columnContent);
+    // The rest of a large month arrives after the first picture.
+    connect(_list->model(), &QAbstractItemModel::rowsInserted, this, &MainBillListForPC::_arrange);
     _data = home_page::homeDataProvider().watch();
     _list->billModel()->setGroupedList(&_data->monthList().dayList);
     _listener = ChangeNotifier::makeListener([this] { _refreshRows(); });
@@ -109,8 +113,8 @@ std::optional<int> MainBillListForPC::getSelectedDate() const {
 
 int MainBillListForPC::selectedDay() const { return std::max(0, getSelectedDate().value_or(0)); }
 
-void MainBillListForPC::_animateTo(int value, int ms, QEasingCurve curve) {
-    QScrollBar* bar = _scroll->verticalScrollBar();
+void MainBillListForPC::_animateTo(QScrollArea* area, int value, int ms, QEasingCurve curve) {
+    QScrollBar* bar = area->verticalScrollBar();
     auto* anim = new QPropertyAnimation(bar, "value", bar);
     anim->setDuration(ms);
     anim->setEasingCurve(curve);
@@ -121,7 +125,7 @@ void MainBillListForPC::_animateTo(int value, int ms, QEasingCurve curve) {
 
 void MainBillListForPC::scrollToTop() {
     _column->verticalScrollBar()->setValue(0);
-    _animateTo(0, 1000, QEasingCurve::OutCirc);
+    _animateTo(_scroll, 0, 1000, QEasingCurve::OutCirc);
 }
 
 void MainBillListForPC::scrollToDay(int year, int month, int day) {
@@ -129,10 +133,12 @@ void MainBillListForPC::scrollToDay(int year, int month, int day) {
     const auto row = _data->monthList().dayList.getGroupIndex(midnight);
     if (!row) return;
     _list->billModel()->showRest();
-    // A short window scrolls the list into view under the calendar first.
-    _column->ensureWidgetVisible(_scroll, 0, 0);
     const int top = _list->rowTop(*row);
-    if (top >= 0) _animateTo(_list->y() + top, 600, QEasingCurve::InOutCubic);
+    if (top < 0) return;
+    // In one column the day is brought up under the column's top; else the
+    // list scrolls to it under the calendar.
+    if (_oneColumn) _animateTo(_column, _scroll->y() + _list->y() + top, 600, QEasingCurve::InOutCubic);
+    else _animateTo(_scroll, _list->y() + top, 600, QEasingCurve::InOutCubic);
 }
 
 int MainBillListForPC::roomForRows() const {
@@ -152,5 +158,21 @@ void MainBillListForPC::_refreshRows() {
     _empty->setVisible(loaded && empty);
     _scroll->setVisible(loaded && !empty);
     _list->billModel()->refresh();
-    _scroll->setMinimumHeight(roomForRows());
+    _arrange();
+}
+
+void MainBillListForPC::_arrange() {
+    const int room = roomForRows();
+    // What stands above the list (the calendar with its spacing) does not
+    // depend on how the list is arranged.
+    const int aboveList = _calendar->y() + _calendar->height() + 12;
+    _oneColumn = aboveList + room > _column->viewport()->height();
+    _scroll->setVerticalScrollBarPolicy(_oneColumn ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (_oneColumn) _scroll->verticalScrollBar()->setValue(0);
+    _scroll->setMinimumHeight(_oneColumn ? _scroll->widget()->sizeHint().height() : room);
+}
+
+bool MainBillListForPC::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _column->viewport() && event->type() == QEvent::Resize) _arrange();
+    return QWidget::eventFilter(watched, event);
 }

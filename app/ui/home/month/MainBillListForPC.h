@@ -43,9 +43,15 @@ public:
     // size: a day header and two bills.
     int roomForRows() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _refreshRows();
-    void _animateTo(int value, int ms, QEasingCurve curve);
+    // Lets the list scroll on its own under the calendar when the window has
+    // room for both, else makes it as tall as its rows inside the column.
+    void _arrange();
+    void _animateTo(QScrollArea* area, int value, int ms, QEasingCurve curve);
 
     RefreshCallback _refresh;
     home_month::RefreshGate _gate;
@@ -57,4 +63,7 @@ private:
     QWidget* _empty = nullptr;
     QWidget* _loading = nullptr;
     BillListView* _list = nullptr;
+    // The window is too short for the calendar and the list's room for
+    // rows: the two scroll as one column.
+    bool _oneColumn = false;
 };

@@ -17,13 +17,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-// Watches a task a test started without awaiting it: true once it has ended.
-template <typename T>
-std::function<bool()> ended(QCoro::Task<T> task) {
-    auto held = std::make_shared<QCoro::Task<T>>(std::move(task));
-    return [held] { return held->isReady(); };
-}
-
 class FormPagesTest : public BillDetailTestBase {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include "core/network/background_requests.h"
 #include "ui/baoxiao/BxPresenterImpl.h"
 #include "ui/baoxiao/SelectBillNotifier.h"
+#include "ui/theme/ThemeManager.h"
 #include "ui/base/base.h"
 #include "ui/common/BillListView.h"
 #include "ui/widget/CircularProgress.h"
@@ -89,6 +90,9 @@ BxSinglePage::BxSinglePage(bool isBaoxiaoed, std::function<void(bool)> onRefresh
         _rebuildBottomBar();
     });
     _selection->addListener(_selectionListener);
+    // The bar's texts take their colours when it is built: a change of look
+    // while it shows builds it again.
+    connect(&themeProvider(), &ThemeManager::changed, this, [this] { _rebuildBottomBar(); });
 }
 
 BxSinglePage::~BxSinglePage() { _selection->removeListener(_selectionListener); }

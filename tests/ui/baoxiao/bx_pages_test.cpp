@@ -20,6 +20,7 @@
 #include "ui/common/VLDialogReact.h"
 #include "ui/home/HomeRoutes.h"
 #include "ui/widget/CircularProgress.h"
+#include "ui/theme/ThemeManager.h"
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/switches.h"
 #include "utils/functions.h"
@@ -246,6 +247,25 @@ TEST_F(BxPagesTest, TickingBillsShowsTheBarWithTheirTotalAndACustomAmountLastsOn
     EXPECT_EQ(barText("bxAmount"), QStringLiteral("30.00"));
     tick(1);
     EXPECT_EQ(bar(), nullptr);
+}
+
+// The bar follows a change of look while it shows: its amount and date
+// read in the dark look's text colour, not in the light look's near black.
+TEST_F(BxPagesTest, TheBarTakesTheNewLookWhileItShows) {
+    open(0);
+    tick(1);
+    ASSERT_NE(bar(), nullptr);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemeManager::instance().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+        const QColor text = *theme().bodyLarge.color;
+        for (const char* name : {"bxAmount", "bxDate"}) {
+            auto* l = bar() ? bar()->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+            ASSERT_NE(l, nullptr) << name;
+            EXPECT_EQ(l->palette().color(QPalette::WindowText).rgb(), text.rgb()) << name;
+        }
+    }
+    EXPECT_EQ(shown()->selection().length(), 1) << "the ticks stay";
 }
 
 TEST_F(BxPagesTest, TheCustomAmountDialogReadsEmptyAsZeroAndCapsLargeAmounts) {

@@ -395,6 +395,50 @@ TEST_F(RepeatTaskFormTest, PauseAsksThenShowsPaused) {
     EXPECT_EQ(page->taskStatus(), 1);
 }
 
+// Pausing writes only the task's state onto the row as the ledger holds it
+// when the answer comes: what a list refresh stored meanwhile stays, and a
+// task deleted meanwhile does not come back.
+TEST_F(RepeatTaskFormTest, PausingWritesOnlyTheStateOntoTheStoredTask) {
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::optional<double> money;
+    } cases[] = {
+        {"a list refresh stored another amount",
+         [] {
+             RepeatTask t = storedTask(1);
+             t.data->money = 120;
+             ASSERT_TRUE(RepeatTaskDao().insertOrReplace(t));
+         },
+         120.0},
+        {"the task was deleted", [] { ASSERT_TRUE(RepeatTaskDao().deleteById(Json(500))); }, std::nullopt},
+    };
+    server->replyJson(kRepeatTogglePath, Json{{"ec", 200}, {"data", Json::object()}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(RepeatTaskDao().insertOrReplace(storedTask(1)));
+        open(storedTask(1));
+        server->holdReplies(kRepeatTogglePath);
+        clickCentre(page->findChild<ProcessButton*>(QStringLiteral("repeatTaskToggle")));
+        click(QStringLiteral("dialogConfirm"));
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        c.meanwhile();
+        server->stopHolding(kRepeatTogglePath);
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return page->taskStatus() == 0; }));
+        const std::optional<RepeatTask> stored = RepeatTaskDao().findById(Json(500));
+        if (!c.money) {
+            EXPECT_FALSE(stored) << "a task deleted meanwhile came back";
+        } else {
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->status, 0);
+            EXPECT_DOUBLE_EQ(stored->data->money, *c.money) << "the form's copy was written back";
+        }
+        closeRoute(page);
+        ASSERT_TRUE(waitUntil([&] { return !pageShown(); }));
+    }
+}
+
 TEST_F(RepeatTaskFormTest, DeleteKeepsTheBills) {
     RepeatTaskDao().insertOrReplace(storedTask(1));
     Bill b = *Bill::fromJson(billJson(3));

@@ -47,12 +47,11 @@ bool store(const answer_store::Claim& claim, const std::optional<RepeatTask>& ta
     return tx.commit();
 }
 
-void apply(const answer_store::Claim& claim, const std::optional<RepeatTask>& task, const QList<Bill>& bills,
-           bool refreshWidget) {
-    // The server ran the change for a user who has left: nothing of it
-    // belongs to whoever is signed in now.
-    if (!answer_store::holds(claim)) return;
-    const bool stored = store(claim, task, bills);
+namespace {
+
+// Tells the lists what an accepted change stored (or that it could not be).
+void announceApplied(bool stored, const std::optional<RepeatTask>& task, const QList<Bill>& bills,
+                     bool refreshWidget) {
     if (stored && !bills.isEmpty()) {
         announceBills();
         if (refreshWidget) unawaited(WidgetKit::refreshWidgetKit());
@@ -70,6 +69,30 @@ void apply(const answer_store::Claim& claim, const std::optional<RepeatTask>& ta
         }
     }
     EventBus::eventBus().sendEvent(QStringLiteral("repeattask_refresh_loc"));
+}
+
+}  // namespace
+
+void apply(const answer_store::Claim& claim, const std::optional<RepeatTask>& task, const QList<Bill>& bills,
+           bool refreshWidget) {
+    // The server ran the change for a user who has left: nothing of it
+    // belongs to whoever is signed in now.
+    if (!answer_store::holds(claim)) return;
+    announceApplied(store(claim, task, bills), task, bills, refreshWidget);
+}
+
+void applyStatus(const answer_store::Claim& claim, qint64 taskId, qint64 status, const QList<Bill>& bills) {
+    if (!answer_store::holds(claim)) return;
+    QSqlDatabase* db = DBProvider::db().database();
+    if (!db) return;
+    // The state goes onto the row as the ledger holds it, read in the same
+    // transaction: a list refresh may have stored the task anew while the
+    // request was under way, and a task deleted meanwhile stays deleted.
+    DbTransaction tx(*db);
+    std::optional<RepeatTask> task = tx.ok() ? RepeatTaskDao().findById(Json(taskId)) : std::nullopt;
+    if (task) task->status = status;
+    const bool stored = tx.ok() && store(claim, task, bills) && tx.commit();
+    announceApplied(stored, task, bills, false);
 }
 
 void applyDelete(const answer_store::Claim& claim, qint64 taskId) {

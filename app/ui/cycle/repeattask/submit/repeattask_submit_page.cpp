@@ -734,15 +734,15 @@ void RepeatTaskSubmitPage::_toggle() {
 
 QCoro::Task<> RepeatTaskSubmitPage::_doToggle(QPointer<RepeatTaskSubmitPage> self, QString uid, RepeatTask task) {
     const answer_store::Claim claim = answer_store::claimCopies(uid);
+    const qint64 asked = task.status == 0 ? 1 : 0;
     const APIResult result = co_await RepeatTaskAPI().toggle(uid, task.taskId.value_or(-1));
     if (result.isSuccess()) {
-        task.status = task.status == 0 ? 1 : 0;
         const auto* bean = result.dataAs<RepeatTaskSubmitBean>();
         const QList<Bill> bills =
             bean && bean->bills ? QList<Bill>(bean->bills->begin(), bean->bills->end()) : QList<Bill>();
-        // The answer's task is not used: the local one with its new status.
-        repeattask_answer::apply(claim, task, bills, false);
-        if (self) self->_task = task;
+        // The answer's task is not used: the stored one takes the new state.
+        repeattask_answer::applyStatus(claim, task.taskId.value_or(-1), asked, bills);
+        if (self && self->_task) self->_task->status = asked;
     }
     if (!self) co_return;
     self->_toggling = false;

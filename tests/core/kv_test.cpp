@@ -402,6 +402,57 @@ TEST_F(SettingsWritesTest, ADiskThatRefusesAWriteLeavesTheSettingsFileAsItWas) {
     }
 }
 
+// What the user is told was not saved is not in force and no later write
+// takes it to the disk: the keys written under a refused write-through get
+// their earlier values back in memory too. A scope that just ends keeps its
+// changes in memory (a logout goes on).
+TEST_F(SettingsWritesTest, AWriteThroughTheDiskRefusedIsTakenBackInMemory) {
+    KV::saveSysString("u_actok_u1", QStringLiteral("old token"));
+    KV::saveSysString("u1_securityPinCode", QStringLiteral("old pin"));
+    ASSERT_TRUE(KV::flush());
+    KV::saveSysString("theme", QStringLiteral("pending"));  // not on the disk yet
+    const QByteArray before = kvReadFile(settingsPath());
+    {
+        FullDisk full(folder());
+        KV::WriteThrough outer;
+        {
+            KV::WriteThrough inner;
+            KV::saveSysString("u_actok_u1", QStringLiteral("new token"));
+            KV::saveSysString("u_actok_u1", QStringLiteral("newer token"));
+            KV::removeSys("u1_securityPinCode");
+            EXPECT_TRUE(inner.commit()) << "inside another one the outermost one tells";
+        }
+        KV::saveSysInt("u1_securityProtect", 2);
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_TRUE(kvReadFile(settingsPath()) == before);
+    EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("old token"));
+    EXPECT_EQ(KV::getSysString("u1_securityPinCode"), QStringLiteral("old pin"));
+    EXPECT_FALSE(KV::containsKey("u1_securityProtect"));
+    EXPECT_EQ(KV::getSysString("theme"), QStringLiteral("pending")) << "a change from before the scope was lost";
+
+    // With room again, a later write carries the earlier values.
+    ASSERT_TRUE(KV::flush());
+    EXPECT_EQ(onDisk().value("u_actok_u1", ""), "old token");
+    EXPECT_EQ(onDisk().value("u1_securityPinCode", ""), "old pin");
+    EXPECT_FALSE(onDisk().contains("u1_securityProtect"));
+    EXPECT_EQ(onDisk().value("theme", ""), "pending");
+
+    {
+        FullDisk full(folder());
+        const KV::WriteThrough logout;
+        KV::removeSys("u_actok_u1");
+    }
+    EXPECT_FALSE(KV::containsKey("u_actok_u1"));
+    // A committed scope the disk took keeps its values.
+    {
+        KV::WriteThrough now;
+        KV::saveSysString("u_actok_u1", QStringLiteral("kept"));
+        EXPECT_TRUE(now.commit());
+    }
+    EXPECT_EQ(onDisk().value("u_actok_u1", ""), "kept");
+}
+
 constexpr const char* kQuitChild = "VELMORA_SETTINGS_QUIT_CHILD";
 
 // The program quitting as the user ends it, with a coalesced write handed to

@@ -7,9 +7,11 @@
 #include "core/json_parse.h"
 #include "core/auth/local_auth.h"
 #include "core/sync/category_upload.h"
+#include "generated/l10n.h"
 #include "utils/functions.h"
 
 #include <QDebug>
+#include <utility>
 
 namespace {
 const QString kUserKey = QStringLiteral("u_account_data");
@@ -51,16 +53,24 @@ void AccountManager::abandonLogin() {
     UserApiConfigs::resetUserCaches();
 }
 
-QCoro::Task<> AccountManager::afterLogin() {
-    _beforeLogin.reset();
+QCoro::Task<bool> AccountManager::afterLogin() {
     {
-        const KV::WriteThrough onDisk;
+        KV::WriteThrough onDisk;
         _saveUserInfo(_user);
         _saveToken(_token);
+        if (!onDisk.commit()) {
+            // Not on the disk, so not logged in: the next start would not
+            // know this user, and neither does this run.
+            qWarning() << "login: the user and token were not saved";
+            abandonLogin();
+            _loginNotSaved();
+            co_return false;
+        }
     }
+    _beforeLogin.reset();
     BookManager::init();
     notifyLogin();
-    co_return;
+    co_return true;
 }
 
 QCoro::Task<bool> AccountManager::updateInfo(const std::optional<User>& user, bool notify) {
@@ -72,8 +82,15 @@ QCoro::Task<bool> AccountManager::updateInfo(const std::optional<User>& user, bo
 }
 
 QCoro::Task<bool> AccountManager::refreshToken(const std::optional<QString>& token) {
-    _token = token;
+    KV::WriteThrough onDisk;
+    const std::optional<QString> before = std::exchange(_token, token);
     _saveToken(_token);
+    if (!onDisk.commit()) {
+        qWarning() << "login: the new token was not saved";
+        _token = before;
+        _loginNotSaved();
+        co_return false;
+    }
     co_return true;
 }
 
@@ -135,6 +152,8 @@ bool AccountManager::_saveUserInfo(const std::optional<User>& user) {
     if (!user) return KV::removeSys(kUserKey);
     return KV::saveSysString(kUserKey, jsonutil::dumpQ(user->toJson()));
 }
+
+void AccountManager::_loginNotSaved() { functions::toastHeld(S::of().login_save_failed()); }
 
 void AccountManager::_notifyRefresh() {
     EventBus::eventBus().sendEvent(QStringLiteral("account.refresh"), _user.has_value());

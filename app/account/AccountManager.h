@@ -42,12 +42,15 @@ public:
     // come back. Does nothing when no login is in progress.
     static void abandonLogin();
     // Commits the login: stores user and token, reloads the current book,
-    // sends "account.change".
-    static QCoro::Task<> afterLogin();
+    // sends "account.change". When the disk refuses the user or token, says
+    // so, abandons the login (the previous identity back, on the disk and in
+    // memory) and answers false.
+    static QCoro::Task<bool> afterLogin();
 
     // Replaces and stores the user; false for no user.
     static QCoro::Task<bool> updateInfo(const std::optional<User>& user, bool notify = true);
-    // Replaces and stores the token of the logged-in user.
+    // Replaces and stores the token of the logged-in user; when the disk
+    // refuses it, says so, keeps the previous token and answers false.
     static QCoro::Task<bool> refreshToken(const std::optional<QString>& token);
     // True when logged in; otherwise a toast (default "请先登录") and false.
     static bool checkLogin(const std::optional<QString>& toastMsg = std::nullopt);
@@ -65,6 +68,7 @@ private:
     static std::optional<QString> _readToken();
     static bool _saveToken(const std::optional<QString>& token);
     static bool _saveUserInfo(const std::optional<User>& user);
+    static void _loginNotSaved();
     static void _notifyRefresh();
     static void _finishLogout();
 

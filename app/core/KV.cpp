@@ -91,25 +91,29 @@ bool KV::_getBool(const QString& key, std::optional<bool> def) {
 
 bool KV::_setString(const QString& key, const std::optional<QString>& value) {
     if (!value) return _remove(key);
-    auto* store = _store();
-    return store && store->set(key.toStdString(), Json(value->toStdString()));
+    return _set(key, Json(value->toStdString()));
 }
 
-bool KV::_setInt(const QString& key, qint64 value) {
-    auto* store = _store();
-    return store && store->set(key.toStdString(), Json(static_cast<std::int64_t>(value)));
-}
+bool KV::_setInt(const QString& key, qint64 value) { return _set(key, Json(static_cast<std::int64_t>(value))); }
 
-bool KV::_setDouble(const QString& key, double value) {
-    auto* store = _store();
-    return store && store->set(key.toStdString(), Json(value));
-}
+bool KV::_setDouble(const QString& key, double value) { return _set(key, Json(value)); }
 
 bool KV::_setBool(const QString& key, bool value) { return _setInt(key, value ? 1 : 0); }
 
+bool KV::_set(const QString& key, Json value) {
+    auto* store = _store();
+    if (!store) return false;
+    const std::string name = key.toStdString();
+    WriteThrough::_noteBefore(name);
+    return store->set(name, std::move(value));
+}
+
 bool KV::_remove(const QString& key) {
     auto* store = _store();
-    return store && store->remove(key.toStdString());
+    if (!store) return false;
+    const std::string name = key.toStdString();
+    WriteThrough::_noteBefore(name);
+    return store->remove(name);
 }
 
 std::optional<QString> KV::getUserString(const QString& key, std::optional<QString> def) {
@@ -162,7 +166,34 @@ bool KV::flush() {
 }
 
 KV::WriteThrough::~WriteThrough() {
-    if (--_depth == 0) flush();
+    if (_depth == 1 && !_committed) flush();
+    _end();
+}
+
+bool KV::WriteThrough::commit() {
+    _committed = true;
+    if (_depth > 1) return true;
+    if (flush()) return true;
+    // The disk still holds what was there before; memory follows it.
+    if (g_store) {
+        for (const auto& [key, value] : _before) {
+            if (value)
+                g_store->set(key, *value);
+            else
+                g_store->remove(key);
+        }
+    }
+    _before.clear();
+    return false;
+}
+
+void KV::WriteThrough::_noteBefore(const std::string& key) {
+    if (_depth == 0 || !g_store || _before.contains(key)) return;
+    _before.emplace(key, g_store->get(key));
+}
+
+void KV::WriteThrough::_end() {
+    if (--_depth == 0) _before.clear();
 }
 
 bool KV::takeResetNotice() { return g_store && g_store->takeResetNotice(); }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 class IPreferencesStore;
 
@@ -60,6 +62,13 @@ public:
     // session) must not forget: the app lock, its PIN and failed tries, the
     // login. Writes made while one lives change memory as usual; when the
     // outermost one goes, every pending change is written.
+    //
+    // A change the user is to be told about ends with commit(): when the disk
+    // refuses it, the keys written under the outermost one get back the
+    // values they had before it, in memory too, so that what the user is told
+    // was not saved is neither in force nor carried to the disk by a later
+    // write. A scope that just ends keeps its changes in memory whatever the
+    // disk says (a logout goes on; a wrong PIN still counts).
     class WriteThrough {
     public:
         WriteThrough() { ++_depth; }
@@ -67,8 +76,21 @@ public:
         WriteThrough(const WriteThrough&) = delete;
         WriteThrough& operator=(const WriteThrough&) = delete;
 
+        // The outermost one writes now and tells whether the disk holds
+        // every value, taking its changes back when not. Inside another one
+        // it writes nothing and answers true: the outermost one tells.
+        bool commit();
+
     private:
+        friend class KV;
+        // Remembers what the key held before its first change under the
+        // outermost one.
+        static void _noteBefore(const std::string& key);
+        static void _end();
+
+        bool _committed = false;
         static inline int _depth = 0;
+        static inline std::map<std::string, std::optional<Json>> _before;
     };
     // True once when this start found the settings unreadable and began
     // with empty settings (the damaged file is kept aside).
@@ -90,6 +112,7 @@ private:
     static bool _setInt(const QString& key, qint64 value);
     static bool _setDouble(const QString& key, double value);
     static bool _setBool(const QString& key, bool value);
+    static bool _set(const QString& key, Json value);
     static bool _remove(const QString& key);
     static IPreferencesStore* _store();
 };

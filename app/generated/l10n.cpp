@@ -704,6 +704,7 @@ QString S::login_record_tips_repeat() const { return Intl::message(QStringLitera
 QString S::login_record_tips_repeat_hint() const { return Intl::message(QStringLiteral("login_record_tips_repeat_hint"), QStringLiteral("如果是同一设备，卸载重装后再登录，那么会出现重复的登录记录")); }
 QString S::login_record_tips_reset() const { return Intl::message(QStringLiteral("login_record_tips_reset"), QStringLiteral("重置密码")); }
 QString S::login_record_tips_reset_hint() const { return Intl::message(QStringLiteral("login_record_tips_reset_hint"), QStringLiteral("修改密码后，所有设备的登录状态将失效，需要重新登录才能使用")); }
+QString S::login_save_failed() const { return Intl::message(QStringLiteral("login_save_failed"), QStringLiteral("登录信息保存失败，请确认磁盘空间充足后重试")); }
 QString S::login_start() const { return Intl::message(QStringLiteral("login_start"), QStringLiteral("开始登录")); }
 QString S::login_tip_asset_hint() const { return Intl::message(QStringLiteral("login_tip_asset_hint"), QStringLiteral("现金、信用卡、债务统一帮你管理")); }
 QString S::login_tip_cloud() const { return Intl::message(QStringLiteral("login_tip_cloud"), QStringLiteral("云同步")); }
@@ -883,6 +884,7 @@ QString S::security_protect_by_code_hint() const { return Intl::message(QStringL
 QString S::security_protect_by_none() const { return Intl::message(QStringLiteral("security_protect_by_none"), QStringLiteral("不设置")); }
 QString S::security_protect_closed() const { return Intl::message(QStringLiteral("security_protect_closed"), QStringLiteral("安全验证已关闭")); }
 QString S::security_protect_opened() const { return Intl::message(QStringLiteral("security_protect_opened"), QStringLiteral("安全验证已开启")); }
+QString S::security_protect_save_failed() const { return Intl::message(QStringLiteral("security_protect_save_failed"), QStringLiteral("密码保护保存失败，已保留原来的设置，请确认磁盘空间充足后重试")); }
 QString S::security_protect_title() const { return Intl::message(QStringLiteral("security_protect_title"), QStringLiteral("密码保护")); }
 QString S::select_date() const { return Intl::message(QStringLiteral("select_date"), QStringLiteral("选择日期")); }
 QString S::select_time() const { return Intl::message(QStringLiteral("select_time"), QStringLiteral("选择时间")); }

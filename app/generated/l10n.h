@@ -721,6 +721,7 @@ public:
     QString login_record_tips_repeat_hint() const;
     QString login_record_tips_reset() const;
     QString login_record_tips_reset_hint() const;
+    QString login_save_failed() const;
     QString login_start() const;
     QString login_tip_asset_hint() const;
     QString login_tip_cloud() const;
@@ -900,6 +901,7 @@ public:
     QString security_protect_by_none() const;
     QString security_protect_closed() const;
     QString security_protect_opened() const;
+    QString security_protect_save_failed() const;
     QString security_protect_title() const;
     QString select_date() const;
     QString select_time() const;

@@ -3,9 +3,11 @@
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
 #include "core/auth/local_auth.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -95,6 +97,30 @@ TEST_F(AccountManagerTest, StoredUserWithoutTokenIsLoggedInWithoutToken) {
     EXPECT_EQ(AccountManager::token(), std::nullopt);
     ASSERT_TRUE(runTask(AccountManager::refreshToken(QStringLiteral("new"))));
     EXPECT_EQ(KV::getSysString("u_actok_u2"), QStringLiteral("new"));
+}
+
+// A login or token the disk refused is neither kept nor in force: the
+// identity before it stays, now and at the next start, and the user reads why.
+TEST_F(AccountManagerTest, ALoginOrTokenTheDiskRefusesLeavesThePreviousOne) {
+    ToastRecorder toasts;
+    login(userWithId("u1"), QStringLiteral("first"));
+    changes->clear();
+    {
+        FullDisk full(QFileInfo(settingsPath()).absolutePath());
+        ASSERT_TRUE(AccountManager::onPreLogin(userWithId("u2"), QStringLiteral("second")));
+        EXPECT_EQ(runTask(AccountManager::afterLogin()), false);
+        EXPECT_EQ(AccountManager::userId(), "u1");
+        EXPECT_EQ(runTask(AccountManager::refreshToken(QStringLiteral("renewed"))), false);
+    }
+    const QString notSaved = QStringLiteral("登录信息保存失败，请确认磁盘空间充足后重试");
+    EXPECT_EQ(toasts.texts(), (QStringList{notSaved, notSaved}));
+    EXPECT_TRUE(changes->empty()) << "a login was announced";
+    EXPECT_EQ(AccountManager::token(), QStringLiteral("first"));
+    EXPECT_FALSE(KV::containsKey("u_actok_u2"));
+    EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("first"));
+    restart();
+    EXPECT_EQ(AccountManager::userId(), "u1");
+    EXPECT_EQ(AccountManager::token(), QStringLiteral("first"));
 }
 
 TEST_F(AccountManagerTest, UnreadableStoredUserStartsLoggedOutAndIsKept) {

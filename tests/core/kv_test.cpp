@@ -1,5 +1,6 @@
 #include "core/KV.h"
 #include "support/FileSyncs.h"
+#include "support/FullDisk.h"
 #include "support/HeldWorker.h"
 #include "support/TestSupport.h"
 #include "utils/functions.h"
@@ -334,6 +335,122 @@ TEST_F(SettingsWritesTest, AWriteTheDiskRefusedIsToldByTheNextChange) {
     ASSERT_TRUE(waitUntil([&] { return store->fileWrites() == 3 && !store->writing(); }));
     EXPECT_TRUE(KV::saveSysString("theme", QStringLiteral("dark")));
     EXPECT_EQ(settingsOnDisk(path).value("theme", ""), "system");
+}
+
+// A full disk: Qt's files keep up to 16 KB back and meet the refusal only
+// when they flush, so small and large files alike are tried, by both roads
+// a write takes (here, and the coalesced one beside the UI thread). The
+// settings file stays byte for byte as it was, the store says the write
+// failed, and the next start reads the old settings with no reset.
+TEST_F(SettingsWritesTest, ADiskThatRefusesAWriteLeavesTheSettingsFileAsItWas) {
+    enum class Road { Here, Beside };
+    const struct {
+        const char* what;
+        int fill;
+        qint64 freeBytes;
+        FullDisk::Refuse refuse;
+        Road road;
+    } cases[] = {
+        {"a small file, no room, written here", 100, 0, FullDisk::Refuse::Writes, Road::Here},
+        {"a small file, no room, written beside", 100, 0, FullDisk::Refuse::Writes, Road::Beside},
+        {"a 16 KB file, room for part, written here", 16000, 9000, FullDisk::Refuse::Writes, Road::Here},
+        {"a 20 KB file, room for part, written beside", 20000, 9000, FullDisk::Refuse::Writes, Road::Beside},
+        {"the sync refused, written here", 3000, qint64(1) << 30, FullDisk::Refuse::Syncs, Road::Here},
+        {"the sync refused, written beside", 3000, qint64(1) << 30, FullDisk::Refuse::Syncs, Road::Beside},
+    };
+    auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+    ASSERT_NE(store, nullptr);
+    double width = 800;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KV::saveSysString("u_actok_u1", QStringLiteral("token"));
+        KV::saveSysInt("u1_securityProtect", 2);
+        KV::saveSysString("filler", QString(c.fill, QLatin1Char('x')));
+        KV::saveSysDouble("window_last_w", width);
+        ASSERT_TRUE(KV::flush());
+        const QByteArray before = kvReadFile(settingsPath());
+        {
+            FullDisk full(folder(), c.freeBytes, c.refuse);
+            KV::saveSysDouble("window_last_w", width + 1);
+            if (c.road == Road::Here) {
+                EXPECT_FALSE(KV::flush());
+            } else {
+                const int writes = store->fileWrites();
+                ASSERT_TRUE(waitUntil([&] { return store->fileWrites() > writes && !store->writing(); }));
+                EXPECT_FALSE(KV::saveSysDouble("window_last_h", 600)) << "the next change does not tell";
+                EXPECT_FALSE(KV::flush());
+            }
+            EXPECT_GE(full.refusals(), 1) << "the disk was never asked";
+            EXPECT_TRUE(kvReadFile(settingsPath()) == before) << "the settings file changed";
+            EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
+        }
+        // A program ended now starts again with the settings it had.
+        const QString left = dataDir() + QStringLiteral("/left.json");
+        QFile::remove(left);
+        ASSERT_TRUE(QFile::copy(settingsPath(), left));
+        JsonFilePreferencesStore restarted(left);
+        ASSERT_TRUE(restarted.load());
+        EXPECT_FALSE(restarted.takeResetNotice());
+        EXPECT_EQ(restarted.get("u_actok_u1"), Json("token"));
+        EXPECT_EQ(restarted.get("window_last_w"), Json(width));
+
+        // With room again the change is written.
+        KV::saveSysDouble("window_last_w", width + 1);
+        ASSERT_TRUE(KV::flush());
+        EXPECT_EQ(onDisk().value("window_last_w", 0.0), width + 1);
+        width += 10;
+    }
+}
+
+// What the user is told was not saved is not in force and no later write
+// takes it to the disk: the keys written under a refused write-through get
+// their earlier values back in memory too. A scope that just ends keeps its
+// changes in memory (a logout goes on).
+TEST_F(SettingsWritesTest, AWriteThroughTheDiskRefusedIsTakenBackInMemory) {
+    KV::saveSysString("u_actok_u1", QStringLiteral("old token"));
+    KV::saveSysString("u1_securityPinCode", QStringLiteral("old pin"));
+    ASSERT_TRUE(KV::flush());
+    KV::saveSysString("theme", QStringLiteral("pending"));  // not on the disk yet
+    const QByteArray before = kvReadFile(settingsPath());
+    {
+        FullDisk full(folder());
+        KV::WriteThrough outer;
+        {
+            KV::WriteThrough inner;
+            KV::saveSysString("u_actok_u1", QStringLiteral("new token"));
+            KV::saveSysString("u_actok_u1", QStringLiteral("newer token"));
+            KV::removeSys("u1_securityPinCode");
+            EXPECT_TRUE(inner.commit()) << "inside another one the outermost one tells";
+        }
+        KV::saveSysInt("u1_securityProtect", 2);
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_TRUE(kvReadFile(settingsPath()) == before);
+    EXPECT_EQ(KV::getSysString("u_actok_u1"), QStringLiteral("old token"));
+    EXPECT_EQ(KV::getSysString("u1_securityPinCode"), QStringLiteral("old pin"));
+    EXPECT_FALSE(KV::containsKey("u1_securityProtect"));
+    EXPECT_EQ(KV::getSysString("theme"), QStringLiteral("pending")) << "a change from before the scope was lost";
+
+    // With room again, a later write carries the earlier values.
+    ASSERT_TRUE(KV::flush());
+    EXPECT_EQ(onDisk().value("u_actok_u1", ""), "old token");
+    EXPECT_EQ(onDisk().value("u1_securityPinCode", ""), "old pin");
+    EXPECT_FALSE(onDisk().contains("u1_securityProtect"));
+    EXPECT_EQ(onDisk().value("theme", ""), "pending");
+
+    {
+        FullDisk full(folder());
+        const KV::WriteThrough logout;
+        KV::removeSys("u_actok_u1");
+    }
+    EXPECT_FALSE(KV::containsKey("u_actok_u1"));
+    // A committed scope the disk took keeps its values.
+    {
+        KV::WriteThrough now;
+        KV::saveSysString("u_actok_u1", QStringLiteral("kept"));
+        EXPECT_TRUE(now.commit());
+    }
+    EXPECT_EQ(onDisk().value("u_actok_u1", ""), "kept");
 }
 
 constexpr const char* kQuitChild = "VELMORA_SETTINGS_QUIT_CHILD";

@@ -1,7 +1,10 @@
 #include "support/FileSyncs.h"
 
+#include "support/FullDisk.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <dlfcn.h>
@@ -59,6 +62,10 @@ using SyncFunction = int (*)(int);
 
 int passOn(const char* name, int fd) {
     countAndMaybeHold(fd);
+    if (FullDisk::refusesSync(fd)) {
+        errno = EIO;
+        return -1;
+    }
     // The C library's own, found behind this program's.
     auto real = reinterpret_cast<SyncFunction>(::dlsym(RTLD_NEXT, name));
     return real ? real(fd) : -1;
@@ -68,6 +75,8 @@ int passOn(const char* name, int fd) {
 
 extern "C" int fsync(int fd) { return passOn("fsync", fd); }
 extern "C" int fdatasync(int fd) { return passOn("fdatasync", fd); }
+
+bool FileSyncs::standInsLinked() { return true; }
 
 FileSyncs::FileSyncs(const QString& folder) {
     Watch& w = watch();

@@ -5,8 +5,8 @@
 // Counts the disk syncs (fsync, fdatasync) of the files in one folder while
 // it lives, by the thread that asked: the one that made it (the UI thread) or
 // any other. The test program has its own fsync and fdatasync for this: they
-// count and pass every call on to the C library's. Syncs of other files pass
-// uncounted. One lives at a time.
+// count and pass every call on to the C library's (unless a FullDisk refuses
+// the sync). Syncs of other files pass uncounted. One lives at a time.
 //
 // It can also stand for a slow disk: a sync on another thread then waits for
 // release(), or at most the given time, so the UI thread meets a write in
@@ -27,4 +27,8 @@ public:
     void release();
     // Syncs on other threads waiting now.
     int heldNow() const;
+
+    // True: a program that calls it links the stand-ins above (FullDisk
+    // refuses syncs through them).
+    static bool standInsLinked();
 };

@@ -91,8 +91,8 @@ int getSecurityProtectType() {
     return int(type);
 }
 
-void saveSecurityType(int type, const std::optional<QString>& code) {
-    const KV::WriteThrough onDisk;
+bool saveSecurityType(int type, const std::optional<QString>& code) {
+    KV::WriteThrough onDisk;
     // Every key is the one of the user current now: a logout that runs
     // alongside must not move the later steps to the logged-out keys.
     const QString typeKey = KV::userKey(kTypeKey);
@@ -101,7 +101,7 @@ void saveSecurityType(int type, const std::optional<QString>& code) {
     const QString untilKey = KV::userKey(kWaitUntilKey);
     switch (type) {
     case 1:
-        if (!isSecurityBioSupported()) return;
+        if (!isSecurityBioSupported()) return true;
         KV::saveSysInt(typeKey, 1);
         break;
     case 2:
@@ -120,9 +120,14 @@ void saveSecurityType(int type, const std::optional<QString>& code) {
         forgetFailures(failuresKey, untilKey);
         break;
     }
-    default: return;
+    default: return true;
+    }
+    if (!onDisk.commit()) {
+        qWarning() << "app lock: the new protection was not saved; the previous one stays";
+        return false;
     }
     EventBus::eventBus().sendEvent(QString::fromLatin1(kProtectionStoredEvent));
+    return true;
 }
 
 bool hasSecurityCode() { return !KV::getUserString(kPinKey).value_or(QString()).isEmpty(); }

@@ -30,7 +30,10 @@ int getSecurityProtectType();
 // when the call starts. Other types change nothing.
 // Whatever it stores is announced as kProtectionStoredEvent, so the lock is
 // in force (or gone) from that moment, not from the next start.
-void saveSecurityType(int type, const std::optional<QString>& code = std::nullopt);
+// False when the disk refused the change: the previous type and PIN then
+// stay, on the disk and in memory, and nothing is announced. (Inside a
+// larger write-through, a logout's, that one tells.)
+bool saveSecurityType(int type, const std::optional<QString>& code = std::nullopt);
 
 // Whether a PIN is stored for the current user.
 bool hasSecurityCode();

@@ -1,6 +1,7 @@
 #include "core/platform/PreferencesStore.h"
 
 #include "core/json_parse.h"
+#include "utils/file_write.h"
 #include "utils/worker_jobs.h"
 
 #include <QCoreApplication>
@@ -11,33 +12,19 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-// Writes `text` as the file at `path`: a temporary file beside it, synced to
-// the disk, then renamed over it, owner-only. It reads nothing but its
-// arguments, so it runs on the UI thread or as a worker job alike.
+// Writes `text` as the file at `path`, or leaves the old file as it was.
+// It reads nothing but its arguments, so it runs on the UI thread or as a
+// worker job alike.
 bool writeAtomically(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "settings: cannot write" << path << file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        qWarning() << "settings: cannot save" << path << file.errorString();
-        return false;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    if (file_write::replace(path, QByteArrayView(text.data(), qsizetype(text.size())))) return true;
+    qWarning() << "settings: the settings file was not written; it stays as it was";
+    return false;
 }
 
 }  // namespace

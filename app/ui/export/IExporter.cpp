@@ -2,6 +2,7 @@
 
 #include "core/HostConfig.h"
 #include "utils/date_utils.h"
+#include "utils/file_write.h"
 #include "utils/money/CurrencyHelper.h"
 
 #include <QFile>
@@ -322,7 +323,7 @@ bool BaseExporter::save2File(const std::function<bool(const BlockWrite&)>& produ
         written = written && file.write(block.data(), block.size()) == block.size();
         return written;
     });
-    written = written && file.flush() && ::fsync(fd) == 0;
+    written = written && file_write::settle(file);
     file.close();
     if (!produced || !written) {
         // Nothing of a failed write stays.

@@ -90,8 +90,8 @@ QCoro::Task<bool> onPreLogin(std::optional<User> user, std::optional<QString> to
         AccountManager::abandonLogin();
         co_return false;
     }
-    co_await AccountManager::afterLogin();
-    co_return true;
+    // A login the disk refused was abandoned there and said so.
+    co_return co_await AccountManager::afterLogin();
 }
 
 QCoro::Task<> onLoginSuccess(int platform, std::optional<Json> data, std::optional<QString> recordAccount) {

@@ -10,6 +10,7 @@
 #include "ui/widget/VLAppBar.h"
 #include "ui/widget/buttons.h"
 #include "utils/crash/unawaited.h"
+#include "utils/file_write.h"
 #include "utils/functions.h"
 #include "utils/log_event_handler.h"
 
@@ -228,7 +229,7 @@ std::optional<QString> ShareCardPage::_capturePNG(const QString& directory) {
             break;
         }
         const QPixmap image = _card->grab();
-        const bool written = !image.isNull() && image.save(&file, "PNG") && file.flush();
+        const bool written = !image.isNull() && image.save(&file, "PNG") && file_write::settle(file);
         file.close();
         if (written) return path;
         file.remove();

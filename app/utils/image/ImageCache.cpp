@@ -1,17 +1,18 @@
 #include "utils/image/ImageCache.h"
 
 #include "core/HostConfig.h"
+#include "utils/file_write.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -42,23 +43,21 @@ QString ImageCache::filePathFor(const QString& address) const {
     return root() + QLatin1Char('/') + QString::fromLatin1(digest);
 }
 
-bool ImageCache::contains(const QString& address) const { return QFile::exists(filePathFor(address)); }
+// An empty file is no picture: an entry a full disk left empty (older
+// versions stored them so) is a miss, fetched again and replaced.
+bool ImageCache::contains(const QString& address) const { return QFileInfo(filePathFor(address)).size() > 0; }
 
 std::optional<QByteArray> ImageCache::get(const QString& address) const {
     QFile file(filePathFor(address));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
 }
 
 bool ImageCache::put(const QString& address, const QByteArray& bytes) {
-    if (address.isEmpty()) return false;
-    QSaveFile file(filePathFor(address));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (address.isEmpty() || bytes.isEmpty()) return false;
+    return file_write::replace(filePathFor(address), bytes);
 }
 
 bool ImageCache::adopt(const QString& filePath, const QString& address) {

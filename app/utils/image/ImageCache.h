@@ -30,7 +30,8 @@ public:
     bool contains(const QString& address) const;
     std::optional<QByteArray> get(const QString& address) const;
     // Stores the bytes under the address, replacing an older entry; false
-    // when nothing could be written.
+    // when they could not be written whole (an older entry then stays) or
+    // there are none.
     bool put(const QString& address, const QByteArray& bytes);
     // Moves the file into the cache as the entry of the address: no copy
     // and no wait for the disk on the UI thread, which a camera photo of

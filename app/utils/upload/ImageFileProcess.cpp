@@ -2,6 +2,7 @@
 
 #include "bean/Bill.h"
 #include "core/Clock.h"
+#include "utils/file_write.h"
 #include "utils/image/ImageCache.h"
 #include "utils/image/PictureJobs.h"
 
@@ -54,16 +55,19 @@ QString tempFileTemplate() {
     return privateCacheDir(QStringLiteral("upload")) + QStringLiteral("/%1XXXXXX_vltmp.jpg").arg(Clock::nowSec());
 }
 
+// The file is uploaded and then moved into the picture cache: a short one
+// would be both the server's copy and a cache entry.
 std::optional<QString> writeTempFile(const QString& nameTemplate, const QByteArray& bytes) {
     QTemporaryFile file(nameTemplate);
-    file.setAutoRemove(false);
     if (!file.open()) return std::nullopt;
-    if (file.write(bytes) != bytes.size()) {
-        file.remove();
+    if (file.write(bytes) != bytes.size() || !file_write::settle(file)) {
+        qWarning() << "picture not prepared for upload:" << file.errorString();
         return std::nullopt;
     }
+    const QString path = file.fileName();
     file.close();
-    return file.fileName();
+    file.setAutoRemove(false);
+    return path;
 }
 
 // What a picture job hands back from a prepared upload.

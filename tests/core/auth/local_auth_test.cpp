@@ -1,14 +1,17 @@
 #include "account/AccountManager.h"
+#include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/auth/BiometricAuth.h"
 #include "core/auth/local_auth.h"
 #include "core/platform/PreferencesStore.h"
 #include "generated/l10n.h"
 #include "support/FakeBiometrics.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -206,6 +209,53 @@ TEST_F(LocalAuthTest, LockAndLoginKeysAreOnTheDiskTheMomentTheyChange) {
     EXPECT_FALSE(after.contains("u3_securityPinCode"));
     EXPECT_FALSE(after.contains("u3_securityPinFailures"));
     EXPECT_EQ(after.value("u3_securityProtect", 0), -1);
+}
+
+// A change the disk refused is not in force: the lock and PIN in use stay
+// the previous ones, in memory and on the disk, and nothing is announced.
+TEST_F(LocalAuthTest, AProtectionTheDiskRefusesLeavesThePreviousOneInForce) {
+    const struct {
+        const char* what;
+        int from;  // the type stored first, with the PIN 1357 for 2
+        int to;
+        std::optional<QString> code;
+    } cases[] = {
+        {"a PIN set", -1, 2, QStringLiteral("2468")},
+        {"a new PIN", 2, 2, QStringLiteral("2468")},
+        {"the PIN switched off", 2, -1, std::nullopt},
+    };
+    login("u5");
+    int announced = 0;
+    const auto counter = EventBus::makeHandler([&](const EventPayload&) { ++announced; });
+    EventBus::eventBus().addListener(QString::fromLatin1(local_auth::kProtectionStoredEvent), counter);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(local_auth::saveSecurityType(c.from, c.from == 2 ? std::optional(QStringLiteral("1357"))
+                                                                      : std::nullopt));
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        announced = 0;
+        {
+            FullDisk full(folder);
+            EXPECT_FALSE(local_auth::saveSecurityType(c.to, c.code));
+        }
+        EXPECT_EQ(announced, 0);
+        EXPECT_EQ(local_auth::getSecurityProtectType(), c.from);
+        EXPECT_EQ(local_auth::hasSecurityCode(), c.from == 2);
+        EXPECT_EQ(local_auth::checkSecurityCode("1357"), c.from == 2);
+        EXPECT_FALSE(local_auth::checkSecurityCode("2468"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before) << "the settings file changed";
+        file.close();
+        // With room again the same change goes through.
+        EXPECT_TRUE(local_auth::saveSecurityType(c.to, c.code));
+        EXPECT_EQ(announced, 1);
+        EXPECT_EQ(local_auth::getSecurityProtectType(), c.to);
+    }
+    EventBus::eventBus().removeListener(QString::fromLatin1(local_auth::kProtectionStoredEvent), counter);
 }
 
 // The clear PIN road exists for what older versions stored: four ASCII

@@ -7,6 +7,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 #include "support/FakeBiometrics.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 #include "ui/auth/lock/LocalAuthCodeSetWidget.h"
 #include "ui/auth/lock/LocalAuthPage.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -410,6 +412,30 @@ TEST_F(LockScreenTest, SignedOutTheWayOutClearsTheDevicesOwnDataBehindATypedCode
     EXPECT_EQ(sqlexec::scalar(*db, "SELECT group_concat(userid) FROM user_bill")->toString(), "u8");
     EXPECT_EQ(sqlexec::scalar(*db, "SELECT count(*) FROM user_card")->toInt(), 0);
     EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
+}
+
+// The data goes as asked; a lock whose removal the disk refused stays in
+// force (it would be back at the next start), and the user reads why.
+TEST_F(LockScreenTest, SignedOutALockTheDiskKeepsStaysInForceAndIsSaidNotSaved) {
+    local_auth::saveSecurityType(2, QStringLiteral("2222"));
+    startRoot();
+    ASSERT_TRUE(root->isLocked());
+    click("authKeyLeft");
+    (void)waitUntil([&] { return find("authErrorClearData") != nullptr; });
+    click("authErrorClearData");
+    (void)waitUntil([&] { return find<QLineEdit>("dialogField") && find<QLabel>("dialogMessage"); });
+    auto* message = find<QLabel>("dialogMessage");
+    ASSERT_NE(message, nullptr);
+    {
+        FullDisk full(QFileInfo(settingsPath()).absolutePath());
+        QTest::keyClicks(find<QLineEdit>("dialogField"), message->text().right(4));
+        click("dialogConfirm");
+        (void)waitUntil([&] { return !toasts->texts().isEmpty(); });
+    }
+    EXPECT_EQ(toasts->texts(), QStringList{S::of().security_protect_save_failed()});
+    EXPECT_TRUE(root->isLocked());
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+    EXPECT_TRUE(local_auth::checkSecurityCode("2222"));
 }
 
 TEST_F(LockScreenTest, ALogoutWhileLockedShowsTheLockOfTheDevice) {

@@ -6,6 +6,7 @@
 #include "core/auth/BiometricAuth.h"
 #include "core/auth/local_auth.h"
 #include "support/FakeBiometrics.h"
+#include "support/FullDisk.h"
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
 #include "ui/auth/lock/SecurityProtectOptionSheet.h"
@@ -21,6 +22,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -220,6 +223,57 @@ TEST_F(SecuritySheetTest, TransitionsWithBiometricsWhereTheyAreOffered) {
     EXPECT_EQ(toasts->texts(), QStringList{"安全验证已关闭"});
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_EQ(reported.back(), -1);
+}
+
+// A disk that refuses the settings: the sheet says the lock was not saved
+// and goes on showing the one in force, which stays in force and on the
+// disk; the sheet stays open for another try.
+TEST_F(SecuritySheetTest, ALockTheDiskRefusesIsSaidNotSavedAndTheOneInForceStays) {
+    login();
+    std::vector<int> reported;
+    SecurityProtectOptionSheet::show(window->home(), [&](int type) { reported.push_back(type); });
+    settleSheets();
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    const QString notSaved = QStringLiteral("密码保护保存失败，已保留原来的设置，请确认磁盘空间充足后重试");
+    const auto pinOnDisk = [this] {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("A_securityPinCode");
+    };
+    {
+        FullDisk full(folder);
+        tapRow("code");
+        typePin("1234");
+        typePin("1234");
+    }
+    EXPECT_EQ(toasts->texts(), QStringList{notSaved});
+    EXPECT_EQ(window->window()->findChild<QWidget*>("securityCodeSetPopup"), nullptr);
+    EXPECT_FALSE(switchOf("code")->value());
+    EXPECT_EQ(local_auth::getSecurityProtectType(), -1);
+    EXPECT_FALSE(local_auth::hasSecurityCode());
+    EXPECT_FALSE(pinOnDisk());
+    EXPECT_TRUE(reported.empty());
+
+    // With room the PIN is set; a full disk then refuses switching it off
+    // and "不设置".
+    tapRow("code");
+    typePin("1234");
+    typePin("1234");
+    ASSERT_TRUE(switchOf("code")->value());
+    toasts->clear();
+    {
+        FullDisk full(folder);
+        tapRow("code");
+        EXPECT_TRUE(switchOf("code")->value());
+        tapRow("none");
+        EXPECT_NE(sheet(), nullptr);
+    }
+    EXPECT_EQ(toasts->texts(), (QStringList{notSaved, notSaved}));
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+    EXPECT_TRUE(local_auth::checkSecurityCode("1234"));
+    EXPECT_EQ(reported, std::vector<int>{2});
+    reopenSettings();  // a restart
+    EXPECT_EQ(local_auth::getSecurityProtectType(), 2);
+    EXPECT_TRUE(pinOnDisk());
 }
 
 // For the eye: the sheet and the PIN pop-up in both looks and three sizes,

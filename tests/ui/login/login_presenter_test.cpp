@@ -4,8 +4,12 @@
 #include "login_fixture.h"
 
 #include "core/KV.h"
+#include "support/FullDisk.h"
 #include "generated/l10n.h"
 #include "ui/login/LoginPresenter.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -161,6 +165,34 @@ TEST_F(LoginPresenterTest, BindRefusalsShowTheDialogOrTheRequestLayersToastOnly)
     waitFor([&] { return toasts.texts().size() >= 2; });
     EXPECT_EQ(toasts.texts(), (QStringList{QStringLiteral("bad"), QStringLiteral("微博 登录失败，请稍后重试")}));
     EXPECT_FALSE(AccountManager::isLogin());
+}
+
+// A login the disk refused would be gone at the next start: it is not kept
+// now either, and the user reads why.
+TEST_F(LoginPresenterTest, ALoginTheDiskRefusesIsSaidNotSavedAndNobodyIsLoggedIn) {
+    const auto tokenOnDisk = [this] {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("tok-a");
+    };
+    {
+        FullDisk full(QFileInfo(settingsPath()).absolutePath());
+        runTask(presenter->gotoLogin(QStringLiteral("ann@example.com"), QStringLiteral("secret1")));
+        EXPECT_GE(full.refusals(), 1);
+    }
+    EXPECT_EQ(view.errors, 1);
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("登录信息保存失败，请确认磁盘空间充足后重试")});
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_FALSE(AccountManager::token().has_value());
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("u_account_data")));
+    EXPECT_FALSE(KV::containsKey(AccountManager::tokenKeyOf(QStringLiteral("u42"))));
+    EXPECT_FALSE(tokenOnDisk());
+
+    // With room again the same login is kept.
+    toasts.clear();
+    runTask(presenter->gotoLogin(QStringLiteral("ann@example.com"), QStringLiteral("secret1")));
+    EXPECT_TRUE(AccountManager::isSignedIn(QStringLiteral("u42")));
+    EXPECT_TRUE(tokenOnDisk());
+    EXPECT_EQ(view.errors, 1);
 }
 
 TEST_F(LoginPresenterTest, LoginRecordAndSwitchMirror) {

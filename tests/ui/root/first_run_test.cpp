@@ -79,13 +79,14 @@ protected:
     // Starts the program as the host starts it and shows its window; with
     // a user, as that user signed in on an earlier run.
     void startProgram(const std::optional<QString>& signedInUser = std::nullopt, QSize size = QSize(1200, 700)) {
-        KV::resetForTests();
+        // The earlier run's login is in the settings file the start reads.
         if (signedInUser) {
             User user;
             user.id = *signedInUser;
             ASSERT_TRUE(AccountManager::onPreLogin(user, QStringLiteral("token")));
-            ASSERT_TRUE(runTask(AccountManager::afterLogin()));
+            ASSERT_EQ(runTask(AccountManager::afterLogin()), true);
         }
+        KV::resetForTests();
         AppEngine::main();
         // The start shows toasts on its own overlay: they are recorded here.
         toasts.install();

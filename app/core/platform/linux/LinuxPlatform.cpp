@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "core/platform/window_fit.h"
+#include "utils/file_write.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -53,7 +54,7 @@ std::optional<QString> LinuxFileSaving::save(const QString& folder, const QStrin
             if (QFileInfo::exists(path)) continue;
             return std::nullopt;
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (file.write(bytes) != bytes.size() || !file_write::settle(file)) {
             file.close();
             file.remove();
             return std::nullopt;

@@ -383,7 +383,8 @@ void LocalAuthErrorSheet::_clearLocalData() {
         return;
     }
     QPointer<LocalAuthErrorSheet> self(this);
-    local_auth::saveSecurityType(-1);
+    // A lock the disk kept stays in force, and the user is told.
+    if (!local_auth::saveSecurityType(-1)) functions::toastHeld(S::of().security_protect_save_failed());
     // Every screen reads the (now empty) signed-out ledger again, and the
     // root reads the lock again and takes the lock screen away.
     BookManager::init();

@@ -84,6 +84,15 @@ void SecurityProtectOptionSheet::_showState() {
     _codeSwitch->setValue(_type == 2 || _type == 3);
 }
 
+bool SecurityProtectOptionSheet::_store(int type, const std::optional<QString>& pin) {
+    if (local_auth::saveSecurityType(type, pin)) return true;
+    // The lock stays as it was, and the switches show it so (a tapped switch
+    // may have moved already); the sheet stays open for another try.
+    functions::toastHeld(S::of().security_protect_save_failed());
+    _showState();
+    return false;
+}
+
 void SecurityProtectOptionSheet::_changed(int type) {
     _type = type;
     _showState();
@@ -96,14 +105,13 @@ QCoro::Task<> SecurityProtectOptionSheet::_toggleBio(QPointer<SecurityProtectOpt
     const int type = self->_type;
     if (type == 1 || type == 3) {
         const int next = type == 3 ? 2 : -1;
-        local_auth::saveSecurityType(next);
-        self->_changed(next);
+        if (self->_store(next)) self->_changed(next);
         co_return;
     }
     const int result = co_await local_auth::showBioAuth(ToastGravity::Center);
     if (!self || result != 1) co_return;
     const int next = self->_type == 2 ? 3 : 1;
-    local_auth::saveSecurityType(next);
+    if (!self->_store(next)) co_return;
     functions::toast(S::of().security_protect_opened());
     self->_changed(next);
 }
@@ -111,8 +119,7 @@ QCoro::Task<> SecurityProtectOptionSheet::_toggleBio(QPointer<SecurityProtectOpt
 void SecurityProtectOptionSheet::_toggleCode() {
     if (_type == 2 || _type == 3) {
         const int next = _type == 3 ? 1 : -1;
-        local_auth::saveSecurityType(next);
-        _changed(next);
+        if (_store(next)) _changed(next);
         return;
     }
     if (_codePopup) return;
@@ -138,7 +145,7 @@ void SecurityProtectOptionSheet::_toggleCode() {
 void SecurityProtectOptionSheet::_onCodeSet(const QString& pin) {
     if (_codePopup) _codePopup->close();
     const int next = _type == 1 ? 3 : 2;
-    local_auth::saveSecurityType(next, pin);
+    if (!_store(next, pin)) return;
     functions::toast(S::of().security_protect_opened());
     _changed(next);
 }
@@ -148,7 +155,7 @@ void SecurityProtectOptionSheet::_clearAuth() {
         closeRoute(this);
         return;
     }
-    local_auth::saveSecurityType(-1);
+    if (!_store(-1)) return;
     _type = -1;
     _showState();
     functions::toast(S::of().security_protect_closed());

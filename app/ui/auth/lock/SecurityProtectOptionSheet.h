@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class OverlayRoute;
 class VLSwitchWidget;
@@ -24,6 +25,9 @@ private:
     void _toggleCode();
     void _onCodeSet(const QString& pin);
     void _clearAuth();
+    // Stores the type (and PIN); when the disk refuses, says so and keeps
+    // showing the type in force.
+    bool _store(int type, const std::optional<QString>& pin = std::nullopt);
     void _changed(int type);
     void _showState();
 

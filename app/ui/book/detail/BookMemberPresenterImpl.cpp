@@ -1,5 +1,6 @@
 #include "ui/book/detail/BookMemberPresenterImpl.h"
 
+#include "account/AccountManager.h"
 #include "core/network/api/BookAPI.h"
 #include "database/BookDao.h"
 
@@ -11,7 +12,8 @@ BookMemberPresenterImpl::BookMemberPresenterImpl(BookMemberView* view, QObject* 
 QCoro::Task<> BookMemberPresenterImpl::getMembers(QString userId, qint64 bookId) {
     QPointer<BookMemberPresenterImpl> self(this);
     const APIResult result = co_await BookAPI().members(userId, bookId);
-    if (!result.isSuccess()) co_return;
+    // Asked for a user who has left: neither stored nor shown.
+    if (!result.isSuccess() || !AccountManager::isSignedIn(userId)) co_return;
     QList<BookMember> members;
     if (const auto* list = result.dataAs<std::vector<BookMember>>()) members = QList<BookMember>(list->begin(), list->end());
     if (self && self->_view) self->_view->onGetMembers(members);

@@ -131,7 +131,14 @@ QCoro::Task<> JoinBookPage::_join() {
     QPointer<JoinBookPage> self(this);
     _joining = true;
     _joinButton->setLoading(true);
-    const APIResult result = co_await BookAPI().joinBookByCode(AccountManager::userId(), _code);
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await BookAPI().joinBookByCode(uid, _code);
+    if (result.isSuccess() && !AccountManager::isSignedIn(uid)) {
+        // Joined for a user who has left: nothing is stored or told to
+        // whoever is signed in now.
+        if (self) closeRoute(self);
+        co_return;
+    }
     if (result.isSuccess()) {
         const Book* joined = result.dataAs<Book>();
         if (joined && BookDao().insertOrReplace(*joined)) {

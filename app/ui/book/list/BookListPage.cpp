@@ -308,9 +308,11 @@ QCoro::Task<> BookListPage::_startCopyBook(Book book) {
     QPointer<BookListPage> self(this);
     QPointer<OverlayRoute> loading = showLoadingDialog(this, false);
     try {
-        const APIResult result = co_await BookAPI().copy(AccountManager::userId(), book.bookId);
+        const QString uid = AccountManager::userId();
+        const APIResult result = co_await BookAPI().copy(uid, book.bookId);
         const Book* copied = result.isSuccess() ? result.dataAs<Book>() : nullptr;
-        if (copied) {
+        // A copy made for a user who has left is not stored nor shown.
+        if (copied && AccountManager::isSignedIn(uid)) {
             if (!BookDao().insertOrReplace(*copied)) qDebug() << "book copy: the new book was not stored";
             if (self) {
                 self->_books.push_back(*copied);

@@ -292,12 +292,19 @@ QCoro::Task<> BookSubmitPage::_save() {
     // The caller's book; what the server saved is stored even when the form
     // has gone meanwhile.
     const std::shared_ptr<Book> edited = _book;
-    const APIResult result = co_await BookAPI().submit(AccountManager::userId(), body);
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await BookAPI().submit(uid, body);
     if (!result.isSuccess()) {
         if (self) {
             _saving = false;
             _saveButton->setLoading(false);
         }
+        co_return;
+    }
+    if (!AccountManager::isSignedIn(uid)) {
+        // The book is the server's for a user who has left: nothing of it
+        // is stored or told to whoever is signed in now.
+        if (self) closeRoute(self);
         co_return;
     }
     const Book* answer = result.dataAs<Book>();

@@ -146,15 +146,24 @@ QCoro::Task<> AssetSortPage::_saveOrders() {
     _updateBar();
     std::vector<qint64> ids;
     for (const Asset& a : _assets) ids.push_back(a.assetId);
-    const QList<Asset> order = _assets;
     const qint64 type = _type, stype = _stype;
-    const APIResult result = co_await AssetAPI().reorder(AccountManager::userId(), ids);
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await AssetAPI().reorder(uid, ids);
     if (self) {
         _saving = false;
         _updateBar();
     }
     if (!result.isSuccess()) co_return;
-    if (!AssetDao().reOrder(order)) co_return;
+    // Ordered for a user who has left: nothing is stored; the page goes.
+    if (!AccountManager::isSignedIn(uid)) {
+        if (!self) co_return;
+        _changed = false;
+        closeRoute(this);
+        co_return;
+    }
+    // Only the places: what was stored since the page read the accounts
+    // (balances, names) stays.
+    if (!AssetDao().reOrder(uid, QList<qint64>(ids.begin(), ids.end()))) co_return;
     if (type == Asset::TYPE_DEBT)
         EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_debt_local"), stype);
     else

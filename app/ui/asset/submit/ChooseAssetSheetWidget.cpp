@@ -93,7 +93,8 @@ QCoro::Task<bool> ChooseAssetSheetWidget::needRefresh(std::optional<List> local)
 QCoro::Task<std::optional<ChooseAssetSheetWidget::List>> ChooseAssetSheetWidget::loadFromAPI() {
     const QString uid = AccountManager::userId();
     const APIResult result = co_await AssetAPI().list(uid, 0);
-    if (!result.isSuccess()) co_return std::nullopt;
+    // Asked for a user who has left: neither stored nor offered.
+    if (!result.isSuccess() || !AccountManager::isSignedIn(uid)) co_return std::nullopt;
     const auto* answer = result.dataAs<std::vector<Asset>>();
     const QList<Asset> assets = answer ? QList<Asset>(answer->begin(), answer->end()) : QList<Asset>();
     // One transaction, keeping each card's last payment time, so a card

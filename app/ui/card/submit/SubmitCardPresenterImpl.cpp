@@ -17,7 +17,15 @@ SubmitCardPresenterImpl::SubmitCardPresenterImpl(SubmitCardView* view, QObject* 
 QCoro::Task<> SubmitCardPresenterImpl::startSubmit(Card card) {
     QPointer<SubmitCardPresenterImpl> self(this);
     const bool edited = card.id > 0;
-    const APIResult result = co_await CardAPI().submit(AccountManager::userId(), card.toJson());
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await CardAPI().submit(uid, card.toJson());
+    if (result.isSuccess() && !AccountManager::isSignedIn(uid)) {
+        // The card is the server's for a user who has left: nothing of it
+        // (its number least of all) is stored or told to whoever is signed
+        // in now; the form closes.
+        if (self && _view) _view->onSubmitFinished(true);
+        co_return;
+    }
     const Card* saved = result.isSuccess() ? result.dataAs<Card>() : nullptr;
     if (saved && edited) {
         // An edited card that is no longer stored here changes nothing to show.

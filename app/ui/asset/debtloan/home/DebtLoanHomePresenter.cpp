@@ -37,7 +37,8 @@ QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool borrowed, int
         background_requests::sendAs(!force, [&] { return AssetAPI().listLoan(uid, int(stype), status); });
     const APIResult result = co_await std::move(request);
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Asset>>() : nullptr;
-    if (!answer) co_return;
+    // Asked for a user who has left: neither stored, stamped nor shown.
+    if (!answer || !AccountManager::isSignedIn(uid)) co_return;
     const QList<Asset> records(answer->begin(), answer->end());
     // Stored whether or not the list is still shown.
     if (_saveList(uid, stype, status, records))

@@ -4,6 +4,7 @@
 #include "bean/whole_number.h"
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
+#include "core/database/SqlExec.h"
 #include "database/InstallmentDao.h"
 #include "database/row_cells.h"
 
@@ -162,10 +163,15 @@ std::optional<Asset> AssetDao::findById(const Json& id) const {
     return asset;
 }
 
-bool AssetDao::reOrder(const QList<Asset>& assets) const {
-    QList<Asset> list = assets;
-    for (qsizetype i = 0; i < list.size(); ++i) list[i].sort = i;
-    return saveAll(list);
+bool AssetDao::reOrder(const QString& userId, const QList<qint64>& assetIds) const {
+    auto* db = _db();
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    const QString sql = QStringLiteral("UPDATE user_asset SET sort=? WHERE id=? AND userid=?");
+    for (qsizetype i = 0; i < assetIds.size(); ++i)
+        if (!sqlexec::exec(*db, sql, {qint64(i), assetIds[i], userId})) return false;
+    return tx.commit();
 }
 
 QList<Asset> AssetDao::listBySType(const QString& userId, qint64 stype) const {

@@ -27,8 +27,11 @@ public:
     QList<Asset> listDebtLoan(const QString& userId, bool debts, bool finished) const;
     // One account; a credit account with its installment plans.
     std::optional<Asset> findById(const Json& id) const;
-    // Stores each account's position in the list as its sort.
-    bool reOrder(const QList<Asset>& assets) const;
+    // Stores each of the user's accounts' position in the list as its sort,
+    // in one transaction; nothing else of a stored row changes, and an
+    // account no longer stored is left out. False, with the old order kept,
+    // on failure.
+    bool reOrder(const QString& userId, const QList<qint64>& assetIds) const;
     QList<Asset> listBySType(const QString& userId, qint64 stype) const;
 
 private:

@@ -355,11 +355,13 @@ void AccountInfoPage::_onBindEmail() {
 
 QCoro::Task<> AccountInfoPage::unBindAccount(int platform) {
     QPointer<OverlayRoute> loading = showLoadingDialog(this, true);
-    const APIResult result = co_await AccountAPI().unbind(AccountManager::userId(), platform);
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await AccountAPI().unbind(uid, platform);
     account_info_detail::closeLoading(loading);
     const auto* user = result.dataAs<User>();
-    // "account.refresh" rebuilds the rows.
-    if (result.isSuccess() && user && AccountManager::isLogin()) co_await AccountManager::updateInfo(*user);
+    // "account.refresh" rebuilds the rows. The profile is the asker's: after
+    // a sign-out or another sign-in meanwhile it is nobody's to store.
+    if (result.isSuccess() && user && AccountManager::isSignedIn(uid)) co_await AccountManager::updateInfo(*user);
 }
 
 void AccountInfoPage::_logout() {

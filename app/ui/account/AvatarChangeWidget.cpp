@@ -248,7 +248,8 @@ QCoro::Task<> AvatarChangeWidget::_uploadCropped(QString croppedFile) {
     functions::toast(QStringLiteral("上传头像..."));
     try {
         // Never reused: every avatar upload asks for its own token.
-        const APIResult token = co_await CommonAPI().getUploadToken(AccountManager::userId(), 2);
+        const QString uid = AccountManager::userId();
+        const APIResult token = co_await CommonAPI().getUploadToken(uid, 2);
         const QString* value = token.isSuccess() ? token.dataAs<QString>() : nullptr;
         if (!value || value->isEmpty()) co_return;
         QiniuFileUploader uploader(FileItem::local(croppedFile));
@@ -259,6 +260,10 @@ QCoro::Task<> AvatarChangeWidget::_uploadCropped(QString croppedFile) {
             qDebug() << "avatar upload failed";
             co_return;
         }
+        // The picture of a user who left (or whose account was erased) is
+        // neither kept nor shown; nobody signed in is a user too, on the
+        // registration form.
+        if (AccountManager::userId() != uid) co_return;
         const QString address = RandomAvatarGenerator::assembleUploadUserAvatar(*uploader.item()->fileKey);
         // Shown from the cache at once, without a download.
         LocalFileCacheManager().cacheImage(croppedFile, address);

@@ -33,15 +33,20 @@ constexpr int kApple = 10;
 bool passwordAccepted(const QString& text) { return text.trimmed().size() >= kMinPasswordLength; }
 
 void afterDeleteAccount() {
-    KV::saveSysString(QStringLiteral("login_account"), std::nullopt);
-    const QString uid = AccountManager::userId();
     const auto user = AccountManager::user();
-    const std::optional<QString> avatar = user ? user->avatar : std::nullopt;
-    AccountManager::onLogout();
+    afterDeleteAccount(AccountManager::userId(), user ? user->avatar : std::nullopt);
+}
+
+void afterDeleteAccount(const QString& uid, const std::optional<QString>& avatar) {
+    const bool signedIn = AccountManager::isSignedIn(uid);
+    // The remembered login account is the deleted user's unless someone
+    // else signed in since.
+    if (signedIn || !AccountManager::isLogin()) KV::saveSysString(QStringLiteral("login_account"), std::nullopt);
+    if (signedIn) AccountManager::onLogout();
     // The server keeps nothing of the account any more; neither does this
     // device (a card number, a ledger or a receipt photo left for the next
     // person at it).
-    if (!user_data::eraseUser(uid, avatar)) functions::toast(S::of().common_error_failed());
+    if (!user_data::eraseUser(uid, avatar) && signedIn) functions::toast(S::of().common_error_failed());
 }
 
 std::optional<QString> unsupportedAuthMessage(const User& user) {
@@ -211,7 +216,10 @@ QCoro::Task<> DeleteAccountByPwd::_gotoDelete() {
     _button->setLoading(true);
     // Only the digest of the trimmed password leaves the device.
     const QString digest = functions::md5_encode(_password->text().trimmed());
-    const APIResult result = co_await AccountAPI().deleteAccount(AccountManager::userId(), digest);
+    // The deletion is for this user, whoever is signed in when it is confirmed.
+    const QString uid = AccountManager::userId();
+    const std::optional<QString> avatar = AccountManager::user() ? AccountManager::user()->avatar : std::nullopt;
+    const APIResult result = co_await AccountAPI().deleteAccount(uid, digest);
     if (!result.isSuccess()) {
         if (self) {
             self->_loading = false;
@@ -219,7 +227,7 @@ QCoro::Task<> DeleteAccountByPwd::_gotoDelete() {
         }
         co_return;
     }
-    delete_account::afterDeleteAccount();
+    delete_account::afterDeleteAccount(uid, avatar);
     if (self) {
         if (auto* nav = Navigator::of(self)) nav->removePage(self);
     }

@@ -23,6 +23,10 @@ bool passwordAccepted(const QString& text);
 // nobody logged in ("account.change" false), and none of the user's rows or
 // settings on this device.
 void afterDeleteAccount();
+// The same for the deletion asked for user `uid` (with that avatar), which
+// the server confirmed: another user signed in meanwhile stays signed in,
+// with everything of theirs; only the deleted user's rows and settings go.
+void afterDeleteAccount(const QString& uid, const std::optional<QString>& avatar);
 
 // The message for an account whose sign-in service this device cannot ask
 // (every service on a desktop); none where the service can be asked.

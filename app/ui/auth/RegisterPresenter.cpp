@@ -116,10 +116,15 @@ QCoro::Task<> RegisterVerifyPresenterImpl::_bindAccount(std::shared_ptr<Register
                                                         QString account, QString code) {
     try {
         // No password chosen: the account keeps the one it has.
-        const APIResult result = co_await AccountAPI().bindAccount(AccountManager::userId(), account, code, QString());
+        const QString uid = AccountManager::userId();
+        const APIResult result = co_await AccountAPI().bindAccount(uid, account, code, QString());
         const auto* user = result.dataAs<User>();
-        if (result.isSuccess() && user && co_await AccountManager::updateInfo(*user) && self->_view)
-            self->_view->closeScreen();
+        if (!result.isSuccess() || !user) co_return;
+        // The profile is the asker's: after a sign-out or another sign-in
+        // meanwhile it is nobody's to store, and the screen just closes.
+        bool stored = true;
+        if (AccountManager::isSignedIn(uid)) stored = co_await AccountManager::updateInfo(*user);
+        if (stored && self->_view) self->_view->closeScreen();
     } catch (const std::exception& e) {
         qWarning() << "binding failed:" << e.what();
     }
@@ -182,9 +187,13 @@ QCoro::Task<> RegisterFormPresenterImpl::_password(std::shared_ptr<RegisterFormP
                 co_return;
             }
         } else {
-            const APIResult result = co_await AccountAPI().bindAccount(AccountManager::userId(), account, code, password);
+            const QString uid = AccountManager::userId();
+            const APIResult result = co_await AccountAPI().bindAccount(uid, account, code, password);
             const auto* user = result.dataAs<User>();
-            if (result.isSuccess() && user && co_await AccountManager::updateInfo(*user)) {
+            // Stored only for the user who asked, as in _bindAccount.
+            bool stored = result.isSuccess() && user;
+            if (stored && AccountManager::isSignedIn(uid)) stored = co_await AccountManager::updateInfo(*user);
+            if (stored) {
                 if (self->_view) self->_view->closeScreen();
                 co_return;
             }

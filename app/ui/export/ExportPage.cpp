@@ -394,8 +394,9 @@ void ExportPage::startExport() {
 
 QCoro::Task<> ExportPage::_run(QPointer<ExportPage> self, QString uid, qint64 bookId,
                                std::vector<export_fetch::FilterText> filters) {
-    // A closed screen asks for no further pages.
-    auto wanted = [self] { return self && !self->isEnded(); };
+    // A closed screen asks for no further pages, and neither does a user
+    // who left: the bills are that user's alone.
+    auto wanted = [self, uid] { return self && !self->isEnded() && AccountManager::isSignedIn(uid); };
     // Each page becomes the file's rows as it arrives: a book of a hundred
     // thousand bills is held as its rows, never as a list of its bills.
     auto rows = std::make_shared<CsvRows>();
@@ -405,6 +406,12 @@ QCoro::Task<> ExportPage::_run(QPointer<ExportPage> self, QString uid, qint64 bo
     const export_fetch::Outcome outcome =
         co_await export_fetch::fetchAllPages(uid, bookId, std::move(filters), std::move(wanted), std::move(take));
     if (!self || self->isEnded()) co_return;
+    if (outcome.abandoned || !AccountManager::isSignedIn(uid)) {
+        // Nothing is written, nor told to whoever is signed in now.
+        self->_exporting = false;
+        self->_refresh();
+        co_return;
+    }
     self->_finishRun(outcome, *rows);
 }
 

@@ -34,8 +34,13 @@ QCoro::Task<> checkUpgradeAndOffer(QPointer<QWidget> context) {
     hooks.showUpgradeDialog(context, *info);
 }
 
-// Stores what the configuration answer carries; throws on a malformed answer.
-QCoro::Task<> applyClientConfigs(const APIResult& result, bool notify) {
+// Stores what the configuration answer asked for `userId` carries; throws
+// on a malformed answer. The device's configuration is stored whoever asked;
+// the profile, the switches and the stamp only while the one who asked (or
+// nobody, when nobody asked) is signed in: a profile arriving after a
+// sign-out would sign its user in again, and another user's switches and
+// stamp are not this answer's.
+QCoro::Task<> applyClientConfigs(const APIResult& result, bool notify, QString userId) {
     if (!result.json || !result.json->is_object()) throw std::runtime_error("client configuration without data");
     const Json& data = *result.json;
     if (data.contains("configs")) {
@@ -43,7 +48,8 @@ QCoro::Task<> applyClientConfigs(const APIResult& result, bool notify) {
         KV::saveSysInt(home_startup::kConfigVersionKey, functions::parseInt(configs.value("version", Json())));
         ApiConfigs::saveConfigs(configs);
     }
-    if (data.contains("userinfo")) {
+    if (AccountManager::userId() != userId) co_return;
+    if (data.contains("userinfo") && AccountManager::isSignedIn(userId)) {
         const std::optional<User> user = User::fromJson(data.at("userinfo"));
         if (user) co_await AccountManager::updateInfo(user, notify);
     }
@@ -105,18 +111,19 @@ QCoro::Task<> refresh_client_configs(bool notify) {
     }
     const bool installed = KV::getSysBool(kInstalledKey);
     const qint64 version = KV::getSysInt(kConfigVersionKey).value_or(-1);
+    const QString uid = AccountManager::userId();
     APIResult result;
     try {
         // Nobody asked for it: the program's own request, also at a login.
         QCoro::Task<APIResult> asking =
-            background_requests::sendQuietly([&] { return request(AccountManager::userId(), version, !installed); });
+            background_requests::sendQuietly([&] { return request(uid, version, !installed); });
         result = co_await std::move(asking);
     } catch (const std::exception& e) {
         qWarning() << "client configuration: request failed:" << e.what();
         co_return;
     }
     try {
-        if (result.ec == 200) co_await applyClientConfigs(result, notify);
+        if (result.ec == 200) co_await applyClientConfigs(result, notify, uid);
     } catch (const std::exception& e) {
         qWarning() << "client configuration: answer not used:" << e.what();
     }

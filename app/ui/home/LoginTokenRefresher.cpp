@@ -39,8 +39,11 @@ QCoro::Task<> LoginTokenRefresher::_run(std::shared_ptr<LoginTokenRefresher> sel
         if (!hook) {
             qDebug() << "token refresh: no token request is set up";
         } else {
-            const std::optional<QString> token = co_await hook(AccountManager::userId());
-            if (token && !token->isEmpty()) stored = co_await AccountManager::refreshToken(token);
+            const QString uid = AccountManager::userId();
+            const std::optional<QString> token = co_await hook(uid);
+            // A token is the asker's: whoever signed in meanwhile keeps theirs.
+            if (token && !token->isEmpty() && AccountManager::isSignedIn(uid))
+                stored = co_await AccountManager::refreshToken(token);
         }
     } catch (const std::exception& e) {
         qWarning() << "token refresh failed:" << e.what();

@@ -39,14 +39,14 @@ QCoro::Task<> loadVisibleBooksFromServer() {
 // The book's stored categories give way to the server's in one
 // transaction (those a stored bill uses stay); an empty answer leaves them
 // alone.
-bool replaceBookCategories(const std::vector<Category>& list, qint64 bookId) {
+bool replaceBookCategories(const std::vector<Category>& list, const QString& userId, qint64 bookId) {
     if (list.empty()) return true;
     QList<Category> flat;
     for (const Category& c : list) {
         flat.append(c);
         if (c.isParent() && c.subList) flat.append(*c.subList);
     }
-    return CategoryDao().replaceBookCategories(AccountManager::userId(), bookId, std::nullopt, flat);
+    return CategoryDao().replaceBookCategories(userId, bookId, std::nullopt, flat);
 }
 
 }  // namespace login_detail
@@ -65,12 +65,15 @@ Hooks Hooks::defaults() {
 }
 
 QCoro::Task<bool> loadInitData() {
+    // The user being logged in. A sign-out or another login while the data
+    // loads ends this login: nothing more is stored for it.
+    const QString uid = AccountManager::userId();
     try {
         const qint64 bookId = BookManager::bookManager().getCurrentBookId();
-        const APIResult result = co_await CategoryAPI().list(AccountManager::userId(), bookId, -1);
-        if (!result.isSuccess()) co_return false;
+        const APIResult result = co_await CategoryAPI().list(uid, bookId, -1);
+        if (!result.isSuccess() || !AccountManager::isSignedIn(uid)) co_return false;
         const auto* list = result.dataAs<std::vector<Category>>();
-        if (!login_detail::replaceBookCategories(list ? *list : std::vector<Category>(), bookId))
+        if (!login_detail::replaceBookCategories(list ? *list : std::vector<Category>(), uid, bookId))
             qWarning() << "login: the categories were not saved";
         co_await home_startup::refresh_client_configs(false);
         if (const auto& books = Hooks::instance().loadVisibleBooks) co_await books();
@@ -78,7 +81,7 @@ QCoro::Task<bool> loadInitData() {
         qWarning() << "login: the base data did not load:" << e.what();
         co_return false;
     }
-    co_return true;
+    co_return AccountManager::isSignedIn(uid);
 }
 
 QCoro::Task<bool> onPreLogin(std::optional<User> user, std::optional<QString> token) {

@@ -12,6 +12,7 @@
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
+#include "support/UserTurns.h"
 #include "ui/account/AvatarChangeWidget.h"
 #include "ui/account/RandomAvatarGenerator.h"
 #include "ui/base/Navigator.h"
@@ -251,6 +252,53 @@ TEST_F(AvatarChangeTest, AnOwnPictureIsCroppedUploadedAndReported) {
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(*w->avatar(), address);
     EXPECT_TRUE(QDir(privateCacheDir(QStringLiteral("crop"))).entryList(QDir::Files).isEmpty());
+}
+
+// The user who chose the picture leaves while it is uploaded: the picture
+// is not kept in the cache (an erased account leaves no picture behind)
+// nor shown as anybody's avatar.
+TEST_F(AvatarChangeTest, AnUploadWhoseUserLeftKeepsNoPictureAndReportsNothing) {
+    using user_turns::Meanwhile;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(40, 80, 200));
+    server->replyJson(QStringLiteral("/common/uploadtoken"), Json{{"ec", 200}, {"data", {{"v", "tok-av"}}}});
+    server->replyWith(QStringLiteral("/"), [](const FakeServer::Request& r) {
+        FakeServer::Reply reply;
+        reply.body = QByteArray::fromStdString(jsonutil::dump(Json{{"key", r.field(QStringLiteral("key")).toStdString()}}));
+        return reply;
+    });
+    for (const user_turns::Case& c : user_turns::kCases) {
+        if (c.what == Meanwhile::Nothing) continue;
+        SCOPED_TRACE(c.name);
+        AccountManager::onLogout();
+        ASSERT_TRUE(AccountManager::onPreLogin(User::fromJson(Json{{"id", "u42"}}), QStringLiteral("tok")));
+        picker->answer = dataDir() + QStringLiteral("/me.png");
+        ASSERT_TRUE(picture.save(*picker->answer));
+        reported.clear();
+        server->clearRequests();
+        server->holdReplies(QStringLiteral("/"));
+        clock.advance(AvatarChangeWidget::kTipsIntervalMs + 1000);
+        auto* w = make({.initialAvatar = RandomAvatarGenerator::randomAvatarAt(5), .canUpload = true});
+        click(w->findChild<QWidget*>(QStringLiteral("avatarCamera")));
+        ASSERT_TRUE(confirmTips());
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<ImageCropPage*>(window->navigator()->currentPage()) != nullptr; }));
+        qobject_cast<ImageCropPage*>(window->navigator()->currentPage())->_onSaveImage();
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "no upload held";
+
+        user_turns::letHappen(c.what);
+        const QString key = server->requestsTo(QStringLiteral("/")).at(0).field(QStringLiteral("key"));
+        server->stopHolding(QStringLiteral("/"));
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([] { return QDir(privateCacheDir(QStringLiteral("crop"))).entryList(QDir::Files).isEmpty(); }))
+            << "the upload was not handled";
+        EXPECT_TRUE(waitForRequests());
+        pumpEvents();
+        const QString address = RandomAvatarGenerator::assembleUploadUserAvatar(key);
+        EXPECT_FALSE(ImageCache::instance().contains(address)) << "the departed user's picture was kept";
+        EXPECT_TRUE(reported.empty());
+        EXPECT_NE(w->avatar(), std::optional<QString>(address));
+        delete w;
+    }
 }
 
 }  // namespace

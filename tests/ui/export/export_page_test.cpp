@@ -11,6 +11,7 @@
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
+#include "support/UserTurns.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/book/list/ChooseBookSheet.h"
@@ -308,6 +309,41 @@ TEST_F(ExportPageTest, AFailedPageKeepsNoFileAndTheNextRunWaitsTenSeconds) {
     clickStart(p);
     EXPECT_EQ(pagesAsked(), (std::vector<QString>{"0"}));
     EXPECT_EQ(exportedFiles().size(), 1);
+}
+
+// The user who started the export leaves while a page is on its way: the
+// run asks for no further page, writes no file of that user's bills and
+// tells whoever came next nothing; the screen can start again.
+TEST_F(ExportPageTest, AnExportWhoseUserLeftWritesNoFile) {
+    using user_turns::Meanwhile;
+    for (const user_turns::Case& c : user_turns::kCases) {
+        if (c.what == Meanwhile::Nothing) continue;
+        SCOPED_TRACE(c.name);
+        AccountManager::onLogout();
+        login();
+        server->releaseHeld();
+        server->clearRequests();
+        server->replySequence(kFetch, {page({bill(1, 12)}, 1), page({bill(2, 3)}, 0)});
+        server->holdReplies(kFetch);
+        ToastRecorder toasts;
+        QPointer<ExportPage> p = openPage();
+        ASSERT_TRUE(p);
+        QTest::mouseClick(child<ProcessButton>(p, "exportStartButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "no page asked";
+
+        user_turns::letHappen(c.what);
+        toasts.clear();
+        server->stopHolding(kFetch);
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return p && !p->isExporting(); })) << "the run did not end";
+        EXPECT_TRUE(waitForRequests());
+        EXPECT_EQ(pagesAsked(), (std::vector<QString>{"0"}));
+        EXPECT_TRUE(exportedFiles().isEmpty()) << exportedFiles().join('|').toStdString();
+        EXPECT_FALSE(p->filePath());
+        EXPECT_TRUE(toasts.texts().filter(QStringLiteral("导出")).isEmpty()) << toasts.texts().join('|').toStdString();
+        window->navigator()->pop();
+        (void)waitUntil([&] { return !p; });
+    }
 }
 
 // Signed in and offline, the export says it failed because the server

@@ -147,7 +147,6 @@ QCoro::Task<> AssetSortPage::_saveOrders() {
     _updateBar();
     std::vector<qint64> ids;
     for (const Asset& a : _assets) ids.push_back(a.assetId);
-    const QList<Asset> order = _assets;
     const qint64 type = _type, stype = _stype;
     const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     const APIResult result = co_await AssetAPI().reorder(claim.userId, ids);
@@ -155,10 +154,17 @@ QCoro::Task<> AssetSortPage::_saveOrders() {
         _saving = false;
         _updateBar();
     }
-    // Storing the order writes the accounts whole: never for a user who
-    // left, whose accounts may be erased by now.
-    if (!result.isSuccess() || !answer_store::holds(claim)) co_return;
-    if (!AssetDao().reOrder(order)) co_return;
+    if (!result.isSuccess()) co_return;
+    // Ordered for a user who has left: nothing is stored; the page goes.
+    if (!answer_store::holds(claim)) {
+        if (!self) co_return;
+        _changed = false;
+        closeRoute(this);
+        co_return;
+    }
+    // Only the places: what was stored since the page read the accounts
+    // (balances, names) stays.
+    if (!AssetDao().reOrder(claim.userId, QList<qint64>(ids.begin(), ids.end()))) co_return;
     if (type == Asset::TYPE_DEBT)
         EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_debt_local"), stype);
     else

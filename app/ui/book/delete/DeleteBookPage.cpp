@@ -54,13 +54,20 @@ QCoro::Task<> DeleteBookPage::_startDelete() {
     _busy = true;
     _button->setLoading(true);
     const qint64 bookId = _book.bookId;
-    const APIResult result = co_await BookAPI().delete_(AccountManager::userId(), bookId);
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await BookAPI().delete_(uid, bookId);
     if (!result.isSuccess()) {
         // Nothing changed anywhere: the user may try again at once.
         if (self) {
             _busy = false;
             _button->setLoading(false);
         }
+        co_return;
+    }
+    if (!AccountManager::isSignedIn(uid)) {
+        // Deleted for a user who has left: nothing here is removed, least of
+        // all what whoever is signed in now keeps in that book.
+        if (self) closeRoute(self);
         co_return;
     }
     // Its unsent bills go with it, so they never reach the server.

@@ -58,6 +58,19 @@ bool readAsset(sqlite3_stmt* st, const std::array<int, aColumns>& at, Asset& a, 
 }
 
 }  // namespace assetrows
+
+// Sets the place of each of the user's rows named, in the order given, and
+// nothing else of them (sql: "UPDATE <table> SET sort=? WHERE id=? AND
+// userid=?"): an order saved after a request must not write back the copies
+// a screen read before it, and another user's rows are not the user's to move.
+bool setPlaces(QSqlDatabase* db, const QString& sql, const QString& userId, const QList<qint64>& ids) {
+    if (!db) return false;
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (!sqlexec::exec(*db, sql, {qint64(i), ids[i], userId})) return false;
+    return tx.commit();
+}
 }  // namespace
 
 bool AssetDao::beforeUpdate(const Json& stored, Json& columns) const {
@@ -164,14 +177,7 @@ std::optional<Asset> AssetDao::findById(const Json& id) const {
 }
 
 bool AssetDao::reOrder(const QString& userId, const QList<qint64>& assetIds) const {
-    auto* db = _db();
-    if (!db) return false;
-    DbTransaction tx(*db);
-    if (!tx.ok()) return false;
-    const QString sql = QStringLiteral("UPDATE user_asset SET sort=? WHERE id=? AND userid=?");
-    for (qsizetype i = 0; i < assetIds.size(); ++i)
-        if (!sqlexec::exec(*db, sql, {qint64(i), assetIds[i], userId})) return false;
-    return tx.commit();
+    return setPlaces(_db(), QStringLiteral("UPDATE user_asset SET sort=? WHERE id=? AND userid=?"), userId, assetIds);
 }
 
 QList<Asset> AssetDao::listBySType(const QString& userId, qint64 stype) const {
@@ -187,8 +193,6 @@ QList<Bank> BankDao::search(const QString& text) const {
         .value_or(QList<Bank>());
 }
 
-bool CardDao::reOrder(const QList<Card>& cards) const {
-    QList<Card> list = cards;
-    for (qsizetype i = 0; i < list.size(); ++i) list[i].sort = i;
-    return saveAll(list);
+bool CardDao::reOrder(const QString& userId, const QList<qint64>& cardIds) const {
+    return setPlaces(_db(), QStringLiteral("UPDATE user_card SET sort=? WHERE id=? AND userid=?"), userId, cardIds);
 }

@@ -57,5 +57,7 @@ public:
 class CardDao : public BaseDao<Card> {
 public:
     QString getTableName() const override { return QStringLiteral("user_card"); }
-    bool reOrder(const QList<Card>& cards) const;
+    // Sets the places of the user's cards in the order given, and nothing
+    // else of them: what was stored since the order was read stays.
+    bool reOrder(const QString& userId, const QList<qint64>& cardIds) const;
 };

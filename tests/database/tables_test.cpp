@@ -370,10 +370,19 @@ TEST_F(TablesTest, InstallmentsOfAYearInLocalTime) {
 TEST_F(TablesTest, CardOrderAndBankSearch) {
     CardDao cards;
     Card a(1, "u1", 0, "1", "b", "o", ""), b(2, "u1", 0, "2", "b", "o", ""), c(3, "u1", 0, "3", "b", "o", "");
-    ASSERT_TRUE(cards.reOrder({c, a, b}));
+    Card other(4, "u2", 0, "4", "b", "o", "");
+    ASSERT_TRUE(cards.saveAll({a, b, c, other}));
+    // A refresh stored card 3 anew after the notebook read its copies: the
+    // order sets the places only, and only of the user's own cards.
+    Card refreshed = c;
+    refreshed.cardno = QStringLiteral("33");
+    ASSERT_TRUE(cards.saveAll({refreshed}));
+    ASSERT_TRUE(cards.reOrder("u1", {3, 1, 2, 4}));
     EXPECT_EQ(cards.findById(3)->sort, 0);
+    EXPECT_EQ(cards.findById(3)->cardno, QStringLiteral("33"));
     EXPECT_EQ(cards.findById(1)->sort, 1);
     EXPECT_EQ(cards.findById(2)->sort, 2);
+    EXPECT_EQ(cards.findById(4)->sort, other.sort) << "another user's card keeps its place";
 
     BankDao banks;
     ASSERT_TRUE(banks.saveAll({Bank::fromJson(Json{{"name", "招商银行"}, {"name2", "CMB"}}),

@@ -111,10 +111,11 @@ QCoro::Task<bool> CardManagePresenterImpl::saveOrders() {
     const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     const APIResult result = co_await CardAPI().reorder(claim.userId, ids);
     if (!result.isSuccess()) co_return false;
-    // Storing the order writes the cards whole: never for a user who left,
-    // whose cards may be erased by now.
+    // Never for a user who left, whose cards may be erased by now; only the
+    // places, so what a refresh stored since the notebook read its cards stays.
     if (!answer_store::holds(claim)) co_return true;
-    if (!CardDao().reOrder(order)) qWarning() << "card notebook: the new order was not stored";
+    if (!CardDao().reOrder(claim.userId, QList<qint64>(ids.begin(), ids.end())))
+        qWarning() << "card notebook: the new order was not stored";
     if (self) {
         // The next load reads the stored order; keep the lists in step.
         for (qsizetype i = 0; i < _shown.size(); ++i) _shown[i].sort = i;

@@ -280,4 +280,40 @@ TEST_F(ObjectStorageTest, PicturesAreDownloadedOnlyFromSecureAddressesAndThenCac
     EXPECT_FALSE(plain->bytes);
 }
 
+// A picture whose download ends after the user who asked for it signed out
+// (or another user signed in) is handed to the screen but not kept: the
+// erase of that user's pictures does not get one back afterwards.
+TEST_F(ObjectStorageTest, APictureArrivingAfterItsUserLeftIsNotKept) {
+    FakeServer::Reply reply;
+    reply.body = "PICTURE";
+    reply.contentType = "image/jpeg";
+    server.reply(QStringLiteral("/receipt.jpg"), reply);
+    const QString address = server.baseUrl() + QStringLiteral("receipt.jpg");
+    for (const bool anotherSignsIn : {false, true}) {
+        SCOPED_TRACE(anotherSignsIn ? "another user signed in" : "signed out");
+        User a;
+        a.id = QStringLiteral("A");
+        ASSERT_TRUE(AccountManager::onPreLogin(a, QStringLiteral("t")));
+        server.holdReplies(QStringLiteral("/receipt.jpg"));
+        auto fetched = std::make_shared<std::optional<ImageFetchResult>>();
+        auto fetch = [](QString at, std::shared_ptr<std::optional<ImageFetchResult>> out) -> QCoro::Task<> {
+            *out = co_await ImageCache::instance().fetch(at);
+        };
+        const auto done = ended(fetch(address, fetched));
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+        AccountManager::onLogout();
+        if (anotherSignsIn) {
+            User b;
+            b.id = QStringLiteral("B");
+            ASSERT_TRUE(AccountManager::onPreLogin(b, QStringLiteral("t")));
+        }
+        server.stopHolding(QStringLiteral("/receipt.jpg"));
+        server.releaseHeld();
+        ASSERT_TRUE(waitUntil(done));
+        ASSERT_TRUE(*fetched && (*fetched)->bytes) << "the screen still gets the picture";
+        EXPECT_FALSE(ImageCache::instance().get(address)) << "kept after its user left";
+        AccountManager::onLogout();
+    }
+}
+
 }  // namespace

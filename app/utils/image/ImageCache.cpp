@@ -1,5 +1,6 @@
 #include "utils/image/ImageCache.h"
 
+#include "account/AccountManager.h"
 #include "core/HostConfig.h"
 #include "utils/file_write.h"
 
@@ -93,6 +94,9 @@ QCoro::Task<ImageFetchResult> ImageCache::fetch(QString address) {
     if (_loopbackOnly && !QHostAddress(QUrl(address).host()).isLoopback()) {
         co_return ImageFetchResult{std::nullopt, QStringLiteral("no network in tests")};
     }
+    // Who the picture is fetched for: one that arrives after that user left
+    // is not kept, so the erase of their pictures does not get it back.
+    const QString asker = AccountManager::userId();
     QNetworkRequest request{QUrl(address)};
     QNetworkReply* reply = _network().get(request);
     // Aborted when nothing arrives for a while.
@@ -111,7 +115,7 @@ QCoro::Task<ImageFetchResult> ImageCache::fetch(QString address) {
         co_return ImageFetchResult{std::nullopt, error};
     }
     QByteArray bytes = reply->readAll();
-    put(address, bytes);
+    if (AccountManager::userId() == asker) put(address, bytes);
     co_return ImageFetchResult{std::move(bytes), {}};
 }
 

@@ -22,6 +22,9 @@ struct DialogReactOptions {
     QWidget* messageWidget = nullptr;
     std::optional<QColor> themeColor;
     bool withCancel = true;
+    // Enter presses cancel: for a question whose confirm throws something
+    // away (a deletion), so a reflex Enter keeps it.
+    bool cancelIsDefault = false;
 };
 
 using DialogReactHook =

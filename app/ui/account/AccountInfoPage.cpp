@@ -50,6 +50,7 @@ void confirmDanger(QWidget* context, const QString& title, const QString& messag
                    std::optional<QString> confirmText = std::nullopt) {
     platform_utils::DialogReactOptions o;
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     o.confirmCallback = std::move(onConfirm);
     if (confirmText) o.confirmText = *confirmText;
     platform_utils::showDialogReact(context, title, message, o);

@@ -148,6 +148,7 @@ void LoginRecordManagePage::_confirmDelete(int index) {
     QPointer<LoginRecordManagePage> self(this);
     platform_utils::DialogReactOptions o;
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     o.confirmCallback = [self, record, index] {
         if (self) unawaited(self->_doDelete(record, index));
     };

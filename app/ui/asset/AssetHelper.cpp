@@ -30,6 +30,7 @@ void AssetHelper::showDeleteConfirmDialog(QWidget* context, const Asset& asset,
     platform_utils::DialogReactOptions o;
     o.confirmText = s.asset_delete_confirm();
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     QPointer<QWidget> guard(context);
     o.confirmCallback = [guard, asset, successCallback] {
         if (!guard) return;

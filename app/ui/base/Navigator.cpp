@@ -27,6 +27,9 @@ namespace {
 // or the entry screen's keypad keeps its Backspace); those pressed while
 // nothing inside has focus arrive at the window.
 //
+// Enter that no widget took presses the focused button of the page, as it
+// does in a dialog: buttons take only Space themselves.
+//
 // The window's close (its close button, Alt+F4, the window manager) leaves
 // every page at once: while any form holds changes the close is refused and
 // the form asks; the window closes when the user chooses to leave. While the
@@ -42,6 +45,11 @@ public:
         if (mods == Qt::NoModifier)
             return e->key() == Qt::Key_Escape || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Back;
         return mods == Qt::AltModifier && e->key() == Qt::Key_Left;
+    }
+
+    static bool isEnter(const QKeyEvent* e) {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        return enter && !(e->modifiers() & ~Qt::KeypadModifier) && !e->isAutoRepeat();
     }
 
     bool goBack() {
@@ -68,6 +76,11 @@ protected:
         if (watched == _nav && (type == QEvent::ParentChange || type == QEvent::Show)) _watchWindow();
         if (watched == _nav && type == QEvent::EnabledChange && _nav->isEnabled()) _askHeldClose();
         if (watched == _window && type == QEvent::Close) return _refuseClose(event);
+        if (type == QEvent::KeyPress && watched == _nav && isEnter(static_cast<QKeyEvent*>(event)) &&
+            pressFocusedButton(_nav)) {
+            event->accept();
+            return true;
+        }
         if (type != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(event))) return false;
         bool handled = false;
         if (watched == _nav) {

@@ -10,7 +10,12 @@
 #include <QPushButton>
 
 OverlayRoute::OverlayRoute(Kind kind, QWidget* frame, Layout layout, bool barrierDismissible, OverlayHost* host)
-    : QWidget(host), _kind(kind), _frame(frame), _layout(std::move(layout)), _barrierDismissible(barrierDismissible) {
+    : QWidget(host),
+      _kind(kind),
+      _frame(frame),
+      _layout(std::move(layout)),
+      _barrierDismissible(barrierDismissible),
+      _focusBefore(QApplication::focusWidget()) {
     setObjectName(kind == Kind::Dialog ? QStringLiteral("dialogRoute") : QStringLiteral("sheetRoute"));
     setFocusPolicy(Qt::StrongFocus);
     // The layer takes the focus to hear its keys; its controls show focus.
@@ -33,8 +38,14 @@ void OverlayRoute::relayout() {
 void OverlayRoute::close() {
     if (_closed) return;
     _closed = true;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == this || isAncestorOf(focus));
     hide();
     if (auto* host = qobject_cast<OverlayHost*>(parentWidget())) host->_removed(this);
+    // The keyboard goes back to what had it when the route opened (the row
+    // or the button that opened it), unless something else took it since.
+    if (hadFocus && _focusBefore && _focusBefore->isVisible() && _focusBefore->isEnabled())
+        _focusBefore->setFocus(Qt::OtherFocusReason);
     emit closed();
     deleteLater();
 }
@@ -64,11 +75,7 @@ void OverlayRoute::keyPressEvent(QKeyEvent* e) {
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
         // Enter presses the focused button, else the dialog's main action.
-        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        if (focused && _frame->isAncestorOf(focused) && focused->isEnabled()) {
-            focused->click();
-            return;
-        }
+        if (pressFocusedButton(_frame)) return;
         for (auto* button : _frame->findChildren<QPushButton*>()) {
             if (button->isDefault() && button->isVisible() && button->isEnabled()) {
                 button->click();
@@ -77,6 +84,31 @@ void OverlayRoute::keyPressEvent(QKeyEvent* e) {
         }
     }
     QWidget::keyPressEvent(e);
+}
+
+bool OverlayRoute::focusNextPrevChild(bool next) {
+    QWidget* from = QApplication::focusWidget();
+    if (!from || (from != this && !isAncestorOf(from))) return QWidget::focusNextPrevChild(next);
+    // The window's focus chain runs through the pages too: walk it round,
+    // passing over everything outside the route.
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        // The route itself takes the focus only to hear its keys.
+        const bool stop = w != this && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+                          w->isEnabled() && !w->focusProxy();
+        if (stop) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool pressFocusedButton(const QWidget* scope) {
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!focused || !scope || !scope->isAncestorOf(focused) || !focused->isEnabled()) return false;
+    focused->click();
+    return true;
 }
 
 void OverlayRoute::resizeEvent(QResizeEvent* e) {

@@ -45,6 +45,9 @@ protected:
     // The frame's size hint changed (its content was laid out, filled or
     // polished after it opened): the frame is placed again.
     bool event(QEvent* e) override;
+    // Tab and Shift+Tab go round the route's own controls, never on to the
+    // pages under the scrim.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     Kind _kind;
@@ -53,7 +56,12 @@ private:
     bool _barrierDismissible;
     bool _closed = false;
     bool _pressedOutside = false;
+    QPointer<QWidget> _focusBefore;
 };
+
+// Enter on a focused button inside the scope presses it, as Space does
+// (buttons take only Space themselves); true when it did.
+bool pressFocusedButton(const QWidget* scope);
 
 // The in-window layer that holds the open dialogs and sheets of one window,
 // above the pages. It covers its parent and stays hidden while empty, so it

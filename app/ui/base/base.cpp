@@ -5,6 +5,7 @@
 #include "ui/base/KitTexts.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
+#include "ui/base/page_above.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/common/velmora_dialog.h"
 #include "ui/theme/ThemeManager.h"
@@ -23,6 +24,13 @@
 
 void gotoPage(QWidget* context, BasePage* page) {
     if (!page) return;
+    // The navigator's pages lie beneath every dialog and sheet: a page opened
+    // from one of them, or from a page laid over them, goes above them, or
+    // the press would seem to do nothing until the user went back.
+    if (opensAboveOverlays(context)) {
+        openPageAbove(context, page);
+        return;
+    }
     auto* nav = Navigator::of(context);
     if (!nav) {
         qWarning() << "gotoPage: no navigator for this window";

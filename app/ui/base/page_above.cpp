@@ -1,5 +1,6 @@
 #include "ui/base/page_above.h"
 
+#include "core/network/background_requests.h"
 #include "ui/base/BasePage.h"
 #include "ui/base/FormLeaveGuard.h"
 #include "ui/base/Navigator.h"
@@ -19,6 +20,12 @@ OverlayHost* layerAbove(QWidget* context) {
 
 }  // namespace
 
+bool opensAboveOverlays(const QWidget* context) {
+    if (!OverlayRoute::of(context)) return false;
+    const OverlayHost* host = OverlayHost::of(context);
+    return host && host->topRoute();
+}
+
 void openPageAbove(QWidget* context, BasePage* page) {
     if (!page) return;
     OverlayHost* host = layerAbove(context);
@@ -33,6 +40,8 @@ void openPageAbove(QWidget* context, BasePage* page) {
     page->setBackgroundRole(QPalette::Window);
     host->push(OverlayRoute::Kind::Dialog, page, [](const QSize& area, QWidget*) { return QRect(QPoint(), area); },
                false);
+    // A new screen visit, as for a page pushed on the navigator.
+    background_requests::beginVisit();
     page->start();
     guardLeavingByDefault(page);
 }

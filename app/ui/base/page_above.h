@@ -12,3 +12,8 @@ class QWidget;
 // any it is pushed on the navigator. Either way the page starts and
 // closeRoute() on it closes it.
 void openPageAbove(QWidget* context, BasePage* page);
+
+// Whether a page opened from the context must lie above the window's
+// dialogs and sheets: the context shows in one of them (or in a page laid
+// over them) while any is still open.
+bool opensAboveOverlays(const QWidget* context);

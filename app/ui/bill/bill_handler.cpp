@@ -117,6 +117,7 @@ void onDeleteBill(QWidget* context, const Bill& shown, std::function<void()> cal
     QPointer<QWidget> guard(context);
     platform_utils::DialogReactOptions options;
     options.themeColor = ThemeManager::instance().current().errorColor;
+    options.cancelIsDefault = true;
     options.confirmCallback = [guard, bill, callback = std::move(callback)] {
         deleteBill(guard.data(), bill);
         if (callback) callback();

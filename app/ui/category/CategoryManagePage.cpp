@@ -246,6 +246,7 @@ void CateManageSinglePage::beforeDeleteCheck(const Category& category) {
     }
     platform_utils::DialogReactOptions o;
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     o.confirmCallback = [self = QPointer<CateManageSinglePage>(this), category] {
         if (self) unawaited(self->_doDeleteCheck(category));
     };

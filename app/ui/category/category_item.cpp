@@ -1,5 +1,6 @@
 #include "ui/category/category_item.h"
 
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/functions.h"
 #include "utils/crash/unawaited.h"
@@ -310,6 +311,16 @@ void CategoryBaseCell::mouseReleaseEvent(QMouseEvent* e) {
     if (wasPressed && rect().contains(e->position().toPoint()) && _onTap) _onTap();
 }
 
+void CategoryBaseCell::tap() {
+    if (_onTap) _onTap();
+}
+
+void CategoryBaseCell::setKeyboardCurrent(bool current) {
+    if (current == _keyboardCurrent) return;
+    _keyboardCurrent = current;
+    update();
+}
+
 void CategoryBaseCell::_onLongPress() {
     if (!_pressed) return;
     _longPressed = true;
@@ -317,6 +328,10 @@ void CategoryBaseCell::_onLongPress() {
 }
 
 void CategoryBaseCell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // Around what shows of the cell: a row of the grid may be lower than
+    // its cells.
+    if (_keyboardCurrent) FocusFrame::paint(p, QRectF(visibleRegion().boundingRect()));
     if (!(_options.withBg || (_pressed && _options.withRipple))) return;
     // A faint wash of the chosen colour marks the chosen cell; a darker one
     // shows the press.
@@ -324,7 +339,6 @@ void CategoryBaseCell::paintEvent(QPaintEvent*) {
     if (_options.withBg && _selected) alpha = 0.08;
     if (_pressed && _options.withRipple) alpha += 0.12;
     if (alpha <= 0) return;
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor bg = _selectedColor.value_or(ThemeManager::instance().current().hintColor);
     bg.setAlphaF(alpha);

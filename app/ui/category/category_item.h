@@ -92,7 +92,9 @@ QWidget* buildCategoryItemForSelect(QWidget* parent, int position, const Categor
 }  // namespace category_item
 
 // The cell widget behind buildCategoryItemBase: a click taps, a press held
-// for half a second is a long press (and no tap follows).
+// for half a second is a long press (and no tap follows). A grid that the
+// keyboard walks marks the cell it is on, which then wears the focus frame,
+// and taps it for the keyboard.
 class CategoryBaseCell : public QWidget {
     Q_OBJECT
 public:
@@ -102,6 +104,11 @@ public:
                      std::optional<QColor> selectedColor, category_item::BaseCellOptions options);
 
     void setOnTap(std::function<void()> onTap) { _onTap = std::move(onTap); }
+    // What a click does.
+    void tap();
+    // The cell the keyboard is on in its grid.
+    void setKeyboardCurrent(bool current);
+    bool isKeyboardCurrent() const { return _keyboardCurrent; }
     bool isSelected() const { return _selected; }
     QString text() const { return _text; }
     // The name's colour as shown.
@@ -124,6 +131,7 @@ private:
     QTimer* _pressTimer;
     bool _pressed = false;
     bool _longPressed = false;
+    bool _keyboardCurrent = false;
 };
 
 // The cell widget behind buildCategoryItemForSelect.

@@ -4,6 +4,7 @@
 #include "ui/base/base.h"
 #include "ui/category/CategoryRoutes.h"
 #include "ui/category/category_item.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/TapArea.h"
 #include "utils/crash/unawaited.h"
@@ -337,6 +338,7 @@ void CategoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect textRect(textLeft, r.top(), std::max(0, textRight - textLeft), rowHeight(_kind) - 1);
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                option.fontMetrics.elidedText(name, Qt::ElideRight, textRect.width()));
+    if (option.state & QStyle::State_HasFocus) FocusFrame::paint(p, option.rect);
     p.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/common/BillListView.h"
 
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -40,6 +41,23 @@ void BillListView::paintEvent(QPaintEvent* e) {
     }
 }
 
+void BillListView::keyPressEvent(QKeyEvent* e) {
+    // Where bills carry tick boxes, Space ticks the current bill as it does
+    // a check box; Enter still opens it, as a tap beside the box does.
+    const bool space = e->key() == Qt::Key_Space && !(e->modifiers() & ~Qt::KeypadModifier);
+    const QModelIndex current = currentIndex();
+    const Bill* bill = space && _model->hasTicks() && current.isValid() ? _model->billAt(current.row()) : nullptr;
+    if (!bill) {
+        KitListView::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->isAutoRepeat()) return;
+    // The slot may change the list: keep a copy of the bill.
+    const Bill ticked = *bill;
+    emit tickTapped(ticked);
+}
+
 int BillListView::_rowsInView() const {
     // Whether it scrolls itself or sits in a page that scrolls, the list
     // shows at most its window's height of rows, or its screen's while the
@@ -59,7 +77,8 @@ void BillListView::_onTap(const QModelIndex& index) {
     if (!b) return;
     // The slot may change the list: keep a copy of the bill.
     const Bill bill = *b;
-    if (_model->hasTicks() && BillRowDelegate::tickRect(visualRect(index)).contains(tapPoint())) {
+    const std::optional<QPoint> at = tapPoint();
+    if (_model->hasTicks() && at && BillRowDelegate::tickRect(visualRect(index)).contains(*at)) {
         emit tickTapped(bill);
         return;
     }

@@ -7,7 +7,8 @@
 // A bill list of the application: the kit's list view over a BillListModel,
 // painted by a BillRowDelegate. A tap on a bill opens its detail sheet
 // (unless the options say the rows are not tappable), a tap on a header
-// emits groupTapped, a tap on a tick box emits tickTapped.
+// emits groupTapped, a tap on a tick box (or Space on a bill of a list with
+// tick boxes) emits tickTapped.
 class BillListView : public KitListView {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void _onTap(const QModelIndex& index);

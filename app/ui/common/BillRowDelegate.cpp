@@ -9,6 +9,7 @@
 #include "ui/bill/widget/bill_item.h"
 #include "ui/common/BillListModel.h"
 #include "ui/image/PictureView.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/FontConfigs.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/crash/unawaited.h"
@@ -347,11 +348,16 @@ void BillRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const auto* model = qobject_cast<const BillListModel*>(index.model());
     if (!model) return;
     painter->save();
+    QRect card = option.rect;
     if (const AbsBillGroup* g = model->groupAt(index.row())) {
-        _paintGroup(*painter, option, *g, index.row() == 0 ? _firstGroupTop : 12, model->groupsTappable());
+        const int topMargin = index.row() == 0 ? _firstGroupTop : 12;
+        _paintGroup(*painter, option, *g, topMargin, model->groupsTappable());
+        card.setTop(card.top() + topMargin);
     } else if (const Bill* b = model->billAt(index.row())) {
         _paintBill(*painter, option, *b, model->lastInGroup(index.row()), model->hasTicks(), model->isTicked(*b));
     }
+    // The row the keyboard is on, while the list has the focus.
+    if (option.state & QStyle::State_HasFocus) FocusFrame::paint(*painter, card);
     painter->restore();
 }
 

@@ -124,6 +124,7 @@ void installDialogReactHook() {
         o.cancelText = QStringLiteral("取消");
         o.confirmColor = p.themeColor;
         o.withCancel = p.withCancel;
+        o.cancelIsDefault = p.cancelIsDefault;
         if (!p.dismissCallback) {
             o.onConfirm = p.confirmCallback;
             o.onCancel = p.cancelCallback;

@@ -2,6 +2,7 @@
 
 #include "ui/base/drawing.h"
 #include "ui/currency/CurrencyLogo.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QPainter>
@@ -112,5 +113,6 @@ void CurrencyManageItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& 
     }
     const BorderSide side = buildDivider();
     p->fillRect(QRectF(r.left(), r.bottom() + 1 - side.width, r.width(), side.width), side.color);
+    if (option.state & QStyle::State_HasFocus) FocusFrame::paint(*p, option.rect);
     p->restore();
 }

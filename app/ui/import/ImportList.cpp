@@ -153,6 +153,7 @@ void ImportList::askDelete(const ImportPack& pack) {
     QPointer<ImportList> self(this);
     platform_utils::DialogReactOptions o;
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     o.confirmText = s.import_pack_delete_confirm();
     o.confirmCallback = [self, pack] {
         if (!self) return;

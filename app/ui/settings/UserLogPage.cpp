@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "database/KVDao.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/KitListView.h"
@@ -67,6 +68,7 @@ void UserLogItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawText(messageBox(option.rect, small), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
                 index.data(UserLogListModel::MessageRole).toString());
     p->fillRect(QRectF(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), t.dividerColor);
+    if (option.state & QStyle::State_HasFocus) FocusFrame::paint(*p, option.rect);
     p->restore();
 }
 

@@ -125,11 +125,17 @@ FocusFrame::FocusFrame(QWidget* target) : QWidget(target) {
 
 void FocusFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paint(p, QRectF(rect()));
+}
+
+void FocusFrame::paint(QPainter& p, const QRectF& rect) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(theme().scheme.secondary, kFrameWidth));
     p.setBrush(Qt::NoBrush);
     // The pen straddles the path: half a pen in, so the frame stays inside.
-    const QRectF r = QRectF(rect()).adjusted(kFrameWidth / 2, kFrameWidth / 2, -kFrameWidth / 2, -kFrameWidth / 2);
+    const QRectF r = rect.adjusted(kFrameWidth / 2, kFrameWidth / 2, -kFrameWidth / 2, -kFrameWidth / 2);
     const qreal radius = qMin(kFrameRadius, r.height() / 2);
     p.drawRoundedRect(r, radius, radius);
+    p.restore();
 }

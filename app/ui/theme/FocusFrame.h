@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
 // Where the keyboard focus is, for people who move it with the keyboard: once
 // Tab, Backtab or an arrow key has moved the focus, a frame in the look's
 // accent colour lies on the focused control; a mouse press puts it away until
@@ -20,6 +22,10 @@ public:
 
     // The widget framed now, if any.
     static QWidget* framed();
+
+    // Draws the frame inside the rectangle: what a list's delegate draws
+    // around its current row while the list has the focus.
+    static void paint(QPainter& p, const QRectF& rect);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -1,7 +1,12 @@
 #include "ui/widget/KitListView.h"
 
+#include "ui/theme/FocusFrame.h"
+
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -13,7 +18,10 @@ KitListView::KitListView(QWidget* parent) : QListView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScroll(false);
     setMouseTracking(true);
+    // A tab stop once its taps are heard (connectNotify); the delegate
+    // frames the current row, not the application's frame the whole list.
     setFocusPolicy(Qt::NoFocus);
+    setProperty(FocusFrame::kNoFrameProperty, true);
     // The page colour shows between and around the cards the rows paint.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -93,6 +101,93 @@ void KitListView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void KitListView::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
+
+void KitListView::connectNotify(const QMetaMethod& signal) {
+    QListView::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&KitListView::rowTapped)) setFocusPolicy(Qt::TabFocus);
+}
+
+void KitListView::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    const bool taps = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (!taps || (e->modifiers() & ~Qt::KeypadModifier)) {
+        QListView::keyPressEvent(e);
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !(current.flags() & Qt::ItemIsEnabled)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    // A held key taps once, as a held mouse button does.
+    if (e->isAutoRepeat()) return;
+    _tapPoint.reset();
+    emit rowTapped(current);
+}
+
+QModelIndex KitListView::_tappableFrom(int row, int step) const {
+    if (!model()) return {};
+    const int count = model()->rowCount(rootIndex());
+    for (int r = row; r >= 0 && r < count; r += step) {
+        const QModelIndex index = model()->index(r, 0, rootIndex());
+        if (!isRowHidden(r) && (index.flags() & Qt::ItemIsEnabled)) return index;
+    }
+    return {};
+}
+
+QModelIndex KitListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Rows a tap does not reach (a header that opens nothing) are passed
+    // over: the current row is always one that Enter opens.
+    const QModelIndex current = currentIndex();
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    const bool back = action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveHome;
+    const int step = back ? -1 : 1;
+    QModelIndex to;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+    case MoveDown:
+    case MoveNext:
+        to = current.isValid() ? _tappableFrom(current.row() + step, step) : _tappableFrom(back ? count - 1 : 0, step);
+        return to.isValid() ? to : current;
+    case MoveHome: return _tappableFrom(0, 1);
+    case MoveEnd: return _tappableFrom(count - 1, -1);
+    case MovePageUp:
+    case MovePageDown: {
+        const QModelIndex landed = QListView::moveCursor(action, modifiers);
+        if (!landed.isValid()) return current;
+        to = _tappableFrom(landed.row(), step);
+        if (!to.isValid()) to = _tappableFrom(landed.row(), -step);
+        return to.isValid() ? to : current;
+    }
+    default:
+        // Left and Right have nowhere to go in a column of rows.
+        return current;
+    }
+}
+
+void KitListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    // The list scrolls itself only for the keyboard (taps land on what is
+    // shown already), and autoScroll is off for drags.
+    if (current.isValid() && hasFocus()) _reveal(current);
+}
+
+void KitListView::_reveal(const QModelIndex& index) {
+    if (!_fit) {
+        scrollTo(index);
+        return;
+    }
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this)) continue;
+        const QRect row = visualRect(index);
+        const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
+        return;
+    }
+}
 
 void discardLayoutWidgets(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {

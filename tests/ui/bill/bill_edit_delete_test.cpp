@@ -6,7 +6,14 @@
 
 #include "bean/filter/BookFilter.h"
 #include "bean/filter/DateFilter.h"
+#include "support/KitWindow.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/common/VLDialogReact.h"
 #include "utils/money/Decimal.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -152,6 +159,26 @@ TEST_F(BillEditDeleteTest, CancellingTheConfirmationChangesNothing) {
     EXPECT_EQ(called, 0);
     EXPECT_EQ(storedStatus(1), Bill::STATUS_SYNCED);
     EXPECT_EQ(balance(3), 100);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+// The question shown is the kit's dialog: its default button is 取消, so a
+// reflex Enter keeps the bill; 确定 has to be chosen.
+TEST_F(BillEditDeleteTest, AReflexEnterOnTheQuestionKeepsTheBill) {
+    Bill b = bill(1, Bill::TYPE_SPEND, 30);
+    store(b);
+    KitWindow w(QSize(1200, 700));
+    installDialogReactHook();
+    bill_handler::onDeleteBill(w.home(), b);
+    OverlayRoute* question = w.overlay()->topRoute();
+    ASSERT_NE(question, nullptr);
+    auto* cancel = question->findChild<QPushButton*>(QStringLiteral("dialogCancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isDefault());
+    EXPECT_TRUE(cancel->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_EQ(storedStatus(1), Bill::STATUS_SYNCED);
     EXPECT_TRUE(events.isEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "bean/filter/DateFilter.h"
 #include "ui/bill/widget/CalculatePanelState.h"
 #include "database/CategoryDao.h"
+#include "support/KeyboardWalk.h"
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "ui/base/Navigator.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -67,18 +69,19 @@ protected:
     static QString amount(SubmitBillPage* page) {
         return page->findChild<QLabel*>(QStringLiteral("submitAmount"))->text();
     }
-    static void seedCategories(int n) {
+    // n categories of the type (0 spending, ids from 101; 1 income, from 201).
+    static void seedCategories(int n, int type = 0) {
         QList<Category> list;
         for (int i = 1; i <= n; ++i) {
-            Category c(QStringLiteral("类%1").arg(i), 0);
-            c.id = 100 + i;
+            Category c(QStringLiteral("类%1").arg(i), type);
+            c.id = 100 * (type + 1) + i;
             c.sort = i;
             c.bookId = kBook;
             c.userid = QStringLiteral("A");
             list.append(c);
         }
-        ASSERT_TRUE(CategoryDao().saveNewList(QStringLiteral("A"), list, 0, true));
-        KV::saveUserInt(ManagePresenter::refreshKey(kBook, 0), Clock::nowMs());
+        ASSERT_TRUE(CategoryDao().saveNewList(QStringLiteral("A"), list, type, true));
+        KV::saveUserInt(ManagePresenter::refreshKey(kBook, type), Clock::nowMs());
     }
     static std::vector<int> rowSizes(SubmitBillPage* page) {
         std::vector<int> sizes;
@@ -394,6 +397,108 @@ TEST_F(SubmitSaveTest, SaveWritesTheBillAnnouncesItStartsOneSyncAndCloses) {
     EXPECT_TRUE(!guard || shown() != page) << "the screen closes after a save";
     (void)waitUntil([&] { return !server->requestsTo(QStringLiteral("/bill/syncall")).empty(); });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u);
+}
+
+// Without a mouse: the arrows on the type tabs choose 收入, those on the
+// category grid move between its cells and Enter chooses one; the digits
+// still type the amount and the remark's Enter saves the income bill.
+TEST_F(SubmitSaveTest, TheKeyboardChoosesIncomeAndACategoryAndSavesTheBill) {
+    seedCategories(2);
+    seedCategories(10, 1);  // rows of 8 and 2 at this size
+    SubmitBillPage* page = openNew();
+    QWidget* window = this->window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QSignalSpy saves(page, &SubmitBillPage::saveRequested);
+    auto press = [window](int key) { keyboard_walk::press(window, key); };
+
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("submitTabs"));
+    ASSERT_TRUE(keyboard_walk::tabUntil(window, [tabs](QWidget* f) { return f == tabs; })) << "Tab reaches the tabs";
+    EXPECT_TRUE(screen_check::showsFocusFrame(tabs));
+    press(Qt::Key_Right);
+    settle();
+    EXPECT_EQ(page->billTypeProvider.value(), 1);
+
+    ChooseCategoryPage* grid = page->categoryPage(1);
+    ASSERT_NE(grid, nullptr);
+    // The cell the keyboard is on, and whether it wears the look's frame.
+    auto keyCell = [grid]() -> CategoryItemCell* {
+        for (CategoryItemCell* c : grid->findChildren<CategoryItemCell*>())
+            if (c->isVisible() && c->isKeyboardCurrent()) return c;
+        return nullptr;
+    };
+    auto framed = [](QWidget* cell) {
+        const QImage shot = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen_check::countColour(shot, themeProvider().current().scheme.secondary.rgb()) >= cell->width();
+    };
+    ASSERT_TRUE(keyboard_walk::tabUntil(window, [grid](QWidget* f) { return grid->isAncestorOf(f); }, 30));
+    ASSERT_NE(keyCell(), nullptr);
+    EXPECT_EQ(keyCell()->category().id, 201) << "the grid is entered on its chosen cell";
+    EXPECT_TRUE(framed(keyCell()));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(grid->isAncestorOf(QApplication::focusWidget())) << "the grid is one tab stop";
+    EXPECT_EQ(keyCell(), nullptr) << "no cell is framed once the keyboard left the grid";
+    press(Qt::Key_Backtab);
+    ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
+
+    const struct {
+        int key;
+        qint64 current;
+    } moves[] = {{Qt::Key_Right, 202}, {Qt::Key_Down, 210}, {Qt::Key_Down, 210}, {Qt::Key_Right, 210},
+                 {Qt::Key_Up, 202},    {Qt::Key_Right, 203}, {Qt::Key_Left, 202}};
+    for (const auto& m : moves) {
+        press(m.key);
+        ASSERT_NE(keyCell(), nullptr);
+        EXPECT_EQ(keyCell()->category().id, m.current);
+    }
+    EXPECT_EQ(grid->chosen()->id, 201) << "the arrows move, they do not choose";
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid->chosen()->id, 202);
+    ASSERT_NE(keyCell(), nullptr) << "the new grid keeps the keyboard on the chosen cell";
+    EXPECT_EQ(keyCell()->category().id, 202);
+    EXPECT_TRUE(keyCell()->isSelected());
+    EXPECT_TRUE(framed(keyCell()));
+    EXPECT_EQ(saves.count(), 0) << "Enter on a category chooses it, it does not save";
+
+    for (const int key : {Qt::Key_4, Qt::Key_2}) press(key);
+    EXPECT_EQ(amount(page), QStringLiteral("42"));
+    auto* remark = page->findChild<QLineEdit*>(QStringLiteral("submitRemark"));
+    ASSERT_TRUE(keyboard_walk::tabUntil(window, [remark](QWidget* f) { return f == remark; }));
+    press(Qt::Key_Return);
+    settle();
+    const QList<Bill> bills = unsent();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].type, Bill::TYPE_INCOME);
+    EXPECT_EQ(bills[0].cateid, 202);
+    EXPECT_EQ(bills[0].money, 42);
+}
+
+// The chips are tab stops: Enter or Space opens what a click opens, and
+// saves nothing; closing it gives the keyboard back to the chip.
+TEST_F(SubmitBillTest, TheKeyboardReachesTheChipsAndOpensThemWithEnterOrSpace) {
+    store(account(3, 100));
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        SubmitBillPage* page = openNew();
+        QWidget* window = this->window->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QSignalSpy saves(page, &SubmitBillPage::saveRequested);
+        QStringList reached;
+        for (const char* name : {"submitAssetChip", "submitTimeChip"}) {
+            AbsBillChip* c = chip(name);
+            ASSERT_NE(c, nullptr) << name;
+            ASSERT_TRUE(keyboard_walk::tabUntil(window, [c](QWidget* f) { return f == c; })) << name;
+            EXPECT_TRUE(screen_check::showsFocusFrame(c)) << name;
+            keyboard_walk::press(window, key);
+            EXPECT_TRUE(waitUntil([&] { return overlay() != nullptr; })) << name << " opens nothing";
+            EXPECT_EQ(saves.count(), 0);
+            keyboard_walk::press(window, Qt::Key_Escape);
+            EXPECT_TRUE(waitUntil([&] { return overlay() == nullptr; }));
+            EXPECT_EQ(QApplication::focusWidget(), c) << name;
+        }
+    }
 }
 
 TEST_F(SubmitSaveTest, EditingSavesOverTheBillAndSendsBillEdit) {

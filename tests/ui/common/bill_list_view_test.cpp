@@ -3,7 +3,9 @@
 // painted without a widget per row, and taps reaching the right handler.
 #include "bean/RangeBillList.h"
 #include "support/KitWindow.h"
+#include "support/KeyboardWalk.h"
 #include "support/ListClicks.h"
+#include "support/ScreenCheck.h"
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
@@ -14,6 +16,13 @@
 #include "utils/image/ImageCache.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +217,190 @@ TEST_F(BillListViewTest, TickBoxesToggleWhileTheRestOfTheRowOpensTheBill) {
     EXPECT_EQ(opened, 0);
     list_clicks::clickRow(view, 1);
     EXPECT_EQ(opened, 1);
+}
+
+// A page with a button and a bill list under it: the keyboard comes onto
+// the list from the button.
+struct KeyboardStage {
+    explicit KeyboardStage(BillItemOptions options = {}, QSize size = QSize(450, 800)) : window(size) {
+        auto* page = new QWidget();
+        auto* column = new QVBoxLayout(page);
+        before = new QPushButton(QStringLiteral("before"), page);
+        column->addWidget(before);
+        view = new BillListView(std::move(options), page);
+        column->addWidget(view, 1);
+        window.navigator()->setHome(page);
+        window.window()->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.window());
+    }
+    // A key as the keyboard sends it: to the focused widget.
+    void press(int key) { keyboard_walk::press(window.window(), key); }
+    void tabOntoTheList() {
+        before->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(view->hasFocus()) << "Tab reaches the rows";
+    }
+    int current() const { return view->currentIndex().row(); }
+    const Bill* currentBill() const { return view->billModel()->billAt(current()); }
+    // How many pixels of the focus frame's colour the row shows.
+    int framePixels(int row) const {
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r = view->visualRect(view->billModel()->index(row)).intersected(shot.rect());
+        return screen_check::countColour(shot.copy(r), themeProvider().current().scheme.secondary.rgb());
+    }
+
+    KitWindow window;
+    QPushButton* before;
+    BillListView* view;
+};
+
+// Rows: day 5, bill 3, day 3, bills 1 and 2.
+void threeBillsOnTwoDays(RangeBillListDay& days) {
+    days.refresh(QList<Bill>{spendBill(1, 3, 10, {}, 9), spendBill(2, 3, 5, {}, 10), spendBill(3, 5, 7)});
+}
+
+TEST_F(BillListViewTest, TheKeyboardWalksTheRowsATapReachesAndEnterOrSpaceTapsThem) {
+    RangeBillListDay days;
+    threeBillsOnTwoDays(days);
+    KeyboardStage stage;
+    stage.view->billModel()->setGroupedList(&days);
+    std::vector<qint64> opened;
+    BillItemRoutes::instance().previewSheet = [&](QWidget* ctx, const Bill& b) -> QWidget* {
+        opened.push_back(b.id);
+        return new QLabel(QStringLiteral("detail"), ctx);
+    };
+    stage.tabOntoTheList();
+    ASSERT_NE(stage.currentBill(), nullptr) << "a header no tap opens is passed over";
+    EXPECT_EQ(stage.current(), 1);
+    const struct {
+        int key;
+        int row;  // where the current row is after the key
+    } moves[] = {
+        {Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Down, 4}, {Qt::Key_Up, 3},
+        {Qt::Key_Up, 1},   {Qt::Key_Up, 1},   {Qt::Key_End, 4},  {Qt::Key_Home, 1},
+    };
+    for (const auto& m : moves) {
+        stage.press(m.key);
+        EXPECT_EQ(stage.current(), m.row) << QKeySequence(m.key).toString().toStdString();
+    }
+    stage.press(Qt::Key_Down);
+    const qint64 shown = stage.currentBill()->id;
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        opened.clear();
+        stage.press(key);
+        EXPECT_EQ(opened, std::vector<qint64>{shown}) << "the key opens the current bill, as a tap does";
+        ASSERT_NE(stage.window.overlay()->topRoute(), nullptr);
+        // Closing the detail gives the keyboard back to the row.
+        stage.press(Qt::Key_Escape);
+        EXPECT_EQ(stage.window.overlay()->topRoute(), nullptr);
+        EXPECT_TRUE(stage.view->hasFocus());
+        EXPECT_EQ(stage.current(), 3);
+    }
+}
+
+TEST_F(BillListViewTest, EnterOnAHeaderOpensItsDayAndSpaceTicksWhereRowsHaveTickBoxes) {
+    {
+        SCOPED_TRACE("headers that open their day");
+        RangeBillListDay days;
+    threeBillsOnTwoDays(days);
+        KeyboardStage stage;
+        stage.view->billModel()->setGroupsTappable(true);
+        stage.view->billModel()->setGroupedList(&days);
+        QSignalSpy groupTaps(stage.view, &BillListView::groupTapped);
+        stage.tabOntoTheList();
+        EXPECT_EQ(stage.current(), 0);
+        stage.press(Qt::Key_Return);
+        ASSERT_EQ(groupTaps.size(), 1);
+        EXPECT_EQ(groupTaps[0][0].toInt(), 0);
+    }
+    {
+        SCOPED_TRACE("tick boxes");
+        QSet<qint64> ticked;
+        BillItemOptions options;
+        options.showDate = true;
+        KeyboardStage stage(options);
+        stage.view->billModel()->setTicks([&](qint64 id) { return ticked.contains(id); });
+        stage.view->billModel()->setBills({spendBill(1, 2, 3), spendBill(2, 2, 4)});
+        QObject::connect(stage.view, &BillListView::tickTapped, stage.view, [&](const Bill& b) {
+            if (!ticked.remove(b.id)) ticked.insert(b.id);
+            stage.view->billModel()->ticksChanged();
+        });
+        int opened = 0;
+        BillItemRoutes::instance().previewSheet = [&](QWidget* ctx, const Bill&) -> QWidget* {
+            ++opened;
+            return new QLabel(QStringLiteral("detail"), ctx);
+        };
+        stage.tabOntoTheList();
+        stage.press(Qt::Key_Down);
+        stage.press(Qt::Key_Space);
+        EXPECT_EQ(ticked, QSet<qint64>{2}) << "Space ticks, as on a check box";
+        EXPECT_EQ(opened, 0);
+        stage.press(Qt::Key_Space);
+        EXPECT_TRUE(ticked.isEmpty());
+        stage.press(Qt::Key_Return);
+        EXPECT_EQ(opened, 1) << "Enter opens the bill, as a tap beside the box does";
+    }
+}
+
+// The row the keyboard is on wears the look's focus frame in both looks,
+// only while the list has the focus; the list itself wears none.
+TEST_F(BillListViewTest, TheKeyboardsRowShowsTheFocusFrameInBothLooks) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        themeProvider().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+        RangeBillListDay days;
+    threeBillsOnTwoDays(days);
+        KeyboardStage stage;
+        stage.view->billModel()->setGroupsTappable(true);
+        stage.view->billModel()->setGroupedList(&days);
+        stage.tabOntoTheList();
+        stage.press(Qt::Key_Down);
+        ASSERT_EQ(stage.current(), 1);
+        const int width = stage.view->viewport()->width();
+        EXPECT_GE(stage.framePixels(1), 2 * width) << "the current bill is framed";
+        EXPECT_LT(stage.framePixels(3), width / 4) << "another bill is not";
+        stage.press(Qt::Key_Up);
+        EXPECT_GE(stage.framePixels(0), 2 * width) << "a header that opens its day is framed too";
+        EXPECT_FALSE(screen_check::showsFocusFrame(stage.view));
+        stage.before->setFocus(Qt::TabFocusReason);
+        EXPECT_LT(stage.framePixels(0), width / 4) << "no frame once the focus left the list";
+        screen_check::keep(screen_check::shot(stage.window.window()), QStringLiteral("keyboard"),
+                           QStringLiteral("bill_list_%1").arg(dark ? "dark" : "light"));
+    }
+    themeProvider().setValue(std::nullopt);
+}
+
+// A list that sits in a page's scroll area brings the keyboard's row into
+// the page's view.
+TEST_F(BillListViewTest, TheKeyboardsRowScrollsIntoViewInAPageThatScrolls) {
+    QList<Bill> bills;
+    for (int i = 0; i < 60; ++i) bills << spendBill(i + 1, 1 + i % 20, 1 + i);
+    KitWindow window(QSize(450, 600));
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    auto* view = new BillListView();
+    view->setFitToContent(true);
+    view->billModel()->setBills(bills);
+    column->addWidget(view);
+    scroll->setWidget(content);
+    window.navigator()->setHome(scroll);
+    ASSERT_TRUE(waitForLayout());
+    auto currentShown = [&] {
+        const QRect row = view->visualRect(view->currentIndex());
+        const QRect inViewport(view->viewport()->mapTo(scroll->viewport(), row.topLeft()), row.size());
+        return scroll->viewport()->rect().contains(inViewport);
+    };
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    for (int i = 0; i < 40; ++i) QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 40);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(currentShown()) << "the row is out of the page's view";
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_TRUE(currentShown());
 }
 
 TEST_F(BillListViewTest, FittedListIsAsTallAsItsRowsAndPaintsInTheThemeColours) {

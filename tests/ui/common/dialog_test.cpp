@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -203,6 +204,36 @@ TEST_F(DialogTest, SimpleOptionDialogClosesThenRunsTheOption) {
 // the window sizes users meet (this fixture runs a second time at scale 2),
 // light and dark: the button Enter presses is the filled one and shows the
 // focus; the leaving button is not filled.
+// A question over a page holds the keyboard: Tab goes round its buttons,
+// never on to the page under the scrim, and once it closes the keyboard is
+// back on the control that was focused before it opened.
+TEST_F(DialogTest, TabStaysInTheQuestionAndItsCloseGivesTheFocusBack) {
+    KitWindow w(QSize(1000, 800));
+    auto* page = new QWidget(w.home());
+    auto* layout = new QVBoxLayout(page);
+    QList<QPushButton*> pageButtons;
+    for (int i = 0; i < 3; ++i) pageButtons << new QPushButton(QStringLiteral("page %1").arg(i), page);
+    for (QPushButton* b : pageButtons) layout->addWidget(b);
+    page->show();
+    w.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    pageButtons[1]->setFocus(Qt::TabFocusReason);
+    DialogReactOptions o;
+    o.message = QStringLiteral("确定要删除吗？");
+    o.cancelIsDefault = true;
+    OverlayRoute* route = showVLDialogReact(pageButtons[1], std::move(o));
+    ASSERT_NE(route, nullptr);
+    for (const int key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backtab}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f != route && route->isAncestorOf(f)) << "the keyboard left the question for " << f->metaObject()->className();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(route->isClosed());
+    EXPECT_EQ(QApplication::focusWidget(), pageButtons[1]);
+}
+
 class DialogLooksTest : public AppTestBase {};
 
 // Pixels of the picture within a small distance of the colour.

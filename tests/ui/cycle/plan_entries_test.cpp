@@ -35,6 +35,26 @@ protected:
         }
         ThemeManager::instance().setValue(ThemeHelper::kWhite);
     }
+    // Shows the detail of a bill a plan of the platform made (120 a task,
+    // 121 an installment) and taps its source line; the plans screen it
+    // opens, or null.
+    RepeatTaskTabPage* openFromBillSource(qint64 platform) {
+        Bill bill = packBill(51, 701, 12);
+        bill.platform = platform;
+        showSheet(window->home(), [bill](QWidget* parent) -> QWidget* { return new BillPreviewSheet(bill, parent); });
+        runDeferred();
+        auto* sheet = find<BillPreviewSheet>(QStringLiteral("billPreviewSheet"));
+        if (!sheet) return nullptr;
+        QWidget* source = nullptr;
+        for (QWidget* tile : sheet->findChildren<QWidget*>(QStringLiteral("previewTile")))
+            for (QLabel* l : tile->findChildren<QLabel*>())
+                if (l->text() == S::of().bill_source()) source = tile;
+        if (!source) return nullptr;
+        clickCentre(source);
+        // The screen opens above the sheet, in the window's overlay.
+        waitUntil([this] { return find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage")) != nullptr; });
+        return find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage"));
+    }
     RepeatTaskTabPage* shownTabs() const {
         waitUntil([this] { return currentPageAs<RepeatTaskTabPage>() != nullptr; });
         return currentPageAs<RepeatTaskTabPage>();
@@ -64,24 +84,53 @@ TEST_F(PlanEntriesTest, HomeAssetAndBillDetailOpenTheRealScreen) {
 
     for (const auto& [platform, tab] : {std::pair{qint64(121), 0}, std::pair{qint64(120), 1}}) {
         SCOPED_TRACE(platform);
-        Bill bill = packBill(51, 701, 12);
-        bill.platform = platform;
-        showSheet(window->home(), [bill](QWidget* parent) -> QWidget* { return new BillPreviewSheet(bill, parent); });
-        runDeferred();
-        auto* sheet = find<BillPreviewSheet>(QStringLiteral("billPreviewSheet"));
-        ASSERT_NE(sheet, nullptr);
-        QWidget* source = nullptr;
-        for (QWidget* tile : sheet->findChildren<QWidget*>(QStringLiteral("previewTile")))
-            for (QLabel* l : tile->findChildren<QLabel*>())
-                if (l->text() == S::of().bill_source()) source = tile;
-        ASSERT_NE(source, nullptr);
-        clickCentre(source);
-        // The screen opens above the sheet, in the window's overlay.
-        waitUntil([this] { return find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage")) != nullptr; });
-        auto* fromBill = find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage"));
+        RepeatTaskTabPage* fromBill = openFromBillSource(platform);
         ASSERT_NE(fromBill, nullptr);
         EXPECT_EQ(fromBill->currentTab(), tab);
         while (routes() > 0) window->navigator()->pop();
+        ASSERT_TRUE(
+            waitUntil([this] { return find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage")) == nullptr; }));
+    }
+}
+
+// From a bill's detail the plans screen lies above the sheet; every page it
+// opens must lie above it in turn, or the press would seem to do nothing.
+TEST_F(PlanEntriesTest, PagesOpenedFromThePlansOverABillsDetailShowAboveIt) {
+    HomeRoutes::instance() = builtHomeRoutes();
+    ASSERT_TRUE(RepeatTaskDao().saveAll({task(1, 100)}));
+    ASSERT_TRUE(InstallmentDao().saveAll({plan(1)}));
+    functions::recordExpire(RepeatTaskListPresenterImpl::kRefreshKey);
+    functions::recordExpire(InstallmentListPresenterImpl::kRefreshKey);
+    const struct {
+        const char* name;
+        qint64 platform;
+        const char* pressed;  // the object pressed on the plans screen
+        const char* opened;   // the class of the page it opens
+    } cases[] = {
+        {"a task's card", 120, "repeatTaskItem", "RepeatTaskSubmitPage"},
+        {"a task's bills", 120, "repeatTaskBills", "RepeatTaskDetailPage"},
+        {"adding a task", 120, "planAddButton", "RepeatTaskSubmitPage"},
+        {"a plan's card", 121, "installmentItem", "InstallmentDetailPage"},
+        {"adding a plan", 121, "planAddButton", "InstallmentSubmitPage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatTaskTabPage* tabs = openFromBillSource(c.platform);
+        ASSERT_NE(tabs, nullptr);
+        settle(c.platform == 121 ? static_cast<PlanListPageBase*>(tabs->installmentList())
+                                 : static_cast<PlanListPageBase*>(tabs->repeatTaskList()));
+        QWidget* pressed = tabs->findChild<QWidget*>(QString::fromLatin1(c.pressed));
+        ASSERT_NE(pressed, nullptr);
+        ASSERT_TRUE(pressed->isVisible());
+        const int before = routes();
+        clickCentre(pressed);
+        EXPECT_TRUE(waitUntil([&] {
+            OverlayRoute* top = window->overlay()->topRoute();
+            return top && top->frame()->inherits(c.opened);
+        })) << "the navigator shows " << window->navigator()->currentPage()->metaObject()->className();
+        EXPECT_EQ(routes(), before + 1) << "the plans screen and the detail stay beneath";
+        EXPECT_EQ(window->navigator()->depth(), 1) << "nothing went under the sheet";
+        while (routes() > 0) window->overlay()->topRoute()->close();
         ASSERT_TRUE(
             waitUntil([this] { return find<RepeatTaskTabPage>(QStringLiteral("repeatTaskTabPage")) == nullptr; }));
     }

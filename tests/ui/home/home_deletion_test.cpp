@@ -1,19 +1,26 @@
 // Deleting a refunded bill from the home's month list, desktop and narrow:
 // its refunds go with it in the ledger, so they leave the list too, and
 // nothing the list still shows can give their amounts back a second time.
+// Without a mouse the list, the bill's detail and the deletion's question
+// are reached from the keyboard, and a reflex Enter keeps the bill.
 #include "home_shell_fixture.h"
 
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "support/DetailSheetClicks.h"
+#include "support/KeyboardWalk.h"
 #include "support/LedgerRecords.h"
 #include "support/ScreenCheck.h"
 #include "ui/common/BillListView.h"
+#include "ui/bill/submit/SubmitBillPage.h"
 #include "ui/common/VLDialogReact.h"
 #include "ui/home/home_routes_built.h"
 #include "ui/home/month/MainBillListForMobile.h"
 #include "ui/home/month/MainBillListForPC.h"
 #include "utils/money/Decimal.h"
+
+#include <QKeySequence>
+#include <QPushButton>
 
 namespace {
 
@@ -102,6 +109,97 @@ TEST_F(HomeDeletionTest, ARefundedBillDeletedFromTheListTakesItsRefundsOutOfIt) 
                 }
                 ThemeManager::instance().resetForTests();
             }
+        }
+    }
+}
+
+TEST_F(HomeDeletionTest, TheKeyboardOpensABillAndItsDeletionKeepsTheBillOnAReflexEnter) {
+    for (QSize size : {QSize(1200, 700), QSize(450, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        ASSERT_TRUE(BillDao().saveAll({syncedBillOf(11, Bill::TYPE_SPEND, 20, secAt(2026, 3, 2)),
+                                       syncedBillOf(12, Bill::TYPE_SPEND, 30, secAt(2026, 3, 5))}));
+        HomeWindow w(size);
+        QWidget* window = w.window.get();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(waitUntil([&] { return listed(w, 11) && listed(w, 12); }));
+        BillListView* rows = shownRows(w);
+        auto press = [window](int key) { keyboard_walk::press(window, key); };
+        auto currentBill = [rows]() -> qint64 {
+            const Bill* b = rows->billModel()->billAt(rows->currentIndex().row());
+            return b ? b->id : -1;
+        };
+
+        ASSERT_TRUE(keyboard_walk::tabUntil(window, [rows](QWidget* f) { return f == rows; }))
+            << "Tab reaches the month's bills";
+        for (int i = 0; i < 6 && currentBill() != 11; ++i) press(Qt::Key_Down);
+        ASSERT_EQ(currentBill(), 11) << "the arrows reach the older bill";
+        press(Qt::Key_Return);
+        BillPreviewSheet* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = detail_clicks::sheetOf(window, 11)) != nullptr; }))
+            << "Enter opens the bill's detail";
+
+        QStringList actions;
+        auto action = [sheet](QWidget* f) { return sheet->isAncestorOf(f) ? f->accessibleName() : QString(); };
+        ASSERT_TRUE(keyboard_walk::tabUntil(
+            window, [&](QWidget* f) { return action(f) == QStringLiteral("删除"); }, 30,
+            [&](QWidget* f) { actions << action(f); }));
+        EXPECT_TRUE(actions.contains(QStringLiteral("修改"))) << actions.join(',').toStdString();
+        QWidget* deleteAction = QApplication::focusWidget();
+
+        press(Qt::Key_Return);
+        QAbstractButton* confirm = detail_clicks::shownConfirm(window);
+        ASSERT_NE(confirm, nullptr) << "Enter on 删除 asks";
+        auto* cancel = confirm->parentWidget()->findChild<QPushButton*>(QStringLiteral("dialogCancel"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->isDefault());
+        EXPECT_TRUE(cancel->hasFocus());
+        for (int i = 0; i < 4; ++i) {
+            press(Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            EXPECT_TRUE(f == confirm || f == cancel) << "Tab left the question for " << f->metaObject()->className();
+        }
+        ASSERT_TRUE(cancel->hasFocus());
+        press(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return !confirm->isVisible(); }));
+        EXPECT_TRUE(BillDao().findLive(11).has_value()) << "a reflex Enter deleted the bill";
+        EXPECT_TRUE(listed(w, 11));
+        EXPECT_EQ(detail_clicks::sheetOf(window, 11), sheet) << "the detail stays open";
+        EXPECT_EQ(QApplication::focusWidget(), deleteAction) << "the keyboard is back on 删除";
+
+        // 确定 is one Tab away and deletes.
+        press(Qt::Key_Return);
+        confirm = detail_clicks::shownConfirm(window);
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_TRUE(keyboard_walk::tabUntil(window, [confirm](QWidget* f) { return f == confirm; }, 4));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return !listed(w, 11) && !detail_clicks::sheetOf(window, 11); }));
+        EXPECT_FALSE(BillDao().findLive(11).has_value());
+        EXPECT_TRUE(rows->hasFocus()) << "the keyboard is back on the list";
+    }
+}
+
+// The round + opens the entry screen with Enter as with Space, in the
+// desktop and the phone layout.
+TEST_F(HomeDeletionTest, TheRoundAddButtonOpensTheEntryScreenWithEnter) {
+    for (QSize size : {QSize(1200, 700), QSize(450, 800)}) {
+        for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(QKeySequence(key).toString())
+                             .toStdString());
+            HomeWindow w(size);
+            QWidget* window = w.window.get();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            // The desktop's floating +, the phone's + in the tab bar.
+            const QString add = size.width() >= 1100 ? QStringLiteral("homeAddFab") : QStringLiteral("homeTabAdd");
+            ASSERT_TRUE(
+                keyboard_walk::tabUntil(window, [add](QWidget* f) { return f->objectName() == add && f->isVisible(); }));
+            keyboard_walk::press(window, key);
+            EXPECT_TRUE(waitUntil([&] {
+                auto* entry = window->findChild<SubmitBillPage*>();
+                return entry && entry->isVisible();
+            }));
         }
     }
 }

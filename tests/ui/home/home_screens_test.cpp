@@ -9,6 +9,7 @@
 #include "core/network/AbsRequest.h"
 #include "database/BillDao.h"
 #include "support/FakeServer.h"
+#include "support/KeyboardWalk.h"
 #include "support/ScreenCheck.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/FormLeaveGuard.h"
@@ -498,15 +499,7 @@ TEST_F(HomeScreensTest, TheBarsHairlineShowsInTheLightLook) {
 
 }  // namespace
 
-// Tab until the focus satisfies the test (at most the given presses).
-bool tabUntil(QWidget* window, const std::function<bool(QWidget*)>& reached, int presses = 60) {
-    for (int i = 0; i < presses; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && reached(focus)) return true;
-        QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
-    }
-    return QApplication::focusWidget() && reached(QApplication::focusWidget());
-}
+using keyboard_walk::tabUntil;
 
 TEST_F(HomeScreensTest, TheKeyboardWalksTheNavigationIntoTheSettingsAndShowsWhereItIs) {
     for (const char* look : {"white", "dblack"}) {

@@ -6,18 +6,21 @@
 #include "ui/base/base.h"
 #include "ui/category/CategoryRoutes.h"
 #include "ui/category/category_item.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/ActivityIndicator.h"
 #include "ui/widget/CompatScrollController.h"
 #include "utils/crash/unawaited.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -148,6 +151,12 @@ ChooseCategoryPage::ChooseCategoryPage(int cateType, qint64 initCateId, OnCatego
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The grid is one tab stop: the area holds the focus (no click gives it,
+    // so a click on a cell leaves Enter to the screen) and the cell the
+    // keyboard is on wears the frame.
+    _scroll->setFocusPolicy(Qt::NoFocus);
+    _scroll->setProperty(FocusFrame::kNoFrameProperty, true);
+    _scroll->installEventFilter(this);
     layout->addWidget(_scroll);
     _scrollController = CompatScrollController::adaptive();
     if (_scrollController) _scrollController->attach(_scroll);
@@ -342,6 +351,9 @@ void ChooseCategoryPage::resizeEvent(QResizeEvent* e) {
 
 void ChooseCategoryPage::_redraw() {
     if (!_list || isEnded()) return;
+    // The keyboard stays on the cell it chose; it comes back to the chosen
+    // cell otherwise.
+    if (!_scroll->hasFocus()) _keyCellId.reset();
     // A tap redraws from inside the tapped cell's own event handler, so the
     // old grid is only scheduled for deletion.
     if (QWidget* old = _scroll->takeWidget()) {
@@ -351,6 +363,98 @@ void ChooseCategoryPage::_redraw() {
     const int value = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;
     _scroll->setWidget(_buildGrid());
     _scroll->verticalScrollBar()->setValue(value);
+    _markKeyCell();
+}
+
+QList<CategoryItemCell*> ChooseCategoryPage::_cells() const {
+    QWidget* grid = _scroll->widget();
+    return grid ? grid->findChildren<CategoryItemCell*>() : QList<CategoryItemCell*>();
+}
+
+CategoryItemCell* ChooseCategoryPage::_keyCell() const {
+    const QList<CategoryItemCell*> cells = _cells();
+    for (CategoryItemCell* c : cells)
+        if (_keyCellId && c->category().id == _keyCellId) return c;
+    for (CategoryItemCell* c : cells)
+        if (c->isSelected()) return c;
+    return cells.isEmpty() ? nullptr : cells.first();
+}
+
+void ChooseCategoryPage::_markKeyCell() {
+    CategoryItemCell* key = _keyCell();
+    _scroll->setFocusPolicy(key ? Qt::TabFocus : Qt::NoFocus);
+    const bool focused = _scroll->hasFocus();
+    for (CategoryItemCell* c : _cells()) c->setKeyboardCurrent(focused && c == key);
+    if (!focused || !key) return;
+    _keyCellId = key->category().id;
+    _scroll->ensureWidgetVisible(key);
+}
+
+CategoryItemCell* ChooseCategoryPage::_neighbour(CategoryItemCell* from, int key) const {
+    QList<CategoryItemCell*> cells = _cells();
+    const QWidget* grid = _scroll->widget();
+    auto centre = [grid](const QWidget* w) { return w->mapTo(grid, w->rect().center()); };
+    // Left and Right follow the grid as it reads, on from a row's end to the
+    // next row (the children panel included).
+    std::sort(cells.begin(), cells.end(), [&centre](const QWidget* a, const QWidget* b) {
+        const QPoint ca = centre(a), cb = centre(b);
+        return ca.y() != cb.y() ? ca.y() < cb.y() : ca.x() < cb.x();
+    });
+    const int at = int(cells.indexOf(from));
+    if (key == Qt::Key_Left) return at > 0 ? cells[at - 1] : nullptr;
+    if (key == Qt::Key_Right) return at >= 0 && at + 1 < cells.size() ? cells[at + 1] : nullptr;
+    // Up and Down: the nearest cell of the nearest row that way.
+    const QPoint c = centre(from);
+    CategoryItemCell* best = nullptr;
+    int bestDy = 0, bestDx = 0;
+    for (CategoryItemCell* cell : cells) {
+        const QPoint p = centre(cell);
+        const int dy = key == Qt::Key_Down ? p.y() - c.y() : c.y() - p.y();
+        const int dx = std::abs(p.x() - c.x());
+        if (dy <= 0) continue;
+        if (!best || dy < bestDy || (dy == bestDy && dx < bestDx)) {
+            best = cell;
+            bestDy = dy;
+            bestDx = dx;
+        }
+    }
+    return best;
+}
+
+bool ChooseCategoryPage::_gridKey(const QKeyEvent* e) {
+    if (e->modifiers() & ~Qt::KeypadModifier) return false;
+    CategoryItemCell* cell = _keyCell();
+    if (!cell) return false;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // At the grid's edge the arrow goes nowhere: the area does not
+        // scroll away from the cell.
+        if (CategoryItemCell* to = _neighbour(cell, e->key())) {
+            _keyCellId = to->category().id;
+            _markKeyCell();
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!e->isAutoRepeat()) cell->tap();
+        return true;
+    default: return false;
+    }
+}
+
+bool ChooseCategoryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _scroll) return BasePage::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: _markKeyCell(); break;
+    case QEvent::KeyPress: return _gridKey(static_cast<QKeyEvent*>(event));
+    default: break;
+    }
+    return false;
 }
 
 QWidget* ChooseCategoryPage::_buildGrid() {

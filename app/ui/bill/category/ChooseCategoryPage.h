@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class CategoryItemCell;
+class QKeyEvent;
 class QScrollArea;
 class ScrollController;
 
@@ -67,6 +69,9 @@ struct CategoryGridGeometry {
 // top-level categories, a parent's children in a panel under its row. The
 // choice lives in the shared notifier under the key of the book and type;
 // every tap (and the initial choice) is also reported to the entry screen.
+//
+// The keyboard reaches the grid as one tab stop that starts on the chosen
+// cell: the arrows move between the cells, Enter or Space taps the cell.
 class ChooseCategoryPage : public BasePage {
     Q_OBJECT
 public:
@@ -99,6 +104,7 @@ protected:
     void onStart() override;
     void onEnd() override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _initCategoryList();
@@ -117,6 +123,17 @@ private:
     QWidget* _buildGrid();
     QWidget* _buildRow(int row, const CategoryGridGeometry& g, const std::optional<Category>& chosen);
     QWidget* _buildSubList(const CategoryGridGeometry& g, const std::optional<Category>& chosen);
+    // The cells of the shown grid, top-level rows and children panel alike.
+    QList<CategoryItemCell*> _cells() const;
+    // The cell the keyboard is on: the one it moved to, else the chosen one,
+    // else the first.
+    CategoryItemCell* _keyCell() const;
+    // Marks the keyboard's cell while the grid has the focus.
+    void _markKeyCell();
+    // The cell an arrow key leads to from the cell, if any.
+    CategoryItemCell* _neighbour(CategoryItemCell* from, int key) const;
+    // Arrows, Enter and Space on the grid; true when the key was the grid's.
+    bool _gridKey(const QKeyEvent* e);
 
     const int _cateType;
     const qint64 _initCateId;
@@ -131,6 +148,8 @@ private:
     // The user tapped a category since the page (or its book) started.
     bool _userChose = false;
     CategoryGridGeometry _shown{0, 0};
+    // The category of the cell the keyboard was last on.
+    std::optional<qint64> _keyCellId;
     QScrollArea* _scroll;
     std::unique_ptr<ScrollController> _scrollController;
 };

@@ -662,14 +662,27 @@ bool SubmitBillPage::eventFilter(QObject* watched, QEvent* event) {
     // target is the screen or lies inside it, and no overlay has it.
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || !_panel || !isVisible() || (target != this && !isAncestorOf(target))) return false;
-    if (_remark && (target == _remark || _remark->hasFocus())) return false;  // the remark takes its own keys
+    if (target == _remark) return false;  // the remark takes its own keys
     if (target == _panel) return false;  // the keypad reads its own keys when focused
     if (imageCheckNotifier.value()) return false;  // the image panel covers the keypad
-    return _panel->onKeyboardInput(static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    return _keyForKeypad(key) && _panel->onKeyboardInput(key);
+}
+
+bool SubmitBillPage::_keyForKeypad(const QKeyEvent* e) const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (_remark && focus == _remark) return false;
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!enter || !focus || focus == this || focus == _panel || !isAncestorOf(focus)) return true;
+    // A control only the keyboard moves onto (a tab, a category, a chip)
+    // takes Enter as a press (a chip through the navigator, as any focused
+    // button); one a click focuses (a switch) leaves Enter to the save, as a
+    // dialog's default button takes it from a focused check box.
+    return focus->focusPolicy() != Qt::TabFocus;
 }
 
 void SubmitBillPage::keyPressEvent(QKeyEvent* e) {
-    if (_panel && !(_remark && _remark->hasFocus()) && _panel->onKeyboardInput(e)) {
+    if (_panel && _keyForKeypad(e) && _panel->onKeyboardInput(e)) {
         e->accept();
         return;
     }
@@ -680,6 +693,8 @@ QWidget* SubmitBillPage::_buildChipRow() {
     _chipsScroll = new SubmitChipScroll(this);
     _chipsScroll->setObjectName(QStringLiteral("submitChipRow"));
     _chipsScroll->setFixedHeight(44);
+    // The keyboard stops at each chip, not at the row that scrolls them.
+    _chipsScroll->setFocusPolicy(Qt::NoFocus);
     _chipsScroll->setFrameShape(QFrame::NoFrame);
     _chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -173,6 +173,10 @@ private:
     void _resetAllState();
     void _onClick();
     void _hideSoftKeyboard();
+    // Whether the key is the keypad's: everything but a key the remark
+    // takes, and Enter on a control the keyboard reached (a tab, a
+    // category, a chip), which presses that control.
+    bool _keyForKeypad(const QKeyEvent* e) const;
     void _refreshAmountText();
     void _startValues();
     // What a save would keep, as one text the leave guard compares.

@@ -42,7 +42,9 @@ void watchSubmitHolder(ChangeNotifier& holder, QObject* owner, std::function<voi
 
 AbsBillChip::AbsBillChip(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // A tab stop (Space and Enter press it); a click leaves the focus where
+    // it was, so the keypad keeps hearing the keys.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kHeight);
     const auto& t = theme();
     setColors(t.cardColor, t.scheme.onSurface);
@@ -208,7 +210,8 @@ SubmitBillTabWidget::SubmitBillTabWidget(SubmitBillPage* page, const QStringList
     : QTabBar(parent), _page(page) {
     setDrawBase(false);
     setExpanding(false);
-    setFocusPolicy(Qt::NoFocus);
+    // A tab stop: Left and Right then change the bill type.
+    setFocusPolicy(Qt::TabFocus);
     QFont f = font();
     f.setBold(true);
     setFont(f);

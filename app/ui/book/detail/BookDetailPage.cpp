@@ -374,6 +374,7 @@ void BookDetailPage::_askQuit(const QString& memberId, const QString& message) {
     QPointer<BookDetailPage> self(this);
     platform_utils::DialogReactOptions options;
     options.themeColor = theme().scheme.error;
+    options.cancelIsDefault = true;
     options.confirmCallback = [self, memberId] {
         if (self) unawaited(self->_doQuitBook(memberId));
     };

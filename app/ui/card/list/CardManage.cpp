@@ -413,6 +413,7 @@ void CardManage::_confirmDelete(const Card& card) {
     const S s = S::of();
     platform_utils::DialogReactOptions o;
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     QPointer<CardManage> self(this);
     o.confirmCallback = [self, card] {
         if (self && self->_presenter) unawaited(self->_presenter->delete_(card));

@@ -14,6 +14,7 @@
 #include "ui/common/DatePickerWidget.h"
 #include "ui/statistics/StatRoutes.h"
 #include "ui/statistics/stat_filter/StatFilterState.h"
+#include "ui/theme/FocusFrame.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/DeviceUtils.h"
 #include "utils/functions.h"
@@ -513,6 +514,7 @@ void StatDetailRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     p.drawText(cols[2], Qt::AlignVCenter | Qt::AlignRight, date_utils::formatMoney(r.spend));
     p.setPen(getBillColor(r.balance > 0 ? 1 : 0));
     p.drawText(cols[3], Qt::AlignVCenter | Qt::AlignRight, StatTableModel::balanceText(r.balance));
+    if (option.state & QStyle::State_HasFocus) FocusFrame::paint(p, option.rect);
     p.restore();
 }
 
@@ -598,6 +600,7 @@ void CategoryStatDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (option.state & QStyle::State_MouseOver) {
         p.fillRect(option.rect.adjusted(0, 0, 0, -1), withAlpha(t.hintColor, 0.08));
     }
+    if (option.state & QStyle::State_HasFocus) FocusFrame::paint(p, option.rect);
     const QRect r = option.rect.adjusted(16, 0, -16, 0);
     p.setFont(option.font);
     const QColor text = option.palette.color(QPalette::WindowText);

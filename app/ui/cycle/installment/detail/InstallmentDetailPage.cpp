@@ -179,6 +179,7 @@ void InstallmentDetailPage::_showDeleteDialog() {
     const S s = S::of();
     platform_utils::DialogReactOptions o;
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     QPointer<InstallmentDetailPage> self(this);
     // Cancelling leaves the plan screen too, back to the list.
     o.cancelCallback = [self] {

@@ -754,6 +754,7 @@ void RepeatTaskSubmitPage::_startDelete() {
     QPointer<RepeatTaskSubmitPage> self(this);
     platform_utils::DialogReactOptions o;
     o.themeColor = theme().errorColor;
+    o.cancelIsDefault = true;
     o.confirmText = S::of().common_confirm();
     o.confirmCallback = [self] {
         if (self) self->_doDelete();

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/debtloan/home/debt_loan_widgets.h"
@@ -158,6 +159,8 @@ QCoro::Task<> AssetSortPage::_saveOrders() {
     // Storing the order writes the accounts whole: never for a user who
     // left, whose accounts may be erased by now.
     if (!result.isSuccess() || !answer_store::holds(claim)) co_return;
+    // A list that left before the new order does not put the old one back.
+    record_store::markChanged(claim.userId, record_store::Kind::Accounts, QList<qint64>(ids.begin(), ids.end()));
     if (!AssetDao().reOrder(order)) co_return;
     if (type == Asset::TYPE_DEBT)
         EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_debt_local"), stype);

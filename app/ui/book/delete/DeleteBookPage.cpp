@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
 #include "core/network/api/BookAPI.h"
+#include "core/sync/record_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetHelper.h"
@@ -54,7 +55,8 @@ QCoro::Task<> DeleteBookPage::_startDelete() {
     _busy = true;
     _button->setLoading(true);
     const qint64 bookId = _book.bookId;
-    const APIResult result = co_await BookAPI().delete_(AccountManager::userId(), bookId);
+    const QString uid = AccountManager::userId();
+    const APIResult result = co_await BookAPI().delete_(uid, bookId);
     if (!result.isSuccess()) {
         // Nothing changed anywhere: the user may try again at once.
         if (self) {
@@ -63,6 +65,8 @@ QCoro::Task<> DeleteBookPage::_startDelete() {
         }
         co_return;
     }
+    // A book list that left before the deletion does not bring it back.
+    record_store::markChanged(uid, record_store::Kind::Books, {bookId});
     // Its unsent bills go with it, so they never reach the server.
     if (!BookDao().deleteWithData(bookId)) qDebug() << "delete book: the book's local data was not removed";
     // The stored balances still count the removed bills; the server's do not.

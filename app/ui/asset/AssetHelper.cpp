@@ -6,6 +6,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/network/api/AssetAPI.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetDataHelper.h"
@@ -45,6 +46,8 @@ QCoro::Task<> AssetHelper::_doDelete(Asset asset, std::function<void()> successC
     const QString uid = AccountManager::userId();
     const APIResult result = co_await AssetAPI().delete_(uid, asset.assetId);
     if (!result.isSuccess()) co_return;
+    // A list that left before the deletion does not bring the account back.
+    record_store::markChanged(uid, record_store::Kind::Accounts, {asset.assetId});
     if (!AccountManager::isSignedIn(uid)) {
         // The server deleted an account of a user who has left: nothing here
         // is removed for them (their rows stay until they are back, or went
@@ -124,6 +127,9 @@ std::optional<Asset> AssetHelper::storedOf(const QString& userId, qint64 assetId
 }
 
 std::optional<Asset> AssetHelper::storeStatus(const QString& userId, qint64 assetId, qint64 status) {
+    // The server holds the new status: a list that left before it does not
+    // write the older one back.
+    record_store::markChanged(userId, record_store::Kind::Accounts, {assetId});
     if (!AccountManager::isSignedIn(userId)) return std::nullopt;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return std::nullopt;

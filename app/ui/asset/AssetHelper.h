@@ -33,8 +33,9 @@ public:
     // the ledger came to hold since a screen took its copy (the server's
     // list, the balance of a bill deleted meanwhile) stays. Nothing is
     // written while that user is not the one signed in, nor when the ledger
-    // no longer holds the account for them. The account as now stored, or
-    // nothing.
+    // no longer holds the account for them. For a status the server has
+    // taken: an account list that left before keeps the row as stored. The
+    // account as now stored, or nothing.
     static std::optional<Asset> storeStatus(const QString& userId, qint64 assetId, qint64 status);
     // The server changed balances behind the stored ones (it removed bills):
     // the asset screens shown ask it at once, and any opened later asks it

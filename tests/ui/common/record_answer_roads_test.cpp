@@ -7,6 +7,11 @@
 // written for whoever came next, nothing of theirs is removed or stamped
 // fresh, and no screen shows or tells them of the answer. A deletion the
 // server made removes the asking user's row only.
+//
+// And a list whose request left before an action of the user's that the
+// server took first (a hide or show, a debt finished, a deletion, an edit,
+// a new order, a new record) keeps the record as the action left it, in the
+// ledger and on the screen, while the rest of the list is stored.
 #include "form_pages_fixture.h"
 
 #include "bean/Card.h"
@@ -17,16 +22,23 @@
 #include "database/KVDao.h"
 #include "support/ConfirmCode.h"
 #include "ui/account/DeleteAccountPages.h"
+#include "ui/asset/AssetHelper.h"
+#include "ui/asset/debtloan/detail/DebtAssetDetailPage.h"
 #include "ui/asset/debtloan/home/DebtLoanHomePresenter.h"
+#include "ui/asset/debtloan/submit/SubmitLoanPresenter.h"
 #include "ui/asset/preview/AssetListPage.h"
 #include "ui/asset/preview/AssetSortPage.h"
 #include "ui/asset/preview/HideAssetListPage.h"
 #include "ui/asset/submit/ChooseAssetSheetWidget.h"
+#include "ui/asset/submit/SubmitAssetCommonWidget.h"
 #include "ui/book/clear/ClearBookPage.h"
+#include "ui/book/delete/DeleteBookPage.h"
+#include "ui/book/detail/BookDetailPage.h"
 #include "ui/book/detail/BookMemberPresenterImpl.h"
 #include "ui/book/join/JoinBookPage.h"
 #include "ui/book/list/BookListPage.h"
 #include "ui/book/list/BookListPresenterImpl.h"
+#include "ui/book/member/BookMemberItemWidget.h"
 #include "ui/book/submit/BookSubmitPage.h"
 #include "ui/card/list/CardManageContract.h"
 #include "ui/card/submit/SubmitCardContract.h"
@@ -45,23 +57,38 @@ class ShownRecords : public ICardManageView,
                      public SubmitCardView,
                      public DebtLoanHomeView,
                      public BookListView,
-                     public BookMemberView {
+                     public BookMemberView,
+                     public SubmitLoanView {
 public:
     void onGetList(bool) override {}
+    void onSubmit(bool) override {}
     void onDelete() override {}
     bool isEmptyList() const override { return true; }
     void onSubmitFinished(bool) override {}
     void _updateList(const QList<Asset>& records) override {
-        for (const Asset& a : records) ids.insert(a.assetId);
+        last.clear();
+        lastNames.clear();
+        for (const Asset& a : records) {
+            ids.insert(a.assetId);
+            last.insert(a.assetId);
+            lastNames.insert(a.name.value_or(QString()));
+        }
     }
     void onGetList(const QList<Book>& list, bool) override {
-        for (const Book& b : list) ids.insert(b.bookId);
+        last.clear();
+        for (const Book& b : list) {
+            ids.insert(b.bookId);
+            last.insert(b.bookId);
+        }
     }
     void onGetMembers(const QList<BookMember>& members) override {
         for (const BookMember& m : members) names.insert(m.id);
     }
 
+    // Every record handed over, and those of the last list.
     QSet<qint64> ids;
+    QSet<qint64> last;
+    QSet<QString> lastNames;
     QSet<QString> names;
 };
 
@@ -387,6 +414,218 @@ protected:
         };
     }
 
+    // An action of the user's that the server takes while a list of its
+    // kind is under way: the list's request left first, the action's answer
+    // comes first.
+    struct Race {
+        const char* name;
+        // The list under way.
+        Road list;
+        // The row the action changes ("table|key").
+        QString row;
+        // The action's request, answered at once.
+        QString path;
+        Json answer;
+        // Starts the action as its screen does; gives whether it has ended.
+        std::function<std::function<bool()>()> act;
+        // Whether the list's screen shows the record as the action left it.
+        std::function<bool()> shown;
+        // What the ledger holds besides the common rows.
+        std::function<void()> prepare = {};
+    };
+
+    // C's book, which A joined.
+    static Book sharedBook() {
+        Book b = bookOf(41, "C");
+        b.memberId = QStringLiteral("A");
+        return b;
+    }
+    template <typename Dao>
+    static QString nameOf(qint64 id) {
+        const auto stored = Dao().findById(Json(id));
+        return stored ? stored->name.value_or(QString()) : QString();
+    }
+    static qint64 visibleOf(qint64 bookId) {
+        const std::optional<Book> stored = BookDao().findById(Json(bookId));
+        return stored ? stored->visible : -1;
+    }
+    Road roadNamed(const std::string& name) {
+        for (Road& r : roads())
+            if (name == r.name) return r;
+        ADD_FAILURE() << "no road " << name;
+        return {};
+    }
+    static bool holdsCard(const QPointer<CardManagePresenterImpl>& p, qint64 id, const QString& number) {
+        if (!p) return false;
+        for (const Card& c : p->allCards())
+            if (c.id == id) return c.cardno == number;
+        return number.isNull();
+    }
+    // Presses the debt record's finish button and confirms.
+    std::function<bool()> finishDebt(QPointer<DebtAssetDetailPage> page) {
+        EXPECT_TRUE(waitUntil([&] { return !page || (!page->firstLocalPending() && page->bottomBar()); }));
+        if (!page) return [] { return true; };
+        pressConfirming(page->bottomBar()->findChild<QWidget*>(QStringLiteral("debtDetailFinish")));
+        return [page] {
+            const std::optional<Asset> stored = AssetDao().findById(Json(5));
+            return !page || (stored && stored->status == Asset::STATUS_FINISHED && !page->isFinishing());
+        };
+    }
+
+    std::vector<Race> races() {
+        const Json done = ok(Json::object());
+        const Json noBills = ok({{"list", Json::array()}, {"hasmore", 0}});
+        Asset renamed = accountOf(3, "A", 500);
+        renamed.sort = 5;
+        renamed.name = QStringLiteral("工资卡");
+        Asset renamedDebt = lent(5, "A");
+        renamedDebt.name = QStringLiteral("老王");
+        Book renamedBook = bookOf(kBook, "A");
+        renamedBook.name = QStringLiteral("旅行");
+        const Road recordPage{"the debt record's own page", QStringLiteral("/bill/listbyasset"),
+                            ok({{"list", Json::array()}, {"hasmore", 0}, {"asset", lent(5, "A").toJson()}}),
+                            [this] {
+                                QPointer<DebtAssetDetailPage> page(pushed(new DebtAssetDetailPage(lent(5, "A"))));
+                                debtPage = page;
+                                return std::function<bool()>([page] {
+                                    return !page || (page->refreshButton() && !page->refreshButton()->isRefreshing());
+                                });
+                            },
+                            {AbsAssetDetailState::refreshTimeKey(5)}};
+        Book joined = bookOf(31, "C");
+        joined.memberId = QStringLiteral("A");
+        // A's books with C's book 41, which A joined.
+        Road withShared = roadNamed("book list");
+        withShared.answer["data"]["list"].push_back(sharedBook().toJson());
+        const Road hiddenBooks{"hidden books", QStringLiteral("/book/list"),
+                               ok({{"list", Json::array({bookOf(17, "A", 0).toJson(), bookOf(18, "A", 0).toJson()})}}),
+                               [this] { return ended(keep(new BookListPresenterImpl(&view))->refresh(0, true)); },
+                               {BookListPresenterImpl::refreshKey(0)}, [this] { return view.last.contains(18); }};
+        return {
+            {"hiding an account", roadNamed("account list"), "user_asset|3", QStringLiteral("/asset/visible"), done,
+             [this] { return ended(AssetHelper::toggleVisible(window->home(), accountOf(3, "A", 500))); },
+             [this] { return assets && !shownIn(assets->stat(), 3); }},
+            {"showing an account", roadNamed("hidden accounts"), "user_asset|4", QStringLiteral("/asset/visible"),
+             done,
+             [this] {
+                 return ended(AssetHelper::toggleVisible(window->home(), accountOf(4, "A", 40, Asset::STATUS_HIDDEN)));
+             },
+             [this] { return hidden && !shownIn(hidden->stat(), 4); },
+             // Another hidden account keeps the page's own list from
+             // emptying, which would have it ask the server again.
+             [] { EXPECT_TRUE(AssetDao().insert(accountOf(14, "A", 14, Asset::STATUS_HIDDEN))); }},
+            {"deleting an account", roadNamed("account list"), "user_asset|3", QStringLiteral("/asset/delete"), done,
+             [this] {
+                 AssetHelper::delete_(window->home(), accountOf(3, "A", 500));
+                 if (!dialogs.empty() && dialogs.back().options.confirmCallback)
+                     dialogs.back().options.confirmCallback();
+                 confirm_code::pass(window->overlay()->topRoute());
+                 return std::function<bool()>([] { return !AssetDao().exist(Json(3)); });
+             },
+             [this] { return assets && !shownIn(assets->stat(), 3); }},
+            {"editing an account", roadNamed("account list"), "user_asset|3", QStringLiteral("/asset/submit"),
+             ok({{"asset", renamed.toJson()}}),
+             [this] {
+                 QWidget* form =
+                     pushed(new SubmitAssetCommonWidget(std::nullopt, *AssetDao().findById(Json(3)), std::nullopt));
+                 type(child<QLineEdit>(form, "assetNameField"), QStringLiteral("工资卡"));
+                 click(child(form, "assetSaveButton"));
+                 return std::function<bool()>([] { return nameOf<AssetDao>(3) == QStringLiteral("工资卡"); });
+             },
+             [this] {
+                 if (!assets) return false;
+                 for (const Asset& a : assets->stat().assetList())
+                     if (a.assetId == 3) return a.name == QStringLiteral("工资卡");
+                 return false;
+             }},
+            {"ordering the accounts", roadNamed("account list"), "user_asset|3", QStringLiteral("/asset/reorder"), done,
+             [this] { return roadNamed("account order").start(); },
+             [this] { return assets && shownIn(assets->stat(), 3); }},
+            {"finishing a debt", roadNamed("loans list"), "user_asset|5", QStringLiteral("/asset/finish"), done,
+             [this, noBills] {
+                 server->replyJson(QStringLiteral("/bill/listbyasset"), noBills);
+                 return finishDebt(pushed(new DebtAssetDetailPage(lent(5, "A"))));
+             },
+             [this] { return !view.last.contains(5); }},
+            {"editing a debt", roadNamed("loans list"), "user_asset|5", QStringLiteral("/asset/submit"),
+             ok({{"asset", renamedDebt.toJson()}}),
+             [this, renamedDebt] {
+                 return ended(keep(new SubmitLoanPresenterImpl(&view))->submit(renamedDebt, Json::object(), std::nullopt));
+             },
+             [this] { return view.lastNames.contains(QStringLiteral("老王")); }},
+            {"finishing a debt on its page", recordPage, "user_asset|5", QStringLiteral("/asset/finish"), done,
+             [this] { return finishDebt(debtPage); }, [this] { return debtPage && debtPage->isFinished(); }},
+            {"deleting a card", roadNamed("card notebook"), "user_card|1", QStringLiteral("/usercard/delete"), done,
+             [this] { return ended(keep(new CardManagePresenterImpl(&view))->delete_(card(1, "A", "1111"))); },
+             [this] { return holdsCard(cards, 1, QString()); }},
+            {"editing a card", roadNamed("card notebook"), "user_card|1", QStringLiteral("/usercard/submit"),
+             ok(card(1, "A", "7777").toJson()),
+             [this] { return ended(keep(new SubmitCardPresenterImpl(&view))->startSubmit(card(1, "A", "7777"))); },
+             [this] { return holdsCard(cards, 1, QStringLiteral("7777")); }},
+            {"a new card", roadNamed("card notebook"), "user_card|12", QStringLiteral("/usercard/submit"),
+             ok(card(12, "A", "3333").toJson()),
+             [this] { return ended(keep(new SubmitCardPresenterImpl(&view))->startSubmit(card(-1, "A", "3333"))); },
+             [this] { return holdsCard(cards, 12, QStringLiteral("3333")); }},
+            {"ordering the cards", roadNamed("card notebook"), "user_card|1", QStringLiteral("/usercard/reorder"),
+             done, [this] { return roadNamed("card order").start(); }, [this] { return holdsCard(cards, 1, "1111"); }},
+            {"hiding a book", roadNamed("book list"), "user_book2|7", QStringLiteral("/book/visible"), done,
+             [this] {
+                 QWidget* page = pushed(new BookDetailPage(bookOf(kBook, "A")));
+                 click(child(page, "bookHideRow"));
+                 return std::function<bool()>([] { return visibleOf(kBook) == 0; });
+             },
+             [this] { return !view.last.contains(kBook); }},
+            {"showing a book", hiddenBooks, "user_book2|17", QStringLiteral("/book/visible"), done,
+             [this] {
+                 QWidget* page = pushed(new BookDetailPage(bookOf(17, "A", 0)));
+                 click(child(page, "bookHideRow"));
+                 return std::function<bool()>([] { return visibleOf(17) == 1; });
+             },
+             [this] { return !view.last.contains(17); }},
+            {"deleting a book", roadNamed("book list"), "user_book2|7", QStringLiteral("/book/delete"), done,
+             [this] {
+                 QWidget* page = pushed(new DeleteBookPage(bookOf(kBook, "A")));
+                 click(child(page, "deleteBookButton"));
+                 confirm_code::pass(window->overlay()->topRoute());
+                 return std::function<bool()>([] { return !BookDao().exist(Json(kBook)); });
+             },
+             [this] { return !view.last.contains(kBook); }},
+            {"editing a book", roadNamed("book list"), "user_book2|7", QStringLiteral("/book/submit"),
+             ok({{"v", renamedBook.toJson()}}),
+             [this] {
+                 BookSubmitPage::open(window->home(), std::make_shared<Book>(bookOf(kBook, "A")));
+                 runDeferred();
+                 auto* page = qobject_cast<BookSubmitPage*>(window->navigator()->currentPage());
+                 type(page ? page->nameField() : nullptr, QStringLiteral("旅行"));
+                 click(child(page, "bookSaveButton"));
+                 return std::function<bool()>([] { return nameOf<BookDao>(kBook) == QStringLiteral("旅行"); });
+             },
+             [] { return BookManager::bookManager().currentBook().name == QStringLiteral("旅行"); }},
+            {"leaving a book", withShared, "user_book2|41", QStringLiteral("/book/quit"), done,
+             [this] {
+                 const Json members = Json::array({{{"id", "C"}, {"bookid", 41}}, {{"id", "A"}, {"bookid", 41}}});
+                 server->replyJson(QStringLiteral("/book/members"), ok({{"list", members}}));
+                 QPointer<QWidget> page(pushed(new BookDetailPage(sharedBook())));
+                 QPointer<BookMemberItemWidget> mine;
+                 EXPECT_TRUE(waitUntil([&] {
+                     if (!page) return false;
+                     for (auto* row : page->findChildren<BookMemberItemWidget*>())
+                         if (row->member().id == QStringLiteral("A") && row->quitButton()) mine = row;
+                     return !mine.isNull();
+                 })) << "no row to leave the book from";
+                 if (mine) pressConfirming(mine->quitButton());
+                 return std::function<bool()>([] { return !BookDao().findByUserAndId(Json(41), QStringLiteral("A")); });
+             },
+             [this] { return !view.last.contains(41); }, [] { EXPECT_TRUE(BookDao().insert(sharedBook())); }},
+            {"joining a book", roadNamed("book list"), "user_book2|31", QStringLiteral("/book/addbycode"),
+             ok({{"v", joined.toJson()}}), [this] { return roadNamed("joining a book").start(); },
+             [this] { return view.last.contains(31); }},
+            {"copying a book", roadNamed("book list"), "user_book2|10", QStringLiteral("/book/copy"),
+             ok({{"v", bookOf(10, "A").toJson()}}),
+             [this] { return roadNamed("book copy").start(); }, [this] { return view.last.contains(10); }},
+        };
+    }
+
     static bool shownIn(const AssetStat& stat, qint64 id) {
         for (const Asset& a : stat.assetList())
             if (a.assetId == id) return true;
@@ -400,6 +639,7 @@ protected:
     QPointer<HideAssetListPage> hidden;
     QPointer<ChooseAssetSheetWidget> picker;
     QPointer<BookListPage> books;
+    QPointer<DebtAssetDetailPage> debtPage;
     FakeClock clock{QDateTime(QDate(2026, 3, 18), QTime(12, 0)).toMSecsSinceEpoch()};
 };
 
@@ -474,6 +714,59 @@ TEST_F(RecordAnswerRoadsTest, AnAnswerIsStoredOnlyForTheUserWhoAskedAndOnlyOverT
             window.reset();
             presenters.clear();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordAnswerRoadsTest, AListThatLeftBeforeAnActionKeepsTheRecordAsTheActionLeftIt) {
+    for (const Race& race : races()) {
+        SCOPED_TRACE(race.name);
+        signInAs("A");
+        ASSERT_TRUE(BookManager::bookManager().switchBook(Book(kBook, QStringLiteral("A")), false));
+        seed();
+        if (race.prepare) race.prepare();
+        for (const QString& key : race.list.stamps) KV::removeUser(key);
+        view = ShownRecords();
+        window = std::make_unique<KitWindow>(QSize(1200, 800));
+        server->releaseHeld();
+        server->clearRequests();
+        server->replyJson(QStringLiteral("/book/members"), ok({{"list", Json::array()}}));
+        server->replyJson(race.list.path, race.list.answer);
+        server->holdReplies(race.list.path);
+        const std::function<bool()> listed = race.list.start();
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; })) << "the list was not held";
+        // The screens the action tells read the ledger from here on; the
+        // only list under way is the one held.
+        for (const QString& key : race.list.stamps) ASSERT_TRUE(functions::recordExpire(key));
+        const QString before = rowOf(ledger(), race.row);
+
+        server->replyJson(race.path, race.answer);
+        const std::function<bool()> acted = race.act();
+        ASSERT_TRUE(waitUntil(acted)) << "the action did not end";
+        ASSERT_TRUE(waitUntil([this] { return window->overlay()->routeCount() == 0; })) << "a dialog stayed";
+        const QString asActed = rowOf(ledger(), race.row);
+        ASSERT_NE(asActed, before) << "the action changed nothing";
+
+        server->stopHolding(race.list.path);
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil(listed)) << "the list was not handled";
+        ASSERT_TRUE(waitForRequests());
+        runDeferred();
+
+        EXPECT_EQ(server->requestsTo(race.list.path).size(), 1u) << "another list was asked for";
+        EXPECT_EQ(rowOf(ledger(), race.row).toStdString(), asActed.toStdString())
+            << "the list wrote its older copy over the action's";
+        if (race.list.shows) {
+            EXPECT_TRUE(race.list.shows()) << "the rest of the list was not stored and shown";
+        }
+        EXPECT_TRUE(race.shown()) << "the screen shows the list's older copy";
+        while (window->navigator()->pop()) {
+        }
+        window.reset();
+        presenters.clear();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/network/api/BillAPI.h"
 #include "core/network/background_requests.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "generated/l10n.h"
@@ -402,7 +403,7 @@ QCoro::Task<> AbsAssetDetailState::doRefresh(bool force) {
             _nextPage = 1;
             _moreOnServer = result.hasMore.value_or(false);
             _billList->refresh(answer_store::asStored(bills));
-            _adoptServerAccount(result);
+            _adoptServerAccount(claim, result);
             _serverPageShown = true;
         }
         redraw();
@@ -410,7 +411,7 @@ QCoro::Task<> AbsAssetDetailState::doRefresh(bool force) {
     _setBusy(false);
 }
 
-void AbsAssetDetailState::_adoptServerAccount(const APIResult& result) {
+void AbsAssetDetailState::_adoptServerAccount(const answer_store::Claim& claim, const APIResult& result) {
     if (!result.json || !result.json->is_object()) return;
     const auto it = result.json->find("asset");
     if (it == result.json->end()) return;
@@ -424,8 +425,13 @@ void AbsAssetDetailState::_adoptServerAccount(const APIResult& result) {
     if (!read || read->assetId != _account.assetId) return;
     // The server's copy carries no installment plans: keep the known ones.
     read->installmentList = _account.installmentList;
-    if (!AssetDao().insertOrReplace(*read)) qDebug() << "account detail: the refreshed account was not stored";
-    onChangeAsset(read);
+    const record_store::Kept kept = record_store::storeList<Asset>(
+        claim, record_store::Kind::Accounts, {*read},
+        [](const QList<Asset>& fresh) { return fresh.isEmpty() || AssetDao().insertOrReplace(fresh.front()); });
+    if (!kept) qDebug() << "account detail: the refreshed account was not stored";
+    // Hidden, finished, edited or deleted since the request left, the
+    // account shows as the action left it.
+    onChangeAsset(record_store::keptSome(kept) ? AssetHelper::storedOf(claim.userId, read->assetId) : read);
 }
 
 QCoro::Task<> AbsAssetDetailState::doLoadMore() {

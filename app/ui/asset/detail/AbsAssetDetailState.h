@@ -123,7 +123,9 @@ private:
     void _rebuildBar();
     void _rebuildTrailer();
     void _rebuildBottom();
-    void _adoptServerAccount(const APIResult& result);
+    // Stores and shows the account the answer carries, unless an action
+    // changed it since the claim: then the page shows it as stored.
+    void _adoptServerAccount(const answer_store::Claim& claim, const APIResult& result);
 
     Asset _account;
     std::unique_ptr<RangeBillListBase> _billList;

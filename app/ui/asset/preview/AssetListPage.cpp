@@ -5,6 +5,7 @@
 #include "core/network/api/AssetAPI.h"
 #include "core/network/background_requests.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
@@ -30,6 +31,15 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace asset_list_detail {
+
+// The user's shown accounts as stored, debt records included.
+QList<Asset> loadFromDB(const QString& userId) {
+    return AssetDao().listAllAssets(userId, Asset::STATUS_SHOWN, true);
+}
+
+}  // namespace asset_list_detail
 
 AssetListPage::AssetListPage(QWidget* parent) : BasePage(parent) {
     setObjectName(QStringLiteral("assetListPage"));
@@ -121,7 +131,7 @@ QCoro::Task<> AssetListPage::_doRefresh() {
     _setBusy(true);
     bool localEmpty = true;
     if (!force) {
-        QList<Asset> local = AssetDao().listAllAssets(uid, Asset::STATUS_SHOWN, true);
+        QList<Asset> local = asset_list_detail::loadFromDB(uid);
         localEmpty = local.isEmpty();
         const CurrencyMap map = CurrencyConvertor::loadCurrencyMap(local);
         _updateList(std::move(local), map, !localEmpty);
@@ -145,12 +155,16 @@ QCoro::Task<> AssetListPage::_doRefresh() {
     const auto* answer = result.dataAs<std::vector<Asset>>();
     QList<Asset> list = answer ? QList<Asset>(answer->begin(), answer->end()) : QList<Asset>();
     // Stored even when the screen has gone meanwhile.
-    if (AssetDao().savePreviewList(claim.userId, list, Asset::STATUS_SHOWN))
+    const record_store::Kept kept = record_store::storeAccounts(claim, list, Asset::STATUS_SHOWN);
+    if (kept)
         answer_store::stamp(claim, QString::fromLatin1(kRefreshKey));
     else
         qDebug() << "asset list: the refreshed accounts were not stored";
     if (!self || isEnded()) co_return;
     _setBusy(false);
+    // An account hidden, edited or deleted since the request left shows as
+    // the action left it.
+    if (record_store::keptSome(kept)) list = asset_list_detail::loadFromDB(claim.userId);
     const CurrencyMap map = CurrencyConvertor::loadCurrencyMap(list);
     _updateList(std::move(list), map, true);
     _redraw();

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/debtloan/home/debt_loan_widgets.h"
@@ -162,6 +163,8 @@ QCoro::Task<> AssetSortPage::_saveOrders() {
         closeRoute(this);
         co_return;
     }
+    // A list that left before the new order does not put the old one back.
+    record_store::markChanged(claim.userId, record_store::Kind::Accounts, QList<qint64>(ids.begin(), ids.end()));
     // Only the places: what was stored since the page read the accounts
     // (balances, names) stays.
     if (!AssetDao().reOrder(claim.userId, QList<qint64>(ids.begin(), ids.end()))) co_return;

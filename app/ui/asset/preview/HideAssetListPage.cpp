@@ -5,6 +5,7 @@
 #include "core/network/api/AssetAPI.h"
 #include "core/network/background_requests.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetHelper.h"
@@ -58,6 +59,18 @@ QCoro::Task<> HideAssetListPage::refreshByUser() {
     return _doRefresh();
 }
 
+namespace hide_asset_list_detail {
+
+// The user's hidden accounts as stored.
+QList<Asset> loadFromDB(const QString& userId) {
+    return AssetDao()
+        .listAll(QStringList{QStringLiteral("userid"), QStringLiteral("status")}, {userId, Asset::STATUS_HIDDEN},
+                 {{QStringLiteral("type")}})
+        .value_or(QList<Asset>());
+}
+
+}  // namespace hide_asset_list_detail
+
 void HideAssetListPage::_autoRefresh() {
     _forceRefresh = false;
     unawaited(_doRefresh());
@@ -78,11 +91,7 @@ QCoro::Task<> HideAssetListPage::_doRefresh() {
     const QString uid = AccountManager::userId();
     _setBusy(true);
     if (!_forceRefresh) {
-        const QList<Asset> local = AssetDao()
-                                       .listAll(QStringList{QStringLiteral("userid"), QStringLiteral("status")},
-                                                {uid, Asset::STATUS_HIDDEN}, {{QStringLiteral("type")}})
-                                       .value_or(QList<Asset>());
-        _updateList(local);
+        _updateList(hide_asset_list_detail::loadFromDB(uid));
         _redraw();
     }
     if (!_forceRefresh && !_stat.itemList.isEmpty() && !functions::isExpired(refreshKey(), kRefreshInterval)) {
@@ -101,12 +110,15 @@ QCoro::Task<> HideAssetListPage::_doRefresh() {
     // The hidden accounts of a user who left are neither stored nor shown.
     if (answer && !isEnded() && answer_store::holds(claim)) {
         const QList<Asset> list(answer->begin(), answer->end());
-        _updateList(list);
-        _redraw();
-        if (AssetDao().savePreviewList(claim.userId, list, Asset::STATUS_HIDDEN))
+        const record_store::Kept kept = record_store::storeAccounts(claim, list, Asset::STATUS_HIDDEN);
+        if (kept)
             answer_store::stamp(claim, refreshKey());
         else
             qDebug() << "hidden accounts: the refreshed accounts were not stored";
+        // An account shown again or deleted since the request left is no
+        // longer listed here.
+        _updateList(record_store::keptSome(kept) ? hide_asset_list_detail::loadFromDB(claim.userId) : list);
+        _redraw();
     }
     _setBusy(false);
 }

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/preview/AssetStat.h"
@@ -100,11 +101,16 @@ QCoro::Task<std::optional<ChooseAssetSheetWidget::List>> ChooseAssetSheetWidget:
     const QList<Asset> assets = answer ? QList<Asset>(answer->begin(), answer->end()) : QList<Asset>();
     // One transaction, keeping each card's last payment time, so a card
     // paid off on this device still shows as paid after the picker opened.
-    if (!AssetDao().savePreviewList(claim.userId, assets, Asset::STATUS_SHOWN, true)) {
-        qDebug() << "account picker: the refreshed accounts were not stored";
-    } else {
+    const record_store::Kept kept = record_store::storeAccounts(claim, assets, Asset::STATUS_SHOWN, true);
+    if (kept)
         answer_store::stamp(claim, QString::fromLatin1(kRefreshKey));
-    }
+    else
+        qDebug() << "account picker: the refreshed accounts were not stored";
+    // The shown accounts the answer lists, whatever status the sheet read
+    // first; one hidden or deleted since the request left is not offered.
+    if (record_store::keptSome(kept))
+        co_return filterList(AssetDao().listAllAssets(claim.userId, Asset::STATUS_SHOWN, false),
+                             _options.canChooseNull, _options.assetType);
     co_return filterList(assets, _options.canChooseNull, _options.assetType);
 }
 

@@ -8,6 +8,7 @@
 #include "core/database/DbTransaction.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/network/parser/AssetParser.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "database/InstallmentDao.h"
 #include "database/KVDao.h"
@@ -73,6 +74,9 @@ bool isBelowInstallments(double balance, std::optional<double> installmentDebt) 
 bool saveAnswer(const answer_store::Claim& claim, const Asset& stored, const std::optional<Bill>& bill,
                 double oldMoney) {
     if (!answer_store::holds(claim)) return false;
+    // The server holds the account as saved: a list that left before does
+    // not write its older copy back, nor drop a new account it did not know.
+    record_store::markChanged(claim.userId, record_store::Kind::Accounts, {stored.assetId});
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
     DbTransaction tx(*db);

@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
 #include "core/network/api/BookAPI.h"
+#include "core/sync/record_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/AssetHelper.h"
@@ -70,6 +71,8 @@ QCoro::Task<> DeleteBookPage::_startDelete() {
         if (self) closeRoute(self);
         co_return;
     }
+    // A book list that left before the deletion does not bring it back.
+    record_store::markChanged(uid, record_store::Kind::Books, {bookId});
     // Its unsent bills go with it, so they never reach the server.
     if (!BookDao().deleteWithData(bookId)) qDebug() << "delete book: the book's local data was not removed";
     // The stored balances still count the removed bills; the server's do not.

@@ -7,6 +7,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/network/api/BookAPI.h"
+#include "core/sync/record_store.h"
 #include "database/BillDao.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
@@ -57,6 +58,9 @@ QWidget* arrow() { return buildArrowIndicator(nullptr); }
 // stays, and a book the ledger no longer holds for the user is not brought
 // back. Nothing while that user is not the one signed in.
 bool storeVisible(const QString& userId, qint64 bookId, qint64 visible) {
+    // The server holds the new flag: a book list that left before does not
+    // write the older one back.
+    record_store::markChanged(userId, record_store::Kind::Books, {bookId});
     if (!AccountManager::isSignedIn(userId)) return false;
     QSqlDatabase* db = DBProvider::db().database();
     if (!db) return false;
@@ -403,6 +407,8 @@ QCoro::Task<> BookDetailPage::_doQuitBook(QString memberId) {
                     }
                 }
             } else {
+                // A book list that left before does not bring the book back.
+                record_store::markChanged(uid, record_store::Kind::Books, {book->bookId});
                 BookManager& manager = BookManager::bookManager();
                 const qint64 current = manager.getCurrentBookId();
                 // The leaver's bills leave with the book: unsent ones could

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/network/api/BookAPI.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/base/base.h"
@@ -136,6 +137,8 @@ QCoro::Task<> JoinBookPage::_join() {
     const APIResult result = co_await BookAPI().joinBookByCode(claim.userId, _code);
     if (result.isSuccess()) {
         const Book* joined = result.dataAs<Book>();
+        // A book list that left before the joining does not drop the book.
+        if (joined) record_store::markChanged(claim.userId, record_store::Kind::Books, {joined->bookId});
         if (!answer_store::holds(claim)) {
             // The user who joined has left: nothing of theirs is written,
             // and whoever came next is told nothing.

@@ -5,6 +5,7 @@
 #include "build_settings.h"
 #include "core/network/api/BookAPI.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
@@ -314,6 +315,8 @@ QCoro::Task<> BookListPage::_startCopyBook(Book book) {
         const Book* copied = result.isSuccess() ? result.dataAs<Book>() : nullptr;
         // The copy of a user who left is neither stored nor shown.
         if (copied && answer_store::holds(claim)) {
+            // A book list that left before the copy does not drop it.
+            record_store::markChanged(claim.userId, record_store::Kind::Books, {copied->bookId});
             if (!BookDao().insertOrReplace(*copied)) qDebug() << "book copy: the new book was not stored";
             if (self) {
                 self->_books.push_back(*copied);

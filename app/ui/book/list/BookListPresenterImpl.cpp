@@ -7,6 +7,7 @@
 #include "core/network/api/BookAPI.h"
 #include "core/network/background_requests.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/BookDao.h"
 #include "utils/functions.h"
 
@@ -57,8 +58,12 @@ void BookListPresenterImpl::_recordStamps(const answer_store::Claim& claim, int 
 }
 
 QList<Book> BookListPresenterImpl::loadFromDB(int visible) const {
+    return _storedList(AccountManager::userId(), visible);
+}
+
+QList<Book> BookListPresenterImpl::_storedList(const QString& uid, int visible) {
     const auto list = BookDao().listAll(book_list_detail::queryWheres(visible),
-                                        book_list_detail::queryArgs(AccountManager::userId(), visible),
+                                        book_list_detail::queryArgs(uid, visible),
                                         {{QStringLiteral("visible"), false},
                                          {QStringLiteral("sort"), true},
                                          {QStringLiteral("createtime"), true}},
@@ -108,18 +113,26 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::_fetch(QPointer<B
     const auto* answer = result.dataAs<std::vector<Book>>();
     QList<Book> list = answer ? QList<Book>(answer->begin(), answer->end()) : QList<Book>();
     // Stored even when the screen has gone meanwhile.
-    if (!_saveList(claim.userId, list, visible)) qDebug() << "book list: the fetched books were not stored";
+    const record_store::Kept kept = _saveList(claim, list, visible);
+    if (!kept) qDebug() << "book list: the fetched books were not stored";
     _sortBookList(list);
+    // A book hidden, edited, left or deleted since the request left is shown
+    // and taken for the current book as the action left it.
+    if (record_store::keptSome(kept)) list = _storedList(claim.userId, visible);
     if (self && self->_view) self->_view->onGetList(list, true);
     _checkCurrentBookChange(list);
     _recordStamps(claim, visible);
     co_return list;
 }
 
-bool BookListPresenterImpl::_saveList(const QString& uid, const QList<Book>& list, int visible) {
-    // The asking user's books of that visibility, whoever is signed in.
-    return BookDao().replaceBooksWithMembers(list, book_list_detail::queryWheres(visible),
-                                             book_list_detail::queryArgs(uid, visible));
+record_store::Kept BookListPresenterImpl::_saveList(const answer_store::Claim& claim, const QList<Book>& list,
+                                                    int visible) {
+    // The asking user's books of that visibility, whoever is signed in, but
+    // for books changed since the claim.
+    return record_store::storeList<Book>(claim, record_store::Kind::Books, list, [&](const QList<Book>& fresh) {
+        return BookDao().replaceBooksWithMembers(fresh, book_list_detail::queryWheres(visible),
+                                                 book_list_detail::queryArgs(claim.userId, visible));
+    });
 }
 
 void BookListPresenterImpl::_sortBookList(QList<Book>& list) {

@@ -2,6 +2,7 @@
 
 #include "bean/Book.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "ui/book/list/BookListContract.h"
 
 #include <QCoroTask>
@@ -34,8 +35,9 @@ public:
     // books or, while none is stored (a device that has not reached the
     // server yet), the signed-in user's default book, which needs no row.
     static QList<Book> shownFromDevice(QList<Book> stored, int visible);
-    // book/list: stored, sorted, handed over, compared with the current
-    // book and stamped; nothing when the request failed.
+    // book/list: stored, sorted (as stored where an action changed a book
+    // since the request left), handed over, compared with the current book
+    // and stamped; nothing when the request failed.
     QCoro::Task<std::optional<QList<Book>>> loadFromAPI(int visible);
 
     // "book_refresh_<v>"; v -1 has no key of its own.
@@ -54,7 +56,12 @@ public:
 private:
     static QCoro::Task<std::optional<QList<Book>>> _fetch(QPointer<BookListPresenterImpl> self, int visible);
     static QCoro::Task<> _refresh(QPointer<BookListPresenterImpl> self, int visible, bool force);
-    static bool _saveList(const QString& uid, const QList<Book>& list, int visible);
+    // The user's books of that visibility (-1: all) as stored, in the one
+    // book order.
+    static QList<Book> _storedList(const QString& uid, int visible);
+    // Replaces them by the list, those changed since the claim kept as
+    // stored (record_store).
+    static record_store::Kept _saveList(const answer_store::Claim& claim, const QList<Book>& list, int visible);
     static void _recordStamps(const answer_store::Claim& claim, int visible);
 
     BookListView* _view;

@@ -9,6 +9,7 @@
 #include "core/network/api/CommonAPI.h"
 #include "core/platform/PlatformServices.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/BookDao.h"
 #include "generated/l10n.h"
 #include "ui/asset/submit/ChooseDateSheet.h"
@@ -309,6 +310,9 @@ QCoro::Task<> BookSubmitPage::_save() {
         co_return;
     }
     const Book* answer = result.dataAs<Book>();
+    // The server holds the book as saved: a book list that left before
+    // neither writes its older copy back nor drops a new book it did not know.
+    if (answer) record_store::markChanged(claim.userId, record_store::Kind::Books, {answer->bookId});
     if (!answer || !BookDao().insertOrReplace(*answer)) {
         // The server holds the book: another press would make a second one.
         // The form closes still locked and the book lists ask the server.

@@ -4,6 +4,7 @@
 #include "core/network/api/CardAPI.h"
 #include "core/network/background_requests.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "generated/l10n.h"
 #include "utils/functions.h"
@@ -13,10 +14,20 @@
 namespace {
 
 // The list is the asking user's cards: filed under that user, it replaces
-// those and no one else's.
-bool storeCardList(const answer_store::Claim& claim, QList<Card>& list) {
-    for (Card& c : list) c.userid = claim.userId;
-    return CardDao().replaceAll(list, QStringList{QStringLiteral("userid")}, {claim.userId});
+// those and no one else's, but for cards changed since the claim.
+record_store::Kept storeCardList(const answer_store::Claim& claim, const QList<Card>& list) {
+    return record_store::storeList<Card>(claim, record_store::Kind::Cards, list, [&](QList<Card> fresh) {
+        for (Card& c : fresh) c.userid = claim.userId;
+        return CardDao().replaceAll(fresh, QStringList{QStringLiteral("userid")}, {claim.userId});
+    });
+}
+
+// The user's cards as stored, in the notebook's order.
+QList<Card> storedCards(const QString& userId) {
+    return CardDao()
+        .listAll(QStringList{QStringLiteral("userid")}, {userId},
+                 {{QStringLiteral("sort")}, {QStringLiteral("createtime"), false}})
+        .value_or(QList<Card>());
 }
 
 }  // namespace
@@ -32,12 +43,7 @@ QCoro::Task<> CardManagePresenterImpl::_doRefresh(bool force) {
     QPointer<CardManagePresenterImpl> self(this);
     const QString uid = AccountManager::userId();
     if (!force) {
-        const QList<Card> local =
-            CardDao()
-                .listAll(QStringList{QStringLiteral("userid")}, {uid},
-                         {{QStringLiteral("sort")}, {QStringLiteral("createtime"), false}})
-                .value_or(QList<Card>());
-        _onGetList(local, false);
+        _onGetList(storedCards(uid), false);
         if (!_shown.isEmpty() && !functions::isExpired(QString::fromLatin1(kRefreshKey), kRefreshInterval)) co_return;
     }
     if (!AccountManager::isLogin()) co_return;
@@ -49,13 +55,16 @@ QCoro::Task<> CardManagePresenterImpl::_doRefresh(bool force) {
     // Only while the user who asked is signed in: the cards of a user who
     // left (or erased the account) are neither stored nor shown.
     if (answer && answer_store::holds(claim)) {
-        QList<Card> list(answer->begin(), answer->end());
+        const QList<Card> list(answer->begin(), answer->end());
         // Stored even when the screen has gone meanwhile.
-        if (storeCardList(claim, list))
+        const record_store::Kept kept = storeCardList(claim, list);
+        if (kept)
             answer_store::stamp(claim, QString::fromLatin1(kRefreshKey));
         else
             qWarning() << "card notebook: the refreshed cards were not stored";
-        if (self) _onGetList(list, true);
+        // A card edited, moved or deleted since the request left shows as
+        // the action left it.
+        if (self) _onGetList(record_store::keptSome(kept) ? storedCards(claim.userId) : list, true);
     } else if (self) {
         _onGetList(std::nullopt, true);
     }
@@ -114,6 +123,8 @@ QCoro::Task<bool> CardManagePresenterImpl::saveOrders() {
     // Never for a user who left, whose cards may be erased by now; only the
     // places, so what a refresh stored since the notebook read its cards stays.
     if (!answer_store::holds(claim)) co_return true;
+    // A list that left before the new order does not put the old one back.
+    record_store::markChanged(claim.userId, record_store::Kind::Cards, QList<qint64>(ids.begin(), ids.end()));
     if (!CardDao().reOrder(claim.userId, QList<qint64>(ids.begin(), ids.end())))
         qWarning() << "card notebook: the new order was not stored";
     if (self) {
@@ -129,6 +140,8 @@ QCoro::Task<> CardManagePresenterImpl::delete_(Card card) {
     const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     const APIResult result = co_await CardAPI().delete_(claim.userId, card.id);
     if (!result.isSuccess()) co_return;
+    // A list that left before the deletion does not bring the card back.
+    record_store::markChanged(claim.userId, record_store::Kind::Cards, {card.id});
     // The card of the user who asked, whoever is signed in by now; that
     // user's screen is the only one told about it.
     const auto deleted = CardDao().deleteAll(QStringList{QStringLiteral("id"), QStringLiteral("userid")},

@@ -5,6 +5,7 @@
 #include "core/KV.h"
 #include "core/network/api/CardAPI.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "ui/card/list/CardManageContract.h"
 #include "ui/common/accepted_answer.h"
@@ -21,6 +22,9 @@ QCoro::Task<> SubmitCardPresenterImpl::startSubmit(Card card) {
     const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     const APIResult result = co_await CardAPI().submit(claim.userId, card.toJson());
     const Card* saved = result.isSuccess() ? result.dataAs<Card>() : nullptr;
+    // The server holds the card as saved: a list that left before does not
+    // write its older copy back, nor drop a new card it did not know.
+    if (saved) record_store::markChanged(claim.userId, record_store::Kind::Cards, {saved->id});
     if (result.isSuccess() && !answer_store::holds(claim)) {
         // The user who saved has left: nothing of theirs is written, and
         // whoever came next is told nothing. The form still closes.

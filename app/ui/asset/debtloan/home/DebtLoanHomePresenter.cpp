@@ -4,6 +4,7 @@
 #include "core/network/api/AssetAPI.h"
 #include "core/network/background_requests.h"
 #include "core/sync/answer_store.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "utils/functions.h"
 
@@ -17,12 +18,17 @@ QString DebtLoanHomePresenterImpl::refreshKey(qint64 stype, int status) {
     return QStringLiteral("last_refresh_debtloan_home_%1_%2").arg(stype).arg(status);
 }
 
-bool DebtLoanHomePresenterImpl::_saveList(const QString& uid, qint64 stype, int status, QList<Asset> records) {
-    // The user's records, filed under that user, replace that user's alone.
-    for (Asset& a : records) a.userid = uid;
-    return AssetDao().replaceAll(
-        records, QStringList{QStringLiteral("userid"), QStringLiteral("type"), QStringLiteral("stype"), QStringLiteral("status")},
-        {uid, Asset::TYPE_DEBT, stype, status});
+record_store::Kept DebtLoanHomePresenterImpl::_saveList(const answer_store::Claim& claim, qint64 stype,
+                                                        int status, const QList<Asset>& records) {
+    const QString& uid = claim.userId;
+    return record_store::storeList<Asset>(claim, record_store::Kind::Accounts, records, [&](QList<Asset> fresh) {
+        // The user's records, filed under that user, replace that user's alone.
+        for (Asset& a : fresh) a.userid = uid;
+        return AssetDao().replaceAll(fresh,
+                                     QStringList{QStringLiteral("userid"), QStringLiteral("type"),
+                                                 QStringLiteral("stype"), QStringLiteral("status")},
+                                     {uid, Asset::TYPE_DEBT, stype, status});
+    });
 }
 
 QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool borrowed, int status) {
@@ -45,9 +51,15 @@ QCoro::Task<> DebtLoanHomePresenterImpl::loadList(bool force, bool borrowed, int
     if (!answer || !answer_store::holds(claim)) co_return;
     const QList<Asset> records(answer->begin(), answer->end());
     // Stored whether or not the list is still shown.
-    if (_saveList(uid, stype, status, records))
+    const record_store::Kept kept = _saveList(claim, stype, status, records);
+    if (kept)
         answer_store::stamp(claim, key);
     else
         qDebug() << "debts list: the refreshed records were not stored";
-    if (self) _view->_updateList(records);
+    if (!self) co_return;
+    // A record finished, reopened or deleted since the request left shows as
+    // the action left it.
+    _view->_updateList(record_store::keptSome(kept)
+                           ? AssetDao().listDebtLoan(uid, borrowed, status == Asset::STATUS_FINISHED)
+                           : records);
 }

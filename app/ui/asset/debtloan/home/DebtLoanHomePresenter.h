@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bean/Asset.h"
+#include "core/sync/record_store.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -37,9 +38,11 @@ public:
     QCoro::Task<> loadList(bool force, bool borrowed, int status) override;
 
 private:
-    // Replaces the user's stored records of the sub-type and state by the
-    // server's in one transaction; false, with the old rows kept, on failure.
-    static bool _saveList(const QString& uid, qint64 stype, int status, QList<Asset> records);
+    // Replaces the claim user's stored records of the sub-type and state by
+    // the server's in one transaction, those changed since the claim kept as
+    // stored; nothing, with the old rows kept, on failure.
+    static record_store::Kept _saveList(const answer_store::Claim& claim, qint64 stype, int status,
+                                        const QList<Asset>& records);
 
     DebtLoanHomeView* _view;
     qint64 _stype;

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/network/api/AssetAPI.h"
 #include "core/network/parser/AssetParser.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "ui/asset/debtloan/debt_store.h"
 #include "ui/common/accepted_answer.h"
@@ -15,6 +16,11 @@
 bool SubmitLoanPresenterImpl::storeAnswer(const answer_store::Claim& claim, const Asset& record,
                                           const std::optional<Bill>& bill, std::optional<qint64> accountId) {
     if (!answer_store::holds(claim)) return false;
+    // The server holds the record as saved, and the account its bill moved:
+    // a list that left before keeps both as stored here.
+    QList<qint64> changed{record.assetId};
+    if (bill && accountId) changed << *accountId;
+    record_store::markChanged(claim.userId, record_store::Kind::Accounts, changed);
     return debt_store::inTransaction(
         [&]() -> bool {
             debt_store::writeAsset(record);

@@ -315,6 +315,7 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
         const qint64 logSize = QFileInfo(path + QStringLiteral("-wal")).size();
         if (logSize == 0 && QFileInfo(path).size() < expected)
             return _fail(Trouble::Damaged, QStringLiteral("%1 is shorter than its header says").arg(path));
+        if (stored > CURRENT_DB_VERSION) return _openAsItIs(stored, logSize > 0);
         // An upgrade writes: every page is checked first.
         if (stored > 0 && stored < CURRENT_DB_VERSION) {
             if (!_checkPages(path)) return false;
@@ -341,14 +342,33 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     } else {
         _watchTheLog();
     }
-    // A newer build's file is used as it is: that build decides its layout.
-    if (stored > CURRENT_DB_VERSION)
-        _newerVersion = stored;
-    else
-        addReadIndexes(_conn);
+    addReadIndexes(_conn);
     _open = true;
     _logged = logged;
     _startTheLog();
+    return true;
+}
+
+// A newer build's ledger is that build's to change: it is read as it is
+// and nothing is written to it, neither the schema, the read indexes, the
+// journal mode nor a log (a new log's first write changes the file's
+// header). The connection itself refuses writes. A log that build left
+// with pages in it stays as it is too: the close does not copy it into the
+// file. Without one, the close removes the empty log and its index.
+bool DBProvider::_openAsItIs(int storedVersion, bool leftALog) {
+    using namespace dbprovider_detail;
+    const StatementAnswer readOnly = runStatement(_conn, QStringLiteral("PRAGMA query_only=1"));
+    if (!readOnly.ok)
+        return _fail(troubleOf(readOnly.error),
+                     QStringLiteral("cannot open the newer ledger for reading: %1").arg(errorText(readOnly.error)));
+    if (leftALog) {
+        if (sqlite3* handle = sqlexec::sqliteHandle(_conn))
+            sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    qWarning() << "database: schema version" << storedVersion << "is newer than" << CURRENT_DB_VERSION
+               << "- opened as it is, for reading";
+    _newerVersion = storedVersion;
+    _open = true;
     return true;
 }
 
@@ -456,19 +476,13 @@ bool DBProvider::verifyIntegrity() {
 }
 
 bool DBProvider::readyToWrite() {
+    if (_open && _newerVersion > 0) return false;
     if (!_open || _verified) return true;
     return verifyIntegrity();
 }
 
 bool DBProvider::_bringSchemaUp(int storedVersion) {
     if (storedVersion == CURRENT_DB_VERSION) return true;
-    if (storedVersion > CURRENT_DB_VERSION) {
-        // Written by a newer build: its tables are a superset of ours. Leave
-        // the stamp alone so that build still sees its own version.
-        qWarning() << "database: schema version" << storedVersion << "is newer than" << CURRENT_DB_VERSION
-                   << "- opened as it is";
-        return true;
-    }
     DbTransaction tx(_conn);
     if (!tx.ok()) {
         _error = QStringLiteral("cannot start the schema transaction");

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The single owner of the local database: one QSQLITE connection to
@@ -99,6 +100,9 @@ public:
     // each part. True when it had to wait (other things may have happened
     // meanwhile).
     QCoro::Task<bool> logCopied();
+    // Tests: called on the copying worker each time a copy reached the
+    // log's end, before the log is started anew (a test holds it there).
+    static void setCopyEndForTests(std::function<void()> hook);
 
 private:
     DBProvider() = default;

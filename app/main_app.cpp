@@ -5,8 +5,10 @@
 #include "account/AccountManager.h"
 #include "book/BookManager.h"
 #include "core/Configs.h"
+#include "core/HostConfig.h"
 #include "core/KV.h"
 #include "core/database/DBProvider.h"
+#include "core/network/proxy_settings.h"
 #include "core/platform/PlatformServices.h"
 #include "core/platform/window_fit.h"
 #include "generated/LocalizationScope.h"
@@ -122,6 +124,8 @@ void AppEngine::initWindow() {
 void AppEngine::main() {
     _init();
     if (!KV::init()) qWarning() << "start-up: settings store unavailable";
+    // Read beside the window from now on, before any request asks for it.
+    proxy_settings::install(QUrl(HostConfig::getAPIHost()));
     // The ledger opens now, so a file that cannot be used is told on the
     // first screen instead of looking like an empty ledger. Its pages are
     // checked by the root screen once the first frame is shown.

@@ -12,7 +12,9 @@
 #include <QCoroTask>
 #include <QSet>
 #include <QSqlQuery>
+#include <atomic>
 #include <chrono>
+#include <string>
 #include <functional>
 #include <future>
 #include <optional>
@@ -235,6 +237,38 @@ TEST_F(CommitSyncTest, TheLogIsCopiedIntoTheLedgerBesideTheUIThread) {
     // The copy syncs the log first.
     EXPECT_TRUE(waitUntil([&] { return syncs.syncsElsewhere() > before; })) << "the log was never copied";
     EXPECT_EQ(dao.findById(60000)->remark, "server copy");
+}
+
+// A copy that reached the log's end leaves the log's new start (its first
+// page and header written and synced) to the worker. A store of the window
+// that comes right then, before the worker took the ledger, adds to the log
+// as it stands and waits for no disk; the worker starts the log anew after
+// it, so the store after that waits for none either.
+TEST_F(CommitSyncTest, AStoreRightAfterACopyReachedTheLogsEndLeavesItsNewStartToTheWorker) {
+    DiskSyncs syncs;
+    openDb();
+    QCoro::waitFor(DBProvider::db().logCopied());  // the open's own first write
+    std::atomic<int> copyEnds{0};
+    std::atomic<bool> stored{false};
+    DBProvider::setCopyEndForTests([&] {
+        if (copyEnds++ > 0) return;
+        for (int waited = 0; !stored && waited < 30000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    // Past the log's mark in one part: a copy starts, and stops at its end.
+    const std::string long_(4000, 'x');
+    ASSERT_TRUE(dao.saveServerCopies(bills(1, 1200, Bill::STATUS_SYNCED, long_.c_str())));
+    ASSERT_TRUE(waitUntil([&] { return copyEnds > 0; })) << "the log was never copied to its end";
+    syncs.take();
+    ASSERT_TRUE(dao.saveServerCopies(bills(5000, 10, Bill::STATUS_SYNCED, "right after the copy")));
+    EXPECT_EQ(syncs.take(), 0) << "the window started the log anew";
+    stored = true;
+    QCoro::waitFor(DBProvider::db().logCopied());
+    ASSERT_TRUE(dao.saveServerCopies(bills(6000, 10, Bill::STATUS_SYNCED, "after the new start")));
+    EXPECT_EQ(syncs.take(), 0) << "the log was not started anew beside the window";
+    DBProvider::setCopyEndForTests({});
+    EXPECT_EQ(dao.findById(5005)->remark, "right after the copy");
+    EXPECT_EQ(dao.findById(6005)->remark, "after the new start");
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ void addReadIndexes(QSqlDatabase& conn) {
 
 namespace dbprovider_detail {
 
+// Set by tests before the copy starts, read by the copying worker.
+std::function<void()> g_copyEnd;
+
 // A statement's first column, or the error it failed with.
 struct StatementAnswer {
     bool ok = false;
@@ -124,53 +127,81 @@ DBProvider::PageVerdict checkPagesAlone(const QString& path) {
     return verdictOf(path, firstLine, rc == SQLITE_OK ? DBProvider::Trouble::None : troubleOfCode(code), text);
 }
 
+bool runAlone(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// A number of one row, or -1.
+sqlite3_int64 numberOf(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 number = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        number = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return number;
+}
+
 // Once the whole log is copied, the next write starts it anew from its
 // first page and syncs that page first (SQLite's guard against a power loss
 // that keeps later pages of the old log), whatever the sync mode: made by
 // the UI thread, that sync would hold the window. This worker makes that
-// write instead, the schema version written as it stands, and only when the
-// ledger is free this very moment: it never waits for the UI thread's
-// writes. A write that finds the log not wholly copied (the UI thread wrote
-// meanwhile) only adds a page to it.
-void startTheLogAnew(sqlite3* db) {
-    sqlite3_busy_timeout(db, 0);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-    sqlite3_stmt* st = nullptr;
-    int version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        version = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+// write instead, the schema version written as it stands.
+//
+// `pin` reads the log as it stood before the copy reached its end: while
+// that read holds, no write starts the log anew, so a write of the UI thread
+// that comes first only adds to the log (this worker waits for it, the pin
+// held). The write here is made only when nothing was committed since
+// `before` (the data version read before the copy): this connection then
+// reads the wholly copied log, the one a new start needs; the pin goes just
+// before it. True when the log was started anew.
+bool startTheLogAnew(sqlite3* db, sqlite3* pin, sqlite3_int64 before) {
+    if (!runAlone(db, "BEGIN IMMEDIATE")) return false;
+    const sqlite3_int64 version = numberOf(db, "PRAGMA user_version");
+    if (version < 0 || numberOf(db, "PRAGMA data_version") != before) {
+        runAlone(db, "ROLLBACK");
+        return false;
+    }
+    runAlone(pin, "ROLLBACK");
     const std::string write = "PRAGMA user_version=" + std::to_string(version);
-    if (version < 0 || sqlite3_exec(db, write.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (runAlone(db, write.c_str()) && runAlone(db, "COMMIT")) return true;
+    runAlone(db, "ROLLBACK");
+    return false;
 }
 
 // Copies the write-ahead log into the ledger file, on a worker thread with
-// a connection of its own. PASSIVE: it neither waits for the application's
+// connections of its own. PASSIVE: it neither waits for the application's
 // connection nor holds it up, and the pages a reader still needs stay for a
 // later copy. The log is synced before a copy and the file after the copy
 // that reaches the log's end; until then (the UI thread may write on
 // meanwhile) it copies again a little later, a few times at most. The copy
-// that reaches the end starts the log anew (startTheLogAnew).
+// that reaches the end starts the log anew (startTheLogAnew), or copies
+// again when the UI thread wrote first.
 bool checkpointAlone(const QString& path) {
     constexpr int kTries = 20;
     constexpr auto kPause = std::chrono::milliseconds(50);
     sqlite3* db = nullptr;
+    sqlite3* pin = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_open_v2(path.toUtf8().constData(), &pin, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, DbTransaction::kSyncEveryCommit, nullptr, nullptr, nullptr);
-    // A read first: a connection finds the log at its first read.
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    // The UI thread's writes are short: the new start waits for one under way.
+    if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
     for (int tries = 0; rc == SQLITE_OK && tries < kTries && !worker_jobs::quitting(); ++tries) {
         if (tries > 0) std::this_thread::sleep_for(kPause);
-        int logPages = 0, copied = 0;
-        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-        if (rc == SQLITE_OK && logPages == copied) {
-            startTheLogAnew(db);
+        // A read first: a connection finds the log at its first read.
+        if (!runAlone(pin, "BEGIN") || !runAlone(pin, "SELECT 1 FROM sqlite_master LIMIT 1")) {
+            rc = sqlite3_errcode(pin);
             break;
         }
+        const sqlite3_int64 before = numberOf(db, "PRAGMA data_version");
+        int logPages = 0, copied = 0;
+        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+        const bool whole = rc == SQLITE_OK && logPages == copied;
+        if (whole && g_copyEnd) g_copyEnd();
+        const bool startedAnew = whole && startTheLogAnew(db, pin, before);
+        runAlone(pin, "ROLLBACK");
+        if (startedAnew) break;
     }
     if (rc != SQLITE_OK) qWarning().noquote() << "database: the log was not copied:" << sqlite3_errstr(rc);
+    sqlite3_close(pin);
     sqlite3_close(db);
     return rc == SQLITE_OK;
 }
@@ -315,6 +346,7 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
         const qint64 logSize = QFileInfo(path + QStringLiteral("-wal")).size();
         if (logSize == 0 && QFileInfo(path).size() < expected)
             return _fail(Trouble::Damaged, QStringLiteral("%1 is shorter than its header says").arg(path));
+        if (stored > CURRENT_DB_VERSION) return _openAsItIs(stored, logSize > 0);
         // An upgrade writes: every page is checked first.
         if (stored > 0 && stored < CURRENT_DB_VERSION) {
             if (!_checkPages(path)) return false;
@@ -341,14 +373,33 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     } else {
         _watchTheLog();
     }
-    // A newer build's file is used as it is: that build decides its layout.
-    if (stored > CURRENT_DB_VERSION)
-        _newerVersion = stored;
-    else
-        addReadIndexes(_conn);
+    addReadIndexes(_conn);
     _open = true;
     _logged = logged;
     _startTheLog();
+    return true;
+}
+
+// A newer build's ledger is that build's to change: it is read as it is
+// and nothing is written to it, neither the schema, the read indexes, the
+// journal mode nor a log (a new log's first write changes the file's
+// header). The connection itself refuses writes. A log that build left
+// with pages in it stays as it is too: the close does not copy it into the
+// file. Without one, the close removes the empty log and its index.
+bool DBProvider::_openAsItIs(int storedVersion, bool leftALog) {
+    using namespace dbprovider_detail;
+    const StatementAnswer readOnly = runStatement(_conn, QStringLiteral("PRAGMA query_only=1"));
+    if (!readOnly.ok)
+        return _fail(troubleOf(readOnly.error),
+                     QStringLiteral("cannot open the newer ledger for reading: %1").arg(errorText(readOnly.error)));
+    if (leftALog) {
+        if (sqlite3* handle = sqlexec::sqliteHandle(_conn))
+            sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    qWarning() << "database: schema version" << storedVersion << "is newer than" << CURRENT_DB_VERSION
+               << "- opened as it is, for reading";
+    _newerVersion = storedVersion;
+    _open = true;
     return true;
 }
 
@@ -388,6 +439,8 @@ void DBProvider::_copyTheLog() {
         return dbprovider_detail::checkpointAlone(path);
     });
 }
+
+void DBProvider::setCopyEndForTests(std::function<void()> hook) { dbprovider_detail::g_copyEnd = std::move(hook); }
 
 QCoro::Task<bool> DBProvider::logCopied() {
     if (!_checkpoint || _checkpoint->isFinished()) co_return false;
@@ -456,19 +509,13 @@ bool DBProvider::verifyIntegrity() {
 }
 
 bool DBProvider::readyToWrite() {
+    if (_open && _newerVersion > 0) return false;
     if (!_open || _verified) return true;
     return verifyIntegrity();
 }
 
 bool DBProvider::_bringSchemaUp(int storedVersion) {
     if (storedVersion == CURRENT_DB_VERSION) return true;
-    if (storedVersion > CURRENT_DB_VERSION) {
-        // Written by a newer build: its tables are a superset of ours. Leave
-        // the stamp alone so that build still sees its own version.
-        qWarning() << "database: schema version" << storedVersion << "is newer than" << CURRENT_DB_VERSION
-                   << "- opened as it is";
-        return true;
-    }
     DbTransaction tx(_conn);
     if (!tx.ok()) {
         _error = QStringLiteral("cannot start the schema transaction");

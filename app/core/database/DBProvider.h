@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The single owner of the local database: one QSQLITE connection to
@@ -16,8 +17,8 @@
 // a new file gets every table, an older file runs its upgrade steps. A step
 // that fails for any reason other than a column that is already there undoes
 // the whole upgrade, keeps the old version stamp and fails the open, so the
-// next start tries again. A file from a newer schema is used as it is
-// (not even the read indexes are added).
+// next start tries again. A file from a newer schema is read as it is and
+// never written: its stamp, its layout and its bytes stay that build's.
 //
 // A ledger that cannot be used (damaged, read-only, a full disk, a failed
 // upgrade) is never changed: nothing is written to it before it has proved
@@ -70,14 +71,16 @@ public:
     // is checked first (a check under way is waited for: a bill saved in
     // that second is kept, and a damaged file is never written to), while
     // reads need not wait for the check. False when the open ledger proved
-    // damaged (nothing may be written then); true while no ledger is open
-    // (the open's own schema writes, or a write that fails by itself).
+    // damaged or is a newer build's (nothing may be written then); true
+    // while no ledger is open (the open's own schema writes, or a write
+    // that fails by itself).
     bool readyToWrite();
 
     // After an open attempt: the ledger file is there but unusable this run.
     bool isUnavailable() const { return _trouble != Trouble::None; }
     Trouble trouble() const { return _trouble; }
-    // The schema version of an open file stamped by a newer build, else 0.
+    // The schema version of an open file stamped by a newer build, else 0:
+    // such a ledger is read only.
     int newerVersion() const { return _newerVersion; }
 
     // Closes and forgets the connection and any unavailable state, so the
@@ -97,11 +100,15 @@ public:
     // each part. True when it had to wait (other things may have happened
     // meanwhile).
     QCoro::Task<bool> logCopied();
+    // Tests: called on the copying worker each time a copy reached the
+    // log's end, before the log is started anew (a test holds it there).
+    static void setCopyEndForTests(std::function<void()> hook);
 
 private:
     DBProvider() = default;
     bool initDB();
     bool _openChecked(const QString& path, bool existed);
+    bool _openAsItIs(int storedVersion, bool leftALog);
     bool _fail(Trouble trouble, const QString& error);
     bool _checkPages(const QString& path);
     quint64 _startPageCheck();

@@ -1,6 +1,7 @@
 #include "core/network/HttpClient.h"
 
 #include "core/HostConfig.h"
+#include "core/network/proxy_settings.h"
 
 #include <QCoroNetworkReply>
 #include <QDebug>
@@ -40,6 +41,24 @@ protected:
 private:
     const QByteArray _bytes;
 };
+
+// A failure a changed proxy configuration may explain: neither the server
+// nor its proxy was reached.
+bool notReached(const QNetworkReply* reply, const std::optional<TransportErrorKind>& timedOut) {
+    if (timedOut) return *timedOut == TransportErrorKind::ConnectTimeout;
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return reply->error() >= QNetworkReply::ProxyConnectionRefusedError &&
+               reply->error() <= QNetworkReply::UnknownProxyError;
+    }
+}
 
 }  // namespace
 
@@ -96,6 +115,7 @@ QCoro::Task<HttpOutcome> HttpClient::post(QString path, QByteArray body, Ordered
     _armTimeouts(reply, timedOut);
     co_await reply;
     HttpOutcome outcome = _outcomeOf(reply, *timedOut);
+    if (notReached(reply, *timedOut)) proxy_settings::unreachable();
     // We may be running inside the reply's finished() signal.
     reply->deleteLater();
     co_return outcome;

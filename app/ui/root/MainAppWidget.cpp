@@ -105,7 +105,7 @@ QString MainAppWidget::ledgerNoticeText() {
             .arg(ledgerTroubleText(ledger.trouble()), path);
     }
     if (ledger.newerVersion() > 0) {
-        return QStringLiteral("账本文件来自更新版本的应用（格式版本 %1），已按原样打开，没有改动。\n文件位置：%2")
+        return QStringLiteral("账本文件来自更新版本的应用（格式版本 %1），已按原样打开，只能查看：文件不会有任何改动，新的记录不会被保存。\n文件位置：%2")
             .arg(ledger.newerVersion())
             .arg(path);
     }

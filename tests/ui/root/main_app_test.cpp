@@ -1,4 +1,5 @@
 #include "core/KV.h"
+#include "core/QuitSignals.h"
 #include "core/json_parse.h"
 #include "account/AccountManager.h"
 #include "core/HostConfig.h"
@@ -35,12 +36,15 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QThread>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -588,15 +592,110 @@ TEST_F(DamagedLedgerTest, AReadOnlyDataFolderIsTold) {
     EXPECT_EQ(bytes(), before);
 }
 
-// A file from a newer version opens and works as it is; the user is told.
+constexpr const char* kNewerLedgerFolder = "VELMORA_NEWER_LEDGER_FOLDER";
+
+// The program on a ledger of a newer version, from its start to the end of
+// the work that follows it (the page check, the log's first write), a bill
+// typed in meanwhile, then waiting for the session to end it. Runs only when
+// the test below starts this suite again as its child, in that test's folder.
+class NewerLedgerChild : public AppTestBase {};
+
+TEST_F(NewerLedgerChild, StartsAndWaitsInTheEventLoop) {
+    const QString folder = qEnvironmentVariable(kNewerLedgerFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "the child of DamagedLedgerTest";
+    Platform::registerPaths(std::make_shared<FakePaths>(folder));
+    DBProvider::resetForTests();
+    ASSERT_TRUE(quit_signals::install(QCoreApplication::instance()));
+    AppEngine::main();
+    std::unique_ptr<QWidget> root(windowManager->content);
+    ASSERT_NE(dynamic_cast<MainAppWidget*>(root.get()), nullptr);
+    ASSERT_TRUE(waitUntil([] { return DBProvider::db().isVerified(); }));
+    QCoro::waitFor(DBProvider::db().logCopied());
+    Bill b;
+    b.id = 5000;
+    b.time = 1700000000;
+    EXPECT_FALSE(BillDao().saveAll({b}));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QCoreApplication::exec();
+}
+
+// A newer version's ledger is that version's to change: from the start to
+// the quit (a session logout's SIGTERM) not a byte of it changes, whatever
+// its journal. No log or journal is left beside it, but the one that
+// version left with pages in it (killed before it copied them): that one
+// stays as it was.
+TEST_F(DamagedLedgerTest, ANewerVersionKeepsEveryByteFromStartToQuit) {
+    const struct {
+        const char* name;
+        const char* journal;
+        bool logLeft;
+    } cases[] = {
+        {"write-ahead log", "WAL", false},
+        {"rollback journal", "DELETE", false},
+        {"write-ahead log left with pages", "WAL", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLedger();
+        sideExec({QStringLiteral("PRAGMA journal_mode=%1").arg(QLatin1String(c.journal)),
+                  QStringLiteral("PRAGMA user_version=9999")});
+        if (c.logLeft) {
+            sqlite3* killed = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &killed), SQLITE_OK);
+            sqlite3_db_config(killed, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            EXPECT_EQ(sqlite3_exec(killed, "UPDATE user_bill SET remark='later' WHERE id=1", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(killed);
+        }
+        const auto read = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        const QByteArray logBefore = read(path + QStringLiteral("-wal"));
+        ASSERT_EQ(logBefore.isEmpty(), !c.logLeft);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kNewerLedgerFolder), dataDir());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=NewerLedgerChild.StartsAndWaitsInTheEventLoop")});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray out;
+        ASSERT_TRUE(waitUntil([&] {
+            out += child.readAllStandardOutput();
+            return out.contains("ready\n") || child.state() == QProcess::NotRunning;
+        }, 60000)) << out.toStdString();
+        ASSERT_TRUE(out.contains("ready\n")) << out.toStdString();
+        ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        out += child.readAllStandardOutput();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(bytes() == before) << "the ledger changed";
+        EXPECT_TRUE(read(path + QStringLiteral("-wal")) == logBefore) << "its log changed";
+        EXPECT_EQ(QFile::exists(path + QStringLiteral("-shm")), c.logLeft);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+    }
+}
+
+// A file from a newer version opens as it is, to be read; the user is told
+// that nothing typed in is kept.
 TEST_F(DamagedLedgerTest, ANewerVersionOpensAsItIsAndIsTold) {
     sideExec({QStringLiteral("PRAGMA user_version=9999")});
     const QString notice = startAndReadNotice();
     EXPECT_TRUE(notice.contains(QStringLiteral("更新版本"))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("9999")));
+    EXPECT_TRUE(notice.contains(QStringLiteral("新的记录不会被保存"))) << notice.toStdString();
     QSqlDatabase* db = DBProvider::db().database();
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(sqlexec::scalar(*db, QStringLiteral("PRAGMA user_version"))->toInt(), 9999);
+    EXPECT_EQ(sqlexec::scalar(*db, QStringLiteral("SELECT count(*) FROM user_bill"))->toInt(), 300);
+    // Not even a statement that bypasses the data-access classes writes.
+    EXPECT_FALSE(sqlexec::exec(*db, QStringLiteral("DELETE FROM user_bill")));
     EXPECT_EQ(sqlexec::scalar(*db, QStringLiteral("SELECT count(*) FROM user_bill"))->toInt(), 300);
 }
 

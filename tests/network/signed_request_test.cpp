@@ -97,6 +97,41 @@ TEST_F(NetworkTest, ForcedLogoutSignsTheUserOutOnce) {
     EXPECT_EQ(toasts->texts(), QStringList{QStringLiteral("登录已失效")});
 }
 
+// A refusal of a login that ended while the request was under way is about
+// nobody here: whoever is signed in now stays, and the signed-out device is
+// not signed out again (that would lift its lock).
+TEST_F(NetworkTest, ARefusedLoginSignsOutOnlyTheSessionThatSentIt) {
+    const Json inner = {{"code", 40005}, {"msg", "登录已失效"}};
+    server->replyJson(QStringLiteral("/client/ping"), Json{{"ec", 8888}, {"em", jsonutil::dump(inner)}});
+    for (const bool anotherSignsIn : {false, true}) {
+        SCOPED_TRACE(anotherSignsIn ? "another user signed in" : "signed out");
+        signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
+        server->holdReplies(QStringLiteral("/client/ping"));
+        auto answer = std::make_shared<std::optional<APIResult>>();
+        auto sending = [](CommonRequest request, std::shared_ptr<std::optional<APIResult>> out) -> QCoro::Task<> {
+            *out = co_await request.post();
+        };
+        const auto done = ended(sending(pingRequest(), answer));
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        AccountManager::onLogout();
+        if (anotherSignsIn) signIn(QStringLiteral("u2"), QStringLiteral("tok-2"));
+        const int logoutsBefore = logouts();
+        toasts->clear();
+        server->stopHolding(QStringLiteral("/client/ping"));
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil(done));
+        ASSERT_TRUE(*answer);
+        EXPECT_EQ((*answer)->ec, 8888);
+        EXPECT_EQ(logouts(), logoutsBefore);
+        EXPECT_TRUE(toasts->texts().isEmpty());
+        if (anotherSignsIn) {
+            EXPECT_TRUE(AccountManager::isSignedIn(QStringLiteral("u2")));
+            EXPECT_EQ(AccountManager::token(), std::optional<QString>(QStringLiteral("tok-2")));
+        }
+        AccountManager::onLogout();
+    }
+}
+
 TEST_F(NetworkTest, ChosenRouteMovesTheSharedClientConfiguredHostDoesNot) {
     FakeServer second;
     FakeServer third;

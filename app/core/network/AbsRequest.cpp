@@ -127,6 +127,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         const std::shared_ptr<HttpClient> client = _clientFor(timeOutInSec);
         // Taken with the form's "fr", before any wait: the same user's token.
         OrderedTextMap headers = request._buildHeader();
+        request._sentToken = request_environment::loginToken();
         QByteArray body;
         if (formChars(request._params) < kFormJobChars) {
             body = form_encoding::encodeFormBody(request._params);
@@ -236,7 +237,7 @@ APIResult AbsRequest::_readSuccess(Json answer, const IAnswerParser* parser, boo
 APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const {
     if (onError && onError(ec, em)) return APIResult(Json::object(), ec);
     if (ec == kInnerJsonError) {
-        _handleInnerError(em, _background);
+        _handleInnerError(em);
     } else if (_background) {
         // Nobody waits for a request the program made on its own.
         qDebug().noquote() << "background request refused:" << _path << "ec" << ec.value_or(-1);
@@ -248,8 +249,10 @@ APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optio
 
 // Code 8888 carries {"code", "msg"} as JSON text in "em"; inner code 40005
 // means the server no longer accepts the login, which is told whatever
-// request learnt it: the user finds the program signed out.
-void AbsRequest::_handleInnerError(const std::optional<QString>& em, bool background) {
+// request learnt it: the user finds the program signed out. A refusal of a
+// login that has ended since the request left (signed out, another user in)
+// is about nobody here: nothing is signed out, nor told.
+void AbsRequest::_handleInnerError(const std::optional<QString>& em) const {
     if (!em) throw ResponseFormatError("code 8888 without \"em\"");
     const Json inner = jsonutil::parseGuarded(em->toStdString());
     if (!inner.is_object()) throw ResponseFormatError("\"em\" of code 8888 is not a JSON object");
@@ -257,8 +260,11 @@ void AbsRequest::_handleInnerError(const std::optional<QString>& em, bool backgr
         const auto code = inner.find("code");
         return code != inner.end() && code->is_number_integer() && code->get<qint64>() == kLoginInvalid;
     }();
-    if (loginEnded) request_environment::logout();
-    if (background && !loginEnded) return;
+    if (loginEnded) {
+        if (!_sentToken || request_environment::loginToken() != _sentToken) return;
+        request_environment::logout();
+    }
+    if (_background && !loginEnded) return;
     const auto msg = inner.find("msg");
     const bool hasMsg = msg != inner.end() && msg->is_string();
     functions::toast(hasMsg ? QString::fromStdString(msg->get<std::string>())

@@ -119,7 +119,7 @@ private:
     OrderedTextMap _buildHeader() const;
     static APIResult _readSuccess(Json answer, const IAnswerParser* parser, bool keepJson);
     APIResult _handleErrorAnswer(std::optional<int> ec, const std::optional<QString>& em) const;
-    static void _handleInnerError(const std::optional<QString>& em, bool background);
+    void _handleInnerError(const std::optional<QString>& em) const;
 
     QString _path;
     QString _ctrl;
@@ -129,4 +129,7 @@ private:
     // Sent by the program on its own (background_requests): its failures
     // are not told.
     bool _background = false;
+    // The login token the request carried: a refusal of it signs out only
+    // that session.
+    std::optional<QString> _sentToken;
 };

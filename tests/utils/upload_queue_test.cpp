@@ -1,7 +1,9 @@
 #include "account/AccountManager.h"
+#include "bean/Bill.h"
 #include "core/KV.h"
 #include "generated/l10n.h"
 #include "support/TestSupport.h"
+#include "utils/image/ImageCache.h"
 #include "utils/image/PictureJobs.h"
 #include "utils/upload/FileUploadProcessor.h"
 
@@ -230,6 +232,31 @@ TEST_F(UploadQueueTest, RetryAndWithdrawal) {
     ASSERT_TRUE(waitUntil([&] { return prepared[0]->status == FileItem::STATUS_FAILED; }));
     EXPECT_EQ(log->startsOf(prepared[0]), 0);
     EXPECT_EQ(q.queueSize(), 0);
+}
+
+// The uploaded copy is kept in the picture cache for the user it was sent
+// for, and only while they are signed in: after they left, no row of theirs
+// names it and the erase of their pictures would never remove it.
+TEST_F(UploadQueueTest, AnUploadEndingAfterItsUserLeftIsNotCached) {
+    auto& q = imageUploadProcessor();
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "the user left" : "the user stayed");
+        // A cache of its own per round: both uploads get the same key.
+        const QString cache = leaves ? QStringLiteral("/cache-l") : QStringLiteral("/cache-s");
+        ImageCache::instance().setRootForTests(dataDir() + cache);
+        User a;
+        a.id = QStringLiteral("A");
+        ASSERT_TRUE(AccountManager::onPreLogin(a, QStringLiteral("t")));
+        auto items = batch(1, leaves ? QStringLiteral("l") : QStringLiteral("s"));
+        q.addUploadFiles(items);
+        ASSERT_TRUE(waitUntil([&] { return log->startsOf(items[0]) == 1; }));
+        if (leaves) AccountManager::onLogout();
+        log->finish(items[0]);
+        ASSERT_TRUE(waitUntil([&] { return items[0]->status == FileItem::STATUS_UPLOADED; }));
+        EXPECT_EQ(bool(ImageCache::instance().get(Bill::getImageUrls(items[0]->fileKey, false))), !leaves);
+        AccountManager::onLogout();
+    }
+    ImageCache::instance().setRootForTests(std::nullopt);
 }
 
 TEST_F(UploadQueueTest, TokenIsKeptForAnHourPerUserAndLocation) {

@@ -1,5 +1,6 @@
 #include "ui/image/ImagePreviewPage.h"
 
+#include "account/AccountManager.h"
 #include "bean/Bill.h"
 #include "core/Clock.h"
 #include "core/platform/PlatformServices.h"
@@ -110,8 +111,11 @@ void ImagePreviewPage::_saveImage() {
 
 QCoro::Task<std::optional<QString>> ImagePreviewPage::savePicture(QString address) {
     if (address.isEmpty()) co_return std::nullopt;
+    // A copy is the asking user's: one whose download ends after they left
+    // is not written into the downloads folder.
+    const QString asker = AccountManager::userId();
     const ImageFetchResult picture = co_await ImageCache::instance().fetch(address);
-    if (!picture.bytes) co_return std::nullopt;
+    if (!picture.bytes || AccountManager::userId() != asker) co_return std::nullopt;
     const auto folder = DeviceUtils::getFileSaveDirectory();
     IFileSaving* saving = Platform::fileSaving();
     if (!folder || !saving) co_return std::nullopt;

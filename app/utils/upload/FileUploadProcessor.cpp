@@ -133,6 +133,8 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
     // collected this item too: the first task to get here takes it.
     if (item->status != FileItem::STATUS_NONE || item->withdrawn) co_return;
     item->status = FileItem::STATUS_UPLOADING;
+    // Who the picture is uploaded for: see below.
+    const QString asker = AccountManager::userId();
     QElapsedTimer timer;
     timer.start();
 
@@ -168,6 +170,10 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
 
     _drop(uploader);
     unawaited(scheduleTask());
+    // The uploaded copy moves into the picture cache only while its user is
+    // signed in: after they left no row of theirs names it, so the erase of
+    // their pictures would never remove it.
+    if (ok && AccountManager::userId() == asker) ImageFileSuccessInterceptor().onUploadSuccess(item);
     _onTaskFinished(item, tempFile);
 }
 
@@ -184,7 +190,6 @@ void FileUploadProcessor::_notify(const FileItemPtr& item) {
 }
 
 void FileUploadProcessor::_onTaskFinished(const FileItemPtr& item, const std::optional<QString>& tempFile) {
-    if (item->status == FileItem::STATUS_UPLOADED) ImageFileSuccessInterceptor().onUploadSuccess(item);
     // Only a file we made is deleted; a picked file stays where it is.
     if (tempFile) QFile::remove(*tempFile);
     item->path.reset();

@@ -1,5 +1,6 @@
 #include "image_test_support.h"
 
+#include "account/AccountManager.h"
 #include "core/platform/linux/LinuxPlatform.h"
 #include "generated/l10n.h"
 #include "support/FakeServer.h"
@@ -138,6 +139,33 @@ TEST_F(ImagePreviewTest, SavingWritesTheCachedPictureToDownloads) {
     (void)waitUntil([&] { return !toasts.texts().isEmpty() && w.overlay()->routeCount() == 0; });
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("图片保存失败")});
     EXPECT_EQ(w.overlay()->routeCount(), 0);
+}
+
+// A save whose download ends after its user signed out writes nothing into
+// the downloads folder: the picture is the departed user's.
+TEST_F(ImagePreviewTest, APictureDownloadedAfterItsUserLeftIsNotSaved) {
+    FakeServer server;
+    FakeServer::Reply reply;
+    reply.body = "PICTURE";
+    reply.contentType = "image/jpeg";
+    server.reply(QStringLiteral("/receipt.jpg"), reply);
+    server.holdReplies(QStringLiteral("/receipt.jpg"));
+    User a;
+    a.id = QStringLiteral("A");
+    ASSERT_TRUE(AccountManager::onPreLogin(a, QStringLiteral("t")));
+    auto saved = std::make_shared<std::optional<std::optional<QString>>>();
+    auto saving = [](QString at, std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<> {
+        *out = co_await ImagePreviewPage::savePicture(at);
+    };
+    const auto done = ended(saving(server.baseUrl() + QStringLiteral("receipt.jpg"), saved));
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    AccountManager::onLogout();
+    server.stopHolding(QStringLiteral("/receipt.jpg"));
+    server.releaseHeld();
+    ASSERT_TRUE(waitUntil(done));
+    ASSERT_TRUE(saved->has_value());
+    EXPECT_FALSE(**saved);
+    EXPECT_TRUE(QDir(dataDir() + QStringLiteral("/downloads")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ImagePreviewTest, PermissionAdvicePerPlatform) {

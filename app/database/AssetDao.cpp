@@ -59,18 +59,6 @@ bool readAsset(sqlite3_stmt* st, const std::array<int, aColumns>& at, Asset& a, 
 
 }  // namespace assetrows
 
-// Sets the place of each of the user's rows named, in the order given, and
-// nothing else of them (sql: "UPDATE <table> SET sort=? WHERE id=? AND
-// userid=?"): an order saved after a request must not write back the copies
-// a screen read before it, and another user's rows are not the user's to move.
-bool setPlaces(QSqlDatabase* db, const QString& sql, const QString& userId, const QList<qint64>& ids) {
-    if (!db) return false;
-    DbTransaction tx(*db);
-    if (!tx.ok()) return false;
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        if (!sqlexec::exec(*db, sql, {qint64(i), ids[i], userId})) return false;
-    return tx.commit();
-}
 }  // namespace
 
 bool AssetDao::beforeUpdate(const Json& stored, Json& columns) const {
@@ -177,7 +165,7 @@ std::optional<Asset> AssetDao::findById(const Json& id) const {
 }
 
 bool AssetDao::reOrder(const QString& userId, const QList<qint64>& assetIds) const {
-    return setPlaces(_db(), QStringLiteral("UPDATE user_asset SET sort=? WHERE id=? AND userid=?"), userId, assetIds);
+    return _setPlaces(assetIds, QStringLiteral("userid=?"), {userId});
 }
 
 QList<Asset> AssetDao::listBySType(const QString& userId, qint64 stype) const {
@@ -194,5 +182,5 @@ QList<Bank> BankDao::search(const QString& text) const {
 }
 
 bool CardDao::reOrder(const QString& userId, const QList<qint64>& cardIds) const {
-    return setPlaces(_db(), QStringLiteral("UPDATE user_card SET sort=? WHERE id=? AND userid=?"), userId, cardIds);
+    return _setPlaces(cardIds, QStringLiteral("userid=?"), {userId});
 }

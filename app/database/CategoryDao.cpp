@@ -223,6 +223,11 @@ bool CategoryDao::saveNewList(const QString& userId, const QList<Category>& list
     return ok;
 }
 
+bool CategoryDao::reOrder(const QString& userId, qint64 bookId, const QList<qint64>& categoryIds) const {
+    if (bookId == kDefaultBook) return _setPlaces(categoryIds, QStringLiteral("userid=? AND bookid=?"), {userId, bookId});
+    return _setPlaces(categoryIds, QStringLiteral("bookid=?"), {bookId});
+}
+
 bool CategoryDao::replaceBookCategories(const QString& userId, qint64 bookId, std::optional<qint64> type,
                                         const QList<Category>& flat) const {
     QStringList terms;

@@ -22,6 +22,11 @@ public:
     // book's categories of the type are replaced in the same transaction, so
     // a failure keeps the old ones. False on failure.
     bool saveNewList(const QString& userId, const QList<Category>& list, qint64 type, bool clear) const;
+    // Stores each category's position in the order given as its sort, in
+    // one transaction, for the book's categories (on the default book only
+    // the user's); nothing else of a stored row changes, and a category not
+    // listed stays as stored. False, with the old order kept, on failure.
+    bool reOrder(const QString& userId, qint64 bookId, const QList<qint64>& categoryIds) const;
     // Replaces the book's stored categories of the type (both types without
     // one; on the default book only the user's) by the flat list, in one
     // transaction. A category that a stored bill still files under stays,

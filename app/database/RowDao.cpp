@@ -396,6 +396,18 @@ bool RowDao::updateFields(const Json& key, const Json& columns) const {
     return n.value_or(0) > 0;
 }
 
+bool RowDao::_setPlaces(const QList<qint64>& ids, const QString& scope, const QVariantList& scopeArgs) const {
+    auto* db = _writeDb();
+    if (!db) return false;
+    const QString sql = QStringLiteral("UPDATE %1 SET sort=? WHERE %2=? AND %3")
+                            .arg(quoteName(getTableName()), quoteName(getPKName()), scope);
+    DbTransaction tx(*db);
+    if (!tx.ok()) return false;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (!sqlexec::exec(*db, sql, QVariantList{qint64(i), ids[i]} + scopeArgs)) return false;
+    return tx.commit();
+}
+
 bool RowDao::deleteById(const Json& key) const {
     if (key.is_null()) return false;
     auto* db = _writeDb();

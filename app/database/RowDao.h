@@ -83,6 +83,12 @@ public:
     static std::optional<QString> _buildOrderSQL(const std::vector<OrderByCol>& orderCols);
 
 protected:
+    // Gives the rows of `ids` the places 0, 1, ... in that order, the sort
+    // column only, in one transaction, and only where `scope` (a whole
+    // condition with "?" placeholders for `scopeArgs`) holds: an order saved
+    // after a request keeps whatever else was stored meanwhile, and rows it
+    // does not list. False on failure, nothing changed.
+    bool _setPlaces(const QList<qint64>& ids, const QString& scope, const QVariantList& scopeArgs) const;
     // The open connection, or null (with a printed line) when it is unavailable.
     QSqlDatabase* _db() const;
     // The connection for a single-statement write: the ledger's pages are

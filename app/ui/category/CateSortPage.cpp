@@ -206,7 +206,7 @@ QCoro::Task<> CateSortPage::_saveOrders() {
     _updateBar();
     // The page may close while the request runs; the presenter must not.
     const ManagePresenter presenter;
-    const bool ok = co_await presenter.reOrder(_list, _type, _isSortParent());
+    const bool ok = co_await presenter.reOrder(_list, _type);
     if (!self) co_return;
     _saving = false;
     _updateBar();

@@ -207,21 +207,26 @@ QCoro::Task<bool> ManagePresenter::changeLevel(Category category, qint64 newPare
     co_return true;
 }
 
-QCoro::Task<bool> ManagePresenter::reOrder(QList<Category>& list, qint64 type, bool replace) const {
+QCoro::Task<bool> ManagePresenter::reOrder(QList<Category>& list, qint64 type) const {
     // The caller's records get their new places at once; from here on the
     // task works on its own copy, which outlives the caller's list.
     QStringList ids;
+    QList<qint64> placed;
     for (qsizetype i = 0; i < list.size(); ++i) {
         list[i].sort = i;
         ids << QString::number(list[i].id.value_or(-1));
+        if (list[i].id) placed << *list[i].id;
     }
-    const QList<Category> ordered = list;
+    const qint64 bookId = list.isEmpty() ? kDefaultBookId : list.first().bookId.value_or(kDefaultBookId);
     const QString text = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
     const answer_store::Claim claim = answer_store::claimUser(AccountManager::userId());
     const APIResult result = co_await CategoryAPI().reorder(claim.userId, text);
     if (!result.isSuccess() || !answer_store::holdsOrStaysSignedOut(claim)) co_return false;
-    // On the default book the replacement takes only the asking user's rows.
-    _dao.saveNewList(localUserIdOf(claim.userId), ordered, type, replace);
+    // Only the places: a category renamed, added or moved while the request
+    // was under way keeps what was stored (on the default book only the
+    // asking user's rows are placed).
+    if (!_dao.reOrder(localUserIdOf(claim.userId), bookId, placed))
+        qWarning() << "categories: the new order was not stored";
     EventBus::eventBus().sendEvent(QStringLiteral("category.reorder"), int(type));
     co_return true;
 }

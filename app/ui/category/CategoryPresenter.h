@@ -104,9 +104,10 @@ public:
     QCoro::Task<bool> changeLevel(Category category, qint64 newParentId, bool move) const;
     // Numbers the list 0, 1, 2... in its order (the sort values stay set on
     // the records even when the server refuses), sends the order and, once
-    // accepted, stores the list and sends "category.reorder". False when
+    // accepted, stores the listed categories' places (nothing else of them)
+    // and sends "category.reorder". False when
     // the server refused or the user who asked has left (nothing stored).
-    QCoro::Task<bool> reOrder(QList<Category>& list, qint64 type, bool replace) const;
+    QCoro::Task<bool> reOrder(QList<Category>& list, qint64 type) const;
 
     static QString refreshKey(qint64 bookId, qint64 type);
 };

@@ -295,23 +295,26 @@ TEST_F(CategoryPresenterTest, IconLibraryIsStoredOnlyFromAnAcceptedAnswer) {
     EXPECT_EQ(stored[1].name, QStringLiteral("早餐"));
 }
 
-TEST_F(CategoryPresenterTest, ReorderNumbersTheListAndStoresItOnceAccepted) {
+TEST_F(CategoryPresenterTest, ReorderNumbersTheListAndStoresItsPlacesOnceAccepted) {
     login();
     const ManagePresenter presenter;
     ASSERT_TRUE(presenter.saveList({presenterCat(10, "餐饮", 0, 1), presenterCat(20, "交通", 0, 2)}, 0, true));
     QList<Category> list{presenterCat(20, "交通", 0, 2), presenterCat(10, "餐饮", 0, 1)};
 
     server->reply(QStringLiteral("/category/reorder2"), FakeServer::Reply{500, "oops"});
-    EXPECT_EQ(runTask(presenter.reOrder(list, 0, true)), false);
+    EXPECT_EQ(runTask(presenter.reOrder(list, 0)), false);
     EXPECT_EQ(list[0].sort, 0) << "the records keep their new places";
     EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 0)), (QStringList{"餐饮", "交通"})) << "nothing stored";
     EXPECT_TRUE(events.isEmpty());
 
+    // Stored after the page read its list (a list refresh, another screen):
+    // a new name and a new category stay, only the places are the order's.
+    ASSERT_TRUE(presenter.saveList({presenterCat(10, "餐饮美食", 0, 1), presenterCat(30, "购物", 0, 3)}, 0, false));
     server->replyJson(QStringLiteral("/category/reorder2"), Json{{"ec", 200}, {"data", Json::object()}});
-    EXPECT_EQ(runTask(presenter.reOrder(list, 0, true)), true);
+    EXPECT_EQ(runTask(presenter.reOrder(list, 0)), true);
     EXPECT_EQ(server->requestsTo(QStringLiteral("/category/reorder2")).back().field(QStringLiteral("v")),
               QStringLiteral("[20,10]"));
-    EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 0)), (QStringList{"交通", "餐饮"}));
+    EXPECT_EQ(categoryNames(presenter.loadList(kPresenterBook, 0)), (QStringList{"交通", "餐饮美食", "购物"}));
     EXPECT_EQ(events, QStringList{"category.reorder 0"});
 }
 

@@ -250,7 +250,7 @@ protected:
             {"category order", QStringLiteral("/category/reorder2"), ok(),
              [this] {
                  order = {category(501, "A交通", 0, 2, "A"), category(500, "A餐饮", 0, 1, "A")};
-                 return ended(categories.reOrder(order, 0, true));
+                 return ended(categories.reOrder(order, 0));
              },
              [] { return CategoryDao().findById(Json(501))->sort == 0; }, {}},
             {"category level change", QStringLiteral("/category/changelevel"),

@@ -95,15 +95,21 @@ bool applyBaoxiao(const answer_store::Claim& claim, const std::optional<Asset>& 
     if (account && !stored.toMark.isEmpty()) {
         // The stored balance, not the copy the picker showed: it may have
         // moved while the server was asked.
+        // An account deleted meanwhile is not brought back by the credit;
+        // the bills still name it, as the server holds them.
         target = AssetDao().findById(Json(static_cast<std::int64_t>(account->assetId)));
-        if (!target) target = account;
-        target->addMoney(creditFor(shares, total, stored.toMark));
-        if (!AssetDao().insertOrReplace(*target)) {
-            qWarning() << "reimbursement: account balance not saved" << target->assetId;
-            return false;
+        if (target) {
+            target->addMoney(creditFor(shares, total, stored.toMark));
+            if (!AssetDao().insertOrReplace(*target)) {
+                qWarning() << "reimbursement: account balance not saved" << target->assetId;
+                return false;
+            }
+        } else {
+            qWarning() << "reimbursement: the account is no longer stored; nothing credited" << account->assetId;
         }
     }
-    if (!storeMarked(marked(true, target ? &*target : nullptr, stored.toMark, shares.byId(), date))) {
+    const Asset* named = target ? &*target : (account ? &*account : nullptr);
+    if (!storeMarked(marked(true, named, stored.toMark, shares.byId(), date))) {
         qWarning() << "reimbursement: bills not marked";
         return false;
     }

@@ -103,6 +103,16 @@ TEST_F(BxPresenterTest, ReimbursingWithoutAccountCreditsNothing) {
     EXPECT_EQ(events, kChangeEvents);
 }
 
+// The account was deleted here while the server was asked: the credit does
+// not bring it back, and the bills are marked as the server holds them.
+TEST_F(BxPresenterTest, ReimbursingIntoAnAccountDeletedMeanwhileBringsItNotBack) {
+    server->replyJson(kBaoxiao, ok());
+    ASSERT_TRUE(reimburse(account(77, 0, "Gone card"), {1}, 30));
+    EXPECT_FALSE(AssetDao().findById(Json(77)).has_value());
+    expectMarked({{1, 30, 77}}, Clock::nowSec());
+    EXPECT_EQ(balance(4), 100);
+}
+
 TEST_F(BxPresenterTest, ZeroTotalMarksEveryBillWithShareZero) {
     server->replyJson(kBaoxiao, ok());
     ASSERT_TRUE(reimburse(account(4, 100), {1, 2}, 0));

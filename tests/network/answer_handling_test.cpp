@@ -79,6 +79,9 @@ TEST_F(NetworkTest, AnswerCases) {
          std::nullopt, {"<b>余额不足</b>"}, 0},
         {"8888 login invalid", rawReply(200, innerError(40005, "登录已失效")), true, 8888, DataIs::EmptyMap,
          std::nullopt, {"登录已失效"}, 1},
+        // Sent without a login: told, but nobody to sign out.
+        {"8888 login invalid, signed out", rawReply(200, innerError(40005, "登录已失效")), true, 8888,
+         DataIs::EmptyMap, std::nullopt, {"登录已失效"}, 0},
         {"8888 other code", rawReply(200, innerError(8001, "导入失败")), true, 8888, DataIs::EmptyMap, std::nullopt,
          {"导入失败"}, 0},
         {"8888 unreadable inner", rawReply(200, R"({"ec":8888,"em":"oops"})"), true, -1, DataIs::Nothing,
@@ -108,6 +111,8 @@ TEST_F(NetworkTest, AnswerCases) {
         // Each case on a screen of its own: a failure is told once per visit.
         background_requests::beginVisit();
         *_logouts = 0;
+        // A refused login signs out the session that sent it.
+        if (c.logouts) signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
         AbsRequest::dropCachedClient();
         if (c.reply) {
             useHost(server->baseUrl());
@@ -184,6 +189,7 @@ TEST_F(NetworkTest, ErrorHookTakesOverOnlyItsOwnCode) {
         SCOPED_TRACE(c.name);
         toasts->clear();
         *_logouts = 0;
+        if (c.logouts) signIn(QStringLiteral("u1"), QStringLiteral("tok-1"));
         server->reply(QStringLiteral("/probe/go"), rawReply(200, c.answer));
         auto handled = std::make_shared<QStringList>();
         CommonRequest r = probe();

@@ -251,7 +251,8 @@ APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optio
 // means the server no longer accepts the login, which is told whatever
 // request learnt it: the user finds the program signed out. A refusal of a
 // login that has ended since the request left (signed out, another user in)
-// is about nobody here: nothing is signed out, nor told.
+// is about nobody here: nothing is signed out, nor told. Signing out where
+// nobody is signed in would only lift the signed-out device's lock.
 void AbsRequest::_handleInnerError(const std::optional<QString>& em) const {
     if (!em) throw ResponseFormatError("code 8888 without \"em\"");
     const Json inner = jsonutil::parseGuarded(em->toStdString());
@@ -261,8 +262,9 @@ void AbsRequest::_handleInnerError(const std::optional<QString>& em) const {
         return code != inner.end() && code->is_number_integer() && code->get<qint64>() == kLoginInvalid;
     }();
     if (loginEnded) {
-        if (!_sentToken || request_environment::loginToken() != _sentToken) return;
-        request_environment::logout();
+        if (request_environment::loginToken() != _sentToken) return;
+        // Sent without a login: there is nothing to sign out of.
+        if (_sentToken) request_environment::logout();
     }
     if (_background && !loginEnded) return;
     const auto msg = inner.find("msg");

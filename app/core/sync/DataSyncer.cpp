@@ -14,7 +14,9 @@
 #include <QCoroFuture>
 #include <QDebug>
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,22 @@ std::optional<qint64> billIdOf(const Json& id) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// One JSON array of the elements of several compact arrays' texts (each
+// "[...]"), in their order.
+std::string joinArrays(const std::vector<std::string>& arrays) {
+    size_t size = 2;
+    for (const std::string& a : arrays) size += a.size() - 1;
+    std::string joined;
+    joined.reserve(size);
+    joined += '[';
+    for (const std::string& a : arrays) {
+        if (joined.size() > 1) joined += ',';
+        joined.append(a, 1, a.size() - 2);  // without its brackets
+    }
+    joined += ']';
+    return joined;
+}
+
 }  // namespace
 
 DataSyncer& DataSyncer::dataSyncer() {
@@ -92,8 +110,10 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
     unsent.set.changeList.reserve(dao.countUnSyncWithStatus(userId, Bill::STATUS_CHANGED));
     unsent.set.deleteList.reserve(dao.countUnSyncWithStatus(userId, Bill::STATUS_DELETED));
     // The change list's JSON array, written a slice at a time: the compact
-    // text of the whole array is its elements' texts joined by commas.
-    std::string changes;
+    // text of the whole array is its elements' texts joined by commas. The
+    // slices' texts are joined beside the UI thread: a text of tens of
+    // megabytes grown here moved all of it, in one turn, at each growth.
+    std::vector<std::string> changes;
     std::optional<Bill> last;
     for (;;) {
         QList<Bill> bills = dao.listUnSyncSlice(userId, last, slice);
@@ -109,11 +129,7 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
                 unsent.set.deleteList.push_back(std::move(b));
             }
         }
-        if (!written.empty()) {
-            const std::string text = jsonutil::dump(written);
-            changes += changes.empty() ? "[" : ",";
-            changes.append(text, 1, text.size() - 2);  // without its brackets
-        }
+        if (!written.empty()) changes.push_back(jsonutil::dump(written));
         if (!more) break;
         co_await Pause{std::chrono::milliseconds(0)};
         // The ledger may have proved unusable meanwhile (a write found damage).
@@ -123,9 +139,9 @@ QCoro::Task<std::optional<UnsentBills>> DataSyncer::gatherUnSyncData(QString use
     // Megabytes of text for thousands of bills: made a text of the request
     // beside the UI thread, as the request's form is. Started in a statement
     // of its own (GCC 12, see PictureJobs).
-    changes += "]";
-    auto converting =
-        worker_jobs::start(request_jobs::pool(), [text = std::move(changes)] { return jsonutil::toQ(text); });
+    auto converting = worker_jobs::start(request_jobs::pool(), [slices = std::move(changes)] {
+        return jsonutil::toQ(joinArrays(slices));
+    });
     unsent.changeListJson = co_await converting;
     // Dropped unconverted: the application quits.
     if (unsent.changeListJson.isEmpty()) co_return std::nullopt;

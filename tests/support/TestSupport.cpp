@@ -144,7 +144,18 @@ LongestTurn::LongestTurn() {
 }
 
 namespace {
-::testing::AssertionResult turnsWithin(const LongestTurn& turns, qint64 cpuMs) {
+// The address sanitizer's checks make the UI thread's own work several times
+// slower (a slice of 500 unsent bills gathered: well under 20 ms plain, 60 to
+// 85 ms checked): its processor time is measured against a budget that much
+// wider there. The blocked time is gated as everywhere.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kCheckedSlowdown = 4;
+#else
+constexpr qint64 kCheckedSlowdown = 1;
+#endif
+
+::testing::AssertionResult turnsWithin(const LongestTurn& turns, qint64 plainCpuMs) {
+    const qint64 cpuMs = plainCpuMs * kCheckedSlowdown;
     const qint64 cpu = turns.longestCpuMs();
     const qint64 blocked = turns.longestBlockedMs();
     if (cpu <= cpuMs && blocked < kBlockedTurnMs) return ::testing::AssertionSuccess();

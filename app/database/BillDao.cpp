@@ -1010,6 +1010,42 @@ QList<qint64> BillDao::unsentCategoryIds(const QString& userId) const {
     return ids;
 }
 
+QSet<qint64> BillDao::unsentAccountIds(const QString& userId) const {
+    QSet<qint64> ids;
+    auto* db = _db();
+    if (!db) return ids;
+    const auto rows = sqlexec::select(
+        *db, QStringLiteral("SELECT DISTINCT assetid, fromid, targetid FROM user_bill WHERE ") + kUnsentTerm, {userId});
+    if (!rows) return ids;
+    for (const Json& row : *rows) {
+        for (const char* column : {"assetid", "fromid", "targetid"})
+            if (const qint64 id = intOr(row, column, -1); id > 0) ids.insert(id);
+    }
+    return ids;
+}
+
+QSet<qint64> BillDao::unsentAmong(const QString& userId, const QList<qint64>& billIds) const {
+    QSet<qint64> unsent;
+    auto* db = _db();
+    if (!db) return unsent;
+    for (qsizetype at = 0; at < billIds.size(); at += qsizetype(kIdsPerStatement)) {
+        const QList<qint64> part = billIds.mid(at, qsizetype(kIdsPerStatement));
+        QVariantList args{userId};
+        for (const qint64 id : part) args << id;
+        const auto rows = sqlexec::select(*db, QStringLiteral("SELECT id FROM user_bill WHERE ") + kUnsentTerm +
+                                                   QStringLiteral(" AND ") + idsIn(part.size()),
+                                          args);
+        // Unread, they count as unsent: forgetting an unsent one would let a
+        // list write a balance that lacks it.
+        if (!rows) {
+            for (const qint64 id : part) unsent.insert(id);
+            continue;
+        }
+        for (const Json& row : *rows) unsent.insert(intOr(row, "id", 0));
+    }
+    return unsent;
+}
+
 namespace {
 // The bills a signed-out user recorded and did not delete.
 const QStringList kSignedOutTerms{kUnsentTerm, QStringLiteral("status=?")};

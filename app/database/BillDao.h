@@ -133,6 +133,13 @@ public:
     qsizetype countUnSyncWithStatus(const QString& userId, qint64 status) const;
     // The categories of the user's unsent changed bills (status 2), each once.
     QList<qint64> unsentCategoryIds(const QString& userId) const;
+    // The accounts the user's unsent bills (changed or deleted) name as
+    // their account, "from" or "to" account, each once: read through the
+    // index of unsent bills, so it costs what the unsent bills cost.
+    QSet<qint64> unsentAccountIds(const QString& userId) const;
+    // Those of the bills that are the user's and unsent (every one that
+    // could not be read counts as unsent).
+    QSet<qint64> unsentAmong(const QString& userId, const QList<qint64>& billIds) const;
     // How many bills were recorded on this device while signed out and not
     // deleted since (status 2).
     int countSignedOutBills() const;

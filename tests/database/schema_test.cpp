@@ -197,7 +197,7 @@ void expectCurrentSchema(QSqlDatabase& db, bool nullDefaultIsNone) {
     EXPECT_EQ(objectNames(db, "table"), names);
     EXPECT_EQ(objectNames(db, "index"),
               (std::set<std::string>{"user_bill_book_time", "user_bill_odd_cells", "user_bill_unsent",
-                                     "user_bill_user_book_time"}));
+                                     "user_bill_unsent_accounts", "user_bill_user_book_time"}));
     EXPECT_TRUE(objectNames(db, "trigger").empty());
     EXPECT_TRUE(objectNames(db, "view").empty());
 }
@@ -342,6 +342,9 @@ TEST_F(SchemaTest, TheReadsOfEveryScreenUseAnIndex) {
          "user_bill_user_book_time"},
         // Whether anything waits to be sent.
         {"SELECT * FROM user_bill WHERE (userid=? or userid='' ) AND status!=1 LIMIT 1", "user_bill_unsent"},
+        // The accounts the unsent bills name, which every account list keeps.
+        {"SELECT DISTINCT assetid, fromid, targetid FROM user_bill WHERE userid=? AND status!=1",
+         "COVERING INDEX user_bill_unsent_accounts"},
     };
     for (const auto& r : reads) {
         const QString plan = queryPlan(db, QString::fromLatin1(r.sql));

@@ -9,6 +9,7 @@
 #include "core/database/DBProvider.h"
 #include "core/network/background_requests.h"
 #include "core/sync/category_upload.h"
+#include "core/sync/record_store.h"
 #include "generated/LocalizationScope.h"
 #include "utils/image/ImageCache.h"
 
@@ -102,6 +103,8 @@ void AppTestBase::SetUp() {
     background_requests::answered();
     // Categories the server refused are remembered only while the program runs.
     category_upload::resetForTests();
+    // What this run saw of the actions on records and the balances they moved.
+    record_store::resetForTests();
     // Screens are checked against the Chinese texts, as the product shows them.
     LocalizationScope::setUp({QStringLiteral("zh-CN")});
 }

@@ -63,10 +63,15 @@ bool createReadIndexes(QSqlDatabase& db, QString* error) {
     // A book's bills by time: the default book is matched by user and book,
     // a shared book by book alone. The unsent bills are few, so a partial
     // index keeps only them; a query uses it when it repeats its condition.
+    // The accounts they name are read at every account list from a second
+    // one alone (the status in it too, so no row is visited), however many
+    // are unsent.
     static const QString statements[] = {
         QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_user_book_time ON user_bill (userid, bookid, time)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_book_time ON user_bill (bookid, time)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_unsent ON user_bill (userid, status) WHERE status != 1"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_unsent_accounts ON user_bill "
+                       "(userid, assetid, fromid, targetid, status) WHERE status != 1"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON user_bill (id) WHERE %2")
             .arg(QLatin1String(kOddBillCellsIndex), QLatin1String(kOddBillCells)),
     };

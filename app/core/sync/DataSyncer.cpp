@@ -7,6 +7,7 @@
 #include "core/network/background_requests.h"
 #include "core/network/request_jobs.h"
 #include "core/sync/category_upload.h"
+#include "core/sync/record_store.h"
 #include "database/BillDao.h"
 #include "utils/pause.h"
 #include "utils/worker_jobs.h"
@@ -61,6 +62,30 @@ std::optional<qint64> billIdOf(const Json& id) {
     bool ok = false;
     const qint64 value = QString::fromStdString(id.get<std::string>()).toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The server's balances hold the acknowledged bills from now on: every
+// account list claimed before keeps the balances they moved here. `changes`
+// and `deletions` are the bills as they went out, by id.
+void noteBalancesMoved(const QString& userId, const SyncDataSet& part, const QHash<qint64, Bill>& changes,
+                       const QHash<qint64, Bill>& deletions) {
+    QList<qint64> bills;
+    QList<qint64> accounts;
+    for (const auto* list : {&part.newIds, &part.updateIds, &part.delIds}) {
+        if (!*list) continue;
+        for (const Json& id : **list) {
+            const std::optional<qint64> bill = billIdOf(id);
+            if (!bill) continue;
+            bills.append(*bill);
+            const Bill* sent = nullptr;
+            if (const auto changed = changes.constFind(*bill); changed != changes.constEnd())
+                sent = &*changed;
+            else if (const auto deleted = deletions.constFind(*bill); deleted != deletions.constEnd())
+                sent = &*deleted;
+            if (sent) accounts << sent->assetid << sent->fromid << sent->targetid;
+        }
+    }
+    record_store::markAcknowledged(userId, bills, accounts);
 }
 
 // One JSON array of the elements of several compact arrays' texts (each
@@ -153,6 +178,8 @@ QCoro::Task<bool> DataSyncer::applySyncResult(QString userId, SyncSet<Bill> sent
     // An answer without any id list acknowledges nothing, whatever its code.
     if (!ack || !ack->bill || (!ack->bill->newIds && !ack->bill->updateIds && !ack->bill->delIds)) co_return false;
     const QHash<qint64, Bill> bills = sentChanges(sent);
+    QHash<qint64, Bill> deletions;
+    for (const Bill& b : sent.deleteList) deletions.insert(b.id, b);
     const std::vector<SyncDataSet> parts = slicesOf(*ack->bill, slice);
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) {
@@ -171,6 +198,7 @@ QCoro::Task<bool> DataSyncer::applySyncResult(QString userId, SyncSet<Bill> sent
         if (!AccountManager::isSignedIn(userId)) co_return false;
         if (!BillDao().saveSyncResult(parts[i], &bills)) co_return false;
         dataSyncer()._noteAcknowledged(parts[i]);
+        noteBalancesMoved(userId, parts[i], bills, deletions);
     }
     co_return true;
 }

@@ -22,6 +22,13 @@
 // next list, claimed after the action, brings the server's word on the kept
 // rows too. Screens reach it with the claim they took for their request
 // (answer_store::claimCopies).
+//
+// A balance moved here is an action too (a bill saved, edited or deleted, a
+// refund, a reimbursement or its undoing, a debt road), and so is the
+// server's acknowledgement of uploaded bills, which moves its balances. An
+// account list keeps the stored balance of every account moved since its
+// claim, or moved by a bill the server has not acknowledged yet, and takes
+// the rest of the account (its name, state, order) from the list.
 namespace record_store {
 
 // The kinds of records whose lists the server answers.
@@ -37,10 +44,33 @@ void markChanged(const QString& userId, Kind kind, const QList<qint64>& ids);
 // claim was taken.
 QSet<qint64> changedSince(const answer_store::Claim& claim, Kind kind);
 
+// Notes that the balances of the user's accounts moved on this device:
+// every account list claimed before now keeps their stored balances.
+// `unsentBills` are the bills whose unsent change moved them: until the
+// server has each, every list keeps these balances as well (an edit may
+// have taken a bill off an account it no longer names). Called by the one
+// place that writes moved balances (AssetDataHelper::saveMoved).
+void markMoved(const QString& userId, const QList<qint64>& accountIds, const QList<qint64>& unsentBills = {});
+
+// Notes that the server acknowledged the user's uploaded bills: its
+// balances hold them from now on, so every account list claimed before
+// keeps the stored balances of the accounts they moved: `accountIds` (those
+// the bills as sent name) and the ones the bills' edits took them from.
+void markAcknowledged(const QString& userId, const QList<qint64>& billIds, const QList<qint64>& accountIds);
+
+// The claim user's accounts whose stored balance an account list claimed
+// with it keeps when it is stored now: moved since the claim, named by an
+// unsent bill of the user, or left by an unsent edit.
+QSet<qint64> balancesKept(const answer_store::Claim& claim);
+
+// Forgets every mark: a test's ledger starts empty.
+void resetForTests();
+
 // The ids of the records a stored list answer kept as the ledger holds
-// them (those changed since its claim, listed or not); nothing when the
-// answer was not stored. While it names some, a screen shows the list as
-// the ledger holds it rather than as it came.
+// them (those changed since its claim, listed or not, and the accounts
+// whose stored balance it kept); nothing when the answer was not stored.
+// While it names some, a screen shows the list as the ledger holds it
+// rather than as it came.
 using Kept = std::optional<QSet<qint64>>;
 
 // Whether a stored answer kept some records as the ledger holds them.
@@ -56,9 +86,11 @@ Kept storeKeeping(const answer_store::Claim& claim, Kind kind,
 // Stores a list answer of the kind, in one transaction: `replace` is the
 // list's own replacement of the user's rows it covers and gets the answer's
 // records less those changed since the claim; the rows of those stay as
-// the ledger holds them, whatever `replace` removes. Nothing is stored
-// once the claim's user left or when a write failed (the ledger then stays
-// as it was).
+// the ledger holds them, whatever `replace` removes. Of accounts, those
+// whose balance is kept (balancesKept) take the rest of their row from the
+// list and keep their stored balance; one the list removes stays as stored.
+// Nothing is stored once the claim's user left or when a write failed (the
+// ledger then stays as it was).
 template <typename T>
 Kept storeList(const answer_store::Claim& claim, Kind kind, const QList<T>& answer,
                const std::function<bool(const QList<T>&)>& replace) {

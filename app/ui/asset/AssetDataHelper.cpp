@@ -4,12 +4,14 @@
 #include "core/EventBus.h"
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
+#include "core/sync/record_store.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 #include "utils/functions.h"
 #include "utils/money/Decimal.h"
 
 #include <QDebug>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -35,17 +37,11 @@ Asset* AssetCache::get(qint64 id) {
     return &_entries.back().asset;
 }
 
-QList<Asset> AssetCache::save() {
+QList<Asset> AssetCache::save(const QList<qint64>& unsentBills) {
     QList<Asset> written;
-    const AssetDao dao;
-    for (const Entry& e : _entries) {
-        if (e.asset.toDbJson() == e.original) continue;
-        // Every write must land: a balance that silently stayed as it was
-        // would leave the accounts out of step with the bills.
-        if (!dao.update(e.asset))
-            throw BalanceWriteError("account " + std::to_string(e.asset.assetId) + " could not be saved");
-        written.append(e.asset);
-    }
+    for (const Entry& e : _entries)
+        if (e.asset.toDbJson() != e.original) written.append(e.asset);
+    AssetDataHelper::saveMoved(written, unsentBills);
     return written;
 }
 
@@ -75,7 +71,10 @@ QList<Asset> AssetDataHelper::deleteSingleBill(const Bill& bill, DeletionCompani
     case Bill::TYPE_LEND_OUT: _handleDeleteBillDebtLoan(bill, cache); break;
     default: break;
     }
-    return cache.save();
+    // The deletion marks are unsent changes of these bills.
+    QList<qint64> unsent{bill.id};
+    for (const Bill& refund : rows.marked) unsent.append(refund.id);
+    return cache.save(unsent);
 }
 
 void AssetDataHelper::applyBillEffect(const Bill& bill, AssetCache& cache, bool undo) {
@@ -148,6 +147,23 @@ bool AssetDataHelper::deleteAsset(const QString& userId, qint64 assetId) {
     return tx.commit();
 }
 
+void AssetDataHelper::saveMoved(const QList<Asset>& accounts, const QList<qint64>& unsentBills) {
+    const AssetDao dao;
+    QHash<QString, QList<qint64>> moved;
+    for (const Asset& a : accounts) {
+        // An account the road left as it was is no move.
+        const std::optional<Asset> stored = dao.findById(a.dbID());
+        if (stored && stored->toDbJson() == a.toDbJson()) continue;
+        // Every write must land: a balance that silently stayed as it was
+        // would leave the accounts out of step with the bills.
+        if (!dao.insertOrReplace(a))
+            throw BalanceWriteError("account " + std::to_string(a.assetId) + " could not be saved");
+        moved[a.userid].append(a.assetId);
+    }
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+        record_store::markMoved(it.key(), it.value(), unsentBills);
+}
+
 void AssetDataHelper::announceChanges(const QList<Asset>& changed) {
     EventBus& bus = EventBus::eventBus();
     for (const Asset& asset : changed) bus.sendEvent(QStringLiteral("asset.detail_change_single"), asset);
@@ -212,11 +228,11 @@ void AssetDataHelper::handleDebtCurrentAssetData(qint64 billType, double money, 
 }
 
 QList<Asset> AssetDataHelper::handleDebtAboutAssetData(qint64 billType, double money, double extraMoney,
-                                                       Asset* account, Asset* oldAccount, double oldMoney) {
+                                                       Asset* account, Asset* oldAccount, double oldMoney,
+                                                       const QList<qint64>& unsentBills) {
     QList<Asset> written;
-    auto save = [&written](Asset* a) {
-        if (!AssetDao().update(*a))
-            throw BalanceWriteError("account " + std::to_string(a->assetId) + " could not be saved");
+    auto save = [&written, &unsentBills](Asset* a) {
+        saveMoved({*a}, unsentBills);
         written.append(*a);
     };
     switch (billType) {

@@ -28,8 +28,10 @@ public:
     Asset* get(qint64 id);
     // Writes every account whose balance, principal, repaid total or last
     // payment time changed, in the order they were first read, and answers
-    // them. Throws BalanceWriteError when a row cannot be written.
-    QList<Asset> save();
+    // them (through AssetDataHelper::saveMoved, with the bills whose unsent
+    // change moved them). Throws BalanceWriteError when a row cannot be
+    // written.
+    QList<Asset> save(const QList<qint64>& unsentBills = {});
 
 private:
     struct Entry {
@@ -79,6 +81,16 @@ public:
     // to -1. False, with nothing changed, on failure.
     static bool deleteAsset(const QString& userId, qint64 assetId);
 
+    // The one place that writes balances moved on this device (a bill saved,
+    // edited or deleted, a refund, a reimbursement or its undoing, a debt
+    // road), in the caller's transaction: writes the accounts that differ
+    // from their rows and notes them moved (record_store::markMoved), so
+    // that an account list whose request left before keeps these balances.
+    // `unsentBills`: the bills whose unsent change moved them; until the
+    // server has them every list keeps these balances. Throws
+    // BalanceWriteError when a row cannot be written.
+    static void saveMoved(const QList<Asset>& accounts, const QList<qint64>& unsentBills = {});
+
     // Sends "asset.detail_change_single" for each changed account, then
     // "asset.refresh_local".
     static void announceChanges(const QList<Asset>& changed);
@@ -102,10 +114,12 @@ public:
     // or collection, and the balance kept on its own side of zero.
     static void handleDebtCurrentAssetData(qint64 billType, double money, Asset* record, double oldMoney);
     // A new or edited debt bill on its money accounts (with the interest of a
-    // repayment or collection as `extraMoney`); the accounts are written and
+    // repayment or collection as `extraMoney`); the accounts are written
+    // through saveMoved (with the unsent bills that moved them) and
     // answered. Throws BalanceWriteError when a row cannot be written.
     static QList<Asset> handleDebtAboutAssetData(qint64 billType, double money, double extraMoney, Asset* account,
-                                                 Asset* oldAccount, double oldMoney);
+                                                 Asset* oldAccount, double oldMoney,
+                                                 const QList<qint64>& unsentBills = {});
     // The account text of a debt bill, when both accounts are known.
     static void handleDebtBillDesc(Bill& bill, const Asset* record, const Asset* account);
 

@@ -4,6 +4,7 @@
 #include "core/database/DbTransaction.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
+#include "ui/asset/AssetDataHelper.h"
 #include "utils/money/Decimal.h"
 
 #include <QDebug>
@@ -62,6 +63,17 @@ QList<Bill> marked(bool reimburse, const Asset* account, QList<Bill> bills,
     return bills;
 }
 
+// Writes the moved balances; false when one could not be written.
+bool saveBalances(const QList<Asset>& accounts) {
+    try {
+        AssetDataHelper::saveMoved(accounts);
+        return true;
+    } catch (const BalanceWriteError& e) {
+        qWarning() << "reimbursement: account balance not saved:" << e.what();
+        return false;
+    }
+}
+
 // Writes the marked bills, every one or none.
 bool storeMarked(const QList<Bill>& bills) { return bills.isEmpty() || BillDao().saveEvery(bills); }
 
@@ -100,10 +112,7 @@ bool applyBaoxiao(const answer_store::Claim& claim, const std::optional<Asset>& 
         target = AssetDao().findById(Json(static_cast<std::int64_t>(account->assetId)));
         if (target) {
             target->addMoney(creditFor(shares, total, stored.toMark));
-            if (!AssetDao().insertOrReplace(*target)) {
-                qWarning() << "reimbursement: account balance not saved" << target->assetId;
-                return false;
-            }
+            if (!saveBalances({*target})) return false;
         } else {
             qWarning() << "reimbursement: the account is no longer stored; nothing credited" << account->assetId;
         }
@@ -147,11 +156,7 @@ bool applyUnBaoxiao(const answer_store::Claim& claim, const QList<Bill>& selecti
         return false;
     }
     // The shares the stored rows hold: what went into the accounts.
-    const QList<Asset> accounts = takeBackShares(stored.toMark);
-    if (!accounts.isEmpty() && !AssetDao().saveAll(accounts)) {
-        qWarning() << "undo reimbursement: account balances not saved";
-        return false;
-    }
+    if (!saveBalances(takeBackShares(stored.toMark))) return false;
     if (!storeMarked(marked(false, nullptr, stored.toMark, std::nullopt, std::nullopt))) {
         qWarning() << "undo reimbursement: bills not unmarked";
         return false;

@@ -69,11 +69,11 @@ std::optional<QList<Asset>> applyRefund(const answer_store::Claim& claim, const 
     // Read after the bills were saved, inside the transaction, so the
     // balances are the stored ones of this moment.
     const QList<Asset> changed = processAsset(stored, account, money, curr);
-    for (const Asset& a : changed) {
-        if (!AssetDao().insertOrReplace(a)) {
-            qWarning() << "refund: account balance not saved" << a.assetId;
-            return std::nullopt;
-        }
+    try {
+        AssetDataHelper::saveMoved(changed);
+    } catch (const BalanceWriteError& e) {
+        qWarning() << "refund: account balance not saved:" << e.what();
+        return std::nullopt;
     }
     if (!tx.commit()) return std::nullopt;
     return changed;

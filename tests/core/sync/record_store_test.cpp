@@ -131,3 +131,46 @@ TEST_F(RecordStoreTest, AListKeepsTheRecordsChangedSinceItsClaimAndStoresTheRest
 }
 
 }  // namespace
+
+namespace {
+
+// Balances moved here after a list's claim: the list takes each moved
+// account's other fields but keeps its stored balance (a debt's principal
+// and repaid total with it); one the list does not name stays as stored.
+TEST_F(RecordStoreTest, AListKeepsTheBalancesMovedSinceItsClaimAndTakesTheRestOfTheRow) {
+    Asset loan = accountOf(5, "小王", 250);
+    loan.type = Asset::TYPE_DEBT;
+    loan.stype = Asset::STYPE_LENT;
+    loan.loanInfo = LoanInfo();
+    loan.loanInfo->money = 300.0;
+    loan.loanInfo->totalpay = 50.0;
+    ASSERT_TRUE(AssetDao().saveAll({accountOf(3, "储蓄卡", 530), accountOf(4, "现金", 70), loan}));
+    const answer_store::Claim claim = answer_store::claimCopies(QStringLiteral("A"));
+    record_store::markMoved(QStringLiteral("A"), {3, 4, 5});
+    record_store::markMoved(QStringLiteral("B"), {6});
+
+    Asset serverLoan = loan;
+    serverLoan.name = QStringLiteral("老王");
+    serverLoan.money = 300;
+    serverLoan.loanInfo->totalpay = 0.0;
+    const QList<Asset> answer{accountOf(4, "零钱", 100), serverLoan, accountOf(6, "钱包", 60)};
+    const record_store::Kept kept = record_store::storeAccounts(claim, answer, Asset::STATUS_SHOWN);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, (QSet<qint64>{3, 4, 5}));
+    EXPECT_EQ(storedAccounts(), (std::map<qint64, QString>{{3, QStringLiteral("A 储蓄卡 530")},
+                                                           {4, QStringLiteral("A 零钱 70")},
+                                                           {5, QStringLiteral("A 老王 250")},
+                                                           {6, QStringLiteral("A 钱包 60")}}));
+    const Asset storedLoan = *AssetDao().findById(Json(5));
+    EXPECT_EQ(storedLoan.loanInfo->money, 300.0);
+    EXPECT_EQ(storedLoan.loanInfo->totalpay, 50.0);
+
+    // The next list, claimed after the moves, is the server's word.
+    const answer_store::Claim next = answer_store::claimCopies(QStringLiteral("A"));
+    ASSERT_TRUE(record_store::storeAccounts(next, answer, Asset::STATUS_SHOWN).has_value());
+    EXPECT_EQ(storedAccounts(), (std::map<qint64, QString>{{4, QStringLiteral("A 零钱 100")},
+                                                           {5, QStringLiteral("A 老王 300")},
+                                                           {6, QStringLiteral("A 钱包 60")}}));
+}
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include "ui/asset/debtloan/detail/DebtAssetDetailPage.h"
 #include "ui/asset/debtloan/home/DebtLoanHomePresenter.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPresenter.h"
+#include "ui/asset/detail/CommonAssetDetailPage.h"
 #include "ui/asset/preview/AssetListPage.h"
 #include "ui/asset/preview/AssetSortPage.h"
 #include "ui/asset/preview/HideAssetListPage.h"
@@ -72,6 +73,7 @@ public:
             ids.insert(a.assetId);
             last.insert(a.assetId);
             lastNames.insert(a.name.value_or(QString()));
+            balances[a.assetId] = a.money;
         }
     }
     void onGetList(const QList<Book>& list, bool) override {
@@ -90,6 +92,8 @@ public:
     QSet<qint64> last;
     QSet<QString> lastNames;
     QSet<QString> names;
+    // The balance each record was last handed over with.
+    QHash<qint64, double> balances;
 };
 
 Json ok(Json data) { return Json{{"ec", 200}, {"data", std::move(data)}}; }
@@ -472,6 +476,26 @@ protected:
         };
     }
 
+    // A detail page opened on the account, whose bill list brings the
+    // account as the server holds it.
+    template <typename Page>
+    Road detailPage(const char* name, const Asset& opened, const Asset& answered, QPointer<Page>& shown) {
+        return {name, QStringLiteral("/bill/listbyasset"),
+                ok({{"list", Json::array()}, {"hasmore", 0}, {"asset", answered.toJson()}}),
+                [this, opened, &shown] {
+                    QPointer<Page> page(pushed(new Page(opened)));
+                    shown = page;
+                    return std::function<bool()>([page] {
+                        return !page || (page->refreshButton() && !page->refreshButton()->isRefreshing());
+                    });
+                },
+                {AbsAssetDetailState::refreshTimeKey(opened.assetId)}};
+    }
+    Road debtRecordPage() { return detailPage("the debt record's own page", lent(5, "A"), lent(5, "A"), debtPage); }
+    Road accountPage() {
+        return detailPage("the account's own page", accountOf(3, "A", 500), accountOf(3, "A", 1000), accountDetail);
+    }
+
     std::vector<Race> races() {
         const Json done = ok(Json::object());
         const Json noBills = ok({{"list", Json::array()}, {"hasmore", 0}});
@@ -482,16 +506,7 @@ protected:
         renamedDebt.name = QStringLiteral("老王");
         Book renamedBook = bookOf(kBook, "A");
         renamedBook.name = QStringLiteral("旅行");
-        const Road recordPage{"the debt record's own page", QStringLiteral("/bill/listbyasset"),
-                            ok({{"list", Json::array()}, {"hasmore", 0}, {"asset", lent(5, "A").toJson()}}),
-                            [this] {
-                                QPointer<DebtAssetDetailPage> page(pushed(new DebtAssetDetailPage(lent(5, "A"))));
-                                debtPage = page;
-                                return std::function<bool()>([page] {
-                                    return !page || (page->refreshButton() && !page->refreshButton()->isRefreshing());
-                                });
-                            },
-                            {AbsAssetDetailState::refreshTimeKey(5)}};
+        const Road recordPage = debtRecordPage();
         Book joined = bookOf(31, "C");
         joined.memberId = QStringLiteral("A");
         // A's books with C's book 41, which A joined.
@@ -640,6 +655,7 @@ protected:
     QPointer<ChooseAssetSheetWidget> picker;
     QPointer<BookListPage> books;
     QPointer<DebtAssetDetailPage> debtPage;
+    QPointer<CommonAssetDetailPage> accountDetail;
     FakeClock clock{QDateTime(QDate(2026, 3, 18), QTime(12, 0)).toMSecsSinceEpoch()};
 };
 
@@ -763,6 +779,96 @@ TEST_F(RecordAnswerRoadsTest, AListThatLeftBeforeAnActionKeepsTheRecordAsTheActi
             EXPECT_TRUE(race.list.shows()) << "the rest of the list was not stored and shown";
         }
         EXPECT_TRUE(race.shown()) << "the screen shows the list's older copy";
+        while (window->navigator()->pop()) {
+        }
+        window.reset();
+        presenters.clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every account list answered while a bill recorded here that moves one of
+// its accounts is not sent yet: the server's balance lacks the bill, so the
+// account keeps its stored balance, in the ledger and on the screen, while
+// the rest of the list is stored.
+TEST_F(RecordAnswerRoadsTest, AListAnsweredWhileABillIsUnsentKeepsTheBalanceTheBillMoved) {
+    const auto inStat = [](const AssetStat& stat, qint64 id) -> std::optional<double> {
+        for (const Asset& a : stat.assetList())
+            if (a.assetId == id) return a.money;
+        return std::nullopt;
+    };
+    const struct {
+        Road list;
+        // The account the unsent bill moved: a spending, or a loan's collection.
+        qint64 account;
+        qint64 billType;
+        // The account's balance on the list's screen.
+        std::function<std::optional<double>()> shown;
+    } cases[] = {
+        {roadNamed("account list"), 3, Bill::TYPE_SPEND,
+         [&] { return assets ? inStat(assets->stat(), 3) : std::nullopt; }},
+        {roadNamed("hidden accounts"), 4, Bill::TYPE_SPEND,
+         [&] { return hidden ? inStat(hidden->stat(), 4) : std::nullopt; }},
+        {roadNamed("account picker"), 3, Bill::TYPE_SPEND,
+         [this]() -> std::optional<double> {
+             if (picker)
+                 for (const ChooseAssetItem& item : picker->shownList())
+                     if (item.asset && item.asset->assetId == 3) return item.asset->money;
+             return std::nullopt;
+         }},
+        {roadNamed("loans list"), 5, Bill::TYPE_DEBT_COLLECT,
+         [this]() -> std::optional<double> {
+             if (!view.balances.contains(5)) return std::nullopt;
+             return view.balances.value(5);
+         }},
+        {debtRecordPage(), 5, Bill::TYPE_DEBT_COLLECT,
+         [this]() -> std::optional<double> {
+             if (!debtPage) return std::nullopt;
+             return debtPage->account().money;
+         }},
+        {accountPage(), 3, Bill::TYPE_SPEND,
+         [this]() -> std::optional<double> {
+             if (!accountDetail) return std::nullopt;
+             return accountDetail->account().money;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.name);
+        signInAs("A");
+        ASSERT_TRUE(BookManager::bookManager().switchBook(Book(kBook, QStringLiteral("A")), false));
+        seed();
+        for (const QString& key : c.list.stamps) KV::removeUser(key);
+        // A bill of 7 recorded here, moved the account and is not sent yet.
+        Bill unsent = billOf(40, "A");
+        unsent.type = c.billType;
+        unsent.money = 7;
+        unsent.assetid = c.account;
+        unsent.status = Bill::STATUS_CHANGED;
+        ASSERT_TRUE(BillDao().saveAll({unsent}));
+        Asset moved = *AssetDao().findById(Json(c.account));
+        moved.addMoney(-7);
+        ASSERT_TRUE(AssetDao().update(moved));
+
+        view = ShownRecords();
+        window = std::make_unique<KitWindow>(QSize(1200, 800));
+        server->releaseHeld();
+        server->clearRequests();
+        server->replyJson(c.list.path, c.list.answer);
+        const std::function<bool()> listed = c.list.start();
+        ASSERT_TRUE(waitUntil([&] { return !server->requestsTo(c.list.path).empty(); })) << "the list was not asked for";
+        ASSERT_TRUE(waitUntil(listed)) << "the list was not handled";
+        ASSERT_TRUE(waitForRequests());
+        runDeferred();
+
+        EXPECT_EQ(AssetDao().findById(Json(c.account)).value_or(Asset()).money, moved.money)
+            << "the list wrote the server's balance, which lacks the unsent bill";
+        if (c.list.shows) {
+            EXPECT_TRUE(c.list.shows()) << "the rest of the list was not stored and shown";
+        }
+        EXPECT_EQ(c.shown(), std::optional<double>(moved.money)) << "the screen shows the list's balance";
         while (window->navigator()->pop()) {
         }
         window.reset();

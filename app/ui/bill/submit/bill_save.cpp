@@ -164,7 +164,9 @@ SaveResult writeBill(const FormFields& form) {
             if (Asset* card = cache.get(bill.targetid); card && card->lastPayTime.value_or(-1) < bill.time)
                 card->lastPayTime = bill.time;
         }
-        r.changed = cache.save();
+        // The bill is unsent now: an edit may have taken it off an account
+        // it no longer names.
+        r.changed = cache.save({bill.id});
         if (!tx.commit()) return SaveResult{};
     } catch (const std::exception& e) {
         qWarning() << "bill" << bill.id << "could not be saved:" << e.what();

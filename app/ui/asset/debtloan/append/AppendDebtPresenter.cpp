@@ -63,10 +63,11 @@ AppendDebtPresenterImpl::Stored AppendDebtPresenterImpl::_store(Bill& bill, std:
             AssetDataHelper::handleDebtCurrentAssetData(bill.type, amount, record ? &*record : nullptr, oldAmount);
             AssetDataHelper::handleDebtBillDesc(bill, record ? &*record : nullptr, account ? &*account : nullptr);
             std::optional<Asset> old = debt_store::stored(oldAccountId);
+            // The bill is unsent now: an edit may take it off the account it
+            // named.
             AssetDataHelper::handleDebtAboutAssetData(bill.type, amount, 0, money ? &*money : nullptr,
-                                                      old ? &*old : nullptr, oldAmount);
-            if (money) debt_store::writeAsset(*money);
-            if (record) debt_store::writeAsset(*record);
+                                                      old ? &*old : nullptr, oldAmount, {bill.id});
+            if (record) AssetDataHelper::saveMoved({*record}, {bill.id});
             bill.money = amount;
             bill.status = Bill::STATUS_CHANGED;
             bill.updatetime = Clock::nowSec();

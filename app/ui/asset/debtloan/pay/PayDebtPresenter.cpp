@@ -44,8 +44,7 @@ QCoro::Task<> PayDebtPresenterImpl::savePayBill(Asset record, std::optional<Asse
                 }
                 AssetDataHelper::handleDebtAboutAssetData(type, amount, interest, money ? &*money : nullptr, nullptr,
                                                           0);
-                if (money) debt_store::writeAsset(*money);
-                debt_store::writeAsset(record);
+                AssetDataHelper::saveMoved({record});
                 if (debt_store::isPositive(interest)) {
                     const Bill lixi = _buildLiXiBill(type, record, account, interest, timeSec,
                                                      bills.isEmpty() ? images : std::nullopt, remark);

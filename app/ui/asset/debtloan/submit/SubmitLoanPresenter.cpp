@@ -5,7 +5,7 @@
 #include "core/network/api/AssetAPI.h"
 #include "core/network/parser/AssetParser.h"
 #include "core/sync/record_store.h"
-#include "database/AssetDao.h"
+#include "ui/asset/AssetDataHelper.h"
 #include "ui/asset/debtloan/debt_store.h"
 #include "ui/common/accepted_answer.h"
 
@@ -16,11 +16,10 @@
 bool SubmitLoanPresenterImpl::storeAnswer(const answer_store::Claim& claim, const Asset& record,
                                           const std::optional<Bill>& bill, std::optional<qint64> accountId) {
     if (!answer_store::holds(claim)) return false;
-    // The server holds the record as saved, and the account its bill moved:
-    // a list that left before keeps both as stored here.
-    QList<qint64> changed{record.assetId};
-    if (bill && accountId) changed << *accountId;
-    record_store::markChanged(claim.userId, record_store::Kind::Accounts, changed);
+    // The server holds the record as saved: a list that left before keeps
+    // it as stored here. The balance its bill moves is marked where it is
+    // written.
+    record_store::markChanged(claim.userId, record_store::Kind::Accounts, {record.assetId});
     return debt_store::inTransaction(
         [&]() -> bool {
             debt_store::writeAsset(record);
@@ -32,7 +31,8 @@ bool SubmitLoanPresenterImpl::storeAnswer(const answer_store::Claim& claim, cons
             if (!account) return true;
             const double amount = std::fabs(bill->money);
             account->addMoney(bill->type == Bill::TYPE_BORROW_IN ? amount : -amount);
-            return AssetDao().update(*account);
+            AssetDataHelper::saveMoved({*account});
+            return true;
         },
         "debt record");
 }

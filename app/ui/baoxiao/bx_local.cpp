@@ -19,14 +19,12 @@ namespace {
 // The selected bills as the ledger holds them, read inside the caller's
 // transaction.
 struct StoredSelection {
-    // Those still to be marked as asked, as stored.
+    // Those still to be marked as asked, as stored. One changed here since
+    // the list showed it keeps its change, and its status: the change, not
+    // sent yet, goes out with the marks at the next upload.
     QList<Bill> toMark;
     // The list's copies of those the ledger no longer holds.
     QList<Bill> deleted;
-    // A bill listed as synchronised was changed here since and the change
-    // is not sent yet: as with any server copy, the unsent change is not
-    // written over, and the whole mirror is refused.
-    bool editedMeanwhile = false;
 };
 
 StoredSelection readStored(const QList<Bill>& selection, bool reimburse) {
@@ -41,7 +39,6 @@ StoredSelection readStored(const QList<Bill>& selection, bool reimburse) {
         // Reimbursed (or undone) already, by an earlier press or another
         // device: its money moved then.
         if (stored->type != Bill::TYPE_BAOXIAO || stored->hasBaoxiaoed() == reimburse) continue;
-        if (shown.status == Bill::STATUS_SYNCED && stored->status != Bill::STATUS_SYNCED) out.editedMeanwhile = true;
         out.toMark.append(*stored);
     }
     return out;
@@ -99,10 +96,6 @@ bool applyBaoxiao(const answer_store::Claim& claim, const std::optional<Asset>& 
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
     const StoredSelection stored = readStored(shares.bills, true);
-    if (stored.editedMeanwhile) {
-        qWarning() << "reimbursement: a bill was changed here meanwhile; nothing marked";
-        return false;
-    }
     std::optional<Asset> target;
     if (account && !stored.toMark.isEmpty()) {
         // The stored balance, not the copy the picker showed: it may have
@@ -151,10 +144,6 @@ bool applyUnBaoxiao(const answer_store::Claim& claim, const QList<Bill>& selecti
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
     const StoredSelection stored = readStored(selection, false);
-    if (stored.editedMeanwhile) {
-        qWarning() << "undo reimbursement: a bill was changed here meanwhile; nothing unmarked";
-        return false;
-    }
     // The shares the stored rows hold: what went into the accounts.
     if (!saveBalances(takeBackShares(stored.toMark))) return false;
     if (!storeMarked(marked(false, nullptr, stored.toMark, std::nullopt, std::nullopt))) {

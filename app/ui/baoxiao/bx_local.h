@@ -14,10 +14,11 @@
 // acts on the bills as the ledger holds them at that moment, never on the
 // list's copies: a bill already reimbursed (or not) as asked moves no money
 // again, and a bill deleted meanwhile is left out and named in `deleted`,
-// the others are still stored as the server accepted them. On any failure
+// the others are still stored as the server accepted them. A bill changed
+// here since the list showed it, the change not sent yet, is marked with
+// its change kept: both go to the server at the next upload. On any failure
 // nothing is written and the result is false; nothing is written either once
-// the claim's user left, nor when a bill listed as synchronised was changed
-// here since and the change is not sent yet.
+// the claim's user left.
 namespace bx_local {
 
 // Marks the bills reimbursed with their shares, the account and the date

@@ -2,6 +2,7 @@
 
 #include "core/HostConfig.h"
 #include "core/network/AbsRequest.h"
+#include "core/sync/DataSyncer.h"
 #include "database/AssetDao.h"
 #include "database/BillDao.h"
 
@@ -106,4 +107,33 @@ double BxTestBase::balance(qint64 assetId) const {
 void BxTestBase::pointAtClosedPort() {
     AbsRequest::dropCachedClient();
     HostConfig::updateConfigHost(QString::fromLatin1(kRefusingHost));
+}
+
+QList<Bill> BxTestBase::upload() {
+    const QString path = QStringLiteral("/bill/syncall");
+    // The bills of a request's change list (a JSON text inside its form).
+    const auto changed = [](const FakeServer::Request& r) {
+        const Json v = jsonutil::parseOrDiscard(r.field(QStringLiteral("v")).toStdString());
+        return jsonutil::parseOrDiscard(v["bills"]["changelist"].get<std::string>());
+    };
+    server->replyWith(path, [changed](const FakeServer::Request& r) {
+        Json ids = Json::array();
+        for (const Json& b : changed(r)) ids.push_back(b["id"]);
+        FakeServer::Reply reply;
+        reply.body = QByteArray::fromStdString(
+            Json{{"ec", 200}, {"data", {{"bill", {{"new_ids", Json::array()}, {"update_ids", ids}}}}}}.dump());
+        return reply;
+    });
+    const size_t before = server->requestsTo(path).size();
+    EXPECT_EQ(runTask(DataSyncer::dataSyncer().startSync()), std::optional<bool>(true));
+    const auto requests = server->requestsTo(path);
+    if (requests.size() != before + 1) {
+        ADD_FAILURE() << "no upload was sent";
+        return {};
+    }
+    QList<Bill> bills;
+    for (const Json& b : changed(requests.back())) {
+        if (auto bill = Bill::fromJson(b)) bills << *bill;
+    }
+    return bills;
 }

@@ -40,6 +40,9 @@ protected:
     std::optional<Bill> storedBill(qint64 id) const;
     double balance(qint64 assetId) const;
     void pointAtClosedPort();
+    // Runs an upload of the unsent bills, which the server acknowledges;
+    // the changed bills it carried, as sent.
+    QList<Bill> upload();
 
     std::unique_ptr<FakeServer> server;
     ToastRecorder toasts;

@@ -15,6 +15,7 @@
 #include "support/ListClicks.h"
 #include "support/DetailSheetClicks.h"
 #include "ui/bill/bill_handler.h"
+#include "ui/bill/submit/bill_save.h"
 #include "ui/common/BillListView.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/common/VLDialogReact.h"
@@ -674,4 +675,94 @@ TEST_F(BxPagesTest, ABillDeletedWhileReimbursingIsLeftOutAndTheOthersAreReimburs
     EXPECT_FALSE(toasts.texts().contains(QStringLiteral("保存失败")));
     EXPECT_EQ(shown()->selection().length(), 0);
     EXPECT_EQ(server->requestsTo(kBaoxiao).size(), 1u);
+}
+
+// A ticked bill gets a change here while the server is asked, and the
+// change is not sent yet (an edit of its remark): the server accepted the
+// reimbursement (or its undoing) of every ticked bill, so the screen stores
+// it over the change, clears the ticks and says nothing failed; the change
+// and the reimbursement go out together at the next upload.
+TEST_F(BxPagesTest, AnAcceptedAnswerIsStoredWhileATickedBillHasAnUnsentChange) {
+    BxRoutes::instance().pickAccount = [this](QWidget*, const QString&, bool, BxRoutes::OnPicked done) {
+        done(account(9, 100, "Salary <card>"));
+    };
+    const auto editRemark = [this](qint64 id) {
+        // The entry screen's save road, as its save key runs it.
+        bill_save::SaveInput in;
+        in.billType = Bill::TYPE_BAOXIAO;
+        in.moneyText = QString::number(storedBill(id)->money);
+        in.feeText = QStringLiteral("0");
+        in.couponText = QStringLiteral("0");
+        Category taxi(QStringLiteral("交通"), 0);
+        taxi.id = 31;
+        taxi.bookId = kBook;
+        taxi.userid = QStringLiteral("A");
+        in.category = taxi;
+        in.bookId = kBook;
+        in.editBill = storedBill(id);
+        in.remark = QStringLiteral("出租车");
+        in.time = QDateTime::fromSecsSinceEpoch(storedBill(id)->time);
+        EXPECT_EQ(bill_save::save(in).outcome, bill_save::Outcome::Saved);
+    };
+    const struct {
+        const char* name;
+        int tab;
+        QList<qint64> ticked;
+        const char* button;
+        QString path;
+        // The ticked bill changed here meanwhile, and how.
+        qint64 changed;
+        std::function<void(qint64)> change;
+        double balanceAfter;
+    } cases[] = {
+        {"reimbursing", 0, {1, 2}, "bxNext", kBaoxiao, 2, editRemark, 180},
+        // A reimbursed bill's form refuses edits: its change is one stored
+        // by another road.
+        {"undoing", 1, {5}, "bxUndo", kUndo, 5,
+         [this](qint64 id) {
+             Bill b = *storedBill(id);
+             b.status = Bill::STATUS_CHANGED;
+             b.remark = QStringLiteral("出租车");
+             store({b});
+         },
+         40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->replyJson(c.path, ok());
+        server->holdReplies(c.path);
+        open(c.tab);
+        for (qint64 id : c.ticked) tick(id);
+        tapBar(c.button);
+        waitForConfirmation();
+        ASSERT_NO_FATAL_FAILURE(confirmWithTheAnswerHeld());
+        c.change(c.changed);
+        ASSERT_EQ(storedBill(c.changed)->status, Bill::STATUS_CHANGED);
+        toasts.clear();
+
+        server->stopHolding(c.path);
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return bar() == nullptr; })) << "the bills stayed ticked";
+        settle();
+        EXPECT_FALSE(toasts.texts().contains(QStringLiteral("保存失败")))
+            << toasts.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown()->selection().length(), 0);
+        EXPECT_EQ(balance(9), c.balanceAfter);
+        for (qint64 id : c.ticked) {
+            EXPECT_EQ(storedBill(id)->hasBaoxiaoed(), c.tab == 0) << id;
+            EXPECT_FALSE(hasRow(id)) << id;
+        }
+        const Bill kept = *storedBill(c.changed);
+        EXPECT_EQ(kept.remark, QStringLiteral("出租车"));
+        EXPECT_EQ(kept.status, Bill::STATUS_CHANGED);
+        EXPECT_EQ(server->requestsTo(c.path).size(), 1u);
+
+        const QList<Bill> sent = upload();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].id, c.changed);
+        EXPECT_EQ(sent[0].remark, QStringLiteral("出租车"));
+        EXPECT_EQ(sent[0].hasBaoxiaoed(), c.tab == 0);
+        window.reset();
+        store(account(9, 100, "Salary <card>"));
+    }
 }

@@ -155,20 +155,65 @@ TEST_F(BxPresenterTest, FailedLocalSaveLeavesNeitherBalanceNorBillsHalfWritten) 
     EXPECT_EQ(view->calls, QStringList{"done baoxiao false"});
 }
 
-// A chosen bill edited here meanwhile keeps its edit; then no bill is marked
-// and no balance changes.
-TEST_F(BxPresenterTest, ABillEditedHereMeanwhileMakesTheMirrorWriteNothing) {
-    server->replyJson(kBaoxiao, ok());
-    const QList<Bill> chosen = selection({1, 2, 3});
-    Bill edited = *storedBill(2);
-    edited.status = Bill::STATUS_CHANGED;
-    edited.remark = QStringLiteral("edited here");
-    store({edited});
-    EXPECT_FALSE(runTask(presenter->doBaoxiao(account(4, 100), chosen, 100, std::nullopt)).value_or(true));
-    expectNothingLocalChanged();
-    EXPECT_EQ(storedBill(2)->remark, QStringLiteral("edited here"));
-    EXPECT_EQ(view->calls, QStringList{"done baoxiao false"});
-    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("保存失败")});
+// A chosen bill edited here while the server was asked, the edit not sent
+// yet: the server accepted the reimbursement (or its undoing) of every
+// bill, so it is stored over the edit, which stays unsent and goes out with
+// it at the next upload. The account moves once, a second press with the
+// list's copies moves nothing.
+TEST_F(BxPresenterTest, AnAcceptedAnswerIsStoredOverAnUnsentEditOfAChosenBill) {
+    const struct {
+        const char* name;
+        bool undoing;
+        double balanceAfter;
+    } cases[] = {
+        {"reimbursing", false, 180},
+        {"undoing", true, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(account(4, 100, "Salary card"));
+        if (c.undoing)
+            store({reimbursed(bxBill(1, 30, 3000), 4, 30), reimbursed(bxBill(2, 50, 2000), 4, 50)});
+        else
+            store({bxBill(1, 30, 3000), bxBill(2, 50, 2000)});
+        events.clear();
+        toasts.clear();
+        view->calls.clear();
+        const QList<Bill> chosen = selection({1, 2});
+        Bill edited = *storedBill(2);
+        edited.status = Bill::STATUS_CHANGED;
+        edited.remark = QStringLiteral("edited here");
+        store({edited});
+
+        server->replyJson(c.undoing ? kUndo : kBaoxiao, ok());
+        const auto press = [&] {
+            return c.undoing ? runTask(presenter->unDoBaoxiao(chosen))
+                             : runTask(presenter->doBaoxiao(account(4, 100), chosen, 80, std::nullopt));
+        };
+        EXPECT_EQ(press(), std::optional<bool>(true));
+        EXPECT_EQ(balance(4), c.balanceAfter);
+        EXPECT_EQ(view->calls, QStringList{c.undoing ? "done undo true" : "done baoxiao true"});
+        EXPECT_EQ(events, kChangeEvents);
+        EXPECT_EQ(toasts.texts(), QStringList());
+        for (qint64 id : {1, 2}) EXPECT_EQ(storedBill(id)->hasBaoxiaoed(), !c.undoing) << id;
+        EXPECT_EQ(storedBill(1)->status, Bill::STATUS_SYNCED);
+        const Bill kept = *storedBill(2);
+        EXPECT_EQ(kept.remark, QStringLiteral("edited here"));
+        EXPECT_EQ(kept.status, Bill::STATUS_CHANGED) << "the edit is no longer to be sent";
+
+        // Pressed again with the list's copies: no money moves again.
+        EXPECT_EQ(press(), std::optional<bool>(true));
+        EXPECT_EQ(balance(4), c.balanceAfter);
+
+        // The upload carries the edit and the reimbursement's marks together.
+        const QList<Bill> sent = upload();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].id, 2);
+        EXPECT_EQ(sent[0].remark, QStringLiteral("edited here"));
+        EXPECT_EQ(sent[0].hasBaoxiaoed(), !c.undoing);
+        EXPECT_EQ(sent[0].targetid, c.undoing ? -1 : 4);
+        EXPECT_EQ(storedBill(2)->status, Bill::STATUS_SYNCED);
+    }
 }
 
 TEST_F(BxPresenterTest, UndoingTakesTheSharesBackFromTheirAccounts) {

@@ -3,6 +3,7 @@
 #include "core/platform/PlatformServices.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace {
 IPreferencesStore* g_store = nullptr;
@@ -142,6 +143,14 @@ bool KV::removeUserData(const QString& uid, const QStringList& globalKeys) {
     for (const QString& key : globalKeys) ok = store->remove(key.toStdString()) && ok;
     // Not left waiting in memory: the program may end before a delayed write.
     return store->flush() && ok;
+}
+
+bool KV::keepsUser(const QString& uid) {
+    auto* store = _store();
+    if (!store || uid.isEmpty()) return false;
+    const std::string prefix = (uid + QLatin1Char('_')).toStdString();
+    const std::vector<std::string> keys = store->keys();
+    return std::any_of(keys.begin(), keys.end(), [&prefix](const std::string& key) { return key.rfind(prefix, 0) == 0; });
 }
 
 std::optional<QString> KV::getSysString(const QString& key, std::optional<QString> def) {

@@ -54,6 +54,10 @@ public:
     // listed global keys, and writes the store at once; true when the
     // stored file holds none of them any more.
     static bool removeUserData(const QString& uid, const QStringList& globalKeys = {});
+    // Whether the store keeps any key for the user (those under "<uid>_"):
+    // it does for every user who has signed in on this device (signing out
+    // writes the user's lock keys) until removeUserData took them.
+    static bool keepsUser(const QString& uid);
 
     // Writes pending changes now; true when the disk holds every value.
     static bool flush();

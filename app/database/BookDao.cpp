@@ -1,9 +1,54 @@
 #include "database/BookDao.h"
 
+#include "core/KV.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
+#include "database/UserBudgetDao.h"
+
+namespace {
+
+// The book's bills, members, categories and row.
+bool deleteBookRows(const BookDao& books, qint64 bookId) {
+    const QStringList byBook{QStringLiteral("bookid")};
+    const QVariantList args{bookId};
+    return BillDao().deleteAll(byBook, args) && BookMemberDao().deleteAll(byBook, args) &&
+           CategoryDao().deleteAll(byBook, args) && books.deleteAll(byBook, args);
+}
+
+// Whether a user of this device other than the leaver still holds the book:
+// somebody whose bill in it waits to be sent (made here, so by a user of
+// this device), or a user the settings store keeps keys for who is tied to
+// the book by what the ledger holds of it (its row, member list, bills or
+// categories). The row alone cannot tell: the users of a device share one
+// row per book, which names the owner whether or not the owner uses this
+// device, and the member whose list stored it last. Nothing when a read
+// failed.
+std::optional<bool> heldByAnotherUser(QSqlDatabase& db, qint64 bookId, const QString& leaver) {
+    const auto unsent = sqlexec::select(
+        db, QStringLiteral("SELECT 1 FROM user_bill WHERE bookid=? AND COALESCE(userid,'')<>? AND status!=? LIMIT 1"),
+        {bookId, leaver, Bill::STATUS_SYNCED});
+    if (!unsent) return std::nullopt;
+    if (!unsent->empty()) return true;
+    const auto tied = sqlexec::select(
+        db,
+        QStringLiteral("SELECT uid FROM (SELECT userid AS uid FROM user_bill WHERE bookid=? "
+                       "UNION SELECT id FROM book_member WHERE bookid=? "
+                       "UNION SELECT userid FROM user_book2 WHERE bookid=? "
+                       "UNION SELECT memberid FROM user_book2 WHERE bookid=? "
+                       "UNION SELECT userid FROM category WHERE bookid=?) "
+                       "WHERE uid IS NOT NULL AND uid<>'' AND uid<>?"),
+        {bookId, bookId, bookId, bookId, bookId, leaver});
+    if (!tied) return std::nullopt;
+    for (const Json& row : *tied) {
+        const Json uid = row.value("uid", Json());
+        if (uid.is_string() && KV::keepsUser(QString::fromStdString(uid.get<std::string>()))) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::optional<Book> BookDao::findByUserAndId(const Json& bookId, const QString& userId) const {
     if (bookId.is_null()) return std::nullopt;
@@ -46,24 +91,28 @@ bool BookDao::deleteWithData(qint64 bookId) const {
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
-    const QStringList byBook{QStringLiteral("bookid")};
-    const QVariantList args{bookId};
-    if (!BillDao().deleteAll(byBook, args) || !BookMemberDao().deleteAll(byBook, args) ||
-        !CategoryDao().deleteAll(byBook, args) || !deleteAll(byBook, args))
-        return false;
-    return tx.commit();
+    return deleteBookRows(*this, bookId) && tx.commit();
 }
 
 bool BookDao::leaveBook(qint64 bookId, const QString& userId) const {
+    // The default book is every user's own: nobody leaves it.
+    if (bookId == BillDao::DEFAULT_BOOK_ID) return false;
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
+    const std::optional<bool> held = heldByAnotherUser(*db, bookId, userId);
+    if (!held) return false;
+    if (!*held) {
+        const QVariantList args{bookId};
+        return UserBudgetDao().deleteAll(QStringList{QStringLiteral("bookid")}, args) &&
+               deleteBookRows(*this, bookId) && tx.commit();
+    }
     const QVariantList theirs{bookId, userId};
     if (!BillDao().deleteAll(QStringList{QStringLiteral("bookid"), QStringLiteral("userid")}, theirs) ||
         !BookMemberDao().deleteAll(QStringList{QStringLiteral("bookid"), QStringLiteral("id")}, theirs))
         return false;
-    // The row stays for its owner, who may be another user of this device;
+    // The row stays for the other users of this device who hold the book;
     // without the member's name it is no longer in the member's list.
     const std::optional<Json> row = findItemById(Json(bookId));
     const Json member = row ? row->value("memberid", Json()) : Json();

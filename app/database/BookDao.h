@@ -20,11 +20,15 @@ public:
     // Removes the book together with its bills, members and categories in
     // one transaction; false (nothing removed) on failure.
     bool deleteWithData(qint64 bookId) const;
-    // Removes what a member holds of a book they left: their bills in it
-    // (unsent ones too), their membership and their name on the book's row.
-    // Bills of other users, the book's categories and the row, which names
-    // its owner, stay: another user of this device may hold the book still.
-    // One transaction; false, with nothing removed, on failure.
+    // Removes what a member holds of a book they left. While another user
+    // of this device holds the book (one the settings store keeps keys for,
+    // tied to the book by its row, members, bills or categories, or anybody
+    // whose bill in it is unsent), only the leaver's bills in it (unsent ones
+    // too), membership and name on the book's row go; the row, categories,
+    // budgets and the others' bills stay for them. Otherwise the whole book
+    // goes: its row, members, categories, budgets and every member's bills.
+    // The default book (-1) is never left: false, nothing removed. One
+    // transaction; false, with nothing removed, on failure.
     bool leaveBook(qint64 bookId, const QString& userId) const;
     // Replaces the books matching the terms by the list and, for every book
     // that lists members, that book's stored members, all in one transaction;

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 namespace keyboard_walk {
 
@@ -26,6 +27,12 @@ inline bool tabUntil(QWidget* window, const std::function<bool(QWidget*)>& reach
         press(window, Qt::Key_Tab);
     }
     return QApplication::focusWidget() && reached(QApplication::focusWidget());
+}
+
+// The name of the widget that has the focus, for a failure's message.
+inline std::string focusedName() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() + " (" + focus->metaObject()->className() + ")" : "nothing";
 }
 
 }  // namespace keyboard_walk

@@ -196,6 +196,8 @@ void Navigator::setHome(QWidget* home) {
 
 void Navigator::push(BasePage* page) {
     if (!page) return;
+    // Taken before the stack moves the keyboard into the page.
+    _openers.insert(page, QApplication::focusWidget());
     _stack->addWidget(page);
     _stack->setCurrentWidget(page);
     // A new screen visit before the page sends its first requests.
@@ -208,13 +210,7 @@ void Navigator::push(BasePage* page) {
 bool Navigator::pop() {
     if (_overlay->closeTop()) return true;
     if (!canPop()) return false;
-    QWidget* top = _stack->widget(_stack->count() - 1);
-    // The page stops hearing events now, not when it is finally deleted.
-    if (auto* page = qobject_cast<BasePage*>(top)) page->end();
-    _stack->removeWidget(top);
-    top->hide();
-    top->deleteLater();
-    _stack->setCurrentIndex(_stack->count() - 1);
+    _takeOut(_stack->widget(_stack->count() - 1));
     background_requests::beginVisit();
     emit pageChanged(currentPage());
     return true;
@@ -224,16 +220,30 @@ bool Navigator::removePage(QWidget* page) {
     const int index = page ? _stack->indexOf(page) : -1;
     if (index <= 0) return false;
     const bool wasCurrent = _stack->currentWidget() == page;
-    if (auto* p = qobject_cast<BasePage*>(page)) p->end();
-    _stack->removeWidget(page);
-    page->hide();
-    page->deleteLater();
+    _takeOut(page);
     if (wasCurrent) {
-        _stack->setCurrentIndex(_stack->count() - 1);
         background_requests::beginVisit();
         emit pageChanged(currentPage());
     }
     return true;
+}
+
+void Navigator::_takeOut(QWidget* page) {
+    const bool wasCurrent = _stack->currentWidget() == page;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = !focus || focus == page || page->isAncestorOf(focus);
+    const QPointer<QWidget> opener = _openers.take(page);
+    // The page stops hearing events now, not when it is finally deleted.
+    if (auto* p = qobject_cast<BasePage*>(page)) p->end();
+    _stack->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+    if (!wasCurrent) return;
+    _stack->setCurrentIndex(_stack->count() - 1);
+    // Hiding the page moved the keyboard on to the window's first tab stop;
+    // it belongs where it was before the page opened, unless that is gone.
+    if (hadFocus && opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
 }
 
 bool Navigator::canPop() const { return _stack->count() > 1; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +10,9 @@ class QStackedWidget;
 
 // The page stack of one main window: the home at index 0, pushed pages
 // above it, and the window's overlay layer (dialogs and sheets) over all.
-// Covered pages stay alive and keep their event handlers.
+// Covered pages stay alive and keep their event handlers. A page that
+// closes gives the keyboard back to the control that had it when the page
+// opened (the button pressed to open it), if that is still shown.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +45,12 @@ signals:
     void closeHeldChanged(bool held);
 
 private:
+    // The page leaves the stack; when the keyboard was on it, it goes back
+    // to the page's opener.
+    void _takeOut(QWidget* page);
+
     QStackedWidget* _stack;
     OverlayHost* _overlay;
+    // Per page on the stack, what had the keyboard when it was pushed.
+    QHash<const QWidget*, QPointer<QWidget>> _openers;
 };

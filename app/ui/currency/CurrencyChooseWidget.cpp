@@ -7,7 +7,8 @@ CurrencyChooseWidget::CurrencyChooseWidget(const QString& code, std::function<vo
     setMinimumWidth(72);
     setEnabled(enabled);
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // A tab stop only: a click leaves the entry screen's keypad its keys.
+    setFocusPolicy(Qt::TabFocus);
     if (onTap) connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
     _refreshText();
 }

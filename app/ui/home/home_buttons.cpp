@@ -16,7 +16,7 @@ QToolButton* homeBarButton(QWidget* parent, HomeIcon icon, const QString& toolti
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // A tab stop, as a tool button is: the keyboard reaches every action.
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(24, 24));
     button->setIcon(homeIcon(icon, themeProvider().current().appBarIcons));

@@ -8,6 +8,7 @@
 #include "core/database/SqlExec.h"
 #include "support/FakeBiometrics.h"
 #include "support/FullDisk.h"
+#include "support/KeyboardWalk.h"
 #include "support/TestSupport.h"
 #include "ui/auth/lock/LocalAuthCodeSetWidget.h"
 #include "ui/auth/lock/LocalAuthPage.h"
@@ -212,6 +213,41 @@ TEST_F(LockScreenTest, HardwareDigitsBackspaceAndDeleteWorkOtherKeysAreIgnored) 
     QTest::sendKeyEvent(QTest::Press, static_cast<QWidget*>(nullptr), Qt::Key_7, QStringLiteral("7"),
                         Qt::KeypadModifier);
     EXPECT_TRUE(waitUntil([&] { return !root->isLocked(); }));
+}
+
+// Without a mouse the PIN lock still leads to "无法验证?": Tab reaches the
+// help key, framed in either look, Enter or Space opens the sheet, its 关闭
+// closes it with the keyboard back on the key, and digits typed afterwards
+// still count for the PIN.
+TEST_F(LockScreenTest, TheKeyboardReachesTheHelpKey) {
+    local_auth::saveSecurityType(2, QStringLiteral("1357"));
+    startRoot();
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && root->lockPage() && root->lockPage()->isAncestorOf(focus);
+    }));
+    const std::pair<Qt::Key, const char*> keysAndLooks[] = {{Qt::Key_Return, "white"}, {Qt::Key_Space, "dblack"}};
+    for (const auto& [key, look] : keysAndLooks) {
+        SCOPED_TRACE(look);
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        QWidget* help = find("authKeyLeft");
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(keyboard_walk::tabUntil(root.get(), [help](QWidget* f) { return f == help; }, 10))
+            << "Tab does not reach the help key";
+        EXPECT_TRUE(screen_check::showsFocusFrame(help));
+        EXPECT_TRUE(waitForLayout());
+        screen_check::keep(screen_check::shot(root.get()), QStringLiteral("keyboard"),
+                           QStringLiteral("lock_help_%1").arg(QString::fromLatin1(look)));
+        press(key);
+        ASSERT_TRUE(waitUntil([&] { return find("localAuthErrorSheet") != nullptr; })) << "no help opened";
+        QWidget* close = find("authErrorClose");
+        ASSERT_TRUE(keyboard_walk::tabUntil(root.get(), [close](QWidget* f) { return f == close; }, 10));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return find("localAuthErrorSheet") == nullptr; }));
+        EXPECT_EQ(QApplication::focusWidget(), help) << "the keyboard is not back on the help key";
+    }
+    press(Qt::Key_1, "1");
+    EXPECT_EQ(dots()->typed(), 1);
 }
 
 TEST_F(LockScreenTest, FiveWrongPinsMakeDigitsWaitThirtySecondsEvenAfterARestart) {

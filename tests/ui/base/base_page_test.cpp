@@ -1,5 +1,6 @@
 #include "core/network/background_requests.h"
 #include "generated/l10n.h"
+#include "support/KeyboardWalk.h"
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
 #include "ui/base/BasePage.h"
@@ -7,7 +8,13 @@
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -139,6 +146,74 @@ TEST_F(BasePageTest, EachPageComingToTheTopBeginsAScreenVisit) {
     EXPECT_FALSE(told());
     ASSERT_TRUE(w.navigator()->pop());  // the page
     EXPECT_TRUE(toldOnceInThisVisit()) << "home again";
+}
+
+// A page that closes gives the keyboard back to the control that had it when
+// the page opened, whether it is popped or removes itself, and also when a
+// page above it was removed first; nothing goes to an opener that is gone
+// or hidden meanwhile. Another button comes first in the window's order of
+// tab stops, where the keyboard would otherwise land.
+TEST_F(BasePageTest, AClosedPageGivesTheKeyboardBackToItsOpener) {
+    KitWindow w;
+    w.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    Navigator* nav = w.navigator();
+    const auto pop = [](Navigator* n, QWidget*) { return n->pop(); };
+    const auto removeItself = [](Navigator* n, QWidget* page) { return n->removePage(page); };
+    const struct {
+        const char* what;
+        std::function<bool(Navigator*, QWidget*)> close;
+        std::function<void(QPointer<QPushButton>&)> meanwhile;
+        bool backOnOpener;
+    } cases[] = {
+        {"popped", pop, {}, true},
+        {"removing itself", removeItself, {}, true},
+        {"the opener hidden meanwhile", pop, [](QPointer<QPushButton>& b) { b->hide(); }, false},
+        {"the opener deleted meanwhile", pop, [](QPointer<QPushButton>& b) { delete b.data(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* first = new QPushButton(QStringLiteral("first"), w.home());
+        QPointer<QPushButton> opener = new QPushButton(QStringLiteral("opener"), w.home());
+        opener->move(0, 40);
+        first->show();
+        opener->show();
+        opener->setFocus(Qt::TabFocusReason);
+        auto* page = new BasePage();
+        new QLineEdit(page);
+        nav->push(page);
+        ASSERT_TRUE(waitUntil([&] { return page->isAncestorOf(QApplication::focusWidget()); }))
+            << "the page did not take the keyboard";
+        if (c.meanwhile) c.meanwhile(opener);
+        ASSERT_TRUE(c.close(nav, page));
+        ASSERT_EQ(nav->depth(), 1);
+        if (c.backOnOpener) {
+            EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == opener; }))
+                << "the keyboard is on " << keyboard_walk::focusedName();
+        } else {
+            EXPECT_FALSE(opener && QApplication::focusWidget() == opener.data());
+        }
+        delete first;
+        delete opener.data();
+    }
+
+    // Two pages: the upper one closes, then the lower, each giving the
+    // keyboard back to what opened it.
+    auto* opener = new QPushButton(QStringLiteral("opener"), w.home());
+    opener->show();
+    opener->setFocus(Qt::TabFocusReason);
+    auto* lower = new BasePage();
+    auto* inLower = new QPushButton(QStringLiteral("upper's opener"), lower);
+    nav->push(lower);
+    inLower->setFocus(Qt::TabFocusReason);
+    auto* upper = new BasePage();
+    new QLineEdit(upper);
+    nav->push(upper);
+    ASSERT_TRUE(nav->pop());
+    EXPECT_EQ(QApplication::focusWidget(), inLower);
+    ASSERT_TRUE(nav->pop());
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+    delete opener;
 }
 
 }  // namespace

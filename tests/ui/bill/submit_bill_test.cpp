@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/KV.h"
+#include "core/UserApiConfigs.h"
 #include "core/network/request_messages.h"
 #include "core/sync/DataSyncer.h"
 #include "bean/filter/DateFilter.h"
@@ -22,8 +23,10 @@
 #include "ui/bill/widget/CalculatePanel.h"
 #include "ui/bill/widget/InputCell.h"
 #include "ui/category/CategoryPresenter.h"
+#include "ui/category/CategoryRoutes.h"
 #include "ui/category/category_item.h"
 #include "ui/home/HomeRoutes.h"
+#include "ui/home/PlaceholderPage.h"
 #include "ui/home/home_buttons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
@@ -498,6 +501,69 @@ TEST_F(SubmitBillTest, TheKeyboardReachesTheChipsAndOpensThemWithEnterOrSpace) {
             EXPECT_TRUE(waitUntil([&] { return overlay() == nullptr; }));
             EXPECT_EQ(QApplication::focusWidget(), c) << name;
         }
+    }
+}
+
+// The top bar's category + and ×, and the currency chip beside the amount,
+// are tab stops: Enter (in the light look) or Space (in the dark one)
+// presses each as a click does and saves nothing. The category screen the +
+// opened and the currency sheet the chip opened give the keyboard back to
+// their control when Escape closes them; the × closes the entry screen. The
+// framed × is kept as a picture.
+TEST_F(SubmitBillTest, TheKeyboardReachesTheBarButtonsAndTheCurrencyChip) {
+    struct Routes {
+        Routes() {
+            CategoryRoutes::instance().categoryManage = [](int, const Book&) -> BasePage* {
+                return new PlaceholderPage(QStringLiteral("category_manage"), QStringLiteral("manage"));
+            };
+        }
+        ~Routes() { CategoryRoutes::instance() = CategoryRoutes::defaults(); }
+    } routes;
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    enum class Opens { Page, Sheet, Nothing };
+    const struct {
+        const char* name;
+        Opens opens;
+    } controls[] = {{"submitAddCategory", Opens::Page}, {"submitCurrencyChip", Opens::Sheet}, {"submitClose", Opens::Nothing}};
+    struct Look {
+        ~Look() { ThemeManager::instance().resetForTests(); }
+    } lookBack;
+    const std::pair<int, const char*> keysAndLooks[] = {{Qt::Key_Return, "white"}, {Qt::Key_Space, "dblack"}};
+    for (const auto& [key, look] : keysAndLooks) {
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        QPointer<SubmitBillPage> entry = openNew();
+        ASSERT_NE(entry, nullptr);
+        QWidget* window = this->window->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QSignalSpy saves(entry.data(), &SubmitBillPage::saveRequested);
+        for (const auto& c : controls) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(c.name), QKeySequence(key).toString()).toStdString());
+            auto* control = entry->findChild<QWidget*>(QString::fromLatin1(c.name));
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(keyboard_walk::tabUntil(window, [control](QWidget* f) { return f == control; }))
+                << "Tab does not reach it";
+            EXPECT_TRUE(screen_check::showsFocusFrame(control));
+            if (c.opens == Opens::Nothing)
+                screen_check::keep(screen_check::shot(window), QStringLiteral("keyboard"),
+                                   QStringLiteral("entry_close_%1").arg(QString::fromLatin1(look)));
+            keyboard_walk::press(window, key);
+            switch (c.opens) {
+            case Opens::Page:
+                ASSERT_TRUE(waitUntil([&] {
+                    return qobject_cast<PlaceholderPage*>(this->window->navigator()->currentPage()) != nullptr;
+                })) << "no screen opened";
+                break;
+            case Opens::Sheet: ASSERT_TRUE(waitUntil([&] { return overlay() != nullptr; })) << "no sheet opened"; break;
+            case Opens::Nothing:
+                EXPECT_TRUE(waitUntil([&] { return !entry || shown() != entry; })) << "the screen stays open";
+                continue;
+            }
+            keyboard_walk::press(window, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return shown() == entry && overlay() == nullptr; }));
+            EXPECT_EQ(QApplication::focusWidget(), control) << "the keyboard is not back on it";
+        }
+        EXPECT_EQ(saves.count(), 0);
     }
 }
 

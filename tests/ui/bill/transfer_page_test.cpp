@@ -5,11 +5,14 @@
 #include "submit_entry_fixture.h"
 
 #include "generated/l10n.h"
+#include "support/KeyboardWalk.h"
+#include "support/ScreenCheck.h"
 #include "ui/bill/submit/TransferPage.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widget/switches.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTabBar>
 
 namespace {
@@ -171,6 +174,29 @@ TEST_F(TransferPageTest, SwapMovesBothSidesAndTheSameAccountIsRefused) {
     EXPECT_EQ(side(false), 4);
     EXPECT_EQ(cardText("transferFromCard"), S::of().from_asset() + " | 0.00");
     EXPECT_TRUE(toasts.texts().isEmpty());
+}
+
+// The swap between the two accounts is a tab stop: Enter and Space swap as
+// a click does, and save nothing.
+TEST_F(TransferPageTest, TheKeyboardReachesTheSwapButton) {
+    openTransfer();
+    pick("transferFromCard", 3);
+    pick("transferToCard", 4);
+    QWidget* window = this->window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QSignalSpy saves(page, &SubmitBillPage::saveRequested);
+    auto* swap = page->transferPage()->findChild<QWidget*>(QStringLiteral("transferSwap"));
+    ASSERT_NE(swap, nullptr);
+    ASSERT_TRUE(keyboard_walk::tabUntil(window, [swap](QWidget* f) { return f == swap; })) << "Tab does not reach it";
+    EXPECT_TRUE(screen_check::showsFocusFrame(swap));
+    keyboard_walk::press(window, Qt::Key_Return);
+    EXPECT_EQ(side(true), 4);
+    EXPECT_EQ(side(false), 3);
+    keyboard_walk::press(window, Qt::Key_Space);
+    EXPECT_EQ(side(true), 3);
+    EXPECT_EQ(side(false), 4);
+    EXPECT_EQ(saves.count(), 0);
 }
 
 TEST_F(TransferPageTest, EditedBillsLoadTheirAccountsAndKeepTheirKindOfSwitch) {

@@ -152,8 +152,8 @@ TEST_F(BookDetailPageTest, AMemberIsRefusedTheOwnersRowsAndQuittingTheCurrentBoo
 
 // A member leaving a shared book: a sync is tried first; bills of the book
 // that are still unsent are counted in the confirmation as discarded; once
-// the server accepted, the leaver's bills of the book leave with the book,
-// while the bills of its other members stay.
+// the server accepted, the book leaves the device with every bill in it:
+// its owner never used this device, so nobody here holds it any more.
 TEST_F(BookDetailPageTest, LeavingASharedBookSyncsFirstAndTakesTheBooksBillsAlong) {
     struct Case {
         const char* name;
@@ -190,8 +190,8 @@ TEST_F(BookDetailPageTest, LeavingASharedBookSyncsFirstAndTakesTheBooksBillsAlon
         EXPECT_EQ(topRoute()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), c.message);
         confirmDialog();
         ASSERT_TRUE(::waitUntil([&] { return !guard; }));
-        EXPECT_FALSE(BookDao().findByUserAndId(Json(6), QStringLiteral("A")));
-        EXPECT_EQ(billIds(), (QList<qint64>{3, 4})) << "the owner's bill and the other book's bill stay";
+        EXPECT_FALSE(BookDao().findItemById(Json(6)));
+        EXPECT_EQ(billIds(), (QList<qint64>{4})) << "only the other book's bill stays";
     }
 }
 

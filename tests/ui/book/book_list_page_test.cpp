@@ -5,6 +5,7 @@
 #include "book_fixture.h"
 #include "bean/MonthBillList.h"
 #include "generated/l10n.h"
+#include "support/KeyboardWalk.h"
 #include "support/ScreenCheck.h"
 #include "ui/asset/run_deferred.h"
 #include "ui/base/Navigator.h"
@@ -21,7 +22,9 @@
 #include "ui/theme/ThemeManager.h"
 #include "utils/image/ImageCache.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QKeySequence>
 #include <QPainter>
 
 #include <QAbstractButton>
@@ -341,6 +344,44 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
 // the book list shows the default book at once and says the rest needs the
 // network; its retry shows the server's books once it answers. The copy
 // chooser does the same.
+// The bar's add and help buttons are tab stops: Enter or Space opens the
+// add sheet or the guide as a click does, and the closed sheet gives the
+// keyboard back to the add button.
+TEST_F(BookListPageTest, TheKeyboardReachesTheAddAndHelpButtons) {
+    freshStamps();
+    store({{.id = 1, .sort = 1}});
+    makeWindow(QSize(800, 900));
+    QWidget* win = window->window();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        BookListPage* p = open();
+        ASSERT_NE(p, nullptr);
+        auto* add = p->findChild<QWidget*>(QStringLiteral("bookListAdd"));
+        auto* help = p->findChild<QWidget*>(QStringLiteral("bookListHelp"));
+        ASSERT_NE(add, nullptr);
+        ASSERT_NE(help, nullptr);
+
+        ASSERT_TRUE(keyboard_walk::tabUntil(win, [add](QWidget* f) { return f == add; })) << "Tab reaches the add button";
+        EXPECT_TRUE(screen_check::showsFocusFrame(add));
+        keyboard_walk::press(win, key);
+        ASSERT_TRUE(waitUntil([&] { return inOverlay<QWidget>(QStringLiteral("bookAddOption0")) != nullptr; }))
+            << "the add sheet did not open";
+        keyboard_walk::press(win, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return topRoute() == nullptr; }));
+        EXPECT_EQ(QApplication::focusWidget(), add);
+
+        const size_t launched = urlLauncher->launched.size();
+        ASSERT_TRUE(keyboard_walk::tabUntil(win, [help](QWidget* f) { return f == help; })) << "Tab reaches help";
+        EXPECT_TRUE(screen_check::showsFocusFrame(help));
+        keyboard_walk::press(win, key);
+        EXPECT_TRUE(waitUntil([&] { return urlLauncher->launched.size() == launched + 1; })) << "no guide opened";
+        nav()->pop();
+        ASSERT_TRUE(waitUntil([&] { return nav()->depth() == 1; }));
+    }
+}
+
 TEST_F(BookListPageTest, OfflineTheDefaultBookShowsWithAWordOfWhyAndARetryFetchesTheRest) {
     OfflineSpell offline(server->baseUrl());
     makeWindow(QSize(800, 900));

@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QApplication>
@@ -525,6 +526,90 @@ TEST_F(HomeScreensTest, TheKeyboardWalksTheNavigationIntoTheSettingsAndShowsWher
         EXPECT_TRUE(screen_check::showsFocusFrame(row)) << row->metaObject()->className();
         screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("keyboard"),
                            QStringLiteral("home_settings_%1").arg(QString::fromLatin1(look)));
+    }
+}
+
+// The bar's statistics and calendar buttons are tab stops in every layout
+// that shows them: Enter (in the light look) or Space (in the dark one)
+// opens their screen as a click does, and closing it gives the keyboard back
+// to the button, framed; the framed button is kept as a picture.
+TEST_F(HomeScreensTest, TheKeyboardReachesTheBarsStatisticsAndCalendarButtons) {
+    seedMonth();
+    const struct {
+        QSize size;
+        const char* button;
+        const char* page;
+    } cases[] = {
+        {QSize(1200, 700), "homeStatsAction", "BillStatPage"},
+        {QSize(800, 900), "homeStatsAction", "BillStatPage"},
+        {QSize(800, 900), "homeCalendarAction", "CalendarHubPage"},
+        {QSize(450, 800), "homeCalendarAction", "CalendarHubPage"},
+    };
+    const std::pair<Qt::Key, const char*> keysAndLooks[] = {{Qt::Key_Return, "white"}, {Qt::Key_Space, "dblack"}};
+    for (const auto& c : cases) {
+        for (const auto& [key, look] : keysAndLooks) {
+            const QString tag = QStringLiteral("%1_%2x%3_%4")
+                                    .arg(QString::fromLatin1(c.button))
+                                    .arg(c.size.width())
+                                    .arg(c.size.height())
+                                    .arg(QString::fromLatin1(look));
+            SCOPED_TRACE(tag.toStdString());
+            ThemeManager::instance().choose(QString::fromLatin1(look));
+            HomeWindow w(c.size);
+            activate(w);
+            const QString name = QString::fromLatin1(c.button);
+            QStringList passed;
+            ASSERT_TRUE(tabUntil(
+                w.window.get(), [&](QWidget* f) { return f->objectName() == name && f->isVisible(); }, 60,
+                [&](QWidget* f) { passed << f->objectName() + QLatin1Char(':') + f->metaObject()->className(); }))
+                << "Tab passed " << passed.join(QStringLiteral(", ")).toStdString();
+            QWidget* button = QApplication::focusWidget();
+            EXPECT_TRUE(screen_check::showsFocusFrame(button));
+            press(w, key);
+            ASSERT_TRUE(waitUntil([&] {
+                QWidget* top = w.nav->currentPage();
+                return top && top != w.home && QLatin1String(top->metaObject()->className()) == QLatin1String(c.page);
+            })) << "the button opened nothing";
+            press(w, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
+            EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == button; }))
+                << "the keyboard went to " << keyboard_walk::focusedName();
+            EXPECT_TRUE(screen_check::showsFocusFrame(button));
+            screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("keyboard"), tag);
+        }
+    }
+}
+
+// Enter on the + opens the entry screen; Escape closes it and gives the
+// keyboard back to the +, so the next Enter opens a new entry, not the
+// profile (资料) that comes first among the window's tab stops. The framed +
+// is kept as a picture in both looks.
+TEST_F(HomeScreensTest, AClosedEntryScreenGivesTheKeyboardBackToThePlus) {
+    seedMonth();
+    for (const char* look : {"white", "dblack"}) {
+        SCOPED_TRACE(look);
+        ThemeManager::instance().choose(QString::fromLatin1(look));
+        HomeWindow w(QSize(1200, 700));
+        activate(w);
+        ASSERT_TRUE(tabUntil(w.window.get(), [](QWidget* f) {
+            return f->objectName() == QLatin1String("homeAddFab") && f->isVisible();
+        }));
+        QWidget* add = QApplication::focusWidget();
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            press(w, Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] {
+                auto* entry = qobject_cast<SubmitBillPage*>(w.nav->currentPage());
+                return entry && entry->isVisible();
+            })) << "Enter opened " << (w.nav->currentPage() ? w.nav->currentPage()->metaObject()->className() : "");
+            press(w, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; }));
+            ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == add; }))
+                << "the keyboard went to " << keyboard_walk::focusedName();
+        }
+        EXPECT_TRUE(screen_check::showsFocusFrame(add));
+        screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("keyboard"),
+                           QStringLiteral("home_add_back_%1").arg(QString::fromLatin1(look)));
     }
 }
 

@@ -37,7 +37,6 @@ KitButton* textButton(const QString& text, const QColor& color, qreal pixelSize,
     look.padding = QMargins(12, 8, 12, 8);
     b->setLook(look);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
     QLabel* label = b->addLabel(text, pixelSize);
     if (underline) {
         QFont f = label->font();
@@ -45,6 +44,11 @@ KitButton* textButton(const QString& text, const QColor& color, qreal pixelSize,
         label->setFont(f);
     }
     return b;
+}
+
+bool isEnter(const QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    return enter && !(e->modifiers() & ~Qt::KeypadModifier) && !e->isAutoRepeat();
 }
 
 QLabel* centredText(const QString& text, qreal pixelSize, QWidget* parent) {
@@ -132,6 +136,10 @@ void LocalAuthPage::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
 void LocalAuthPage::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
 void LocalAuthPage::wheelEvent(QWheelEvent* e) { e->accept(); }
 void LocalAuthPage::keyPressEvent(QKeyEvent* e) {
+    if (lock_screen_detail::isEnter(e) && pressFocusedButton(this)) {
+        e->accept();
+        return;
+    }
     if (auto* code = qobject_cast<AuthPanelCode*>(_panel)) {
         // A key that reached the cover (the focus was elsewhere in it) still
         // counts for the PIN.
@@ -219,6 +227,9 @@ AuthPanelCode::AuthPanelCode(bool withBio, std::function<void(bool)> callback, Q
     }
     auto* left = new lock_parts::RoundKey(QString(), withBio ? lock_parts::Glyph::Face : lock_parts::Glyph::Help, keypad);
     left->setObjectName(QStringLiteral("authKeyLeft"));
+    // Typed keys stand for the digits and the delete key, not for this one:
+    // it is a tab stop, so the keyboard reaches the way out of a lost PIN.
+    left->setFocusPolicy(Qt::TabFocus);
     QPointer<AuthPanelCode> self(this);
     connect(left, &QAbstractButton::clicked, this, [this, self] {
         if (_withBio) {
@@ -313,6 +324,11 @@ void AuthPanelCode::resizeEvent(QResizeEvent* e) {
 }
 
 void AuthPanelCode::keyPressEvent(QKeyEvent* e) {
+    // Enter presses the key the keyboard is on, as everywhere else.
+    if (lock_screen_detail::isEnter(e) && pressFocusedButton(this)) {
+        e->accept();
+        return;
+    }
     if (!DeviceUtils::isSupportRawKeyboard() || e->isAutoRepeat()) {
         e->accept();
         return;

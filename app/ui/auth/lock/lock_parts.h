@@ -32,8 +32,9 @@ private:
     Glyph _glyph;
 };
 
-// A round 68 x 68 key with a thin outline: a digit or a glyph. It never takes
-// the keyboard focus, so typed keys keep reaching the panel.
+// A round 68 x 68 key with a thin outline: a digit or a glyph. It takes no
+// keyboard focus unless its panel makes it a tab stop: typed keys stand for
+// the digits and reach the panel whichever key has the focus.
 class RoundKey : public QAbstractButton {
     Q_OBJECT
 public:

@@ -268,7 +268,6 @@ QWidget* SubmitBillPage::_buildTopBar() {
     close->setIcon(kitIcon(KitIconKind::Close, 22, theme.scheme.onSurface));
     close->setIconSize(QSize(22, 22));
     close->setAutoRaise(true);
-    close->setFocusPolicy(Qt::NoFocus);
     close->setToolTip(QStringLiteral("关闭"));
     // The screen may lie above a sheet rather than on the page stack.
     connect(close, &QToolButton::clicked, this, [this] { leaveRoute(this); });
@@ -278,7 +277,6 @@ QWidget* SubmitBillPage::_buildTopBar() {
     options.centerTitle = true;
     _addCate = new SubmitBillAddCateAction(billTypeProvider.value(), [this] { return selectBookProvider.value(); });
     _addCate->setObjectName(QStringLiteral("submitAddCategory"));
-    _addCate->setFocusPolicy(Qt::NoFocus);
     options.actions = {_addCate};
     if (!_editBill && !_tabs.isEmpty()) {
         _tabBar = new SubmitBillTabWidget(this, _tabs);

@@ -52,7 +52,8 @@ class TransferSwapButton : public QAbstractButton {
 public:
     explicit TransferSwapButton(QWidget* parent) : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // A tab stop only: a click leaves the keypad its keys.
+        setFocusPolicy(Qt::TabFocus);
         setFixedSize(20 + 2 * 16, 20 + 2 * 16);
     }
 

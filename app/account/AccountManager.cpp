@@ -35,7 +35,8 @@ std::optional<User> AccountManager::init() {
 }
 
 bool AccountManager::onPreLogin(const std::optional<User>& user, const std::optional<QString>& token) {
-    if (!_beforeLogin) _beforeLogin = Identity{_user, _token};
+    if (!_beforeLogin) _beforeLogin = Identity{_user, _token, _session};
+    _beginSession();
     _user = user;
     _token = token;
     // Switch caches read for the previous identity must not leak into this one.
@@ -49,6 +50,7 @@ void AccountManager::abandonLogin() {
     if (!_beforeLogin) return;
     _user = _beforeLogin->user;
     _token = _beforeLogin->token;
+    _session = _beforeLogin->session;
     _beforeLogin.reset();
     UserApiConfigs::resetUserCaches();
 }
@@ -120,6 +122,7 @@ bool AccountManager::onLogout() {
 }
 
 void AccountManager::_finishLogout() {
+    _beginSession();
     _user.reset();
     BookManager::init();
     _saveUserInfo(std::nullopt);
@@ -132,6 +135,7 @@ void AccountManager::resetForTests() {
     _user.reset();
     _token.reset();
     _beforeLogin.reset();
+    _beginSession();
 }
 
 QString AccountManager::tokenKeyOf(const QString& uid) { return kTokenPrefix + uid; }

@@ -32,6 +32,11 @@ public:
     // Whether this user is the one logged in: what an answer asked for
     // someone is checked against before it is stored.
     static bool isSignedIn(const QString& uid) { return _user && _user->id == uid; }
+    // Which sign-in the identity in memory belongs to: a new number at every
+    // sign-in and sign-out (a login given up puts the previous one back).
+    // Work begun for one sign-in checks it before it uses or stores what it
+    // got: the same user, even the same token, may be back in another one.
+    static quint64 session() { return _session; }
     // The global settings key that holds the user's login token.
     static QString tokenKeyOf(const QString& uid);
 
@@ -71,14 +76,18 @@ private:
     static void _loginNotSaved();
     static void _notifyRefresh();
     static void _finishLogout();
+    static void _beginSession() { _session = ++_sessionsBegun; }
 
     struct Identity {
         std::optional<User> user;
         std::optional<QString> token;
+        quint64 session = 0;
     };
 
     static inline std::optional<User> _user;
     static inline std::optional<QString> _token;
     // The identity before onPreLogin, while a login is in progress.
     static inline std::optional<Identity> _beforeLogin;
+    static inline quint64 _session = 0;
+    static inline quint64 _sessionsBegun = 0;
 };

@@ -10,6 +10,7 @@
 #include "core/sync/category_upload.h"
 #include "database/CategoryDao.h"
 #include "utils/image/ImageCache.h"
+#include "utils/upload/FileUploadProcessor.h"
 
 #include <QDebug>
 #include <QSet>
@@ -106,9 +107,11 @@ void addAvatars(const std::vector<Json>& rows, QSet<QString>& addresses) {
 }
 
 // The cache files of the user's bill pictures and avatars (the account's
-// and those of the user's memberships), except those that a row of
-// someone else (another user's bill or membership, a bill recorded signed
-// out) still shows: a shared book's picture stays for its other members.
+// and those of the user's memberships) and of the pictures uploaded for the
+// user in this run (a bill never saved names them in no row), except those
+// that a row of someone else (another user's bill or membership, a bill
+// recorded signed out) still shows: a shared book's picture stays for its
+// other members.
 bool erasePictures(QSqlDatabase& db, const QString& uid, const std::optional<QString>& avatar) {
     const QString pictures = QStringLiteral("SELECT images FROM user_bill WHERE images IS NOT NULL AND images<>'[]' AND ");
     const QString avatars = QStringLiteral("SELECT avatar FROM book_member WHERE avatar IS NOT NULL AND ");
@@ -123,6 +126,8 @@ bool erasePictures(QSqlDatabase& db, const QString& uid, const std::optional<QSt
     addPictureAddresses(*otherPictures, kept);
     addAvatars(*ownAvatars, gone);
     addAvatars(*otherAvatars, kept);
+    for (const QString& key : imageUploadProcessor().takeCachedKeys(uid))
+        for (const QString& address : Bill::getImageAddresses(key)) gone.insert(address);
     if (avatar && !avatar->isEmpty()) gone.insert(*avatar);
     bool removed = true;
     for (const QString& address : gone)

@@ -10,7 +10,8 @@
 // nobody else, budgets, plans, operation log) go in one transaction, then
 // the categories the server refused the user, every setting kept for that
 // user and the user's login token, then the cached pictures of the user's
-// bills and the avatar.
+// bills (also those uploaded in this run for a bill never saved) and the
+// avatar.
 //
 // Rows go by the user they belong to, never by whose name a book row
 // carries: another user's bills and categories stay in any book, and so do

@@ -3,6 +3,7 @@
 #include "core/KV.h"
 #include "generated/l10n.h"
 #include "support/TestSupport.h"
+#include "ui/account/DeleteAccountPages.h"
 #include "utils/image/ImageCache.h"
 #include "utils/image/PictureJobs.h"
 #include "utils/upload/FileUploadProcessor.h"
@@ -19,6 +20,10 @@ namespace {
 // that end each upload.
 struct UploadLog {
     std::vector<FileItemPtr> started;
+    // The token each item was sent with, and the key it got.
+    std::map<FileItem*, QString> tokens;
+    std::map<FileItem*, QString> keys;
+    int keysGiven = 0;
     std::map<FileItem*, std::shared_ptr<QTimer>> finishers;
     std::map<FileItem*, bool> results;
     int ended = 0;
@@ -35,10 +40,11 @@ class FakeUploader : public AbsFileUploader {
 public:
     FakeUploader(FileItemPtr item, std::shared_ptr<UploadLog> log) : AbsFileUploader(std::move(item)), _log(std::move(log)) {}
 
-    QCoro::Task<bool> startUpload(QString, Progress progress) override {
+    QCoro::Task<bool> startUpload(QString token, Progress progress) override {
         const FileItemPtr item = this->item();
         auto log = _log;
         log->started.push_back(item);
+        log->tokens[item.get()] = token;
         auto timer = std::make_shared<QTimer>();
         timer->setSingleShot(true);
         timer->start(3600 * 1000);
@@ -47,7 +53,11 @@ public:
         co_await *timer;
         ++log->ended;
         const bool ok = log->results[item.get()];
-        if (ok) item->fileKey = QStringLiteral("key-%1").arg(log->startsOf(item));
+        if (ok) {
+            // A key of its own per transfer, as the storage service gives.
+            item->fileKey = QStringLiteral("key-%1").arg(++log->keysGiven);
+            log->keys[item.get()] = *item->fileKey;
+        }
         co_return ok;
     }
 
@@ -58,6 +68,31 @@ private:
 QCoro::Task<std::optional<QString>> answerToken(std::optional<QString> token, int delayMs) {
     if (delayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
     co_return token;
+}
+
+// Upload tokens by user ("tok-A" for A). While it holds them, each answer
+// waits until the test lets that user's answers go.
+struct TokenDesk {
+    bool holding = false;
+    std::vector<std::pair<QString, std::shared_ptr<QTimer>>> gates;
+    std::map<QString, int> asked;
+    std::map<QString, int> answered;
+
+    void release(const QString& uid) {
+        for (auto& [who, gate] : gates)
+            if (who == uid && gate->isActive()) gate->start(0);
+    }
+    void releaseAll() {
+        for (auto& [who, gate] : gates)
+            if (gate->isActive()) gate->start(0);
+    }
+};
+
+QCoro::Task<std::optional<QString>> deskAnswer(QString uid, std::shared_ptr<QTimer> gate,
+                                               std::shared_ptr<TokenDesk> desk) {
+    if (gate) co_await *gate;
+    ++desk->answered[uid];
+    co_return QStringLiteral("tok-") + uid;
 }
 
 class UploadQueueTest : public AppTestBase {
@@ -109,7 +144,46 @@ protected:
         return int(std::count_if(items.begin(), items.end(), [status](const auto& i) { return i->status == status; }));
     }
 
+    void useTokenDesk() {
+        auto d = desk;
+        imageUploadProcessor().setTokenRequester([d](QString uid, int) {
+            ++d->asked[uid];
+            std::shared_ptr<QTimer> gate;
+            if (d->holding) {
+                gate = std::make_shared<QTimer>();
+                gate->setSingleShot(true);
+                gate->start(3600 * 1000);
+                d->gates.emplace_back(uid, gate);
+            }
+            return deskAnswer(uid, gate, d);
+        });
+    }
+    static void signIn(const QString& uid) {
+        User user;
+        user.id = uid;
+        ASSERT_TRUE(AccountManager::onPreLogin(user, QStringLiteral("login-") + uid));
+        ASSERT_TRUE(runTask(AccountManager::afterLogin()).value_or(false));
+    }
+    // Lets every token answer go and ends every transfer well, until the
+    // queue is empty.
+    void finishAll() {
+        desk->releaseAll();
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto& [item, timer] : log->finishers) {
+                if (!timer->isActive() || timer->interval() == 0) continue;
+                log->results[item] = true;
+                timer->start(0);
+            }
+            return imageUploadProcessor().queueSize() == 0 && log->ended == int(log->started.size());
+        }));
+    }
+    bool cached(const FileItemPtr& item) const {
+        const auto key = log->keys.find(item.get());
+        return key != log->keys.end() && ImageCache::instance().get(Bill::getImageUrls(key->second, false));
+    }
+
     std::shared_ptr<UploadLog> log;
+    std::shared_ptr<TokenDesk> desk = std::make_shared<TokenDesk>();
     std::shared_ptr<std::vector<int>> tokenCalls = std::make_shared<std::vector<int>>();
 };
 
@@ -232,6 +306,24 @@ TEST_F(UploadQueueTest, RetryAndWithdrawal) {
     ASSERT_TRUE(waitUntil([&] { return prepared[0]->status == FileItem::STATUS_FAILED; }));
     EXPECT_EQ(log->startsOf(prepared[0]), 0);
     EXPECT_EQ(q.queueSize(), 0);
+
+    // A picture that failed for want of a token stays its owner's: after
+    // they left, its retry is refused rather than sent with the next user's
+    // token.
+    User a;
+    a.id = QStringLiteral("A");
+    ASSERT_TRUE(AccountManager::onPreLogin(a, QStringLiteral("t")));
+    useTokenSource(std::nullopt);
+    auto orphan = batch(1, QStringLiteral("o"));
+    q.addUploadFiles(orphan);
+    ASSERT_TRUE(waitUntil([&] { return orphan[0]->status == FileItem::STATUS_FAILED; }));
+    AccountManager::onLogout();
+    User b;
+    b.id = QStringLiteral("B");
+    ASSERT_TRUE(AccountManager::onPreLogin(b, QStringLiteral("t")));
+    useTokenSource(QStringLiteral("tok"));
+    EXPECT_FALSE(q.retry(orphan[0]));
+    EXPECT_EQ(q.queueSize(), 0);
 }
 
 // The uploaded copy is kept in the picture cache for the user it was sent
@@ -241,7 +333,7 @@ TEST_F(UploadQueueTest, AnUploadEndingAfterItsUserLeftIsNotCached) {
     auto& q = imageUploadProcessor();
     for (const bool leaves : {false, true}) {
         SCOPED_TRACE(leaves ? "the user left" : "the user stayed");
-        // A cache of its own per round: both uploads get the same key.
+        // A cache of its own per round.
         const QString cache = leaves ? QStringLiteral("/cache-l") : QStringLiteral("/cache-s");
         ImageCache::instance().setRootForTests(dataDir() + cache);
         User a;
@@ -252,8 +344,11 @@ TEST_F(UploadQueueTest, AnUploadEndingAfterItsUserLeftIsNotCached) {
         ASSERT_TRUE(waitUntil([&] { return log->startsOf(items[0]) == 1; }));
         if (leaves) AccountManager::onLogout();
         log->finish(items[0]);
-        ASSERT_TRUE(waitUntil([&] { return items[0]->status == FileItem::STATUS_UPLOADED; }));
-        EXPECT_EQ(bool(ImageCache::instance().get(Bill::getImageUrls(items[0]->fileKey, false))), !leaves);
+        ASSERT_TRUE(waitUntil([&] { return items[0]->status != FileItem::STATUS_UPLOADING; }));
+        // A picture whose owner left is withdrawn: no form gets its key.
+        EXPECT_EQ(items[0]->status, leaves ? FileItem::STATUS_FAILED : FileItem::STATUS_UPLOADED);
+        EXPECT_EQ(items[0]->fileKey.has_value(), !leaves);
+        EXPECT_EQ(bool(ImageCache::instance().get(Bill::getImageUrls(log->keys[items[0].get()], false))), !leaves);
         AccountManager::onLogout();
     }
     ImageCache::instance().setRootForTests(std::nullopt);
@@ -293,6 +388,96 @@ TEST_F(UploadQueueTest, TokenIsKeptForAnHourPerUserAndLocation) {
     runTask(q.getUploadToken());
     EXPECT_EQ(tokenCalls->size(), 5u);
     AccountManager::resetForTests();
+}
+
+// A picture is uploaded for the user who picked it, in that sign-in: with
+// their token only, and never once they have left, whichever token answers
+// first and however long the queue. Nothing of a user who left, or whose
+// account was deleted, stays in the picture cache; the next user's pictures
+// upload and are cached as usual.
+TEST_F(UploadQueueTest, APictureGoesOnlyWithItsOwnersTokenAndNothingOfADepartedOwnerIsCached) {
+    ImageCache::instance().setRootForTests(dataDir() + QStringLiteral("/owners-cache"));
+    useTokenDesk();
+    struct Road {
+        const char* name;
+        QString next;  // who signs in after A
+        // A picks pictures and leaves; `before` gets what had started by then.
+        std::function<void(std::vector<FileItemPtr>& a, std::vector<FileItemPtr>& before)> leave;
+        // The tokens asked for A and for the next user answer in this order.
+        std::vector<QString> answers;
+    };
+    const QString A = QStringLiteral("A"), B = QStringLiteral("B");
+    auto pickAndSignOut = [&](int count) {
+        return [&, count](std::vector<FileItemPtr>& a, std::vector<FileItemPtr>& before) {
+            a = batch(count, QStringLiteral("a"));
+            imageUploadProcessor().addUploadFiles(a);
+            ASSERT_TRUE(waitUntil([&] { return desk->asked[A] >= 1; }));
+            if (!desk->holding) {
+                ASSERT_TRUE(waitUntil([&] { return log->started.size() >= before.size() + 6; }));
+            }
+            before = log->started;
+            AccountManager::onLogout();
+        };
+    };
+    const Road roads[] = {
+        {"A's token answers first", B, pickAndSignOut(1), {A, B}},
+        {"B's token answers first", B, pickAndSignOut(1), {B, A}},
+        {"A's queue is longer than what runs at once", B, pickAndSignOut(7), {}},
+        {"A signs in again", A, pickAndSignOut(7), {}},
+        {"A's account is deleted",
+         B,
+         [&](std::vector<FileItemPtr>& a, std::vector<FileItemPtr>& before) {
+             a = batch(7, QStringLiteral("e"));
+             imageUploadProcessor().addUploadFiles(a);
+             ASSERT_TRUE(waitUntil([&] { return log->started.size() >= before.size() + 6; }));
+             // One ends while A is signed in (kept in the cache, though no
+             // bill holds it yet) and the seventh takes its place.
+             log->finish(a[0]);
+             ASSERT_TRUE(waitUntil([&] { return a[0]->status == FileItem::STATUS_UPLOADED && log->startsOf(a[6]); }));
+             ASSERT_TRUE(cached(a[0]));
+             before = log->started;
+             delete_account::afterDeleteAccount();
+         },
+         {}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        desk->holding = !road.answers.empty();
+        desk->asked.clear();
+        desk->answered.clear();
+        signIn(A);
+        std::vector<FileItemPtr> a, next, before = log->started;
+        road.leave(a, before);
+        signIn(road.next);
+        next = batch(1, QStringLiteral("n"));
+        imageUploadProcessor().addUploadFiles(next);
+        for (const QString& who : road.answers) {
+            ASSERT_TRUE(waitUntil([&] { return desk->asked[who] >= 1; }));
+            desk->release(who);
+            ASSERT_TRUE(waitUntil([&] { return desk->answered[who] >= 1; }));
+        }
+        finishAll();
+
+        for (const FileItemPtr& item : a) {
+            const bool startedBefore = std::count(before.begin(), before.end(), item) > 0;
+            if (log->startsOf(item)) {
+                EXPECT_EQ(log->tokens[item.get()], QStringLiteral("tok-A")) << "A's picture";
+            }
+            if (!startedBefore) {
+                EXPECT_EQ(log->startsOf(item), 0) << "A's picture uploaded after A left";
+                EXPECT_NE(item->status, FileItem::STATUS_UPLOADED);
+            }
+            EXPECT_FALSE(cached(item)) << "A's picture is in the cache after A left";
+        }
+        for (const FileItemPtr& item : next) {
+            EXPECT_EQ(log->startsOf(item), 1);
+            EXPECT_EQ(log->tokens[item.get()], QStringLiteral("tok-") + road.next) << "the next user's picture";
+            EXPECT_EQ(item->status, FileItem::STATUS_UPLOADED);
+            EXPECT_TRUE(cached(item));
+        }
+        AccountManager::onLogout();
+    }
+    ImageCache::instance().setRootForTests(std::nullopt);
 }
 
 }  // namespace

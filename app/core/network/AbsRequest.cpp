@@ -128,6 +128,7 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         // Taken with the form's "fr", before any wait: the same user's token.
         OrderedTextMap headers = request._buildHeader();
         request._sentToken = request_environment::loginToken();
+        request._sentSession = request_environment::session();
         QByteArray body;
         if (formChars(request._params) < kFormJobChars) {
             body = form_encoding::encodeFormBody(request._params);
@@ -251,8 +252,9 @@ APIResult AbsRequest::_handleErrorAnswer(std::optional<int> ec, const std::optio
 // means the server no longer accepts the login, which is told whatever
 // request learnt it: the user finds the program signed out. A refusal of a
 // login that has ended since the request left (signed out, another user in)
-// is about nobody here: nothing is signed out, nor told. Signing out where
-// nobody is signed in would only lift the signed-out device's lock.
+// is about nobody here: nothing is signed out, nor told; so is one of an
+// earlier sign-in of the same user, whatever token it carried. Signing out
+// where nobody is signed in would only lift the signed-out device's lock.
 void AbsRequest::_handleInnerError(const std::optional<QString>& em) const {
     if (!em) throw ResponseFormatError("code 8888 without \"em\"");
     const Json inner = jsonutil::parseGuarded(em->toStdString());
@@ -262,7 +264,8 @@ void AbsRequest::_handleInnerError(const std::optional<QString>& em) const {
         return code != inner.end() && code->is_number_integer() && code->get<qint64>() == kLoginInvalid;
     }();
     if (loginEnded) {
-        if (request_environment::loginToken() != _sentToken) return;
+        if (request_environment::session() != _sentSession || request_environment::loginToken() != _sentToken)
+            return;
         // Sent without a login: there is nothing to sign out of.
         if (_sentToken) request_environment::logout();
     }

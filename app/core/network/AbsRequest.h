@@ -129,7 +129,9 @@ private:
     // Sent by the program on its own (background_requests): its failures
     // are not told.
     bool _background = false;
-    // The login token the request carried: a refusal of it signs out only
-    // that session.
+    // The login token the request carried and the sign-in it was sent in: a
+    // refusal of it signs out only that sign-in, and only while it still
+    // holds that token.
     std::optional<QString> _sentToken;
+    quint64 _sentSession = 0;
 };

@@ -38,6 +38,8 @@ std::optional<QString> signedInUserId() {
 
 std::optional<QString> loginToken() { return AccountManager::token(); }
 
+quint64 session() { return AccountManager::session(); }
+
 QString apiHost() {
     // A route the user picked comes back as stored; the path is joined to it.
     const QString host = HostConfig::getAPIHost();

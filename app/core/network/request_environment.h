@@ -13,6 +13,8 @@ namespace request_environment {
 
 std::optional<QString> signedInUserId();
 std::optional<QString> loginToken();
+// Which sign-in is in force (see AccountManager::session).
+quint64 session();
 // The API base URL, always ending with "/".
 QString apiHost();
 // Lets the host choice drop the shared client when the user picks a route.

@@ -40,9 +40,11 @@ QCoro::Task<> LoginTokenRefresher::_run(std::shared_ptr<LoginTokenRefresher> sel
             qDebug() << "token refresh: no token request is set up";
         } else {
             const QString uid = AccountManager::userId();
+            const quint64 session = AccountManager::session();
             const std::optional<QString> token = co_await hook(uid);
-            // A token is the asker's: whoever signed in meanwhile keeps theirs.
-            if (token && !token->isEmpty() && AccountManager::isSignedIn(uid))
+            // A token is the asking sign-in's: whoever signed in meanwhile,
+            // the same user again included, keeps theirs.
+            if (token && !token->isEmpty() && AccountManager::session() == session)
                 stored = co_await AccountManager::refreshToken(token);
         }
     } catch (const std::exception& e) {

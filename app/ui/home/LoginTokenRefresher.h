@@ -29,9 +29,9 @@ public:
 
     // A user is logged in and the stored token is missing or empty.
     static bool needRefresh();
-    // Ignored while running. Stores a token the server gives, then reports
-    // to the view (when it still exists) with the failed flag set when none
-    // was stored.
+    // Ignored while running. Stores a token the server gives while the
+    // sign-in that asked is still in force, then reports to the view (when
+    // it still exists) with the failed flag set when none was stored.
     QCoro::Task<> startRefreshToken();
 
     bool isRunning() const { return _running; }

@@ -1,5 +1,11 @@
 #include "utils/upload/FileItem.h"
 
+#include "account/AccountManager.h"
+
+UploadOwner UploadOwner::signedIn() { return {AccountManager::userId(), AccountManager::session()}; }
+
+bool UploadOwner::present() const { return AccountManager::session() == session; }
+
 std::shared_ptr<FileItem> FileItem::local(const QString& path) {
     auto item = std::make_shared<FileItem>();
     item->path = path;

@@ -4,6 +4,17 @@
 #include <memory>
 #include <optional>
 
+// Who a picture is uploaded for: the user who queued it, in that sign-in.
+struct UploadOwner {
+    QString userId;
+    quint64 session = 0;
+
+    // The user signed in now, in this sign-in.
+    static UploadOwner signedIn();
+    // This sign-in is still the one in force.
+    bool present() const;
+};
+
 // One file attached to a bill (a picture) with its upload state. The panel
 // that shows it and the queue that uploads it hold the same instance, so a
 // change the queue makes is what the panel sees.
@@ -25,8 +36,12 @@ public:
     // Failed because no upload token could be had: nothing of the picture
     // was sent, so asking again may succeed.
     bool retryable = false;
-    // Removed from its panel: the queue no longer sends it.
+    // Removed from its panel, or its owner left: the queue no longer sends
+    // it.
     bool withdrawn = false;
+    // Set when it is first queued: it is uploaded only with its owner's
+    // token, and only while its owner's sign-in lasts.
+    std::optional<UploadOwner> owner;
 
     // A newly picked picture.
     static std::shared_ptr<FileItem> local(const QString& path);

@@ -1,6 +1,5 @@
 #include "utils/upload/FileUploadProcessor.h"
 
-#include "account/AccountManager.h"
 #include "core/Clock.h"
 #include "core/HostConfig.h"
 #include "core/network/api/CommonAPI.h"
@@ -36,7 +35,10 @@ FileUploadProcessor& FileUploadProcessor::instance() {
 FileUploadProcessor::FileUploadProcessor() { _listenForAccountChanges(); }
 
 void FileUploadProcessor::_listenForAccountChanges() {
-    if (!_accountHandler) _accountHandler = EventBus::makeHandler([this](const EventPayload&) { clearTokens(); });
+    if (!_accountHandler) _accountHandler = EventBus::makeHandler([this](const EventPayload&) {
+        clearTokens();
+        _withdrawDeparted();
+    });
     EventBus::eventBus().removeListener(QStringLiteral("account.change"), _accountHandler);
     EventBus::eventBus().addListener(QStringLiteral("account.change"), _accountHandler);
 }
@@ -53,7 +55,11 @@ void FileUploadProcessor::removeCallback(const Callback& callback) {
 
 bool FileUploadProcessor::addUploadFiles(const std::vector<FileItemPtr>& items) {
     if (items.empty()) return false;
+    // The pictures are the signed-in user's from now on, whoever is signed
+    // in when their turn comes; a retried one stays its first owner's.
+    const UploadOwner owner = UploadOwner::signedIn();
     for (const auto& item : items) {
+        if (!item->owner) item->owner = owner;
         _queue.push_back(_factory ? _factory(item) : std::make_shared<QiniuFileUploader>(item));
     }
     unawaited(scheduleTask());
@@ -70,6 +76,7 @@ void FileUploadProcessor::withdraw(const FileItemPtr& item) {
 
 bool FileUploadProcessor::retry(const FileItemPtr& item) {
     if (!item || item->withdrawn || item->status != FileItem::STATUS_FAILED || !item->retryable) return false;
+    if (item->owner && !item->owner->present()) return false;
     item->status = FileItem::STATUS_NONE;
     item->retryable = false;
     item->percent = 0;
@@ -77,31 +84,60 @@ bool FileUploadProcessor::retry(const FileItemPtr& item) {
     return addUploadFiles({item});
 }
 
-std::vector<std::shared_ptr<AbsFileUploader>> FileUploadProcessor::_waiting(int& running) const {
+std::vector<std::shared_ptr<AbsFileUploader>> FileUploadProcessor::_waiting(const UploadOwner& owner,
+                                                                            int& running) const {
     running = 0;
     std::vector<std::shared_ptr<AbsFileUploader>> waiting;
     for (const auto& uploader : _queue) {
-        const int status = uploader->item()->status;
-        if (status == FileItem::STATUS_UPLOADING && ++running >= kMaxRunning) break;
-        if (status == FileItem::STATUS_NONE && !uploader->item()->withdrawn) waiting.push_back(uploader);
+        const FileItemPtr& item = uploader->item();
+        if (item->status == FileItem::STATUS_UPLOADING && ++running >= kMaxRunning) break;
+        if (item->status == FileItem::STATUS_NONE && !item->withdrawn && item->owner &&
+            item->owner->session == owner.session)
+            waiting.push_back(uploader);
     }
     return waiting;
 }
 
+void FileUploadProcessor::_withdrawDeparted() {
+    std::vector<FileItemPtr> told;
+    for (const auto& uploader : _queue) {
+        const FileItemPtr& item = uploader->item();
+        if (item->withdrawn || !item->owner || item->owner->present()) continue;
+        item->withdrawn = true;
+        // One being prepared or sent ends in its task, which checks the mark.
+        if (item->status == FileItem::STATUS_UPLOADING) continue;
+        item->status = FileItem::STATUS_FAILED;
+        item->retryable = false;
+        told.push_back(item);
+    }
+    std::erase_if(_queue, [](const auto& uploader) {
+        return uploader->item()->withdrawn && uploader->item()->status != FileItem::STATUS_UPLOADING;
+    });
+    for (const auto& item : told) _notify(item);
+}
+
 QCoro::Task<> FileUploadProcessor::scheduleTask() {
+    _withdrawDeparted();
+    const UploadOwner owner = UploadOwner::signedIn();
     int running = 0;
-    const std::vector<std::shared_ptr<AbsFileUploader>> collected = _waiting(running);
+    const std::vector<std::shared_ptr<AbsFileUploader>> collected = _waiting(owner, running);
     if (collected.empty()) co_return;
-    const std::optional<QString> token = co_await getUploadToken();
+    const std::optional<QString> token = co_await getUploadToken(owner);
+    // The owner left while the token came: their pictures are withdrawn,
+    // and the token is handed to nobody else's.
+    if (!owner.present()) {
+        _withdrawDeparted();
+        co_return;
+    }
     if (!token) {
         _failWithoutToken(collected);
         co_return;
     }
     // While the token came, other tasks may have started, ended or been
     // withdrawn: what runs now decides what may start.
-    const std::vector<std::shared_ptr<AbsFileUploader>> waiting = _waiting(running);
+    const std::vector<std::shared_ptr<AbsFileUploader>> waiting = _waiting(owner, running);
     const int free = std::min<int>(int(waiting.size()), kMaxRunning - running);
-    for (int i = 0; i < free; ++i) unawaited(runSingleTask(*token, waiting[i]));
+    for (int i = 0; i < free; ++i) unawaited(runSingleTask(owner, *token, waiting[i]));
 }
 
 void FileUploadProcessor::_failWithoutToken(const std::vector<std::shared_ptr<AbsFileUploader>>& collected) {
@@ -127,14 +163,15 @@ void FileUploadProcessor::_drop(const std::shared_ptr<AbsFileUploader>& uploader
     if (it != _queue.end()) _queue.erase(it);
 }
 
-QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<AbsFileUploader> uploader) {
+QCoro::Task<> FileUploadProcessor::runSingleTask(UploadOwner owner, QString token,
+                                                std::shared_ptr<AbsFileUploader> uploader) {
     const FileItemPtr item = uploader->item();
     // Another scheduling that waited for its token at the same time may have
-    // collected this item too: the first task to get here takes it.
+    // collected this item too: the first task to get here takes it. The
+    // token goes only with its own sign-in's pictures.
     if (item->status != FileItem::STATUS_NONE || item->withdrawn) co_return;
+    if (!item->owner || item->owner->session != owner.session || !owner.present()) co_return;
     item->status = FileItem::STATUS_UPLOADING;
-    // Who the picture is uploaded for: see below.
-    const QString asker = AccountManager::userId();
     QElapsedTimer timer;
     timer.start();
 
@@ -147,9 +184,10 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
     }
     // Only the re-encoded picture ever leaves the machine: a file that is no
     // picture, or too large to decode, fails here without being sent; so
-    // does a picture removed from its panel while it was prepared.
+    // does a picture removed from its panel, or whose owner left, while it
+    // was prepared.
     bool ok = false;
-    if (tempFile && !item->withdrawn) {
+    if (tempFile && !item->withdrawn && owner.present()) {
         item->path = tempFile;
         try {
             ok = co_await uploader->startUpload(token, [this](const FileItemPtr& it, double fraction) {
@@ -161,6 +199,13 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
             qDebug() << "upload failed:" << e.what();
         }
     }
+    // The owner left during the transfer: the picture is withdrawn, its key
+    // is given to no form.
+    if (!owner.present()) {
+        item->withdrawn = true;
+        item->fileKey.reset();
+        ok = false;
+    }
     item->status = ok ? FileItem::STATUS_UPLOADED : FileItem::STATUS_FAILED;
     qDebug().noquote() << "upload result:" << ok << timer.elapsed() << "ms" << item->toString();
     _notify(item);
@@ -170,11 +215,24 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(QString token, std::shared_ptr<
 
     _drop(uploader);
     unawaited(scheduleTask());
-    // The uploaded copy moves into the picture cache only while its user is
-    // signed in: after they left no row of theirs names it, so the erase of
-    // their pictures would never remove it.
-    if (ok && AccountManager::userId() == asker) ImageFileSuccessInterceptor().onUploadSuccess(item);
+    if (ok) _keepInCache(owner, item);
     _onTaskFinished(item, tempFile);
+}
+
+// The uploaded copy moves into the picture cache only while its owner's
+// sign-in lasts (checked just before), and the key is noted for the erase of
+// the owner's account: a bill that was never saved names it in no row.
+void FileUploadProcessor::_keepInCache(const UploadOwner& owner, const FileItemPtr& item) {
+    ImageFileSuccessInterceptor().onUploadSuccess(item);
+    if (item->fileKey && !owner.userId.isEmpty()) _cachedKeys[owner.userId] << *item->fileKey;
+}
+
+QStringList FileUploadProcessor::takeCachedKeys(const QString& uid) {
+    const auto it = _cachedKeys.find(uid);
+    if (it == _cachedKeys.end()) return {};
+    QStringList keys = std::move(it->second);
+    _cachedKeys.erase(it);
+    return keys;
 }
 
 QString FileUploadProcessor::_failureWords(bool prepared, bool refused) {
@@ -201,35 +259,39 @@ QString FileUploadProcessor::tokenSuffix() {
 
 void FileUploadProcessor::clearTokens() {
     _tokens.clear();
-    _tokenUser.clear();
+    _tokenSession.reset();
 }
 
 QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken() {
-    const QString uid = AccountManager::userId();
-    if (uid != _tokenUser) clearTokens();
-    _tokenUser = uid;
-    const auto kept = _tokens.find(tokenSuffix());
-    if (kept != _tokens.end() && kept->second.fetchedSec + kTokenLifetimeSec >= Clock::nowSec())
-        co_return kept->second.token;
-    std::optional<QString> token = co_await requestUploadToken();
-    if (!token) token = co_await requestUploadToken();
+    return getUploadToken(UploadOwner::signedIn());
+}
+
+QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken(UploadOwner owner) {
+    if (_tokenSession == owner.session) {
+        const auto kept = _tokens.find(tokenSuffix());
+        if (kept != _tokens.end() && kept->second.fetchedSec + kTokenLifetimeSec >= Clock::nowSec())
+            co_return kept->second.token;
+    }
+    std::optional<QString> token = co_await requestUploadToken(owner);
+    // No second try for a sign-in that has ended.
+    if (!token && owner.present()) token = co_await requestUploadToken(owner);
     co_return token;
 }
 
-QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken() {
-    const QString uid = AccountManager::userId();
+// The answer is its asker's: the caller hands it only to the owner's
+// pictures, and it is kept only while the owner's sign-in lasts.
+QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken(UploadOwner owner) {
     const QString suffix = tokenSuffix();
     std::optional<QString> token;
     if (_requester) {
-        token = co_await _requester(uid, kUploadKind);
+        token = co_await _requester(owner.userId, kUploadKind);
     } else {
-        token = co_await tokenFromServer(uid, kUploadKind);
+        token = co_await tokenFromServer(owner.userId, kUploadKind);
     }
     if (!token) co_return std::nullopt;
-    // Kept only while the same user is logged in.
-    if (AccountManager::userId() == uid) {
-        if (uid != _tokenUser) clearTokens();
-        _tokenUser = uid;
+    if (owner.present()) {
+        if (_tokenSession != owner.session) clearTokens();
+        _tokenSession = owner.session;
         _tokens[suffix] = KeptToken{*token, Clock::nowSec()};
     }
     co_return token;
@@ -240,6 +302,7 @@ ImageFileProcess FileUploadProcessor::getFileProcessor(const FileItemPtr&) const
 void FileUploadProcessor::resetForTests() {
     _queue.clear();
     _callbacks.clear();
+    _cachedKeys.clear();
     _factory = {};
     _requester = {};
     clearTokens();

@@ -24,7 +24,12 @@ using UploadTokenRequester = std::function<QCoro::Task<std::optional<QString>>(Q
 // before its transfer began is never sent. When no upload token can be had,
 // the waiting items fail and may be retried.
 //
-// The upload token is kept in memory only, per user and location, for an
+// Each picture belongs to the user who queued it, in that sign-in: it is
+// sent only with a token asked for that sign-in, and when the sign-in ends
+// (sign-out, another sign-in, the account's deletion) it is withdrawn: not
+// sent, and not kept in the picture cache if its transfer was under way.
+//
+// The upload token is kept in memory only, per sign-in and location, for an
 // hour; it is dropped when the account changes.
 class FileUploadProcessor {
 public:
@@ -46,23 +51,29 @@ public:
     // The item left its panel: a waiting item leaves the queue, one being
     // prepared stops before anything is sent.
     void withdraw(const FileItemPtr& item);
-    // Queues again an item that failed for want of a token; false for any
-    // other item.
+    // Queues again an item that failed for want of a token while its
+    // owner's sign-in lasts; false for any other item.
     bool retry(const FileItemPtr& item);
 
-    // Starts waiting items while fewer than 6 upload.
+    // Starts the signed-in user's waiting items while fewer than 6 upload.
     QCoro::Task<> scheduleTask();
-    // Carries one item to its end.
-    QCoro::Task<> runSingleTask(QString token, std::shared_ptr<AbsFileUploader> uploader);
-    // The kept token while younger than an hour, else a new one (two tries).
+    // Carries one item of the owner to its end with the owner's token.
+    QCoro::Task<> runSingleTask(UploadOwner owner, QString token, std::shared_ptr<AbsFileUploader> uploader);
+    // The owner's kept token while younger than an hour, else a new one (two
+    // tries); by default for the signed-in user.
     QCoro::Task<std::optional<QString>> getUploadToken();
-    QCoro::Task<std::optional<QString>> requestUploadToken();
+    QCoro::Task<std::optional<QString>> getUploadToken(UploadOwner owner);
+    QCoro::Task<std::optional<QString>> requestUploadToken(UploadOwner owner);
     ImageFileProcess getFileProcessor(const FileItemPtr& item) const;
 
     // "1" followed by the location mark.
     static QString tokenSuffix();
     // Forgets every kept token (account changes).
     void clearTokens();
+    // The keys of the user's pictures this run put into the picture cache,
+    // forgotten here: their account is erased, and a picture whose bill was
+    // never saved is named by no row.
+    QStringList takeCachedKeys(const QString& uid);
 
     // Where tokens come from (tests); by default the server's common area.
     void setTokenRequester(UploadTokenRequester requester) { _requester = std::move(requester); }
@@ -76,7 +87,10 @@ private:
     void _notify(const FileItemPtr& item);
     // The waiting items met before the sixth running one, in queue order;
     // `running` counts the running ones met.
-    std::vector<std::shared_ptr<AbsFileUploader>> _waiting(int& running) const;
+    std::vector<std::shared_ptr<AbsFileUploader>> _waiting(const UploadOwner& owner, int& running) const;
+    // Withdraws the items whose owner's sign-in has ended.
+    void _withdrawDeparted();
+    void _keepInCache(const UploadOwner& owner, const FileItemPtr& item);
     void _failWithoutToken(const std::vector<std::shared_ptr<AbsFileUploader>>& collected);
     void _drop(const std::shared_ptr<AbsFileUploader>& uploader);
     void _onTaskFinished(const FileItemPtr& item, const std::optional<QString>& tempFile);
@@ -94,8 +108,9 @@ private:
     std::vector<Callback> _callbacks;
     UploadTokenRequester _requester;
     UploaderFactory _factory;
-    QString _tokenUser;
-    std::map<QString, KeptToken> _tokens;  // by suffix, for _tokenUser
+    std::optional<quint64> _tokenSession;
+    std::map<QString, KeptToken> _tokens;  // by suffix, for _tokenSession
+    std::map<QString, QStringList> _cachedKeys;  // by user
     EventHandler _accountHandler;
 };
 

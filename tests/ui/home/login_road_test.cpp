@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/HostConfig.h"
 #include "core/KV.h"
+#include "core/json_parse.h"
 #include "core/network/AbsRequest.h"
 #include "core/platform/PlatformServices.h"
 #include "database/BillDao.h"
@@ -136,6 +137,49 @@ TEST_F(LoginRoadTest, TokenAnswerWithoutATokenOffersRetry) {
     QTest::mouseClick(retry, Qt::LeftButton);
     waitFor([&] { return server->requestsTo(QStringLiteral("/account/refreshtoken")).size() == 2; });
     EXPECT_EQ(server->requestsTo(QStringLiteral("/account/refreshtoken")).size(), 2u);
+}
+
+// A refresh asked by a sign-in that has ended is about nobody here, even
+// when the same user is back, with the same token or a new one: its token
+// does not replace the new sign-in's, and its refusal signs nobody out.
+TEST_F(LoginRoadTest, TheRefreshOfAnEndedSignInLeavesTheNextSignInAsItIs) {
+    struct Case {
+        const char* name;
+        Json answer;
+        QString nextToken;  // the token of the next sign-in
+    };
+    const Json refused{{"ec", 8888}, {"em", jsonutil::dump(Json{{"code", 40005}, {"msg", "登录已失效"}})}};
+    const Case cases[] = {
+        {"accepted, the next sign-in has a token", Json{{"ec", 200}, {"data", {{"v", "tok-old"}}}}, "tok-new"},
+        {"accepted, the next sign-in has none either", Json{{"ec", 200}, {"data", {{"v", "tok-old"}}}}, ""},
+        {"refused, the next sign-in has a token", refused, "tok-new"},
+        {"refused, the next sign-in has none either", refused, ""},
+    };
+    LoginTokenRefresher::requestHook() = savedTokenHook;
+    struct QuietView : ITokenRefreshView {
+        void onRefreshFinished() override {}
+    } view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->holdReplies(QStringLiteral("/account/refreshtoken"));
+        server->replyJson(QStringLiteral("/account/refreshtoken"), c.answer);
+        login(QString());
+        auto refresher = std::make_shared<LoginTokenRefresher>(&view);
+        const auto refreshed = ended(refresher->startRefreshToken());
+        ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
+        // The same user signs out and in again while the refresh is asked.
+        AccountManager::onLogout();
+        login(c.nextToken);
+        ASSERT_TRUE(runTask(AccountManager::afterLogin()).value_or(false));
+        server->stopHolding(QStringLiteral("/account/refreshtoken"));
+        server->releaseHeld();
+        ASSERT_TRUE(waitUntil(refreshed));
+        EXPECT_TRUE(AccountManager::isSignedIn(QStringLiteral("u1"))) << "the next sign-in was signed out";
+        EXPECT_EQ(AccountManager::token(), c.nextToken);
+        EXPECT_EQ(KV::getSysString(QStringLiteral("u_actok_u1")), c.nextToken);
+        EXPECT_TRUE(refresher->isFailed()) << "nothing was stored";
+        AccountManager::onLogout();
+    }
 }
 
 }  // namespace

@@ -734,6 +734,7 @@ public:
     QString login_tip_without_login_hint() const;
     QString logout() const;
     QString logout_confirm_msg() const;
+    QString logout_save_failed() const;
     QString logout_unsynced_msg() const;
     QString main_bill_empty_hint() const;
     QString main_bill_empty_title() const;
@@ -909,6 +910,7 @@ public:
     QString semantics_sort_by_time() const;
     QString settings_expand_sub_list() const;
     QString settings_expand_sub_list_hint() const;
+    QString settings_save_failed() const;
     QString settings_screen_resolution() const;
     QString share_card_bill_count() const;
     QString share_card_data() const;

@@ -179,6 +179,7 @@ QString S::bill_list_title() const { return Intl::message(QStringLiteral("bill_l
 QString S::bill_money_too_large() const { return Intl::message(QStringLiteral("bill_money_too_large"), QStringLiteral("输入金额太大")); }
 QString S::bill_preview_title() const { return Intl::message(QStringLiteral("bill_preview_title"), QStringLiteral("账单详情")); }
 QString S::bill_remark_title() const { return Intl::message(QStringLiteral("bill_remark_title"), QStringLiteral("账单备注")); }
+QString S::bill_save_disk_full() const { return Intl::message(QStringLiteral("bill_save_disk_full"), QStringLiteral("The disk is full: the bill was not saved")); }
 QString S::bill_source() const { return Intl::message(QStringLiteral("bill_source"), QStringLiteral("来源")); }
 QString S::bill_time() const { return Intl::message(QStringLiteral("bill_time"), QStringLiteral("账单时间")); }
 QString S::bill_time_switch_hint() const { return Intl::message(QStringLiteral("bill_time_switch_hint"), QStringLiteral("账单时间可以精确到具体时分")); }

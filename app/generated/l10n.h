@@ -196,6 +196,7 @@ public:
     QString bill_money_too_large() const;
     QString bill_preview_title() const;
     QString bill_remark_title() const;
+    QString bill_save_disk_full() const;
     QString bill_source() const;
     QString bill_time() const;
     QString bill_time_switch_hint() const;

@@ -178,6 +178,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"bill_money_too_large", &S::bill_money_too_large},
         {"bill_preview_title", &S::bill_preview_title},
         {"bill_remark_title", &S::bill_remark_title},
+        {"bill_save_disk_full", &S::bill_save_disk_full},
         {"bill_source", &S::bill_source},
         {"bill_time", &S::bill_time},
         {"bill_time_switch_hint", &S::bill_time_switch_hint},

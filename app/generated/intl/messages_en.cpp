@@ -182,6 +182,7 @@ const MessageLookup& messages() {
         {QStringLiteral("bill_money_too_large"), QStringLiteral("输入金额太大")},
         {QStringLiteral("bill_preview_title"), QStringLiteral("账单详情")},
         {QStringLiteral("bill_remark_title"), QStringLiteral("账单备注")},
+        {QStringLiteral("bill_save_disk_full"), QStringLiteral("The disk is full: the bill was not saved")},
         {QStringLiteral("bill_source"), QStringLiteral("来源")},
         {QStringLiteral("bill_time"), QStringLiteral("账单时间")},
         {QStringLiteral("bill_time_switch_hint"), QStringLiteral("账单时间可以精确到具体时分")},

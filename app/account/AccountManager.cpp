@@ -103,22 +103,31 @@ bool AccountManager::checkLogin(const std::optional<QString>& toastMsg) {
 }
 
 bool AccountManager::onLogout() {
-    // The lock, the token and the user leave the disk together, at once.
-    const KV::WriteThrough onDisk;
-    _beforeLogin.reset();
-    // The lock and token keys are the departing user's: the user stays set
-    // until these writes are done.
-    local_auth::saveSecurityType(-1);
-    UserApiConfigs::resetUserCaches();
-    // A category the server refused (perhaps only while busy) is offered
-    // again at the user's next sign-in.
-    category_upload::forgetRefusals(userId());
-    _token.reset();
-    // The store writes synchronously, so the token key is gone here and
-    // listeners of "account.change" already read the logged-out store.
-    _saveToken(std::nullopt);
-    _finishLogout();
-    return true;
+    {
+        // The lock, the token and the user leave the disk together, at once.
+        const KV::WriteThrough onDisk;
+        _beforeLogin.reset();
+        // The lock and token keys are the departing user's: the user stays set
+        // until these writes are done.
+        local_auth::saveSecurityType(-1);
+        UserApiConfigs::resetUserCaches();
+        // A category the server refused (perhaps only while busy) is offered
+        // again at the user's next sign-in.
+        category_upload::forgetRefusals(userId());
+        _token.reset();
+        // The store changes memory at once, so the token key is gone here and
+        // listeners of "account.change" already read the logged-out store.
+        _saveToken(std::nullopt);
+        _finishLogout();
+    }
+    // The scope's end wrote it. A sign-out the disk refused stays in force
+    // for this run and pending in the store, which writes it at the next
+    // write, flush or the quit the disk takes; until then the next start
+    // would sign the user in again, so the user is told.
+    if (KV::flush()) return true;
+    qWarning() << "logout: the sign-out was not saved; it is written once the disk takes it";
+    functions::toastHeld(S::of().logout_save_failed());
+    return false;
 }
 
 void AccountManager::_finishLogout() {

@@ -61,8 +61,10 @@ public:
     static bool checkLogin(const std::optional<QString>& toastMsg = std::nullopt);
     // Clears the departing user's app lock, the switch caches, the
     // categories the server refused and the token, then drops the user,
-    // reloads the book and sends "account.change" false.
-    // Always true.
+    // reloads the book and sends "account.change" false. True when the disk
+    // holds the sign-out; when it refused it, the user is signed out all the
+    // same, is told, and the store writes the sign-out once the disk takes a
+    // write (false).
     static bool onLogout();
     static void notifyLogin();
 

@@ -174,6 +174,15 @@ bool KV::flush() {
     return store && store->flush();
 }
 
+void KV::whenWritten(std::function<void(bool)> told) {
+    auto* store = _store();
+    if (!store) {
+        told(false);
+        return;
+    }
+    store->whenWritten(std::move(told));
+}
+
 KV::WriteThrough::~WriteThrough() {
     if (_depth == 1 && !_committed) flush();
     _end();

@@ -59,8 +59,13 @@ public:
     // writes the user's lock keys) until removeUserData took them.
     static bool keepsUser(const QString& uid);
 
-    // Writes pending changes now; true when the disk holds every value.
+    // Writes pending changes now (a write the disk refused included); true
+    // when the disk holds every value.
     static bool flush();
+    // Calls `told` once the changes made so far were written or refused (on
+    // this thread, after the coalesced write), with whether the disk holds
+    // them. What the disk refused stays in force and pending meanwhile.
+    static void whenWritten(std::function<void(bool)> told);
 
     // For the keys a program ended at once (killed, or stopped with the
     // session) must not forget: the app lock, its PIN and failed tries, the
@@ -72,7 +77,8 @@ public:
     // values they had before it, in memory too, so that what the user is told
     // was not saved is neither in force nor carried to the disk by a later
     // write. A scope that just ends keeps its changes in memory whatever the
-    // disk says (a logout goes on; a wrong PIN still counts).
+    // disk says (a logout goes on; a wrong PIN still counts), and pending:
+    // a later write, flush or the quit carries them to the disk.
     class WriteThrough {
     public:
         WriteThrough() { ++_depth; }

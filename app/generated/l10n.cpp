@@ -179,6 +179,7 @@ QString S::bill_list_title() const { return Intl::message(QStringLiteral("bill_l
 QString S::bill_money_too_large() const { return Intl::message(QStringLiteral("bill_money_too_large"), QStringLiteral("输入金额太大")); }
 QString S::bill_preview_title() const { return Intl::message(QStringLiteral("bill_preview_title"), QStringLiteral("账单详情")); }
 QString S::bill_remark_title() const { return Intl::message(QStringLiteral("bill_remark_title"), QStringLiteral("账单备注")); }
+QString S::bill_save_disk_full() const { return Intl::message(QStringLiteral("bill_save_disk_full"), QStringLiteral("The disk is full: the bill was not saved")); }
 QString S::bill_source() const { return Intl::message(QStringLiteral("bill_source"), QStringLiteral("来源")); }
 QString S::bill_time() const { return Intl::message(QStringLiteral("bill_time"), QStringLiteral("账单时间")); }
 QString S::bill_time_switch_hint() const { return Intl::message(QStringLiteral("bill_time_switch_hint"), QStringLiteral("账单时间可以精确到具体时分")); }
@@ -717,6 +718,7 @@ QString S::login_tip_try() const { return Intl::message(QStringLiteral("login_ti
 QString S::login_tip_without_login_hint() const { return Intl::message(QStringLiteral("login_tip_without_login_hint"), QStringLiteral("提示：不注册账号，也可以记账，但是不支持云同步")); }
 QString S::logout() const { return Intl::message(QStringLiteral("logout"), QStringLiteral("退出登录")); }
 QString S::logout_confirm_msg() const { return Intl::message(QStringLiteral("logout_confirm_msg"), QStringLiteral("确定要退出登录吗？")); }
+QString S::logout_save_failed() const { return Intl::message(QStringLiteral("logout_save_failed"), QStringLiteral("The sign-out could not be saved: make sure the disk has free space; it is saved as soon as there is room")); }
 QString S::logout_unsynced_msg() const { return Intl::message(QStringLiteral("logout_unsynced_msg"), QStringLiteral("Bills kept on this device until this account signs in again to sync them")); }
 QString S::main_bill_empty_hint() const { return Intl::message(QStringLiteral("main_bill_empty_hint"), QStringLiteral("点击顶部可切换月份")); }
 QString S::main_bill_empty_title() const { return Intl::message(QStringLiteral("main_bill_empty_title"), QStringLiteral("本月还没有账单哦")); }
@@ -892,6 +894,7 @@ QString S::semantics_sort_by_money() const { return Intl::message(QStringLiteral
 QString S::semantics_sort_by_time() const { return Intl::message(QStringLiteral("semantics_sort_by_time"), QStringLiteral("按时间排序")); }
 QString S::settings_expand_sub_list() const { return Intl::message(QStringLiteral("settings_expand_sub_list"), QStringLiteral("展开二级分类")); }
 QString S::settings_expand_sub_list_hint() const { return Intl::message(QStringLiteral("settings_expand_sub_list_hint"), QStringLiteral("记账时，如果第一个分类有二级分类，则展开")); }
+QString S::settings_save_failed() const { return Intl::message(QStringLiteral("settings_save_failed"), QStringLiteral("The setting could not be saved: make sure the disk has free space; it is saved as soon as there is room")); }
 QString S::settings_screen_resolution() const { return Intl::message(QStringLiteral("settings_screen_resolution"), QStringLiteral("Screen resolution")); }
 QString S::share_card_bill_count() const { return Intl::message(QStringLiteral("share_card_bill_count"), QStringLiteral("账单数量")); }
 QString S::share_card_data() const { return Intl::message(QStringLiteral("share_card_data"), QStringLiteral("数据")); }

@@ -196,6 +196,7 @@ public:
     QString bill_money_too_large() const;
     QString bill_preview_title() const;
     QString bill_remark_title() const;
+    QString bill_save_disk_full() const;
     QString bill_source() const;
     QString bill_time() const;
     QString bill_time_switch_hint() const;
@@ -734,6 +735,7 @@ public:
     QString login_tip_without_login_hint() const;
     QString logout() const;
     QString logout_confirm_msg() const;
+    QString logout_save_failed() const;
     QString logout_unsynced_msg() const;
     QString main_bill_empty_hint() const;
     QString main_bill_empty_title() const;
@@ -909,6 +911,7 @@ public:
     QString semantics_sort_by_time() const;
     QString settings_expand_sub_list() const;
     QString settings_expand_sub_list_hint() const;
+    QString settings_save_failed() const;
     QString settings_screen_resolution() const;
     QString share_card_bill_count() const;
     QString share_card_data() const;

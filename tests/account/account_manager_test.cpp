@@ -123,6 +123,46 @@ TEST_F(AccountManagerTest, ALoginOrTokenTheDiskRefusesLeavesThePreviousOne) {
     EXPECT_EQ(AccountManager::token(), QStringLiteral("first"));
 }
 
+// A sign-out the disk refused: the user is signed out in this run and told
+// so; the sign-out stays pending and is written by the next flush with room
+// again, or at the end (the store going, as at the quit), so the next start
+// is signed out with the lock off.
+TEST_F(AccountManagerTest, ASignOutTheDiskRefusedIsToldAndWrittenOnceThereIsRoom) {
+    const QString notSaved = QStringLiteral("退出登录保存失败，请确认磁盘空间充足，有空间后会自动保存");
+    enum class Then { Flush, End };
+    for (const Then then : {Then::Flush, Then::End}) {
+        SCOPED_TRACE(then == Then::Flush ? "the next flush" : "the end");
+        login(userWithId("u1"), QStringLiteral("tok"));
+        ASSERT_TRUE(local_auth::saveSecurityType(2, QStringLiteral("1234")));
+        changes->clear();
+        ToastRecorder toasts;
+        {
+            FullDisk full(QFileInfo(settingsPath()).absolutePath());
+            EXPECT_FALSE(AccountManager::onLogout());
+            const int refused = full.refusals();
+            EXPECT_GE(refused, 1);
+            EXPECT_FALSE(KV::flush());
+            EXPECT_GT(full.refusals(), refused) << "the flush did not try the sign-out again";
+        }
+        EXPECT_EQ(toasts.texts(), QStringList{notSaved});
+        EXPECT_FALSE(AccountManager::isLogin());
+        EXPECT_EQ(*changes, std::vector<bool>{false});
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("u_actok_u1")) << "the full disk took a write";
+        file.close();
+        if (then == Then::Flush) {
+            EXPECT_TRUE(KV::flush());
+        }
+        restart();
+        EXPECT_FALSE(AccountManager::isLogin());
+        EXPECT_FALSE(KV::containsKey("u_actok_u1"));
+        EXPECT_FALSE(KV::containsKey("u_account_data"));
+        EXPECT_EQ(KV::getSysInt("u1_securityProtect", -1), -1);
+        EXPECT_FALSE(KV::containsKey("u1_securityPinCode"));
+    }
+}
+
 TEST_F(AccountManagerTest, UnreadableStoredUserStartsLoggedOutAndIsKept) {
     for (const char* stored : {"[1,2]", "not json {", R"({"id":5})", "null", ""}) {
         KV::saveSysString("u_account_data", QString::fromUtf8(stored));

@@ -453,6 +453,53 @@ TEST_F(SettingsWritesTest, AWriteThroughTheDiskRefusedIsTakenBackInMemory) {
     EXPECT_EQ(onDisk().value("u_actok_u1", ""), "kept");
 }
 
+// A change the disk refused stays pending: while the disk is full nothing
+// writes it again on its own (no loop of refused writes), each flush tries
+// it again, and with room again the next flush or the next change's write
+// puts it on the disk, where the next start reads it. The quit is tried in
+// a child below (SettingsAtQuitTest).
+TEST_F(SettingsWritesTest, AChangeTheDiskRefusedIsWrittenOnceThereIsRoom) {
+    enum class Then { Flush, NextChange };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {{"the next flush", Then::Flush}, {"the next change", Then::NextChange}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopenSettings();
+        auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+        ASSERT_NE(store, nullptr);
+        KV::saveSysInt("A_confu_baoxiaoon", 0);
+        ASSERT_TRUE(KV::flush());
+        {
+            FullDisk full(folder());
+            const int writes = store->fileWrites();
+            KV::saveSysInt("A_confu_baoxiaoon", 1);
+            ASSERT_TRUE(waitUntil([&] { return store->fileWrites() > writes && !store->writing(); }));
+            const int refused = full.refusals();
+            EXPECT_GE(refused, 1);
+            // A short look for writes nobody asked for.
+            pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
+            EXPECT_EQ(full.refusals(), refused) << "the refused write was tried again on its own";
+            EXPECT_FALSE(KV::flush());
+            EXPECT_GT(full.refusals(), refused) << "the flush did not try the refused write again";
+        }
+        EXPECT_EQ(onDisk().value("A_confu_baoxiaoon", -1), 0);
+        EXPECT_EQ(KV::getSysInt("A_confu_baoxiaoon"), 1) << "the change is in force meanwhile";
+        if (c.then == Then::Flush) {
+            EXPECT_TRUE(KV::flush());
+        } else {
+            const int writes = store->fileWrites();
+            KV::saveSysDouble("window_last_w", 801);
+            ASSERT_TRUE(waitUntil([&] { return store->fileWrites() > writes && !store->writing(); }));
+            EXPECT_TRUE(KV::saveSysDouble("window_last_w", 802)) << "the store still tells of a refusal";
+        }
+        EXPECT_EQ(onDisk().value("A_confu_baoxiaoon", -1), 1);
+        reopenSettings();
+        EXPECT_EQ(KV::getSysInt("A_confu_baoxiaoon"), 1);
+    }
+}
+
 constexpr const char* kQuitChild = "VELMORA_SETTINGS_QUIT_CHILD";
 
 // The program quitting as the user ends it, with a coalesced write handed to
@@ -485,7 +532,52 @@ TEST(SettingsQuitChild, QuitsWithWritesPending) {
     std::fflush(stdout);
 }
 
-class SettingsAtQuitTest : public AppTestBase {};
+constexpr const char* kRefusedQuitChild = "VELMORA_SETTINGS_REFUSED_QUIT_CHILD";
+
+// The program quitting after the disk refused a change and room came back,
+// with nothing changed since. Runs only when the test below starts this
+// suite again as its child, with the settings file's path.
+TEST(SettingsQuitChild, QuitsAfterTheDiskRefusedAChange) {
+    const QString path = qEnvironmentVariable(kRefusedQuitChild);
+    if (path.isEmpty()) GTEST_SKIP() << "the child of SettingsAtQuitTest";
+    Platform::reset();
+    auto store = std::make_shared<JsonFilePreferencesStore>(path);
+    Platform::registerPreferences(store);
+    KV::resetForTests();
+    ASSERT_TRUE(KV::init());
+    {
+        FullDisk full(QFileInfo(path).absolutePath());
+        KV::saveSysInt("A_confu_baoxiaoon", 1);
+        ASSERT_TRUE(waitUntil([&] { return store->fileWrites() == 1 && !store->writing(); }));
+        EXPECT_GE(full.refusals(), 1);
+    }
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    // Written by the quit itself, before the store goes.
+    EXPECT_EQ(settingsOnDisk(path).value("A_confu_baoxiaoon", -1), 1);
+    std::printf("quit\n");
+    std::fflush(stdout);
+}
+
+class SettingsAtQuitTest : public AppTestBase {
+protected:
+    // Runs one test of this suite as a child with `value` in the variable,
+    // and expects it to pass and to have quit.
+    static void runChild(const char* variable, const QString& value, const char* test) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(variable), value);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray out = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("quit\n")) << out.toStdString();
+    }
+};
 
 TEST_F(SettingsAtQuitTest, QuittingWithWritesPendingLeavesEveryValueOnTheDisk) {
     for (const char* held : {"queued", "syncing"}) {
@@ -493,18 +585,7 @@ TEST_F(SettingsAtQuitTest, QuittingWithWritesPendingLeavesEveryValueOnTheDisk) {
             const QString mode = QLatin1String(held) + QLatin1Char('|') + QLatin1String(later ? "later" : "none");
             SCOPED_TRACE(mode.toStdString());
             const QString path = dataDir() + QStringLiteral("/quit-%1-%2/settings.json").arg(held).arg(later);
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QLatin1String(kQuitChild), mode + QLatin1Char('|') + path);
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=SettingsQuitChild.QuitsWithWritesPending")});
-            ASSERT_TRUE(child.waitForStarted());
-            ASSERT_TRUE(child.waitForFinished(120000));
-            const QByteArray out = child.readAllStandardOutput();
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-            EXPECT_TRUE(out.contains("quit\n")) << out.toStdString();
+            runChild(kQuitChild, mode + QLatin1Char('|') + path, "SettingsQuitChild.QuitsWithWritesPending");
             const Json stored = settingsOnDisk(path);
             EXPECT_EQ(stored.value("first", ""), "handed to the writer");
             if (later) {
@@ -512,6 +593,15 @@ TEST_F(SettingsAtQuitTest, QuittingWithWritesPendingLeavesEveryValueOnTheDisk) {
             }
         }
     }
+}
+
+TEST_F(SettingsAtQuitTest, AChangeTheDiskRefusedIsWrittenAtTheQuitOnceThereIsRoom) {
+    const QString path = dataDir() + QStringLiteral("/refused/settings.json");
+    runChild(kRefusedQuitChild, path, "SettingsQuitChild.QuitsAfterTheDiskRefusedAChange");
+    // The next start reads it.
+    JsonFilePreferencesStore next(path);
+    ASSERT_TRUE(next.load());
+    EXPECT_EQ(next.get("A_confu_baoxiaoon"), Json(1));
 }
 
 }  // namespace

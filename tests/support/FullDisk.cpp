@@ -40,38 +40,66 @@ bool inFolder(int fd, const std::string& folder) {
     return n > 0 && std::string(target, size_t(n)).rfind(folder, 0) == 0;
 }
 
-using WriteFunction = ssize_t (*)(int, const void*, size_t);
-
-WriteFunction realWrite() {
-    // The C library's own, found behind this program's.
-    static const auto real = reinterpret_cast<WriteFunction>(::dlsym(RTLD_NEXT, "write"));
-    return real;
+// The C library's function of that name, found behind this program's.
+template <typename Function>
+Function realFunction(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-}  // namespace
+// Whether the disk refuses writes of that kind now.
+bool refuses(const Disk& d, bool positional) {
+    return d.refuse == FullDisk::Refuse::AllWrites || (d.refuse == FullDisk::Refuse::Writes && !positional);
+}
 
-extern "C" ssize_t write(int fd, const void* from, size_t n) {
+// Passes one write of `n` bytes on to the C library (`pass` writes the
+// first bytes given), or refuses it as a full disk does.
+template <typename Pass>
+ssize_t writeOrRefuse(int fd, size_t n, bool positional, Pass pass) {
     Disk& d = disk();
     if (d.active.load(std::memory_order_acquire)) {
         std::unique_lock lock(d.mutex);
-        if (d.active && d.refuse == FullDisk::Refuse::Writes && inFolder(fd, d.folder)) {
+        if (d.active && refuses(d, positional) && inFolder(fd, d.folder)) {
             if (d.freeBytes <= 0 && n > 0) {
                 ++d.refusals;
                 errno = ENOSPC;
                 return -1;
             }
-            const size_t fits = std::min<size_t>(n, size_t(d.freeBytes));
-            const ssize_t written = realWrite()(fd, from, fits);
+            const ssize_t written = pass(std::min<size_t>(n, size_t(d.freeBytes)));
             if (written > 0) d.freeBytes -= written;
             return written;
         }
     }
-    const WriteFunction real = realWrite();
-    if (!real) {
-        errno = ENOSYS;
-        return -1;
-    }
-    return real(fd, from, n);
+    return pass(n);
+}
+
+// A call the C library lacks.
+ssize_t missing() {
+    errno = ENOSYS;
+    return -1;
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* from, size_t n) {
+    static const auto real = realFunction<ssize_t (*)(int, const void*, size_t)>("write");
+    return writeOrRefuse(fd, n, false, [&](size_t fits) -> ssize_t {
+        return real ? real(fd, from, fits) : missing();
+    });
+}
+
+// SQLite writes its files at given places.
+extern "C" ssize_t pwrite(int fd, const void* from, size_t n, off_t at) {
+    static const auto real = realFunction<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    return writeOrRefuse(fd, n, true, [&](size_t fits) -> ssize_t {
+        return real ? real(fd, from, fits, at) : missing();
+    });
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* from, size_t n, off64_t at) {
+    static const auto real = realFunction<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    return writeOrRefuse(fd, n, true, [&](size_t fits) -> ssize_t {
+        return real ? real(fd, from, fits, at) : missing();
+    });
 }
 
 FullDisk::FullDisk(const QString& folder, qint64 freeBytes, Refuse refuse) {
@@ -86,7 +114,7 @@ FullDisk::FullDisk(const QString& folder, qint64 freeBytes, Refuse refuse) {
     d.active = true;
     // Syncs are refused by the program's fsync and fdatasync, which live
     // with FileSyncs: this keeps them in every program that uses a FullDisk.
-    EXPECT_TRUE(refuse == Refuse::Writes || FileSyncs::standInsLinked());
+    EXPECT_TRUE(refuse != Refuse::Syncs || FileSyncs::standInsLinked());
 }
 
 FullDisk::~FullDisk() {

@@ -44,6 +44,8 @@ DbTransaction::~DbTransaction() { rollback(); }
 bool DbTransaction::commit() {
     if (!_active) return false;
     if (!sqlexec::exec(_db, _outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + kSavepoint)) {
+        // Read before the undoing runs statements of its own.
+        _commitRefusedForSpace = sqlexec::failedForSpace(_db);
         rollback();
         return false;
     }
@@ -51,6 +53,10 @@ bool DbTransaction::commit() {
     --_depth;
     _syncAgain();
     return true;
+}
+
+bool DbTransaction::refusedForSpace() const {
+    return _commitRefusedForSpace.value_or(sqlexec::failedForSpace(_db));
 }
 
 void DbTransaction::rollback() {

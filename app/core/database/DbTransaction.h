@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <optional>
 
 // One transaction on the connection, undone unless commit() succeeds. Nested
 // ones are savepoints: inside another transaction it becomes part of it, and
@@ -36,6 +37,9 @@ public:
     bool ok() const { return _active; }
     // Makes the changes permanent (or part of the outer transaction).
     bool commit();
+    // Right after a statement inside it or its commit failed: whether that
+    // was for want of space (a full disk), so the user can be told so.
+    bool refusedForSpace() const;
     // Undoes every change since the start.
     void rollback();
 
@@ -47,6 +51,9 @@ private:
     bool _outermost = false;
     // Runs with synchronous=NORMAL, set back when it ends.
     bool _unsynced = false;
+    // Once the commit failed: whether for want of space (read before its
+    // undoing ran statements of its own).
+    std::optional<bool> _commitRefusedForSpace;
     static int _depth;
     // The connection's sync mode could not be set back when a replayable
     // transaction ended: the next transaction sets it first.

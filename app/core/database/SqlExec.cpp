@@ -116,6 +116,11 @@ sqlite3* sqliteHandle(QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+bool failedForSpace(QSqlDatabase& db) {
+    sqlite3* handle = sqliteHandle(db);
+    return handle && (sqlite3_extended_errcode(handle) & 0xFF) == SQLITE_FULL;
+}
+
 bool bindLikeQt(sqlite3_stmt* st, int at, const QVariant& v, int& rc) {
     if (v.isNull()) {
         rc = sqlite3_bind_null(st, at);

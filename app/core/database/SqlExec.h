@@ -36,6 +36,11 @@ std::optional<QVariant> scalar(QSqlDatabase& db, const QString& sql, const QVari
 // Identifier quoting for table and column names that may be SQL keywords.
 QString quoteName(const QString& name);
 
+// Right after a statement on the connection failed: whether SQLite refused
+// it for want of space (a full disk, or the ledger's page limit). After a
+// statement that succeeded the answer means nothing.
+bool failedForSpace(QSqlDatabase& db);
+
 // The SQLite handle under the Qt connection, or null for another driver.
 // Reading rows straight from it is far cheaper than through QSqlQuery.
 sqlite3* sqliteHandle(QSqlDatabase& db);

@@ -31,12 +31,19 @@ bool writeAtomically(const QString& path, const std::string& text) {
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath) : _filePath(std::move(filePath)) {}
 
-JsonFilePreferencesStore::~JsonFilePreferencesStore() { flush(); }
+JsonFilePreferencesStore::~JsonFilePreferencesStore() {
+    // Nobody is left to be told: the screens went before the store.
+    _waiters.clear();
+    flush();
+}
 
 bool JsonFilePreferencesStore::load() {
     flush();
     _values = Json::object();
     _dirty = false;
+    // Memory holds what the disk holds (or nothing, when it cannot be
+    // read): no write of the earlier values is owed any more.
+    _lastWriteOk = true;
     _removeStaleTempFiles();
     QFile file(_filePath);
     if (!file.exists()) {
@@ -125,8 +132,31 @@ bool JsonFilePreferencesStore::remove(const std::string& key) {
 
 bool JsonFilePreferencesStore::takeResetNotice() { return std::exchange(_resetNotice, false); }
 
+void JsonFilePreferencesStore::whenWritten(std::function<void(bool)> told) {
+    if (!_pending() && !_writingBeside) {
+        told(_lastWriteOk);
+        return;
+    }
+    _waiters.push_back({_changes, std::move(told)});
+}
+
+void JsonFilePreferencesStore::_tell(quint64 upTo, bool onDisk) {
+    std::vector<std::function<void(bool)>> due;
+    for (auto it = _waiters.begin(); it != _waiters.end();) {
+        if (it->first > upTo) {
+            ++it;
+            continue;
+        }
+        due.push_back(std::move(it->second));
+        it = _waiters.erase(it);
+    }
+    // Called once every waiter is off the list: one may change settings.
+    for (const auto& told : due) told(onDisk);
+}
+
 bool JsonFilePreferencesStore::_changed() {
     _dirty = true;
+    ++_changes;
     auto* app = QCoreApplication::instance();
     // Without a running application nothing would fire the timer.
     if (!app || QCoreApplication::closingDown()) return flush();
@@ -163,6 +193,7 @@ void JsonFilePreferencesStore::_writeBeside() {
     }
     _dirty = false;
     _writingBeside = true;
+    _changesWriting = _changes;
     _written->setFuture(worker_jobs::start(writerPool(), [path = _filePath, text = jsonutil::dump(_values)] {
         return writeAtomically(path, text) ? WriteOutcome::Written : WriteOutcome::Failed;
     }));
@@ -203,15 +234,21 @@ void JsonFilePreferencesStore::_settle(WriteOutcome outcome) {
         return;
     }
     ++_fileWrites;
+    // A refused write leaves `_dirty` as it is: the values stay pending
+    // (_pending()) and the next change, flush or the quit writes them, but
+    // nothing tries again on its own, which on a full disk would only fail
+    // over and over.
     _lastWriteOk = outcome == WriteOutcome::Written;
+    _tell(_changesWriting, _lastWriteOk);
 }
 
 bool JsonFilePreferencesStore::flush() {
     if (_timer) _timer->stop();
     if (_writingBeside) _endWriteBeside();
-    if (!_dirty) return _lastWriteOk;
+    if (!_pending()) return true;
     _dirty = false;
     ++_fileWrites;
     _lastWriteOk = writeAtomically(_filePath, jsonutil::dump(_values));
+    _tell(_changes, _lastWriteOk);
     return _lastWriteOk;
 }

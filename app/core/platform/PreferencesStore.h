@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,8 +32,13 @@ public:
     // the write to persistent storage; false when storage is known to fail.
     virtual bool set(const std::string& key, Json value) = 0;
     virtual bool remove(const std::string& key) = 0;
-    // Writes what is queued now; true when storage holds every value.
+    // Writes what is queued now (a write storage refused included); true
+    // when storage holds every value.
     virtual bool flush() { return true; }
+    // Calls `told` once the changes made so far were written or refused,
+    // with whether storage holds them; at once when none waits. It is not
+    // called when the store goes first.
+    virtual void whenWritten(std::function<void(bool)> told) { told(true); }
     // True once after a load that found the stored values unreadable and
     // started from an empty store.
     virtual bool takeResetNotice() { return false; }
@@ -56,6 +62,10 @@ public:
 // at the end. It first waits for a write in flight, or calls off one not
 // started, so an older snapshot never lands after a newer one. Pending
 // changes are written when the application quits and when the store goes.
+//
+// Values the disk refused stay pending until a write succeeds: the next
+// change's write, every flush() and the quit try them again (each write
+// holds every value). Nothing tries again on its own meanwhile.
 class JsonFilePreferencesStore : public IPreferencesStore {
 public:
     // How long a change may wait in memory before it is written.
@@ -75,6 +85,7 @@ public:
     bool set(const std::string& key, Json value) override;
     bool remove(const std::string& key) override;
     bool flush() override;
+    void whenWritten(std::function<void(bool)> told) override;
     bool takeResetNotice() override;
 
     const QString& filePath() const { return _filePath; }
@@ -96,6 +107,11 @@ private:
     enum class WriteOutcome { Dropped, Written, Failed };
 
     bool _changed();
+    // Values in memory the file does not hold yet: changes not written, or
+    // the last write refused.
+    bool _pending() const { return _dirty || !_lastWriteOk; }
+    // Tells the waiters for the changes up to `upTo` whether the disk holds them.
+    void _tell(quint64 upTo, bool onDisk);
     void _writeBeside();
     void _writtenBeside();
     void _endWriteBeside();
@@ -110,6 +126,12 @@ private:
     bool _resetNotice = false;
     bool _writingBeside = false;
     int _fileWrites = 0;
+    // Changes counted since the store was made, and the count the write
+    // beside the UI thread holds.
+    quint64 _changes = 0;
+    quint64 _changesWriting = 0;
+    // whenWritten() callers, with the count of changes they wait for.
+    std::vector<std::pair<quint64, std::function<void(bool)>>> _waiters;
     QString _damagedCopy;
     std::unique_ptr<QTimer> _timer;
     std::unique_ptr<QFutureWatcher<WriteOutcome>> _written;

@@ -13,7 +13,10 @@
 #include "ui/settings/settings_providers.h"
 #include "ui/theme/ThemeManager.h"
 #include "utils/crash/unawaited.h"
+#include "utils/functions.h"
 #include "utils/vibrate.h"
+
+#include <QTimer>
 
 namespace settings_switches {
 
@@ -28,10 +31,29 @@ void setHolder(SharedNotifier<N>& provider, V value) {
     if (auto holder = provider.peek()) holder->setValue(std::move(value));
 }
 
+// A refusal was told in this turn of the event loop.
+bool g_toldRefusal = false;
+
+// Says so when the disk refuses what a switch stored. The switch goes on
+// showing the stored value, which is in force: the store keeps it pending
+// and writes it at its next write, flush or the quit. The write is the
+// coalesced one beside the UI thread, so the answer comes a moment later,
+// for every switch it held in the same turn: those flipped in a row are
+// told once.
+void sayWhenNotSaved() {
+    KV::whenWritten([](bool onDisk) {
+        if (onDisk || g_toldRefusal) return;
+        g_toldRefusal = true;
+        QTimer::singleShot(0, [] { g_toldRefusal = false; });
+        functions::toastHeld(S::of().settings_save_failed());
+    });
+}
+
 }  // namespace
 
 void onUpdateSwitch(const QString& key, const std::optional<QString>& event, bool value) {
     UserApiConfigs::updateUserSwitch(key, value ? 1 : 0);
+    sayWhenNotSaved();
     if (event) EventBus::eventBus().sendEvent(*event, value);
     if (!AccountManager::isLogin()) return;
     unawaited(UserAPI().updateConfig(AccountManager::userId(), Json{{key.toStdString(), value ? 1 : 0}}));
@@ -75,6 +97,7 @@ bool toggleBudgetEntry(bool shown) {
     vibrate::vibrate_click();
     if (!AccountManager::checkLogin()) return false;
     budget_helper::switchBudgetEntry(!shown, false);
+    sayWhenNotSaved();
     setHolder(home_page::homeEntryBudgetProvider(), !shown);
     return true;
 }
@@ -97,6 +120,7 @@ void toggleBillTime(bool shown) {
 void toggleQuickOpen(bool shown) {
     vibrate::vibrate_click();
     KV::saveUserBool(kQuickOpenKey, !shown);
+    sayWhenNotSaved();
 }
 
 void toggleThousands(bool shown) {
@@ -110,6 +134,7 @@ void toggleThousands(bool shown) {
 void toggleExpandSubList(bool shown) {
     vibrate::vibrate_click();
     UserApiConfigs::updateExpandSubList(!shown);
+    sayWhenNotSaved();
 }
 
 void toggleWeeklyStatEntry() {
@@ -118,6 +143,7 @@ void toggleWeeklyStatEntry() {
     const int next = params.value().type == -1 ? 1 : -1;
     params.refreshType(next);
     WeeklyEntryHelper::setWeeklyEntry(BookManager::bookManager().getCurrentBookId(), next);
+    sayWhenNotSaved();
 }
 
 bool isQuickOpen() { return KV::getUserBool(kQuickOpenKey, false); }
@@ -129,7 +155,10 @@ void onSwitchColor(bool isRed) {
     onUpdateSwitch(QStringLiteral("moneycolor"), QStringLiteral("money_color_switch"), isRed);
 }
 
-void setTheme(const std::optional<QString>& themeId) { themeProvider().choose(themeId); }
+void setTheme(const std::optional<QString>& themeId) {
+    themeProvider().choose(themeId);
+    sayWhenNotSaved();
+}
 
 QString themeName(const std::optional<QString>& themeId) {
     const S s = S::of();

@@ -5,7 +5,8 @@
 
 // What the settings switches store, announce and mirror to the server. No
 // widgets here: the settings screen calls these and redraws; tests call them
-// directly.
+// directly. A switch the disk refused to store stays as it is set (in force,
+// and written once the disk takes a write), and a toast says it was not saved.
 namespace settings_switches {
 
 // Stores one server-mirrored switch as 1 or 0, sends the event (with the bool

@@ -5,6 +5,7 @@
 #include "account_fixture.h"
 
 #include "generated/l10n.h"
+#include "support/FullDisk.h"
 #include "support/ScreenCheck.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/account/AccountInfoPage.h"
@@ -16,6 +17,7 @@
 #include "ui/home/MainLeftSide.h"
 #include "ui/widget/OptionRows.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -217,6 +219,31 @@ TEST_F(AccountInfoTest, LogoutEndsTheLoginEvenWhenTheRequestFailsAndKeepsTheReme
         EXPECT_TRUE(server->requestsTo(QStringLiteral("/user/update")).empty());
         window.reset();
     }
+}
+
+// A sign-out while the disk is full: the screen closes on the signed-out
+// home and says the sign-out was not saved; it is written once the disk
+// takes a write, so the next start is signed out.
+TEST_F(AccountInfoTest, ASignOutTheDiskRefusedIsSaidAndWrittenOnceThereIsRoom) {
+    login(userJson(6, nullptr, "ann@example.com"));
+    QPointer<AccountInfoPage> page = open();
+    {
+        FullDisk full(QFileInfo(settingsPath()).absolutePath());
+        tap(row(page, "logout"));
+        confirmDialog();
+        waitFor([&] { return !AccountManager::isLogin(); });
+        (void)waitUntil([&] { return window->navigator()->depth() == 1; });
+    }
+    EXPECT_EQ(window->navigator()->depth(), 1);
+    EXPECT_EQ(loginChanges, std::vector<bool>{false});
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("退出登录保存失败，请确认磁盘空间充足，有空间后会自动保存")});
+    // Room again: the next flush writes the sign-out.
+    ASSERT_TRUE(KV::flush());
+    window.reset();
+    AccountManager::resetForTests();
+    reopenSettings();
+    EXPECT_FALSE(AccountManager::init().has_value());
+    EXPECT_FALSE(AccountManager::isLogin());
 }
 
 TEST_F(AccountInfoTest, ALogoutElsewhereClosesTheScreenWithoutWritingTheAvatar) {

@@ -12,6 +12,7 @@
 #include "bean/filter/DateFilter.h"
 #include "ui/bill/widget/CalculatePanelState.h"
 #include "database/CategoryDao.h"
+#include "support/FullDisk.h"
 #include "support/KeyboardWalk.h"
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -688,6 +690,46 @@ TEST_F(SubmitSaveTest, RefusalsToastInOrderAndLeaveTheHoldersAndTheKeypadAlone) 
     EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(balance(3), 88);
     EXPECT_EQ(balance(4), 110);
+}
+
+// A bill the disk refuses: the screen says the disk is full and stays with
+// what was typed, and nothing is stored; a save refused for another reason
+// says only that it failed; with room again the same form saves.
+TEST_F(SubmitSaveTest, ABillTheDiskRefusesSaysTheDiskIsFullAndKeepsTheForm) {
+    SubmitBillPage* page = openWithAccount();
+    typeOnKeypad(page, QStringLiteral("12.5"));
+    auto* remark = page->findChild<QLineEdit*>(QStringLiteral("submitRemark"));
+    ASSERT_NE(remark, nullptr);
+    QTest::keyClicks(remark, QStringLiteral("lunch"));
+    {
+        FullDisk full(QFileInfo(DBProvider::databasePath()).absolutePath(), 0, FullDisk::Refuse::AllWrites);
+        press(page, CalculatePanelState::kSaveCell);
+        settle();
+        EXPECT_GE(full.refusals(), 1) << "the disk was never asked";
+    }
+    EXPECT_EQ(saveToasts(), QStringList{QStringLiteral("磁盘空间不足，账单未保存")});
+    EXPECT_EQ(shown(), page);
+    EXPECT_EQ(amount(page), QStringLiteral("12.5"));
+    EXPECT_EQ(remark->text(), QStringLiteral("lunch"));
+    EXPECT_TRUE(unsent().isEmpty());
+    EXPECT_EQ(balance(3), 100);
+
+    const QString trigger = refuseWritesOf(3);
+    toasts.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    settle();
+    EXPECT_EQ(saveToasts(), QStringList{QStringLiteral("保存失败")});
+    EXPECT_TRUE(unsent().isEmpty());
+    allowWrites(trigger);
+
+    toasts.clear();
+    press(page, CalculatePanelState::kSaveCell);
+    settle();
+    EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
+    ASSERT_EQ(unsent().size(), 1);
+    EXPECT_EQ(unsent()[0].money, 12.5);
+    EXPECT_EQ(unsent()[0].remark, QStringLiteral("lunch"));
+    EXPECT_EQ(balance(3), 87.5);
 }
 
 TEST_F(SubmitSaveTest, ACommaDecimalKeyboardTypesThePointAndTheBillKeepsItsCents) {

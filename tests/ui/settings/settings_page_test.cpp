@@ -17,6 +17,7 @@
 #include "database/KVDao.h"
 #include "generated/l10n.h"
 #include "support/FakeServer.h"
+#include "support/FullDisk.h"
 #include "support/KitWindow.h"
 #include "support/ScreenCheck.h"
 #include "support/TestSupport.h"
@@ -357,6 +358,52 @@ TEST_F(SettingsPageTest, MultiCurrencyTurnsTheCurrencyRowAndEveryWatcherAtOnce) 
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(import->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(), QStringLiteral("账单导入"));
     watcher->removeListener(listener);
+}
+
+// Switches flipped while the disk is full: the screen says once that they
+// were not saved and goes on showing what the store holds, which stays in
+// force and reaches the disk as soon as it takes a write, so the next start
+// has them.
+TEST_F(SettingsPageTest, SwitchesTheDiskRefusedAreSaidNotSavedAndWrittenOnceThereIsRoom) {
+    const QString notSaved = QStringLiteral("设置保存失败，请确认磁盘空间充足，有空间后会自动保存");
+    login();
+    SettingsPage* page = openSettings();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(switchOf(page, QStringLiteral("baoxiao"))->value());
+    const bool couponBefore = switchOf(page, QStringLiteral("coupon"))->value();
+    const QString baoxiaoKey = QStringLiteral("A_confu_baoxiaoon");
+    const auto onDisk = [this](const QString& key) {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::ReadOnly)) return Json();
+        const Json stored = Json::parse(file.readAll().toStdString(), nullptr, false);
+        return stored.is_object() ? stored.value(key.toStdString(), Json()) : Json();
+    };
+    ASSERT_TRUE(KV::flush());
+    {
+        FullDisk full(QFileInfo(settingsPath()).absolutePath());
+        tap(page, QStringLiteral("baoxiao"));
+        tap(page, QStringLiteral("coupon"));
+        ASSERT_TRUE(waitUntil([&] { return !toasts->texts().isEmpty(); }));
+        // A short look for a second word about the same write.
+        pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
+        EXPECT_EQ(toasts->texts(), QStringList{notSaved});
+        EXPECT_TRUE(switchOf(page, QStringLiteral("baoxiao"))->value());
+        EXPECT_EQ(switchOf(page, QStringLiteral("coupon"))->value(), !couponBefore);
+        EXPECT_TRUE(UserApiConfigs::isBaoXiaoOpen());
+        EXPECT_EQ(UserApiConfigs::isCouponOpen(), !couponBefore);
+        EXPECT_EQ(onDisk(baoxiaoKey), Json()) << "the full disk took a write";
+    }
+    // Room again: the next write carries them, and the screen says nothing.
+    toasts->clear();
+    tap(page, QStringLiteral("billFlag"));
+    ASSERT_TRUE(waitUntil([&] { return onDisk(baoxiaoKey) == Json(1); }));
+    pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
+    EXPECT_TRUE(toasts->texts().isEmpty()) << toasts->texts().join(QStringLiteral("|")).toStdString();
+    window.reset();
+    reopenSettings();
+    UserApiConfigs::resetForTests();
+    EXPECT_TRUE(UserApiConfigs::isBaoXiaoOpen());
+    EXPECT_EQ(UserApiConfigs::isCouponOpen(), !couponBefore);
 }
 
 TEST_F(SettingsPageTest, LoggedOutImportAndExportAskForALogin) {

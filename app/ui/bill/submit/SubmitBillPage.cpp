@@ -571,7 +571,9 @@ void SubmitBillPage::_onSave(bool again, double value) {
             if (self) self->_onSetCurrency(v);
         });
         break;
-    case bill_save::Outcome::Failed: functions::toast(QStringLiteral("保存失败")); break;
+    case bill_save::Outcome::Failed:
+        functions::toast(result.diskFull ? S::of().bill_save_disk_full() : QStringLiteral("保存失败"));
+        break;
     case bill_save::Outcome::Saved:
         AssetDataHelper::announceChanges(result.changed);
         if (self) _afterSaveBill(again, result.bill);

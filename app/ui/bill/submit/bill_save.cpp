@@ -127,6 +127,13 @@ std::optional<QString> refusalOf(const Bill& stored, qint64 type) {
     return std::nullopt;
 }
 
+// Nothing was stored, right after the write that failed in `tx`.
+SaveResult failed(const DbTransaction& tx) {
+    SaveResult r;
+    r.diskFull = tx.refusedForSpace();
+    return r;
+}
+
 // Writes the bill and its balances in one transaction. An edit starts from
 // the stored row read here, never the form's copy: its version is taken off
 // its accounts and the edited one put on, through one set of cached
@@ -157,7 +164,7 @@ SaveResult writeBill(const FormFields& form) {
         applyForm(bill, form, editing, now);
         if (!bills.insertOrReplace(bill)) {
             qWarning() << "bill" << bill.id << "could not be saved";
-            return r;
+            return failed(tx);
         }
         AssetDataHelper::applyBillEffect(bill, cache);
         if (!editing && bill.type == Bill::TYPE_REPAY) {
@@ -167,10 +174,10 @@ SaveResult writeBill(const FormFields& form) {
         // The bill is unsent now: an edit may have taken it off an account
         // it no longer names.
         r.changed = cache.save({bill.id});
-        if (!tx.commit()) return SaveResult{};
+        if (!tx.commit()) return failed(tx);
     } catch (const std::exception& e) {
         qWarning() << "bill" << bill.id << "could not be saved:" << e.what();
-        return SaveResult{};
+        return failed(tx);
     }
     r.outcome = Outcome::Saved;
     r.bill = std::move(bill);

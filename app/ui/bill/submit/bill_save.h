@@ -53,12 +53,15 @@ enum class Outcome {
     // Converted amounts are missing: the conversion must be asked for
     // `currency` (the account's, or none without an account).
     NeedsConversion,
-    // The database refused a write; nothing was stored.
+    // The database refused a write; nothing was stored (`diskFull` tells
+    // whether for want of space).
     Failed,
 };
 
 struct SaveResult {
     Outcome outcome = Outcome::Failed;
+    // Failed: the disk was full.
+    bool diskFull = false;
     QString message;
     bool red = false;
     std::optional<QString> currency;

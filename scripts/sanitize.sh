@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A checking run: builds the application and the network, records, database
-# and money suites with the address and undefined-behaviour sanitizers in a
-# folder of their own (build-sanitize/ unless VELMORA_SANITIZE_DIR says
-# otherwise) and runs those suites. Any report stops the suite that made it
-# and fails the run.
+# A checking run: builds the application and the network, records, database,
+# utilities, bill, currency and shared-screen (test_ui_common: among them the
+# screens closed while their request waits) suites with the address and
+# undefined-behaviour sanitizers in a folder of their own (build-sanitize/
+# unless VELMORA_SANITIZE_DIR says otherwise) and runs those suites. Any
+# report stops the suite that made it and fails the run.
 #
 # Warnings are not fatal here: the sanitizers' instrumentation makes GCC warn
 # where the normal build does not, and this run looks for faults, not style.
@@ -20,7 +21,7 @@ start=$(date +%s)
 bash scripts/deps.sh
 
 BUILD_DIR=${VELMORA_SANITIZE_DIR:-build-sanitize}
-SUITES=(test_network test_bean test_database test_utils test_ui_bill test_ui_currency)
+SUITES=(test_network test_bean test_database test_utils test_ui_bill test_ui_currency test_ui_common)
 GENERATOR=()
 if command -v ninja >/dev/null 2>&1; then GENERATOR=(-G Ninja); fi
 LAUNCHER=()

@@ -64,8 +64,11 @@ CateManageSinglePage::CateManageSinglePage(qint64 type, Book book, OnRefreshing 
     _rows->setContentsMargins(12, 12, 12, 12);
     _rows->setSpacing(0);
     _scroll->setWidget(_content);
+    // Not a coroutine itself: a lambda coroutine would lose this capture at
+    // its first wait; the tab's own task checks its pointer instead.
     auto* refresh = new VLRefreshIndicator(_scroll, [self = QPointer<CateManageSinglePage>(this)]() -> QCoro::Task<> {
-        if (self) co_await self->_onRefresh(true);
+        if (!self) return []() -> QCoro::Task<> { co_return; }();
+        return self->_onRefresh(true);
     }, this);
     col->addWidget(refresh, 1);
     _rebuild();

@@ -85,8 +85,14 @@ QCoro::Task<bool> ChooseCategorySheetWidget::needRefresh(std::optional<List> loc
 }
 
 QCoro::Task<std::optional<ChooseCategorySheetWidget::List>> ChooseCategorySheetWidget::loadFromAPI() {
-    const auto lists = co_await ManagePresenter().refresh(_bookIdInUse, _type);
-    const QList<Category> shown = filterList(_type == 0 ? lists.first : lists.second, _level, _options.excludeIds);
+    // The picker is closed (and deleted) when the user closes it or picks a
+    // row while the server answers: what the rows need is copied before the
+    // wait, and nothing below it touches the sheet.
+    const qint64 type = _type;
+    const int level = _level;
+    const QList<qint64> excludeIds = _options.excludeIds;
+    const auto lists = co_await ManagePresenter().refresh(_bookIdInUse, type);
+    const QList<Category> shown = filterList(type == 0 ? lists.first : lists.second, level, excludeIds);
     co_return List(shown.begin(), shown.end());
 }
 

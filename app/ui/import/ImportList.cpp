@@ -106,8 +106,11 @@ ImportList::ImportList(QWidget* parent) : BasePage(parent) {
     stack->addWidget(_scroll);
     _empty->raise();
 
+    // Not a coroutine itself: a lambda coroutine would lose this capture at
+    // its first wait; the list's own task checks its pointer instead.
     _indicator = new VLRefreshIndicator(stackHolder, [self = QPointer<ImportList>(this)]() -> QCoro::Task<> {
-        if (self) co_await self->_onRefresh();
+        if (!self) return []() -> QCoro::Task<> { co_return; }();
+        return self->_onRefresh();
     }, this);
     page->addWidget(_indicator, 1);
 }

@@ -375,12 +375,14 @@ TEST_F(PickerTest, TitleSwitchMakesNewFiltersFromTheGivenOne) {
 
 TEST_F(PickerTest, MonthSliderChipsAndSelectionFollowTheHeldFilter) {
     FakeClock clock(msOf(2026, 3, 14));
-    KitWindow w(QSize(1200, 700));
+    // The filter outlives the window: the slider lets go of it as the
+    // window closes, as the statistics page's filter outlives its slider.
     DateFilter held;
     held.setMonthFilter(2026, 2, false);
     int notified = 0;
     auto listener = ChangeNotifier::makeListener([&] { ++notified; });
     held.addListener(listener);
+    KitWindow w(QSize(1200, 700));
     auto* slider = new MonthSlider(&held, std::nullopt, w.home());
     slider->show();
     ASSERT_EQ(slider->chips().size(), 147u);

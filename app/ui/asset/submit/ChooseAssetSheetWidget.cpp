@@ -93,6 +93,11 @@ QCoro::Task<bool> ChooseAssetSheetWidget::needRefresh(std::optional<List> local)
 }
 
 QCoro::Task<std::optional<ChooseAssetSheetWidget::List>> ChooseAssetSheetWidget::loadFromAPI() {
+    // The picker is closed (and deleted) when the user closes it or picks a
+    // stored row while the server answers: what the rows need is copied
+    // before the wait, and nothing below it touches the sheet.
+    const bool canChooseNull = _options.canChooseNull;
+    const qint64 assetType = _options.assetType;
     const answer_store::Claim claim = answer_store::claimCopies(AccountManager::userId());
     const APIResult result = co_await AssetAPI().list(claim.userId, 0);
     // The accounts of a user who left are neither stored nor offered.
@@ -109,9 +114,9 @@ QCoro::Task<std::optional<ChooseAssetSheetWidget::List>> ChooseAssetSheetWidget:
     // The shown accounts the answer lists, whatever status the sheet read
     // first; one hidden or deleted since the request left is not offered.
     if (record_store::keptSome(kept))
-        co_return filterList(AssetDao().listAllAssets(claim.userId, Asset::STATUS_SHOWN, false),
-                             _options.canChooseNull, _options.assetType);
-    co_return filterList(assets, _options.canChooseNull, _options.assetType);
+        co_return filterList(AssetDao().listAllAssets(claim.userId, Asset::STATUS_SHOWN, false), canChooseNull,
+                             assetType);
+    co_return filterList(assets, canChooseNull, assetType);
 }
 
 void ChooseAssetSheetWidget::_choose(std::optional<Asset> asset) {

@@ -210,8 +210,11 @@ BookDetailPage::BookDetailPage(Book book, QWidget* parent)
     column->addStretch(1);
     _scroll->setWidget(body);
 
+    // Not a coroutine itself: a lambda coroutine would lose this capture at
+    // its first wait; the page's own task checks its pointer instead.
     _indicator = new VLRefreshIndicator(_scroll, [self = QPointer<BookDetailPage>(this)]() -> QCoro::Task<> {
-        if (self) co_await self->_refresh();
+        if (!self) return []() -> QCoro::Task<> { co_return; }();
+        return self->_refresh();
     }, this);
     page->addWidget(_indicator, 1);
 }

@@ -148,6 +148,16 @@ protected:
         }
         return ok({{"list", list}});
     }
+    // A detail answer that carries its account too.
+    static Json withAccount(Json answer, const Asset& account) {
+        answer["data"]["asset"] = account.toJson();
+        return answer;
+    }
+    static Asset hidden(qint64 id) {
+        Asset a = account(id, 80);
+        a.status = Asset::STATUS_HIDDEN;
+        return a;
+    }
     static bool hasBill(qint64 id) { return storedBill(id).has_value(); }
     static bool fresh(const QString& stamp) { return !functions::isExpired(stamp, 3'600'000); }
 
@@ -289,18 +299,18 @@ protected:
             // The pages.
             {"account list", QStringLiteral("/asset/list"), accounts,
              [this] { return push(new AssetListPage()); }, {}, [] { return storedAsset(6).has_value(); }},
-            {"hidden accounts", QStringLiteral("/asset/list"), listOf(QList<Asset>{}),
-             [this] { return push(new HideAssetListPage()); }},
+            {"hidden accounts", QStringLiteral("/asset/list"), listOf(QList<Asset>{hidden(8)}),
+             [this] { return push(new HideAssetListPage()); }, {}, [] { return storedAsset(8).has_value(); }},
             {"debts and loans", QStringLiteral("/asset/listloan"),
              listOf(QList<Asset>{debt(9, Asset::STYPE_BORROWED, -50, -50, 0)}),
              [this] { return push(new DebtLoanHomePage(Asset::STYPE_BORROWED, 0)); }, {},
              [] { return storedAsset(9).has_value(); }},
-            {"account detail", QStringLiteral("/bill/listbyasset"), bills,
+            {"account detail", QStringLiteral("/bill/listbyasset"), withAccount(bills, account(3, 777)),
              [this] {
                  store(account(3, 500));
                  return push(new CommonAssetDetailPage(account(3, 500)));
              },
-             {}, [] { return hasBill(31); }},
+             {}, [] { return hasBill(31) && storedAsset(3) && storedAsset(3)->money == 777; }},
             {"card notebook", QStringLiteral("/usercard/mycards"),
              listOf(QList<Card>{Card(2, QStringLiteral("A"), 0, QStringLiteral("6222"), QStringLiteral("招商银行"),
                                      QString(), QString())}),

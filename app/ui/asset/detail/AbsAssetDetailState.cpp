@@ -397,13 +397,14 @@ QCoro::Task<> AbsAssetDetailState::doRefresh(bool force) {
         const QList<Bill> bills = detailPageBills(result);
         if (result.isSuccess() && _saveBillList(claim, bills))
             answer_store::stamp(claim, refreshTimeKey(assetId));
+        const ServerAccount serverAccount = _storeServerAccount(claim, result, assetId);
         if (!self || isEnded() || assetId != _account.assetId) co_return;
         _firstServerLoading = false;
         if (result.isSuccess() && answer_store::holds(claim)) {
             _nextPage = 1;
             _moreOnServer = result.hasMore.value_or(false);
             _billList->refresh(answer_store::asStored(bills));
-            _adoptServerAccount(claim, result);
+            if (serverAccount.stored) _showServerAccount(serverAccount.shown);
             _serverPageShown = true;
         }
         redraw();
@@ -411,27 +412,38 @@ QCoro::Task<> AbsAssetDetailState::doRefresh(bool force) {
     _setBusy(false);
 }
 
-void AbsAssetDetailState::_adoptServerAccount(const answer_store::Claim& claim, const APIResult& result) {
-    if (!result.json || !result.json->is_object()) return;
+AbsAssetDetailState::ServerAccount AbsAssetDetailState::_storeServerAccount(const answer_store::Claim& claim,
+                                                                           const APIResult& result, qint64 assetId) {
+    if (!result.isSuccess() || !result.json || !result.json->is_object()) return {};
     const auto it = result.json->find("asset");
-    if (it == result.json->end()) return;
+    if (it == result.json->end()) return {};
     std::optional<Asset> read;
     try {
         read = Asset::fromJson(*it);
     } catch (const std::exception& e) {
         qDebug() << "account detail: the answer's account was not read:" << e.what();
-        return;
+        return {};
     }
-    if (!read || read->assetId != _account.assetId) return;
-    // The server's copy carries no installment plans: keep the known ones.
-    read->installmentList = _account.installmentList;
+    if (!read || read->assetId != assetId) return {};
     const record_store::Kept kept = record_store::storeList<Asset>(
         claim, record_store::Kind::Accounts, {*read},
         [](const QList<Asset>& fresh) { return fresh.isEmpty() || AssetDao().insertOrReplace(fresh.front()); });
-    if (!kept) qDebug() << "account detail: the refreshed account was not stored";
+    if (!kept) {
+        qDebug() << "account detail: the refreshed account was not stored";
+        return {};
+    }
     // Hidden, finished, edited or deleted since the request left, the
     // account shows as the action left it.
-    onChangeAsset(record_store::keptSome(kept) ? AssetHelper::storedOf(claim.userId, read->assetId) : read);
+    if (record_store::keptSome(kept)) return {true, AssetHelper::storedOf(claim.userId, read->assetId)};
+    // The server's copy carries no installment plans: the page keeps the
+    // known ones.
+    read->installmentList.reset();
+    return {true, read};
+}
+
+void AbsAssetDetailState::_showServerAccount(std::optional<Asset> account) {
+    if (account && !account->installmentList) account->installmentList = _account.installmentList;
+    onChangeAsset(account);
 }
 
 QCoro::Task<> AbsAssetDetailState::doLoadMore() {

@@ -125,7 +125,16 @@ private:
     void _rebuildBottom();
     // Stores and shows the account the answer carries, unless an action
     // changed it since the claim: then the page shows it as stored.
-    void _adoptServerAccount(const answer_store::Claim& claim, const APIResult& result);
+    // Stores the account a detail answer carries, whatever became of the
+    // page, and answers whether it did and how the page shows it (none when
+    // the account was deleted meanwhile).
+    struct ServerAccount {
+        bool stored = false;
+        std::optional<Asset> shown;
+    };
+    static ServerAccount _storeServerAccount(const answer_store::Claim& claim, const APIResult& result,
+                                             qint64 assetId);
+    void _showServerAccount(std::optional<Asset> account);
 
     Asset _account;
     std::unique_ptr<RangeBillListBase> _billList;

@@ -104,20 +104,25 @@ QCoro::Task<> HideAssetListPage::_doRefresh() {
     QCoro::Task<APIResult> request =
         background_requests::sendAs(!_forceRefresh, [&] { return AssetAPI().list(uid, Asset::STATUS_HIDDEN); });
     const APIResult result = co_await std::move(request);
-    if (!self) co_return;
-    --_running;
     const auto* answer = result.isSuccess() ? result.dataAs<std::vector<Asset>>() : nullptr;
-    // The hidden accounts of a user who left are neither stored nor shown.
-    if (answer && !isEnded() && answer_store::holds(claim)) {
-        const QList<Asset> list(answer->begin(), answer->end());
-        const record_store::Kept kept = record_store::storeAccounts(claim, list, Asset::STATUS_HIDDEN);
+    // Stored whatever became of the page; the hidden accounts of a user who
+    // left are neither stored nor shown.
+    std::optional<QList<Asset>> list;
+    record_store::Kept kept;
+    if (answer && answer_store::holds(claim)) {
+        list = QList<Asset>(answer->begin(), answer->end());
+        kept = record_store::storeAccounts(claim, *list, Asset::STATUS_HIDDEN);
         if (kept)
             answer_store::stamp(claim, refreshKey());
         else
             qDebug() << "hidden accounts: the refreshed accounts were not stored";
+    }
+    if (!self) co_return;
+    --_running;
+    if (list && !isEnded()) {
         // An account shown again or deleted since the request left is no
         // longer listed here.
-        _updateList(record_store::keptSome(kept) ? hide_asset_list_detail::loadFromDB(claim.userId) : list);
+        _updateList(record_store::keptSome(kept) ? hide_asset_list_detail::loadFromDB(claim.userId) : *list);
         _redraw();
     }
     _setBusy(false);

@@ -202,11 +202,14 @@ TEST_F(NetworkTest, AFormOfMegabytesGoesOnlyInTheSessionItWasMadeFor) {
         bool signOut;
         const char* then;
         bool goes;
+        const char* thenToken = "tok-2";
     } cases[] = {
         {"still signed in", false, nullptr, true},
         {"another user signed in", true, "u2", false},
         {"nobody signed in", true, nullptr, false},
         {"the same user signed in again", true, "u1", false},
+        // Only the session tells this one from the form's own.
+        {"the same user signed in again with the same token", true, "u1", false, "tok-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +220,7 @@ TEST_F(NetworkTest, AFormOfMegabytesGoesOnlyInTheSessionItWasMadeFor) {
         HeldWorker writer(request_jobs::pool());
         auto sending = formOfMegabytes(QStringLiteral("u1")).post();
         if (c.signOut) AccountManager::onLogout();
-        if (c.then) signIn(QString::fromLatin1(c.then), QStringLiteral("tok-2"));
+        if (c.then) signIn(QString::fromLatin1(c.then), QString::fromLatin1(c.thenToken));
         writer.release();
         const std::optional<APIResult> result = runTask(std::move(sending));
         ASSERT_TRUE(result.has_value());

@@ -133,9 +133,6 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         if (formChars(request._params) < kFormJobChars) {
             body = form_encoding::encodeFormBody(request._params);
         } else {
-            // The session the form is made for: its "fr" and token.
-            const std::optional<QString> user = request_environment::signedInUserId();
-            const std::optional<QString> token = request_environment::loginToken();
             // Started in a statement of its own (GCC 12, see PictureJobs).
             auto writing = worker_jobs::start(request_jobs::pool(), [fields = request._params] {
                 QByteArray written = form_encoding::encodeFormBody(fields);
@@ -145,11 +142,11 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
             body = co_await writing;
             // Dropped unwritten: the application quits.
             if (body.isEmpty()) co_return APIResult::failure();
-            // The user signed out while it was written (and maybe someone
-            // signed in): the form carries the departed session's user,
-            // token and data, so it goes nowhere. Nobody waits for it.
-            if (request_environment::signedInUserId() != user || request_environment::loginToken() != token)
-                co_return APIResult::failure();
+            // The session it was made for ended while it was written (and
+            // maybe someone signed in, the same user too): the form carries
+            // the departed session's user, token and data, so it goes
+            // nowhere. Nobody waits for it.
+            if (request_environment::session() != request._sentSession) co_return APIResult::failure();
         }
         HttpOutcome outcome = co_await client->post(request._path, body, std::move(headers), kFormContentType);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;

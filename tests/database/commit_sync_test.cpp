@@ -3,10 +3,13 @@
 #include "bean/SyncDataAll.h"
 #include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
+#include "core/database/SqlExec.h"
 #include "database/BillDao.h"
 #include "support/DiskSyncs.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoroTask>
@@ -19,6 +22,8 @@
 #include <future>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -175,6 +180,56 @@ TEST_F(CommitSyncTest, AStatementOfTheWindowWaitsForNoWorkersAllocation) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->remark, "recorded here");
     EXPECT_TRUE(saved);
+}
+
+// A statement that changes hundreds of rows keeps the pages it changed in a
+// statement journal until it ends. Past a few dozen kilobytes SQLite moved
+// that journal into a file of the temporary folder (deleted at once, closed
+// at the commit): storing a month's answer, the UI thread waited for the
+// disk, first to write those files and then to free their blocks at the
+// commit, which on a disk that discards freed blocks took a sixth of a
+// second. The window's statements keep their temporary data in memory.
+TEST_F(CommitSyncTest, StoringLargeAnswersWritesNoTemporaryFile) {
+    QSqlDatabase& db = openDb();
+    constexpr qint64 kMany = 3000;
+    const char* remark = "recorded here, with a remark long enough to fill a page with few bills";
+    const struct {
+        const char* name;
+        std::function<bool()> store;
+    } roads[] = {
+        {"the acknowledgement of bills deleted here",
+         [&] {
+             if (!dao.saveAll(bills(1, kMany, Bill::STATUS_DELETED, remark))) return false;
+             SyncDataSet set;
+             set.delIds.emplace();
+             for (qint64 id = 1; id <= kMany; ++id) set.delIds->push_back(id);
+             return dao.saveSyncResult(set, nullptr);
+         }},
+        {"the server's copies of a month",
+         [&] {
+             if (!dao.saveServerCopies(bills(10000, kMany, Bill::STATUS_SYNCED, remark))) return false;
+             return dao.saveServerCopies(bills(10000, kMany, Bill::STATUS_SYNCED, "the server's word"));
+         }},
+    };
+    const QString folder = dataDir() + QStringLiteral("/sqlite-temp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Where SQLite makes its temporary files, watched for any file made.
+    ASSERT_TRUE(sqlexec::exec(db, QStringLiteral("PRAGMA temp_store_directory='%1'").arg(folder)));
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE), 0);
+        const bool stored = road.store();
+        char events[4096];
+        const ssize_t made = ::read(watch, events, sizeof events);
+        ::close(watch);
+        EXPECT_TRUE(stored);
+        EXPECT_LE(made, 0) << "a temporary file was made";
+    }
+    sqlexec::exec(db, QStringLiteral("PRAGMA temp_store_directory=''"));
+    EXPECT_FALSE(dao.exist(kMany / 2));
+    EXPECT_EQ(dao.findById(10000 + kMany / 2)->remark, "the server's word");
 }
 
 // The outermost transaction decides how its commit reaches the disk, for

@@ -20,6 +20,7 @@ namespace {
 // its size in KiB and its flags; size 0 when there is none.
 struct HeapEntry {
     qint64 sizeKiB = 0;
+    qint64 residentKiB = 0;
     QStringList flags;
 };
 
@@ -37,6 +38,8 @@ HeapEntry heapEntry() {
             inHeap = words.last() == QLatin1String("[heap]");
         } else if (inHeap && words.first() == QLatin1String("Size:")) {
             entry.sizeKiB = words.value(1).toLongLong();
+        } else if (inHeap && words.first() == QLatin1String("Rss:")) {
+            entry.residentKiB = words.value(1).toLongLong();
         } else if (inHeap && words.first() == QLatin1String("VmFlags:")) {
             entry.flags = words.mid(1);
         }
@@ -46,9 +49,14 @@ HeapEntry heapEntry() {
 
 }  // namespace
 
-// The start's room is taken at once, kept free for the reads, and asks the
-// kernel for huge pages: a dropped allocation or a missed mapping would leave
-// the start faulting in 4 KiB pages one by one without anybody noticing.
+// The start's room is taken at once, kept free for the reads, asks the
+// kernel for huge pages and is in place before the window: a dropped
+// allocation or a missed mapping would leave the start faulting in 4 KiB
+// pages one by one without anybody noticing. Left to the first touches, the
+// start faulted the room in while it read its month, and the kernel's
+// collapsing thread later merged the room's small pages into huge ones while
+// it held the process's address space, which a page fault of the UI thread
+// then waited for.
 TEST(HeapPagesTest, TheStartsRoomIsOneHeapMappingThatAsksForHugePages) {
 #if defined(__GLIBC__) && defined(__linux__)
     if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
@@ -60,6 +68,7 @@ TEST(HeapPagesTest, TheStartsRoomIsOneHeapMappingThatAsksForHugePages) {
     const HeapEntry heap = heapEntry();
     EXPECT_GE(heap.sizeKiB, 24 * 1024);
     EXPECT_TRUE(heap.flags.contains(QLatin1String("hg"))) << heap.flags.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GE(heap.residentKiB, 24 * 1024) << "the room's pages are not in place";
     // The room went back to the heap's free top, not to the kernel.
     EXPECT_GE(mallinfo2().keepcost, std::size_t(16) * 1024 * 1024);
 #else

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -89,6 +90,36 @@ TEST_F(PictureJobsTest, TheProgramEndsCleanlyWithPicturesStillQueued) {
     const auto out = runChild(QStringLiteral("EndsWithDecodesQueued"), picture);
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->contains("queued\n")) << out->toStdString();
+}
+
+// Qt's image code (scaling, format conversion) splits a large picture into
+// slices on Qt's own thread pool, the pool the window's painting hands its
+// fills to and then waits for. A thumbnail of a camera-sized picture made
+// by a picture job keeps to its own thread: Qt's pool has at most that one
+// busy for it, free for the window.
+TEST_F(PictureJobsTest, APicturesScalingLeavesQtsThreadPoolToTheWindow) {
+    const QString picture = dataDir() + QStringLiteral("/camera.jpg");
+    ASSERT_TRUE(test_pictures::writeFile(picture, test_pictures::flatJpeg(7360, 4912, QColor(200, 90, 40))));
+    QThreadPool* qtPool = QThreadPool::globalInstance();
+    ASSERT_TRUE(waitUntil([qtPool] { return qtPool->activeThreadCount() == 0; }));
+    // Qt's slices are short: the pool is looked at far more often than the
+    // event loop turns.
+    std::atomic<bool> done{false};
+    std::atomic<int> mostBusy{0};
+    std::thread watch([&] {
+        while (!done) {
+            const int busy = qtPool->activeThreadCount();
+            if (busy > mostBusy) mostBusy = busy;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    auto job = picture_jobs::start([picture] { return image_bounds::decodeFile(picture, QSize(320, 320)); });
+    const bool finished = waitUntil([&] { return job.isFinished(); }, 60000);
+    done = true;
+    watch.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(job.result().image.size(), QSize(320, 213));
+    EXPECT_LE(mostBusy.load(), 1) << "the scaling was spread over Qt's pool";
 }
 
 TEST_F(PictureJobsTest, AtQuitTheRunningJobsFinishAndTheQueuedOnesNeverStart) {

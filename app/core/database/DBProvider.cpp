@@ -329,6 +329,15 @@ bool DBProvider::_openChecked(const QString& path, bool existed) {
     if (!_conn.open())
         return _fail(troubleOf(_conn.lastError()),
                      QStringLiteral("cannot open %1: %2").arg(path, errorText(_conn.lastError())));
+    // A statement that changes hundreds of rows (storing a month's answer)
+    // keeps what it changed in a statement journal, which SQLite otherwise
+    // moves into a file of the temporary folder past a few dozen kilobytes:
+    // the UI thread then waited for the disk to write that file and, at the
+    // commit, to free its blocks. Held in memory it costs a few megabytes
+    // at most, for the length of one statement.
+    const StatementAnswer temporary = runStatement(_conn, QStringLiteral("PRAGMA temp_store=MEMORY"));
+    if (!temporary.ok)
+        qWarning().noquote() << "database: temporary data stays on the disk:" << errorText(temporary.error);
     const StatementAnswer version = runStatement(_conn, QStringLiteral("PRAGMA user_version"));
     if (!version.ok || version.column.isEmpty())
         return _fail(troubleOf(version.error),

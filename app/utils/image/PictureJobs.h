@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 // Decoding a camera photo, or re-encoding it for upload, takes from a tenth
@@ -23,6 +25,20 @@ namespace picture_jobs {
 // threads. It ends with the application (worker_jobs).
 QThreadPool& pool();
 
+// Runs `work` on a thread of Qt's own pool and waits for it there.
+//
+// Qt's image code (the JPEG reader's smooth scaling, format conversions,
+// fills) splits a large picture into slices on Qt's global thread pool,
+// unless it already runs on one of that pool's threads. The window's
+// painting hands its fills to the same pool and sleeps until they are done:
+// a camera photo's slices queued ahead of them, and the pool's lock held by
+// a picture worker that the machine's load had put aside, kept the UI
+// thread asleep for tens to hundreds of milliseconds while pictures were
+// prepared. On one of Qt's threads the picture's work stays on that one
+// thread; the picture pool above still bounds how many run at once. An
+// exception of `work` is thrown again here.
+void onQtsPool(const std::function<void()>& work);
+
 // Starts the job on the pool; the UI thread awaits the future it gives
 // (co_await), and the awaiting task resumes on the UI thread. The job is
 // copied: it must own everything it reads. A job still queued when the
@@ -34,7 +50,16 @@ QThreadPool& pool();
 template <typename Job>
 auto start(Job&& job) {
     image_bounds::prepareDecoder();
-    return worker_jobs::start(pool(), std::forward<Job>(job));
+    return worker_jobs::start(pool(), [job = std::forward<Job>(job)]() mutable {
+        using Result = std::invoke_result_t<std::decay_t<Job>&>;
+        if constexpr (std::is_void_v<Result>) {
+            onQtsPool([&job] { job(); });
+        } else {
+            Result result{};
+            onQtsPool([&job, &result] { result = job(); });
+            return result;
+        }
+    });
 }
 
 // image_bounds::decodeFile and decodeBytes, as jobs.

@@ -34,6 +34,14 @@ constexpr int kKeptFreeTop = 256 * 1024 * 1024;
 // it stays below the mmap threshold, so the block comes from the heap.
 constexpr std::size_t kStartHeap = 24 * 1024 * 1024;
 
+// MADV_COLLAPSE (Linux 6.1), which the C library's headers of this system
+// do not name yet.
+#ifdef MADV_COLLAPSE
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;
+#endif
+
 // Kept where the compiler cannot drop the allocation made only to grow the
 // heap.
 void* volatile g_growth = nullptr;
@@ -101,6 +109,22 @@ void growFreeTop(std::size_t bytes) {
     while (count > 0) std::free(pieces[--count]);
 }
 
+// Puts the room in place now, before any other thread runs: its pages
+// written in at once (as huge pages where the kernel has them), and what
+// came as small pages collapsed into huge ones. Left to the first touches,
+// the room was faulted in 2 MiB at a time while the start read its month,
+// and the kernel's collapsing thread (khugepaged) later merged the small
+// pages of the room while it held the process's address space: a page fault
+// of the UI thread waited for it, 17 ms once on a quiet machine and longer
+// on a busy one, where that low-priority thread waits for a processor with
+// the address space still held. Requests the kernel does not know (before
+// Linux 5.14 and 6.1) leave the room as it was.
+void settle(std::uintptr_t from, std::uintptr_t to) {
+    void* room = reinterpret_cast<void*>(from);
+    madvise(room, to - from, MADV_POPULATE_WRITE);
+    madvise(room, to - from, kCollapse);
+}
+
 }  // namespace
 #endif
 
@@ -145,7 +169,9 @@ bool prepare() {
         g_heapStart = from;
         // Advice only: where the kernel has no huge pages to give, or allows
         // none, the heap stays as it was.
-        return to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+        if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return false;
+        settle(from, to);
+        return true;
     }();
     return advised;
 #else

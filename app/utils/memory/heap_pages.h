@@ -8,20 +8,21 @@
 // machine a fault costs 7 to 15 µs, so a month of 5,000 bills spent more time
 // faulting memory in than reading rows. The heap is therefore made to grow in
 // one large step that the kernel may back with 2 MiB pages (one fault each),
-// where it allows transparent huge pages for regions that ask for them.
+// where it allows transparent huge pages for regions that ask for them, and
+// that step is written in before anything else runs.
 #include <cstddef>
 #include <functional>
 
 namespace heap_pages {
 
 // Once, first thing in main, before any other thread runs: the heap keeps
-// freed memory for the next read, takes the room the start needs at once, and
-// asks for huge pages for it. These are the only settings of the allocator
-// the program makes: glibc's settings are the whole process's, and changed
-// later they would change how other threads' blocks are made too. True when
-// the kernel took the advice (whether it has huge pages to give is its own
-// affair). Calling it again only answers again; elsewhere than Linux with
-// glibc it does nothing and answers false.
+// freed memory for the next read, takes the room the start needs at once,
+// asks for huge pages for it and puts its pages in place. These are the only
+// settings of the allocator the program makes: glibc's settings are the
+// whole process's, and changed later they would change how other threads'
+// blocks are made too. True when the kernel took the advice (whether it has
+// huge pages to give is its own affair). Calling it again only answers
+// again; elsewhere than Linux with glibc it does nothing and answers false.
 bool prepare();
 
 // Whether prepare() set up glibc's own allocator for this process. Another

@@ -988,7 +988,8 @@ bool read(sqlite3_stmt* st, const std::array<int, kColumns>& at, Category& c) {
 // false, with `found` as it was, when a row is left to the JSON road or the
 // read fails.
 bool readInto(sqlite3* handle, const QStringList& terms, const QVariantList& args, QHash<qint64, Category>& found) {
-    const QByteArray sql = (QStringLiteral("SELECT * FROM category WHERE ") + terms.join(QStringLiteral(" AND "))).toUtf8();
+    const QByteArray sql =
+        (QStringLiteral("SELECT * FROM category WHERE ") + terms.join(QStringLiteral(" AND "))).toUtf8();
     sqlite3_stmt* st = nullptr;
     std::array<int, kColumns> at{};
     bool ok = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
@@ -1552,7 +1553,9 @@ bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bi
                             const QSet<qint64>& keep, std::optional<qint64> after) const {
     auto* db = _db();
     if (!db) return false;
-    DbTransaction tx(*db);
+    // The server's copies: a replacement lost to a power cut is made again
+    // by the next answer.
+    DbTransaction tx(*db, DbTransaction::Durability::Replayable);
     if (!tx.ok()) return false;
     // Only the rows the answer covers are read: the user's synchronised
     // reimbursable bills of the book (later than `after`), from the index of

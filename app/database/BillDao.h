@@ -225,7 +225,8 @@ public:
     // reimbursed) bills of a book by the given list, in one transaction:
     // with `after`, only those later than that second (what a first page
     // followed by more pages covers), else all of them. The bills named in
-    // `keep` stay as they are stored.
+    // `keep` stay as they are stored. Committed without a disk sync, like
+    // saveServerCopies: the next answer gives the list again.
     bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed,
                        const QSet<qint64>& keep = {}, std::optional<qint64> after = std::nullopt) const;
     // Every bill of the user's book in [start, end], whatever its status.

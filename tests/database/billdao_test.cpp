@@ -482,7 +482,8 @@ TEST_F(BillDaoTest, ListsThroughTheNewIndexesHoldWhatTheirStatementsHeld) {
         "ORDER BY time DESC");
     for (const qint64 account : {5, 6, 7, -1, 99}) {
         SCOPED_TRACE(account);
-        EXPECT_EQ(billIds(dao.listByAsset("A", account)), idsOfStatement(db, byAccount, {QStringLiteral("A"), account, account, account}));
+        EXPECT_EQ(billIds(dao.listByAsset("A", account)),
+                  idsOfStatement(db, byAccount, {QStringLiteral("A"), account, account, account}));
     }
     const QString byPack =
         QStringLiteral("SELECT id FROM user_bill WHERE userid=? AND packid=? AND status!=0 ORDER BY time DESC");

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/platform/PlatformServices.h"
 #include "database/AssetDao.h"
+#include "utils/memory/heap_pages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,6 +34,13 @@
 #include <vector>
 
 namespace bench_ledger {
+
+// First thing in a benchmark's main: the heap as the program has it, and
+// the zone the ledgers' days are counted in.
+inline void prepareProcess() {
+    heap_pages::prepare();
+    qputenv("TZ", "Asia/Shanghai");
+}
 
 // The ledger: bills recorded signed out (the private default book under the
 // empty user id), bills of a signed-in user in that user's default book, and
@@ -119,6 +127,7 @@ struct LedgerBill {
     double money;
     Scope scope;
     std::string remark, extra, images, userName;
+    qint64 packid = -1;  // the import batch or instalment plan that made it
 };
 
 inline std::string currencyExtra(double usd, double cny) {
@@ -168,6 +177,59 @@ inline LedgerBill ledgerBill(int i, int bills) {
     return b;
 }
 
+// Inserts bills into an open file with the application's schema through
+// one prepared statement (each insert a statement of its own unless the
+// caller opened a transaction).
+class BillInserter {
+public:
+    explicit BillInserter(sqlite3* db) {
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO user_bill (id, userid, type, remark, money, status, cateid, time, createtime, "
+                           "updatetime, assetid, fromid, targetid, bookid, extra, images, username, descinfo, packid) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &_st, nullptr);
+    }
+    ~BillInserter() { sqlite3_finalize(_st); }
+    BillInserter(const BillInserter&) = delete;
+    BillInserter& operator=(const BillInserter&) = delete;
+
+    bool insert(const LedgerBill& b) {
+        if (!_st) return false;
+        sqlite3_bind_int64(_st, 1, b.id);
+        sqlite3_bind_text(_st, 2, b.scope.user, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(_st, 3, b.type);
+        bindText(4, b.remark);
+        sqlite3_bind_double(_st, 5, b.money);
+        sqlite3_bind_int64(_st, 6, b.status);
+        if (b.hasCategory) sqlite3_bind_int64(_st, 7, b.cateid);
+        else sqlite3_bind_null(_st, 7);
+        sqlite3_bind_int64(_st, 8, b.time);
+        sqlite3_bind_int64(_st, 9, b.time);
+        sqlite3_bind_int64(_st, 10, b.time);
+        sqlite3_bind_int64(_st, 11, b.assetid);
+        sqlite3_bind_int64(_st, 12, b.fromid);
+        sqlite3_bind_int64(_st, 13, b.targetid);
+        sqlite3_bind_int64(_st, 14, b.scope.book);
+        bindText(15, b.extra);
+        bindText(16, b.images);
+        bindText(17, b.userName);
+        bindText(18, b.type == 2 ? "cash->card" : "cash");
+        sqlite3_bind_int64(_st, 19, b.packid);
+        const bool ok = sqlite3_step(_st) == SQLITE_DONE;
+        sqlite3_reset(_st);
+        sqlite3_clear_bindings(_st);
+        return ok;
+    }
+
+private:
+    void bindText(int at, const std::string& text) {
+        if (text.empty()) sqlite3_bind_null(_st, at);
+        else sqlite3_bind_text(_st, at, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+    }
+
+    sqlite3_stmt* _st = nullptr;
+};
+
 // Fills an empty file that has the application's schema: `bills` bills as
 // ledgerBill describes them, plus kSmallMonthBills of the signed-in user in
 // the small month, and the categories of the three scopes. One transaction,
@@ -176,51 +238,21 @@ inline bool fillLedger(const QString& path, int bills) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) return false;
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO user_bill (id, userid, type, remark, money, status, cateid, time, createtime, "
-                       "updatetime, assetid, fromid, targetid, bookid, extra, images, username, descinfo) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &st, nullptr);
-    const auto bindText = [&st](int at, const std::string& text) {
-        if (text.empty()) return sqlite3_bind_null(st, at);
-        return sqlite3_bind_text(st, at, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
-    };
     bool ok = true;
-    const auto insert = [&](const LedgerBill& b) {
-        sqlite3_bind_int64(st, 1, b.id);
-        sqlite3_bind_text(st, 2, b.scope.user, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(st, 3, b.type);
-        bindText(4, b.remark);
-        sqlite3_bind_double(st, 5, b.money);
-        sqlite3_bind_int64(st, 6, b.status);
-        if (b.hasCategory) sqlite3_bind_int64(st, 7, b.cateid);
-        else sqlite3_bind_null(st, 7);
-        sqlite3_bind_int64(st, 8, b.time);
-        sqlite3_bind_int64(st, 9, b.time);
-        sqlite3_bind_int64(st, 10, b.time);
-        sqlite3_bind_int64(st, 11, b.assetid);
-        sqlite3_bind_int64(st, 12, b.fromid);
-        sqlite3_bind_int64(st, 13, b.targetid);
-        sqlite3_bind_int64(st, 14, b.scope.book);
-        bindText(15, b.extra);
-        bindText(16, b.images);
-        bindText(17, b.userName);
-        bindText(18, b.type == 2 ? "cash->card" : "cash");
-        ok = ok && sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-    };
-    for (int i = 0; i < bills && ok; ++i) insert(ledgerBill(i, bills));
-    const qint64 smallStart = QDateTime(QDate(kSmallYear, kSmallMonth, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
-    for (int k = 0; k < kSmallMonthBills && ok; ++k) {
-        LedgerBill b = ledgerBill(3 * k + 1, bills);  // a signed-in user's bill
-        b.id = 900000000 + k;
-        b.status = 1;
-        b.time = smallStart + k * 86400;
-        insert(b);
+    {
+        BillInserter inserter(db);
+        for (int i = 0; i < bills && ok; ++i) ok = inserter.insert(ledgerBill(i, bills));
+        const qint64 smallStart =
+            QDateTime(QDate(kSmallYear, kSmallMonth, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+        for (int k = 0; k < kSmallMonthBills && ok; ++k) {
+            LedgerBill b = ledgerBill(3 * k + 1, bills);  // a signed-in user's bill
+            b.id = 900000000 + k;
+            b.status = 1;
+            b.time = smallStart + k * 86400;
+            ok = inserter.insert(b);
+        }
     }
-    sqlite3_finalize(st);
+    sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO category (id, name, type, sort, icon, userid, parentid, level, editable, bookid) "
                        "VALUES (?, ?, ?, ?, 'icon', ?, ?, ?, 1, ?)",
@@ -279,7 +311,9 @@ inline QString ledgerFolder() { return QDir(QCoreApplication::applicationDirPath
 // failure.
 inline QString cachedLedger(int bills) {
     const QString folder = ledgerFolder();
-    const QString file = QDir(folder).filePath(QStringLiteral("ledger-%1-v2.db").arg(bills));
+    // The version names what the file holds: made again when the bills or
+    // the read indexes its schema brings change.
+    const QString file = QDir(folder).filePath(QStringLiteral("ledger-%1-v3.db").arg(bills));
     if (QFileInfo::exists(file)) return file;
     QTemporaryDir scratch;
     useFolder(scratch.path());
@@ -295,10 +329,15 @@ inline QString cachedLedger(int bills) {
     return file;
 }
 
+// What a program adds to its private copy of a ledger before the
+// application opens it (bills of its own, say): the file's path in, false
+// on failure.
+using LedgerPreparation = std::function<bool(const QString& path)>;
+
 // A private copy of the cached ledger as the application's database file in
 // the folder, opened by the application (which may add what its open adds)
 // before any timing. The application's connection points at it afterwards.
-inline bool openLedgerCopy(const QString& folder, int bills) {
+inline bool openLedgerCopy(const QString& folder, int bills, const LedgerPreparation& prepare = {}) {
     const QString source = cachedLedger(bills);
     if (source.isEmpty()) return false;
     useFolder(folder);
@@ -306,6 +345,7 @@ inline bool openLedgerCopy(const QString& folder, int bills) {
     QFile::remove(target);
     if (!QFile::copy(source, target)) return false;
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (prepare && !prepare(target)) return false;
     return DBProvider::db().database() != nullptr;
 }
 
@@ -326,11 +366,11 @@ public:
     ~LedgerCopies() { close(); }
 
     // A private copy of the ledger of that size (see openLedgerCopy).
-    bool add(int bills) {
+    bool add(int bills, const LedgerPreparation& prepare = {}) {
         close();
         auto& folder = _folders[bills];
         folder = std::make_unique<QTemporaryDir>();
-        return openLedgerCopy(folder->path(), bills);
+        return openLedgerCopy(folder->path(), bills, prepare);
     }
 
     // Points both connections at the copy of that size.

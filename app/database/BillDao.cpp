@@ -14,6 +14,7 @@
 #include "core/database/SchemaSteps.h"
 #include "core/database/SqlExec.h"
 #include "database/CategoryDao.h"
+#include "database/flat_extra.h"
 #include "database/row_cells.h"
 #include "utils/memory/heap_pages.h"
 #include "utils/money/VLMoneyFormatter.h"
@@ -21,6 +22,7 @@
 #include <QDebug>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -83,6 +85,19 @@ void scopeToBook(QStringList& terms, QVariantList& args, const QString& userId, 
     terms << QStringLiteral("bookid=?");
     args << bookId;
 }
+
+// One kind of bill. The kinds other than spending and income are few, and
+// an index holds only them: its condition is repeated for SQLite to use it.
+static_assert(Bill::TYPE_SPEND == 0 && Bill::TYPE_INCOME == 1, "the kinds left out of the index of kinds");
+void kindTerms(QStringList& terms, QVariantList& args, qint64 type) {
+    terms << QStringLiteral("type=?");
+    args << type;
+    if (type != Bill::TYPE_SPEND && type != Bill::TYPE_INCOME) terms << QLatin1String(schemasteps::kOtherKinds);
+}
+
+// Newest first; of the same second the later id first, as a statement
+// ordered by time alone reads them from an index.
+bool newerBill(const Bill& a, const Bill& b) { return a.time != b.time ? a.time > b.time : a.id > b.id; }
 
 // "?, ?, ?" for n bound values.
 QString marks(qsizetype n) {
@@ -161,14 +176,18 @@ public:
     // A throwing `read` leaves nothing remembered.
     template <typename Read>
     const T& get(const char* data, int size, Read read) {
-        if (_known && std::size_t(size) == _text.size() && std::memcmp(data, _text.data(), _text.size()) == 0)
-            return _value;
+        if (holds(data, size)) return _value;
         _known = false;
         _text.assign(data ? data : "", std::size_t(size));
         _value = read(_text);
         _known = true;
         return _value;
     }
+    // Whether the text is the last one, and what it was read as.
+    bool holds(const char* data, int size) const {
+        return _known && std::size_t(size) == _text.size() && std::memcmp(data, _text.data(), _text.size()) == 0;
+    }
+    const T& value() const { return _value; }
 
 private:
     std::string _text;
@@ -176,9 +195,35 @@ private:
     bool _known = false;
 };
 
+// The last two texts of a column and what they were read as: where two
+// texts take turns (the entry screen's extra record between the records of
+// reimbursed bills, or of bills paid in another currency), neither is read
+// again when the other came between.
+template <typename T>
+class RecentTexts {
+public:
+    // As LastText::get, for the two texts last read.
+    template <typename Read>
+    const T& get(const char* data, int size, Read read) {
+        for (const int at : {_newest, 1 - _newest}) {
+            if (_slot[at].holds(data, size)) {
+                _newest = at;
+                return _slot[at].value();
+            }
+        }
+        _newest = 1 - _newest;
+        return _slot[_newest].get(data, size, read);
+    }
+
+private:
+    LastText<T> _slot[2];
+    int _newest = 0;
+};
+
 // The extra record of a text cell as the row's JSON road reads it (throws
-// as that does).
+// as that does); the usual flat record straight from its text.
 std::optional<BillExtra> parseExtra(const std::string& text) {
+    if (auto flat = flat_extra::read(text)) return flat;
     if (auto map = string_to_map(Json(text))) return BillExtra::fromJson(*map);
     return std::nullopt;
 }
@@ -191,7 +236,7 @@ std::optional<QStringList> parseImages(const std::string& text) { return parseJs
 
 // What the readers of one statement remember from row to row.
 struct RowMemory {
-    LastText<std::optional<BillExtra>> extra;
+    RecentTexts<std::optional<BillExtra>> extra;
     LastText<std::optional<QStringList>> images;
     LastText<QString> user;
     LastText<QString> userName;
@@ -202,8 +247,8 @@ const char* cellText(sqlite3_stmt* st, int c) { return reinterpret_cast<const ch
 
 // A text-or-null cell through the memory of its column (`read` as
 // LastText::get takes it); false for a kind the table does not hold.
-template <typename V, typename Out, typename Read>
-bool memoCell(sqlite3_stmt* st, int c, LastText<V>& last, Read read, Out& out) {
+template <typename Memory, typename Out, typename Read>
+bool memoCell(sqlite3_stmt* st, int c, Memory& last, Read read, Out& out) {
     const int kind = sqlite3_column_type(st, c);
     if (kind == SQLITE_NULL) {
         out.reset();
@@ -771,6 +816,37 @@ bool BillDao::_appendStatBills(QList<Bill>& out, const QStringList& terms, const
     return read;
 }
 
+bool BillDao::_keptIds(const QStringList& terms, const QVariantList& args, const BillPredicate& rule,
+                       QVariantList& ids) const {
+    const qsizetype first = ids.size();
+    auto* db = _db();
+    sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
+    sqlite3_stmt* st =
+        handle ? _prepareBills(handle, terms, args, {kNewestFirst}, 0, "SELECT id, type, money, extra FROM ") : nullptr;
+    bool read = st != nullptr;
+    // One record, its four fields read anew from each row as readBill reads
+    // them; a cell of another kind leaves the rows to the whole reading.
+    Bill bill;
+    billrows::RecentTexts<std::optional<BillExtra>> extras;
+    int rc = SQLITE_ROW;
+    while (read && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int money = sqlite3_column_type(st, 2);
+        read = (money == SQLITE_INTEGER || money == SQLITE_FLOAT) && billrows::strictInt(st, 0, bill.id) &&
+               billrows::strictInt(st, 1, bill.type);
+        try {
+            read = read && billrows::memoCell(st, 3, extras, billrows::parseExtra, bill.extra);
+        } catch (const std::exception&) {
+            read = false;  // the whole reading reports the row
+        }
+        bill.money = sqlite3_column_double(st, 2);
+        if (read && (!rule || rule(bill))) ids << bill.id;
+    }
+    read = read && rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (!read) ids.resize(first);
+    return read;
+}
+
 namespace {
 
 // One book's rows for the statistics' cursor: its statement and its current
@@ -881,6 +957,58 @@ namespace {
 constexpr size_t kIdsPerStatement = 500;
 
 QString idsIn(qsizetype n) { return QStringLiteral("id IN (") + marks(n) + QLatin1Char(')'); }
+
+namespace categoryrows {
+
+enum Column { cId, cName, cType, cSort, cIcon, cUserid, cParentid, cLevel, cEditable, cBookid, kColumns };
+constexpr std::array<const char*, kColumns> kNames{"id",       "name",  "type",     "sort",  "icon",
+                                                   "userid",   "parentid", "level", "editable", "bookid"};
+
+// One category row as Category::fromJson reads the row's JSON (the two must
+// change together): every column is in that JSON, so a null parent or level
+// stays null. False for a cell that road reads otherwise (a text book id,
+// a blob), left to it.
+bool read(sqlite3_stmt* st, const std::array<int, kColumns>& at, Category& c) {
+    qint64 book = -1;
+    if (!rowcells::intOr(st, at[cBookid], -1, book) || !rowcells::optInt(st, at[cId], c.id) ||
+        !rowcells::optText(st, at[cName], c.name) || !rowcells::optText(st, at[cIcon], c.icon) ||
+        !rowcells::optText(st, at[cUserid], c.userid) || !rowcells::strictInt(st, at[cType], c.type) ||
+        !rowcells::optInt(st, at[cSort], c.sort) || !rowcells::optInt(st, at[cParentid], c.parentid) ||
+        !rowcells::optInt(st, at[cLevel], c.level)) {
+        return false;
+    }
+    qint64 editable = 1;
+    if (!rowcells::intOr(st, at[cEditable], 1, editable)) return false;
+    c.editable = editable;
+    c.bookId = book;
+    return true;
+}
+
+// The categories of the terms' rows into `found` (the first row of an id);
+// false, with `found` as it was, when a row is left to the JSON road or the
+// read fails.
+bool readInto(sqlite3* handle, const QStringList& terms, const QVariantList& args, QHash<qint64, Category>& found) {
+    const QByteArray sql =
+        (QStringLiteral("SELECT * FROM category WHERE ") + terms.join(QStringLiteral(" AND "))).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    std::array<int, kColumns> at{};
+    bool ok = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK &&
+              billrows::bindAll(st, args) && rowcells::positions(st, kNames, at);
+    QHash<qint64, Category> read;
+    int rc = SQLITE_ROW;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Category c;
+        ok = categoryrows::read(st, at, c);
+        const qint64 id = c.id.value_or(0);
+        if (ok && !read.contains(id)) read.insert(id, std::move(c));
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (ok) found.insert(read);
+    return ok;
+}
+
+}  // namespace categoryrows
 }  // namespace
 
 void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
@@ -897,11 +1025,16 @@ void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
     // a row, a row that is no category, or a read that fails attaches none.
     QHash<qint64, Category> found;
     const CategoryDao categories;
+    auto* db = _db();
+    sqlite3* handle = db ? sqlexec::sqliteHandle(*db) : nullptr;
     for (qsizetype at = 0; at < ids.size(); at += qsizetype(kIdsPerStatement)) {
         const QList<qint64> part = ids.mid(at, qsizetype(kIdsPerStatement));
         QVariantList args;
         for (const qint64 id : part) args << id;
         const QStringList terms{idsIn(part.size())};
+        // Straight from the cells; the rows' JSON road for a part that holds
+        // a cell of another kind.
+        if (handle && categoryrows::readInto(handle, terms, args, found)) continue;
         const auto rows = categories.listRows(terms, args, {}, false);
         if (!rows) break;
         for (const Json& row : *rows) {
@@ -916,6 +1049,36 @@ void BillDao::_attachCategories(QList<Bill>& bills, qsizetype first) const {
         const auto it = found.constFind(*bill.cateid);
         bill.category = it != found.constEnd() ? std::optional<Category>(*it) : std::nullopt;
     }
+}
+
+QList<Bill> BillDao::listKept(const QString& userId, const BookFilter& books, const DateFilter& date,
+                              const std::optional<BookConfig>& config, const BillPredicate& rule,
+                              std::optional<qint64> type) const {
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    // Rows of the same second in the order the period's statement reads them.
+    const std::vector<OrderByCol> byIds{kNewestFirst, {QStringLiteral("id"), false}};
+    QList<Bill> out;
+    for (const Book& book : books.books) {
+        QStringList terms;
+        QVariantList args;
+        _rangeTerms(userId, book.bookId, start, end, std::nullopt, terms, args);
+        if (type) {
+            kindTerms(terms, args, *type);
+            _appendBills(out, terms, args, {kNewestFirst}, false, rule, 0, false);
+            continue;
+        }
+        QVariantList ids;
+        if (!_keptIds(terms, args, rule, ids)) {
+            _appendBills(out, terms, args, {kNewestFirst}, false, rule);
+            continue;
+        }
+        for (qsizetype at = 0; at < ids.size(); at += qsizetype(kIdsPerStatement)) {
+            const QVariantList part = ids.mid(at, qsizetype(kIdsPerStatement));
+            _appendBills(out, {idsIn(part.size())}, part, byIds, false, rule, 0, false);
+        }
+    }
+    _attachCategories(out);
+    return out;
 }
 
 QList<Bill> BillDao::listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
@@ -956,12 +1119,38 @@ QList<Bill> BillDao::listByCategory(const QString& userId, qint64 bookId, qint64
 }
 
 QList<Bill> BillDao::listByAsset(const QString& userId, qint64 assetId) const {
-    return _query(QStringLiteral("userid=? AND (assetid=? OR fromid=? OR targetid=?)  AND status!=?"),
-                  {userId, assetId, assetId, assetId, Bill::STATUS_DELETED}, true);
+    // "No account" (-1) is in the source and target of nearly every bill:
+    // those are not in their indexes, and that list reads them all.
+    if (assetId == -1) {
+        return _query(QStringLiteral("userid=? AND (assetid=? OR fromid=? OR targetid=?)  AND status!=?"),
+                      {userId, assetId, assetId, assetId, Bill::STATUS_DELETED}, true);
+    }
+    // The ids through the three indexes, then their rows: SQLite reads the
+    // "or" of the three columns through them only when each is a statement
+    // of its own.
+    const QString ids = QStringLiteral(
+                            "id IN (SELECT id FROM user_bill WHERE userid=? AND assetid=? UNION ALL "
+                            "SELECT id FROM user_bill WHERE userid=? AND fromid=? AND %1 UNION ALL "
+                            "SELECT id FROM user_bill WHERE userid=? AND targetid=? AND %2)")
+                            .arg(QLatin1String(schemasteps::kHasSource), QLatin1String(schemasteps::kHasTarget));
+    // Grown as the rows come: counting them first would cost a statement as
+    // long as reading the few of a debt record.
+    QList<Bill> out;
+    _appendBills(out, {ids, QStringLiteral("status!=?")},
+                 {userId, assetId, userId, assetId, userId, assetId, Bill::STATUS_DELETED}, {kNewestFirst}, true, {},
+                 0, false);
+    return out;
 }
 
 QList<Bill> BillDao::listByPackId(const QString& userId, qint64 packId) const {
-    return _query(QStringLiteral("userid=? AND packid=? AND status!=?"), {userId, packId, Bill::STATUS_DELETED}, true);
+    QStringList terms{QStringLiteral("userid=?"), QStringLiteral("packid=?"), QStringLiteral("status!=?")};
+    // A plan's or batch's bills through the index of those; no pack (-1 or
+    // 0) is the bulk of the ledger.
+    if (packId > 0) terms << QLatin1String(schemasteps::kInPack);
+    // A plan's few bills: grown as they come rather than counted first.
+    QList<Bill> out;
+    _appendBills(out, terms, {userId, packId, Bill::STATUS_DELETED}, {kNewestFirst}, true, {}, 0, packId <= 0);
+    return out;
 }
 
 namespace {
@@ -1092,14 +1281,40 @@ bool BillDao::hasBills(const QString& userId, qint64 bookId) const {
 }
 
 QList<Bill> BillDao::loadBaoxiao(const QString& userId, qint64 bookId, bool reimbursed) const {
-    auto list = _query(QStringLiteral("(userid=? or userid='' ) AND bookid=? AND type=? AND status=?"),
-                       {userId, bookId, Bill::TYPE_BAOXIAO, Bill::STATUS_SYNCED}, true);
-    list.removeIf([reimbursed](const Bill& b) { return b.type != Bill::TYPE_BAOXIAO || b.hasBaoxiaoed() != reimbursed; });
+    // The user's own bills and those recorded signed out, a statement each:
+    // each reads only its reimbursable bills, newest first, from the index of
+    // kinds. One statement for both users would read them in two runs of
+    // that index and sort them, and SQLite then prefers to read every bill of
+    // the book in time order instead.
+    const BillPredicate keep = [reimbursed](const Bill& b) {
+        return b.type == Bill::TYPE_BAOXIAO && b.hasBaoxiaoed() == reimbursed;
+    };
+    QList<Bill> list;
+    const QString signedOut("");
+    const QStringList users = userId.isEmpty() ? QStringList{signedOut} : QStringList{userId, signedOut};
+    for (const QString& user : users) {
+        const qsizetype first = list.size();
+        QStringList terms{QStringLiteral("userid=?"), QStringLiteral("bookid=?")};
+        QVariantList args{user, bookId};
+        kindTerms(terms, args, Bill::TYPE_BAOXIAO);
+        terms << QStringLiteral("status=?");
+        args << Bill::STATUS_SYNCED;
+        _appendBills(list, terms, args, {kNewestFirst}, false, keep, 0, false);
+        std::inplace_merge(list.begin(), list.begin() + first, list.end(), newerBill);
+    }
+    _attachCategories(list);
     return list;
 }
 
 std::optional<Bill> BillDao::findById(const Json& id, bool withCategory) const {
-    auto bill = BaseDao<Bill>::findById(id);
+    std::optional<Bill> bill;
+    if (id.is_number_integer()) {
+        // Read straight from the row, as the lists read theirs.
+        QList<Bill> found = _listBills({QStringLiteral("id=?")}, {qint64(id.get<std::int64_t>())}, {}, false, {}, 1);
+        if (!found.isEmpty()) bill = std::move(found.first());
+    } else {
+        bill = BaseDao<Bill>::findById(id);
+    }
     if (bill && withCategory && bill->cateid.value_or(0) > 0) bill->category = CategoryDao().findById(*bill->cateid);
     return bill;
 }
@@ -1111,12 +1326,22 @@ std::optional<Bill> BillDao::findLive(qint64 id, bool withCategory) const {
 }
 
 qint64 BillDao::findLastBillByCategory(const QString& userId, const Category& category) const {
-    const auto list =
-        _query(QStringLiteral("(userid=? or userid='' ) AND bookid=? AND cateid=? AND status=? AND time<=?"),
-               {userId, category.bookId.value_or(DEFAULT_BOOK_ID), category.id.value_or(-1), Bill::STATUS_SYNCED,
-                Clock::nowMs() / 1000},
-               false, {kNewestFirst}, 1);
-    return list.isEmpty() ? -1 : list.first().assetid;
+    // The user's latest and the latest recorded signed out, a statement
+    // each, read backwards through the index of the user's categories: the
+    // category's bills only, where the book's index would read every bill
+    // of the book for a category seldom or never used. The book is checked
+    // on those rows ("+" keeps SQLite from choosing the book's index).
+    const qint64 now = Clock::nowMs() / 1000;
+    const QString signedOut("");
+    std::optional<Bill> latest;
+    for (const QString& user : userId.isEmpty() ? QStringList{signedOut} : QStringList{userId, signedOut}) {
+        const auto list = _query(QStringLiteral("userid=? AND +bookid=? AND cateid=? AND status=? AND time<=?"),
+                                 {user, category.bookId.value_or(DEFAULT_BOOK_ID), category.id.value_or(-1),
+                                  Bill::STATUS_SYNCED, now},
+                                 false, {kNewestFirst}, 1);
+        if (!list.isEmpty() && (!latest || newerBill(list.first(), *latest))) latest = list.first();
+    }
+    return latest ? latest->assetid : -1;
 }
 
 std::optional<Bill> BillDao::findLastBillOfDay(const QString& userId, qint64 bookId, qint64 dayStart) const {
@@ -1364,15 +1589,32 @@ bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bi
                             const QSet<qint64>& keep, std::optional<qint64> after) const {
     auto* db = _db();
     if (!db) return false;
-    DbTransaction tx(*db);
+    // The server's copies: a replacement lost to a power cut is made again
+    // by the next answer.
+    DbTransaction tx(*db, DbTransaction::Durability::Replayable);
     if (!tx.ok()) return false;
-    const auto stored = listAll(QStringList{QStringLiteral("userid"), QStringLiteral("bookid"), QStringLiteral("type")},
-                                {userId, bookId, Bill::TYPE_BAOXIAO});
+    // Only the rows the answer covers are read: the user's synchronised
+    // reimbursable bills of the book (later than `after`), from the index of
+    // kinds.
+    QStringList terms{QStringLiteral("userid=?"), QStringLiteral("bookid=?")};
+    QVariantList args{userId, bookId};
+    kindTerms(terms, args, Bill::TYPE_BAOXIAO);
+    terms << QStringLiteral("status=?");
+    args << Bill::STATUS_SYNCED;
+    if (after) {
+        terms << QStringLiteral("time>?");
+        args << *after;
+    }
+    const auto stored = listAll(terms, args, {}, false);
     if (!stored) return false;
+    QVariantList gone;
     for (const auto& b : *stored) {
-        if (b.status != Bill::STATUS_SYNCED || b.hasBaoxiaoed() != reimbursed || keep.contains(b.id)) continue;
-        if (after && b.time <= *after) continue;
-        if (!deleteById(b.dbID())) return false;
+        if (b.hasBaoxiaoed() == reimbursed && !keep.contains(b.id)) gone << b.id;
+    }
+    for (qsizetype at = 0; at < gone.size(); at += qsizetype(kIdsPerStatement)) {
+        const QVariantList part = gone.mid(at, qsizetype(kIdsPerStatement));
+        if (!sqlexec::exec(*db, QStringLiteral("DELETE FROM user_bill WHERE ") + idsIn(part.size()), part))
+            return false;
     }
     if (!saveAll(bills)) return false;
     return tx.commit();
@@ -1386,5 +1628,8 @@ std::optional<int> BillDao::clearBook(const QString& userId, qint64 bookId, qint
 
 bool BillDao::deleteImportList(const QString& userId, qint64 packId) const {
     if (packId <= 0) return true;
-    return deleteAll(QStringList{QStringLiteral("userid"), QStringLiteral("packid")}, {userId, packId}).has_value();
+    return deleteAll(QStringList{QStringLiteral("userid=?"), QStringLiteral("packid=?"),
+                                 QLatin1String(schemasteps::kInPack)},
+                     {userId, packId}, false)
+        .has_value();
 }

@@ -92,6 +92,15 @@ public:
     std::unique_ptr<StatBillCursor> openStatBills(const QString& userId, const BookFilter& books,
                                                   const DateFilter& date, const std::optional<BookConfig>& config,
                                                   const BillPredicate& filter) const;
+    // The bills of listByTime (without a member) that `rule` keeps, in its
+    // order, with their categories. The rule may read only a bill's type,
+    // amount and extra record: the period is read for those alone, and only
+    // the kept bills are read whole. With `type`, only the bills of that type
+    // are read (the types other than spending and income through their
+    // index).
+    QList<Bill> listKept(const QString& userId, const BookFilter& books, const DateFilter& date,
+                         const std::optional<BookConfig>& config, const BillPredicate& rule,
+                         std::optional<qint64> type = std::nullopt) const;
     // Calendar ranges: the filter's own first and last second.
     QList<Bill> listByDay(const QString& userId, const DateFilter& date, const BookFilter& books,
                           bool loadCategory = true) const;
@@ -223,7 +232,8 @@ public:
     // reimbursed) bills of a book by the given list, in one transaction:
     // with `after`, only those later than that second (what a first page
     // followed by more pages covers), else all of them. The bills named in
-    // `keep` stay as they are stored.
+    // `keep` stay as they are stored. Committed without a disk sync, like
+    // saveServerCopies: the next answer gives the list again.
     bool refreshBxList(const QString& userId, qint64 bookId, const QList<Bill>& bills, bool reimbursed,
                        const QSet<qint64>& keep = {}, std::optional<qint64> after = std::nullopt) const;
     // Every bill of the user's book in [start, end], whatever its status.
@@ -261,6 +271,12 @@ private:
     // with `out` as it was, when a row must take the full road.
     bool _appendStatBills(QList<Bill>& out, const QStringList& terms, const QVariantList& args,
                           const BillPredicate& filter) const;
+    // The ids of the rows matching the terms that `rule` keeps, newest
+    // first, each row read for its type, amount and extra record alone,
+    // appended to `ids`; false, with `ids` as it was, when a row must be
+    // read whole.
+    bool _keptIds(const QStringList& terms, const QVariantList& args, const BillPredicate& rule,
+                  QVariantList& ids) const;
     // The statement of the statistics' narrow reading of the rows matching
     // the terms, newest first, its values bound; null when it cannot run.
     sqlite3_stmt* _prepareStatRows(const QStringList& terms, const QVariantList& args) const;

@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 
 #include "bean/filter/BookFilter.h"
+#include "core/Clock.h"
 #include "bean/filter/DateFilter.h"
 #include "database/BillDao.h"
 #include "database/CategoryDao.h"
@@ -9,10 +10,13 @@
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <cmath>
 #include <sys/resource.h>
+#include <tuple>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -411,4 +415,238 @@ TEST_F(BillDaoTest, StatisticsReadingKeepsTheRowsAndFieldsOfTheWholeReading) {
     const QList<Bill> whole = dao.listByTime("A", books, range, std::nullopt);
     sameFields(dao.listForStat("A", books, range, std::nullopt), whole, true);
     EXPECT_EQ(billIds(dao.listForStat("A", books, range, std::nullopt)), QList<qint64>({21, 2, 1, 5, 6, 3, 20}));
+}
+
+namespace {
+
+// The ids the statement gives, in its order (the lists' statements as they
+// were written before their indexes: the oracle of what each list holds).
+QList<qint64> idsOfStatement(QSqlDatabase& db, const QString& sql, const QVariantList& args) {
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.prepare(sql)) << sql.toStdString();
+    for (const QVariant& a : args) q.addBindValue(a);
+    EXPECT_TRUE(q.exec()) << sql.toStdString();
+    QList<qint64> out;
+    while (q.next()) out << q.value(0).toLongLong();
+    return out;
+}
+
+struct Row {
+    qint64 id;
+    const char* user;
+    qint64 book, type, status, time, cate, asset, from, target, pack;
+    const char* extra;
+};
+
+void insertRows(QSqlDatabase& db, std::initializer_list<Row> rows) {
+    for (const Row& r : rows) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "INSERT INTO user_bill (id, userid, bookid, type, money, status, time, cateid, assetid, fromid, targetid, "
+            "packid, extra) VALUES (?, ?, ?, ?, 10, ?, ?, ?, ?, ?, ?, ?, ?)")));
+        for (const QVariant& v : QVariantList{r.id, QString::fromLatin1(r.user), r.book, r.type, r.status, r.time,
+                                              r.cate, r.asset, r.from, r.target, r.pack,
+                                              r.extra ? QVariant(QString::fromUtf8(r.extra)) : QVariant()})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << r.id;
+    }
+}
+
+}  // namespace
+
+// The lists that read through the indexes of kinds, accounts, packs and
+// categories hold the bills their plain statements held, in the same order:
+// other users' bills with the same account, pack or category, the signed-out
+// user's, deleted and unsent ones, "no account" and "no pack", and a
+// category whose latest bill lies in another book or was recorded signed out.
+TEST_F(BillDaoTest, ListsThroughTheNewIndexesHoldWhatTheirStatementsHeld) {
+    QSqlDatabase& db = openDb();
+    insertRows(db, {
+                       {1, "A", -1, 0, 1, 100, 3, 5, -1, -1, -1, nullptr},
+                       {2, "A", -1, 2, 1, 110, 0, -1, 5, 6, -1, nullptr},
+                       {3, "A", 7, 3, 2, 120, 0, -1, 6, 5, -1, nullptr},
+                       {4, "B", -1, 0, 1, 130, 3, 5, -1, -1, 77, nullptr},
+                       {5, "A", -1, 6, 0, 140, 0, 5, -1, 6, 77, nullptr},
+                       {6, "A", -1, 10, 1, 150, 0, 6, 5, -1, 77, nullptr},
+                       {7, "A", 7, 0, 1, 160, 3, 6, -1, -1, 77, nullptr},
+                       {8, "", -1, 0, 1, 170, 3, 7, -1, -1, 78, nullptr},
+                       {9, "A", -1, 1, 1, 180, 4, 5, -1, -1, 0, nullptr},
+                       {10, "A", -1, 0, 1, 190, 3, -1, -1, -1, -1, nullptr},
+                       {11, "A", 7, 0, 1, 200, 4, 6, -1, -1, 78, nullptr},
+                       {12, "", -1, 0, 1, 210, 4, 8, -1, -1, -1, nullptr},
+                       {13, "A", -1, 0, 2, 220, 4, 9, -1, -1, -1, nullptr},
+                       {14, "A", -1, 0, 1, 4102444800, 4, 10, -1, -1, -1, nullptr},
+                   });
+    const QString byAccount = QStringLiteral(
+        "SELECT id FROM user_bill WHERE userid=? AND (assetid=? OR fromid=? OR targetid=?) AND status!=0 "
+        "ORDER BY time DESC");
+    for (const qint64 account : {5, 6, 7, -1, 99}) {
+        SCOPED_TRACE(account);
+        EXPECT_EQ(billIds(dao.listByAsset("A", account)),
+                  idsOfStatement(db, byAccount, {QStringLiteral("A"), account, account, account}));
+    }
+    const QString byPack =
+        QStringLiteral("SELECT id FROM user_bill WHERE userid=? AND packid=? AND status!=0 ORDER BY time DESC");
+    for (const qint64 pack : {77, 78, 0, -1}) {
+        SCOPED_TRACE(pack);
+        EXPECT_EQ(billIds(dao.listByPackId("A", pack)), idsOfStatement(db, byPack, {QStringLiteral("A"), pack}));
+    }
+    // The latest synchronised bill of the category in the book, of the user
+    // or recorded signed out, up to now.
+    const QString lastOf = QStringLiteral(
+        "SELECT assetid FROM user_bill WHERE (userid=? or userid='') AND bookid=? AND cateid=? AND status=1 AND "
+        "time<=? ORDER BY time DESC LIMIT 1");
+    for (const auto& [user, book, category] :
+         std::initializer_list<std::tuple<const char*, qint64, qint64>>{
+             {"A", -1, 3}, {"A", -1, 4}, {"A", 7, 3}, {"A", 7, 4}, {"", -1, 3}, {"B", -1, 3}, {"A", -1, 99}}) {
+        SCOPED_TRACE(std::to_string(book) + "/" + std::to_string(category) + "/" + user);
+        Category c;
+        c.id = category;
+        c.bookId = book;
+        const QList<qint64> expected =
+            idsOfStatement(db, lastOf, {QString::fromLatin1(user), book, category, Clock::nowMs() / 1000});
+        EXPECT_EQ(dao.findLastBillByCategory(QString::fromLatin1(user), c), expected.isEmpty() ? -1 : expected[0]);
+    }
+    // An import batch goes with the user's bills of it only.
+    ASSERT_TRUE(dao.deleteImportList("A", 77));
+    EXPECT_EQ(idsOfStatement(db, QStringLiteral("SELECT id FROM user_bill WHERE packid=77 ORDER BY id"), {}),
+              QList<qint64>({4}));
+}
+
+// The statistics' sheets: the bills of a type, or that a rule on a bill's
+// amount and extra record keeps, read through listKept, are those the whole
+// reading keeps, in its order and with the same fields, also where a row
+// holds a cell of an odd kind or an extra record the reader refuses.
+TEST_F(BillDaoTest, SheetsListTheBillsTheWholeReadingKeeps) {
+    ASSERT_TRUE(CategoryDao().saveAll({*Category::fromJson(Json{{"id", 3}, {"name", "food"}, {"type", 0}})}));
+    QSqlDatabase& db = openDb();
+    insertRows(db, {
+                       {1, "A", -1, 2, 1, 100, 0, -1, 5, 6, -1, R"({"transfee":2.5})"},
+                       {2, "A", -1, 0, 1, 110, 3, 5, -1, -1, -1, R"({"transfee":-3,"flag":1})"},
+                       {3, "A", -1, 20, 1, 120, 0, 5, -1, -1, -1, R"({"refundsid":2})"},
+                       {4, "A", -1, 0, 1, 130, 3, 5, -1, -1, -1, R"({"rfds":{"3":12.5}})"},
+                       {5, "A", 7, 2, 1, 140, 0, -1, 5, 6, -1, R"({"transfee":1})"},
+                       {6, "B", 7, 20, 2, 150, 0, 5, -1, -1, -1, R"({"flag":2})"},
+                       {7, "A", -1, 2, 0, 160, 0, -1, 5, 6, -1, R"({"transfee":4})"},
+                       {8, "A", -1, 0, 1, 170, 3, 5, -1, -1, -1, R"({"baoxiaoed":1.5})"},
+                       {9, "A", -1, 0, 1, 180, 3, 5, -1, -1, -1, "not json"},
+                       {10, "B", -1, 2, 1, 190, 0, -1, 5, 6, -1, R"({"transfee":2})"},
+                       {11, "A", -1, 1, 1, 200, 3, 5, -1, -1, -1, nullptr},
+                       {12, "A", -1, 2, 1, 210, 0, -1, 5, 6, -1, R"({"transfee":0.5,"flag":1})"},
+                   });
+    BookFilter books(Book(-1, QStringLiteral("A")));
+    books.addBook(Book(7, QStringLiteral("A")));
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime::fromSecsSinceEpoch(0), QDateTime::fromSecsSinceEpoch(300), false);
+    const auto same = [&](const BillDao::BillPredicate& rule, std::optional<qint64> type) {
+        const QList<Bill> whole = dao.listByTime("A", books, range, std::nullopt, rule);
+        const QList<Bill> kept = dao.listKept("A", books, range, std::nullopt, rule, type);
+        ASSERT_EQ(billIds(kept), billIds(whole));
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(kept[i].toDbJson(), whole[i].toDbJson());
+            EXPECT_EQ(convert_to_json(kept[i].category, false), convert_to_json(whole[i].category, false));
+        }
+    };
+    for (const qint64 type : {Bill::TYPE_TRANSFER, Bill::TYPE_REFUND, Bill::TYPE_SPEND, Bill::TYPE_INCOME}) {
+        SCOPED_TRACE(type);
+        same([type](const Bill& b) { return b.type == type; }, type);
+        same([type](const Bill& b) { return b.type == type; }, std::nullopt);
+    }
+    const auto fee = [](const Bill& b) { return b.extra && b.extra->transfee.value_or(0) > 0; };
+    const auto coupon = [](const Bill& b) { return b.extra && b.extra->transfee.value_or(0) < 0; };
+    const auto flag = [](const Bill& b) { return b.extra && b.extra->flag != 0; };
+    const auto refunded = [](const Bill& b) { return b.extra && b.extra->getTotalRefundMoney() > b.money; };
+    for (const BillDao::BillPredicate& rule : {BillDao::BillPredicate(fee), BillDao::BillPredicate(coupon),
+                                               BillDao::BillPredicate(flag), BillDao::BillPredicate(refunded)})
+        same(rule, std::nullopt);
+    EXPECT_EQ(billIds(dao.listKept("A", books, range, std::nullopt, fee)), QList<qint64>({12, 1, 5}));
+    // A cell of a kind the narrow reading does not know (text in an amount):
+    // the whole reading decides.
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO user_bill (id, userid, bookid, type, money, status, time, extra) "
+                                      "VALUES (20, 'A', -1, 2, 'ten', 1, 220, '{\"transfee\":1}')")));
+    same(fee, std::nullopt);
+}
+
+// The extra records that are one flat object of numbers are read without
+// building their JSON; every text reads as the JSON road reads it: the same
+// fields, and the same rows refused.
+TEST_F(BillDaoTest, ExtraRecordsReadAsTheirJsonReadsThem) {
+    const char* texts[] = {
+        R"({"baoxiaoed":null,"baoxiaotime":0,"baoxiaov":-1.0,"transfee":0.0})",
+        R"({"baoxiaoed":1,"baoxiaotime":1700000000,"baoxiaov":12.5,"transfee":0.0})",
+        R"({"transfee":2.5})",
+        R"({"transfee":-3})",
+        R"({"refundid":5,"refundv":7.25})",
+        R"({"refundid":null})",
+        R"({"refundid":5})",
+        R"({"refundsid":9,"flag":3})",
+        R"({"flag":null,"refundsid":null})",
+        "{ \"flag\" :\t1 ,\n\"transfee\"\r: 1E-2 }",
+        "{}",
+        " { } ",
+        R"({"flag":1,"flag":2})",
+        R"({"baoxiaotime":9223372036854775807})",
+        R"({"baoxiaotime":9223372036854775808})",
+        R"({"baoxiaotime":-9223372036854775808})",
+        R"({"baoxiaotime":-0,"baoxiaov":-0.0})",
+        R"({"baoxiaov":1e2,"transfee":-1.5e-3})",
+        R"({"baoxiaoed":1.0})",
+        R"({"refundid":2.0,"refundv":1})",
+        R"({"flag":2.5})",
+        R"({"flag":"2"})",
+        R"({"transfee":"2"})",
+        R"({"other":1})",
+        R"({"fl\u0061g":1})",
+        R"({"rfds":{"4":1.5,"5":2}})",
+        R"({"curr":{"ss":"USD","sv":1,"ts":"USD","tv":1,"bs":"CNY","bv":7.2}})",
+        R"({"flag":1)",
+        R"({"flag":01})",
+        R"({"flag":1} x)",
+        R"({"flag":+1})",
+        R"({"transfee":1e400})",
+        R"({"transfee":1e-400})",
+        R"({"transfee":1.})",
+        R"({"flag":nul})",
+        "null",
+        "[1]",
+        "",
+    };
+    QSqlDatabase& db = openDb();
+    qint64 id = 0;
+    for (const char* text : texts) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO user_bill (id, userid, bookid, type, money, status, time, "
+                                             "extra) VALUES (?, 'A', -1, 0, 10, 1, ?, ?)")));
+        ++id;
+        q.addBindValue(id);
+        q.addBindValue(id);
+        q.addBindValue(QString::fromUtf8(text));
+        ASSERT_TRUE(q.exec());
+    }
+    for (qint64 at = 1; at <= id; ++at) {
+        SCOPED_TRACE(texts[at - 1]);
+        // Read straight from the row, and through the row's JSON.
+        const QList<Bill> direct = dao.listByRange("A", -1, at, at, {}, false);
+        const auto rows = dao.listRows(QStringList{QStringLiteral("id=?")}, {at}, {}, false);
+        ASSERT_TRUE(rows.has_value());
+        const QList<Bill> json = dao._listFromDB(*rows, false);
+        ASSERT_EQ(direct.size(), json.size());
+        if (json.isEmpty()) continue;
+        const auto& a = direct[0].extra;
+        const auto& b = json[0].extra;
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (!b) continue;
+        EXPECT_EQ(a->baoxiaoed, b->baoxiaoed);
+        EXPECT_EQ(a->baoxiaotime, b->baoxiaotime);
+        EXPECT_EQ(a->baoxiaov, b->baoxiaov);
+        EXPECT_EQ(a->transfee, b->transfee);
+        EXPECT_EQ(a->refundid, b->refundid);
+        EXPECT_EQ(a->refundv, b->refundv);
+        EXPECT_EQ(a->refundsid, b->refundsid);
+        EXPECT_EQ(a->flag, b->flag);
+        EXPECT_EQ(a->refundMap, b->refundMap);
+        EXPECT_EQ(a->curr.has_value(), b->curr.has_value());
+        EXPECT_EQ(std::signbit(a->baoxiaov.value_or(1)), std::signbit(b->baoxiaov.value_or(1)));
+    }
 }

@@ -75,6 +75,12 @@ TEST_F(CommitSyncTest, ServerCopiesAndAcknowledgementsGoWithoutADiskSyncTheUsers
          }},
         {"the month's bills the server no longer holds",
          [&] { return dao.removeRangeExcept("A", -1, 2000, 2300, QSet<qint64>{1000, 1001}); }},
+        {"the reimbursement tab's first page",
+         [&] {
+             QList<Bill> page = bills(3000, 20, Bill::STATUS_SYNCED, "reimbursable");
+             for (Bill& b : page) b.type = Bill::TYPE_BAOXIAO;
+             return dao.refreshBxList("A", -1, page, false);
+         }},
         {"the acknowledgement, four parts",
          [&] {
              for (qint64 at = 1; at < 401; at += 100) {

@@ -3,6 +3,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/DbSchema.h"
 #include "core/database/SchemaSteps.h"
+#include "database/BillDao.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,8 +197,10 @@ void expectCurrentSchema(QSqlDatabase& db, bool nullDefaultIsNone) {
     }
     EXPECT_EQ(objectNames(db, "table"), names);
     EXPECT_EQ(objectNames(db, "index"),
-              (std::set<std::string>{"user_bill_book_time", "user_bill_odd_cells", "user_bill_unsent",
-                                     "user_bill_unsent_accounts", "user_bill_user_book_time"}));
+              (std::set<std::string>{"user_bill_account", "user_bill_book_kind", "user_bill_book_time",
+                                     "user_bill_category", "user_bill_odd_cells", "user_bill_pack", "user_bill_unsent",
+                                     "user_bill_unsent_accounts", "user_bill_user_book_time", "user_bill_user_from",
+                                     "user_bill_user_kind", "user_bill_user_target"}));
     EXPECT_TRUE(objectNames(db, "trigger").empty());
     EXPECT_TRUE(objectNames(db, "view").empty());
 }
@@ -313,6 +316,66 @@ TEST_F(SchemaTest, CurrentFilesGainTheReadIndexesAndKeepTheirStamp) {
     EXPECT_EQ(side.scalar("SELECT count(*) FROM user_bill").toInt(), 1);
 }
 
+// A ledger left by an older version, with reimbursable bills of the user,
+// of the signed-out user (shown to every user of the device), of another
+// user in that user's default book, in a shared book, unsent and deleted:
+// the upgrade adds the index of the kinds of bills, and the tab lists
+// exactly the bills it listed before, in the same order (of the same second,
+// the later id first), and the server's first page replaces only the user's
+// synchronised bills of the state it lists.
+TEST_F(SchemaTest, AnUpgradedLedgerListsTheSameReimbursableBillsThroughTheirIndex) {
+    writeFixture(dbPath(), 315);
+    {
+        SideDb side(dbPath());
+        const QString done = QStringLiteral(R"({"baoxiaoed":1,"baoxiaotime":5,"baoxiaov":-1.0})");
+        const struct {
+            int id;
+            const char* user;
+            int book, type, status, time;
+            bool reimbursed;
+        } rows[] = {
+            {1, "u1", -1, 5, 1, 100, false}, {2, "u1", -1, 5, 1, 200, true},  {3, "", -1, 5, 1, 150, false},
+            {4, "", -1, 5, 1, 250, true},    {5, "u1", -1, 5, 2, 300, false}, {6, "u2", -1, 5, 1, 120, false},
+            {8, "u1", 42, 5, 1, 130, false}, {9, "u2", 42, 5, 1, 140, false}, {10, "u1", -1, 0, 1, 110, false},
+            {11, "u1", -1, 5, 0, 160, false}, {12, "", -1, 5, 1, 100, false}, {13, "u1", -1, 5, 1, 400, false},
+            {14, "u1", -1, 2, 1, 500, false},
+        };
+        for (const auto& r : rows) {
+            side.exec(QStringLiteral("INSERT INTO user_bill (id, userid, bookid, type, money, status, time, extra) "
+                                     "VALUES (?, ?, ?, ?, 10, ?, ?, ?)"),
+                      {r.id, QString::fromLatin1(r.user), r.book, r.type, r.status, r.time,
+                       r.reimbursed ? QVariant(done) : QVariant()});
+        }
+    }
+    auto& db = openDb();
+    expectCurrentSchema(db, true);
+    const BillDao dao;
+    const struct {
+        const char* user;
+        qint64 book;
+        bool reimbursed;
+        QList<qint64> ids;
+    } lists[] = {
+        {"u1", -1, false, {13, 3, 12, 1}}, {"u1", -1, true, {4, 2}}, {"", -1, false, {3, 12}},
+        {"", -1, true, {4}},               {"u2", -1, false, {3, 6, 12}}, {"u1", 42, false, {8}},
+    };
+    for (const auto& l : lists) {
+        QList<qint64> ids;
+        for (const Bill& b : dao.loadBaoxiao(QString::fromLatin1(l.user), l.book, l.reimbursed)) ids << b.id;
+        EXPECT_EQ(ids, l.ids) << "user '" << l.user << "' book " << l.book << (l.reimbursed ? " reimbursed" : "");
+    }
+    // A first page followed by more covers what is later than its oldest
+    // bill; a whole list covers the rest, except the bills kept.
+    ASSERT_TRUE(dao.refreshBxList(QStringLiteral("u1"), -1, {}, false, {}, 120));
+    ASSERT_TRUE(dao.refreshBxList(QStringLiteral("u1"), -1, {}, true, {2}));
+    SideDb side(dbPath());
+    QList<qint64> left;
+    QSqlQuery q(side.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT id FROM user_bill ORDER BY id")));
+    while (q.next()) left << q.value(0).toLongLong();
+    EXPECT_EQ(left, QList<qint64>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14}));
+}
+
 // The plan SQLite chose for the statement, one line per step.
 QString queryPlan(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
@@ -326,6 +389,11 @@ QString queryPlan(QSqlDatabase& db, const QString& sql) {
 
 TEST_F(SchemaTest, TheReadsOfEveryScreenUseAnIndex) {
     auto& db = openDb();
+    // An account's bills: the ids through the three indexes, then the rows.
+    const char* accountBills =
+        "SELECT * FROM user_bill WHERE id IN (SELECT id FROM user_bill WHERE userid=? AND assetid=? UNION ALL "
+        "SELECT id FROM user_bill WHERE userid=? AND fromid=? AND fromid != -1 UNION ALL SELECT id FROM user_bill "
+        "WHERE userid=? AND targetid=? AND targetid != -1) AND status!=? ORDER BY time DESC";
     const struct {
         const char* sql;
         const char* index;
@@ -345,11 +413,48 @@ TEST_F(SchemaTest, TheReadsOfEveryScreenUseAnIndex) {
         // The accounts the unsent bills name, which every account list keeps.
         {"SELECT DISTINCT assetid, fromid, targetid FROM user_bill WHERE userid=? AND status!=1",
          "COVERING INDEX user_bill_unsent_accounts"},
+        {"SELECT DISTINCT cateid FROM user_bill WHERE userid=? AND status!=1 AND status=? AND cateid IS NOT NULL",
+         "user_bill_unsent"},
+        // The reimbursement tab and its first page, newest first, of one user.
+        {"SELECT * FROM user_bill WHERE userid=? AND bookid=? AND type=? AND type NOT IN (0, 1) AND status=? "
+         "ORDER BY time DESC",
+         "user_bill_user_kind (userid=? AND bookid=? AND type=?)"},
+        {"SELECT * FROM user_bill WHERE userid=? AND bookid=? AND type=? AND type NOT IN (0, 1) AND status=? "
+         "AND time>?",
+         "user_bill_user_kind (userid=? AND bookid=? AND type=? AND time>?)"},
+        // A year's bills of one kind in the default book and in a shared one.
+        {"SELECT * FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=? AND status!=? AND type=? AND "
+         "type NOT IN (0, 1) ORDER BY time DESC",
+         "user_bill_user_kind (userid=? AND bookid=? AND type=? AND time>? AND time<?)"},
+        {"SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=? AND type=? AND "
+         "type NOT IN (0, 1) ORDER BY time DESC",
+         "user_bill_book_kind (bookid=? AND type=? AND time>? AND time<?)"},
+        // An instalment plan's bills, and deleting an import batch.
+        {"SELECT * FROM user_bill WHERE userid=? AND packid=? AND status!=? AND packid NOT IN (-1, 0) "
+         "ORDER BY time DESC",
+         "user_bill_pack (userid=? AND packid=?)"},
+        {"DELETE FROM user_bill WHERE userid=? AND packid=? AND packid NOT IN (-1, 0)",
+         "user_bill_pack (userid=? AND packid=?)"},
+        {accountBills, "USING INTEGER PRIMARY KEY"},
+        // A category's bills of a year in every book, and its latest bill.
+        {"SELECT * FROM user_bill WHERE userid=? AND cateid=? AND time>=? AND time<=? AND status!=? "
+         "ORDER BY time DESC",
+         "user_bill_category (cateid=? AND userid=? AND time>? AND time<?)"},
+        {"SELECT * FROM user_bill WHERE userid=? AND +bookid=? AND cateid=? AND status=? AND time<=? "
+         "ORDER BY time DESC LIMIT 1",
+         "user_bill_category (cateid=? AND userid=? AND time<?)"},
     };
     for (const auto& r : reads) {
         const QString plan = queryPlan(db, QString::fromLatin1(r.sql));
         EXPECT_TRUE(plan.contains(QLatin1String(r.index))) << r.sql << "\n" << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("SCAN user_bill"))) << r.sql << "\n" << plan.toStdString();
     }
+    // The account's ids come from its three indexes.
+    const QString account = queryPlan(db, QString::fromLatin1(accountBills));
+    for (const char* index : {"user_bill_account (assetid=? AND userid=?)",
+                              "user_bill_user_from (userid=? AND fromid=?)",
+                              "user_bill_user_target (userid=? AND targetid=?)"})
+        EXPECT_TRUE(account.contains(QLatin1String(index))) << account.toStdString();
     // Whether any row holds an odd cell: answered by the partial index of
     // exactly those rows, not by a pass over the table.
     const QString odd = QStringLiteral("SELECT 1 FROM user_bill WHERE ") + QLatin1String(schemasteps::kOddBillCells);

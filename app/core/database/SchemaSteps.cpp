@@ -74,6 +74,29 @@ bool createReadIndexes(QSqlDatabase& db, QString* error) {
                        "(userid, assetid, fromid, targetid, status) WHERE status != 1"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON user_bill (id) WHERE %2")
             .arg(QLatin1String(kOddBillCellsIndex), QLatin1String(kOddBillCells)),
+        // The lists of one kind of bill (reimbursable spending, transfers,
+        // refunds, ...) in a book: spending and income, the bulk of every
+        // ledger, are left out, so the index holds the few others.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_user_kind ON user_bill (userid, bookid, type, time) "
+                       "WHERE %1")
+            .arg(QLatin1String(kOtherKinds)),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_book_kind ON user_bill (bookid, type, time) WHERE %1")
+            .arg(QLatin1String(kOtherKinds)),
+        // An instalment plan's or an import batch's bills, by time.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_pack ON user_bill (userid, packid, time) WHERE %1")
+            .arg(QLatin1String(kInPack)),
+        // An account's bills: by the account paid from or into, and by the
+        // source and target of the few bills that have one. The account and
+        // the category lead their indexes: an index led by the user would
+        // compete with the index of unsent bills for the queries of a user's
+        // unsent bills, and win them without reading fewer rows.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_account ON user_bill (assetid, userid)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_user_from ON user_bill (userid, fromid) WHERE %1")
+            .arg(QLatin1String(kHasSource)),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_user_target ON user_bill (userid, targetid) WHERE %1")
+            .arg(QLatin1String(kHasTarget)),
+        // A category's bills of the user in every book, by time.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS user_bill_category ON user_bill (cateid, userid, time)"),
     };
     DbTransaction tx(db);
     if (!tx.ok()) {

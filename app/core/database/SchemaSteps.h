@@ -16,7 +16,8 @@ bool onCreate(QSqlDatabase& db, int version, QString* error);
 bool onUpgrade(QSqlDatabase& db, int oldVersion, int newVersion, QString* error);
 
 // Creates the indexes of the reads the screens make again and again (a
-// book's range of bills, the unsent bills, the rows with odd cells), unless
+// book's range of bills, the unsent bills, the rows with odd cells, one kind
+// of bill, a plan's or batch's bills, an account's, a category's), unless
 // they exist. Indexes only: the schema version, tables and columns stay as
 // they are, so a file of any version gains them at its next open. One
 // transaction; false (with *error set) when a statement fails, and then none
@@ -34,6 +35,17 @@ inline constexpr char kOddBillCells[] =
     "typeof(assetid) NOT IN ('integer','null') OR typeof(fromid) NOT IN ('integer','null') OR "
     "typeof(targetid) NOT IN ('integer','null') OR typeof(packid) NOT IN ('integer','null') OR "
     "typeof(platform) NOT IN ('integer','null')";
+
+// The conditions of the partial read indexes, for the queries to repeat
+// (SQLite uses a partial index only for a query whose terms hold its
+// condition word for word): the bills other than spending and income, the
+// bills of an instalment plan or import batch, and the bills with a source
+// or a target account. None is a range: with a range on the column that a
+// query also names one value of, SQLite reads the index by the range.
+inline constexpr char kOtherKinds[] = "type NOT IN (0, 1)";
+inline constexpr char kInPack[] = "packid NOT IN (-1, 0)";
+inline constexpr char kHasSource[] = "fromid != -1";
+inline constexpr char kHasTarget[] = "targetid != -1";
 
 // "=======SQL==========" trace, then the statement; false on failure.
 bool _execute_sql(QSqlDatabase& db, const QString& sql, QString* error);

@@ -82,10 +82,11 @@ QCoro::Task<std::optional<AbsBillListByFilterSheet::List>> AbsBillListByFilterSh
     co_return std::nullopt;
 }
 
-AbsBillListByFilterSheet::List AbsBillListByFilterSheet::queryLocal(const std::function<bool(const Bill&)>& rule) const {
+AbsBillListByFilterSheet::List AbsBillListByFilterSheet::queryLocal(const std::function<bool(const Bill&)>& rule,
+                                                                    std::optional<qint64> type) const {
     if (!_bookFilter) return {};
-    const QList<Bill> bills = BillDao().listByTime(AccountManager::userId(), *_bookFilter, _dateFilter,
-                                                   _bookFilter->getBookConfig(), rule);
+    const QList<Bill> bills = BillDao().listKept(AccountManager::userId(), *_bookFilter, _dateFilter,
+                                                 _bookFilter->getBookConfig(), rule, type);
     return List(bills.begin(), bills.end());
 }
 

@@ -48,8 +48,10 @@ protected:
     QCoro::Task<std::optional<List>> loadFromAPI() override;
 
     // The bills of the period and books that pass the rule, newest first per
-    // book; nothing without books.
-    List queryLocal(const std::function<bool(const Bill&)>& rule) const;
+    // book; nothing without books. The rule reads only what the statistics
+    // read of a bill (BillDao::listKept); with `type`, only bills of that
+    // type are read.
+    List queryLocal(const std::function<bool(const Bill&)>& rule, std::optional<qint64> type = std::nullopt) const;
     // Whether the stamp under the key has run out (never while signed out).
     static bool isStale(const QString& stampKey);
     // A server answer as the list to show: on success the bills are stored

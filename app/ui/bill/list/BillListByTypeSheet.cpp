@@ -17,7 +17,7 @@ QString BillListByTypeSheet::refreshKey() const {
 
 QCoro::Task<std::optional<BillListByTypeSheet::List>> BillListByTypeSheet::loadFromDB() {
     const qint64 type = _billType;
-    co_return queryLocal([type](const Bill& b) { return b.type == type; });
+    co_return queryLocal([type](const Bill& b) { return b.type == type; }, type);
 }
 
 QCoro::Task<bool> BillListByTypeSheet::needRefresh(std::optional<List>) {

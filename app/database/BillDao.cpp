@@ -99,6 +99,13 @@ void kindTerms(QStringList& terms, QVariantList& args, qint64 type) {
 // ordered by time alone reads them from an index.
 bool newerBill(const Bill& a, const Bill& b) { return a.time != b.time ? a.time > b.time : a.id > b.id; }
 
+// The user and the signed-out user (""), whose bills the reads of a user's
+// book take together; only the latter while signed out.
+QStringList userAndSignedOut(const QString& userId) {
+    const QString signedOut("");
+    return userId.isEmpty() ? QStringList{signedOut} : QStringList{userId, signedOut};
+}
+
 // "?, ?, ?" for n bound values.
 QString marks(qsizetype n) {
     QStringList list;
@@ -1290,9 +1297,7 @@ QList<Bill> BillDao::loadBaoxiao(const QString& userId, qint64 bookId, bool reim
         return b.type == Bill::TYPE_BAOXIAO && b.hasBaoxiaoed() == reimbursed;
     };
     QList<Bill> list;
-    const QString signedOut("");
-    const QStringList users = userId.isEmpty() ? QStringList{signedOut} : QStringList{userId, signedOut};
-    for (const QString& user : users) {
+    for (const QString& user : userAndSignedOut(userId)) {
         const qsizetype first = list.size();
         QStringList terms{QStringLiteral("userid=?"), QStringLiteral("bookid=?")};
         QVariantList args{user, bookId};
@@ -1332,9 +1337,8 @@ qint64 BillDao::findLastBillByCategory(const QString& userId, const Category& ca
     // of the book for a category seldom or never used. The book is checked
     // on those rows ("+" keeps SQLite from choosing the book's index).
     const qint64 now = Clock::nowMs() / 1000;
-    const QString signedOut("");
     std::optional<Bill> latest;
-    for (const QString& user : userId.isEmpty() ? QStringList{signedOut} : QStringList{userId, signedOut}) {
+    for (const QString& user : userAndSignedOut(userId)) {
         const auto list = _query(QStringLiteral("userid=? AND +bookid=? AND cateid=? AND status=? AND time<=?"),
                                  {user, category.bookId.value_or(DEFAULT_BOOK_ID), category.id.value_or(-1),
                                   Bill::STATUS_SYNCED, now},

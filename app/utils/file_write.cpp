@@ -19,6 +19,10 @@ bool settle(QFileDevice& file) {
 }
 
 bool replace(const QString& path, QByteArrayView bytes) {
+    return replace(path, bytes, [](const std::function<bool()>& rename) { return rename(); });
+}
+
+bool replace(const QString& path, QByteArrayView bytes, const Placing& placing) {
     // Named after the file with six letters or digits after a dot, as the
     // settings store expects of the leftovers of a killed write. The new file
     // is owner-only from its creation, and it gets its name only once it is
@@ -34,15 +38,24 @@ bool replace(const QString& path, QByteArrayView bytes) {
     }
     const QString written = file.fileName();
     file.close();
-    // POSIX rename replaces the old file in one step; QFile::rename would
-    // refuse an existing target.
-    if (written.isEmpty() ||
-        ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
-        qWarning() << "cannot replace" << path << std::strerror(errno);
+    if (written.isEmpty()) {
+        qWarning() << "cannot replace" << path;
         return false;
     }
-    file.setAutoRemove(false);
-    return true;
+    // POSIX rename replaces the old file in one step; QFile::rename would
+    // refuse an existing target. Only the rename runs inside `placing`,
+    // which may hold a lock meanwhile: the warning waits until it is done.
+    const QByteArray from = QFile::encodeName(written);
+    const QByteArray to = QFile::encodeName(path);
+    int renameError = 0;
+    const bool placed = placing([&] {
+        if (::rename(from.constData(), to.constData()) == 0) return true;
+        renameError = errno;
+        return false;
+    });
+    if (renameError != 0) qWarning() << "cannot replace" << path << std::strerror(renameError);
+    if (placed) file.setAutoRemove(false);
+    return placed;
 }
 
 }  // namespace file_write

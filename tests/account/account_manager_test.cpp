@@ -6,6 +6,7 @@
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -161,6 +162,46 @@ TEST_F(AccountManagerTest, ASignOutTheDiskRefusedIsToldAndWrittenOnceThereIsRoom
         EXPECT_EQ(KV::getSysInt("u1_securityProtect", -1), -1);
         EXPECT_FALSE(KV::containsKey("u1_securityPinCode"));
     }
+}
+
+// A sign-out the disk refused is written by the store on its own once there
+// is room, with nothing else written, flushed or ended meanwhile, so the
+// words "有空间后会自动保存" hold: a program killed then starts signed out
+// with the lock off.
+TEST_F(AccountManagerTest, ASignOutTheDiskRefusedIsWrittenOnItsOwnOnceThereIsRoom) {
+    const QString notSaved = QStringLiteral("退出登录保存失败，请确认磁盘空间充足，有空间后会自动保存");
+    login(userWithId("u1"), QStringLiteral("tok"));
+    ASSERT_TRUE(local_auth::saveSecurityType(2, QStringLiteral("1234")));
+    ToastRecorder toasts;
+    {
+        FullDisk full(QFileInfo(settingsPath()).absolutePath());
+        EXPECT_FALSE(AccountManager::onLogout());
+        EXPECT_GE(full.refusals(), 1);
+    }
+    EXPECT_EQ(toasts.texts(), QStringList{notSaved});
+    const auto stored = [this] {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(stored().contains("u_actok_u1"));
+    ASSERT_TRUE(waitUntil([&] { return !stored().isEmpty() && !stored().contains("u_actok_u1"); }))
+        << "the sign-out waits for another write";
+
+    // Killed now: the next start reads a copy of the file as this store left
+    // it (the store's own end, which writes what is pending, plays no part).
+    const QString next = dataDir() + QStringLiteral("/next/settings.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(next).absolutePath()));
+    ASSERT_TRUE(QFile::copy(settingsPath(), next));
+    AccountManager::resetForTests();
+    KV::resetForTests();
+    Platform::registerPreferences(std::make_shared<JsonFilePreferencesStore>(next));
+    ASSERT_TRUE(KV::init());
+    AccountManager::init();
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_FALSE(KV::containsKey("u_actok_u1"));
+    EXPECT_FALSE(KV::containsKey("u_account_data"));
+    EXPECT_EQ(KV::getSysInt("u1_securityProtect", -1), -1);
+    EXPECT_FALSE(KV::containsKey("u1_securityPinCode"));
 }
 
 TEST_F(AccountManagerTest, UnreadableStoredUserStartsLoggedOutAndIsKept) {

@@ -8,13 +8,18 @@
 #include "core/platform/PlatformServices.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
+#include <QThreadPool>
 #include <QTest>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -453,17 +458,22 @@ TEST_F(SettingsWritesTest, AWriteThroughTheDiskRefusedIsTakenBackInMemory) {
     EXPECT_EQ(onDisk().value("u_actok_u1", ""), "kept");
 }
 
-// A change the disk refused stays pending: while the disk is full nothing
-// writes it again on its own (no loop of refused writes), each flush tries
-// it again, and with room again the next flush or the next change's write
-// puts it on the disk, where the next start reads it. The quit is tried in
-// a child below (SettingsAtQuitTest).
+// A change the disk refused stays pending: while the disk is full it is not
+// written again in a loop (the store's own tries come seconds apart, below),
+// each flush tries it again, and with room again the next flush, the next
+// change's write or, with nothing else done, the store's own try beside the
+// UI thread puts it on the disk, where the next start reads it, also after
+// a kill (nothing flushed, the store never ended); whoever waits for the
+// change is told then. The quit is tried in a child below
+// (SettingsAtQuitTest).
 TEST_F(SettingsWritesTest, AChangeTheDiskRefusedIsWrittenOnceThereIsRoom) {
-    enum class Then { Flush, NextChange };
+    enum class Then { Flush, NextChange, Nothing };
     const struct {
         const char* what;
         Then then;
-    } cases[] = {{"the next flush", Then::Flush}, {"the next change", Then::NextChange}};
+    } cases[] = {{"the next flush", Then::Flush},
+                 {"the next change", Then::NextChange},
+                 {"nothing: the store tries again on its own", Then::Nothing}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reopenSettings();
@@ -480,7 +490,7 @@ TEST_F(SettingsWritesTest, AChangeTheDiskRefusedIsWrittenOnceThereIsRoom) {
             EXPECT_GE(refused, 1);
             // A short look for writes nobody asked for.
             pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
-            EXPECT_EQ(full.refusals(), refused) << "the refused write was tried again on its own";
+            EXPECT_EQ(full.refusals(), refused) << "the refused write was tried again at once";
             EXPECT_FALSE(KV::flush());
             EXPECT_GT(full.refusals(), refused) << "the flush did not try the refused write again";
         }
@@ -488,15 +498,121 @@ TEST_F(SettingsWritesTest, AChangeTheDiskRefusedIsWrittenOnceThereIsRoom) {
         EXPECT_EQ(KV::getSysInt("A_confu_baoxiaoon"), 1) << "the change is in force meanwhile";
         if (c.then == Then::Flush) {
             EXPECT_TRUE(KV::flush());
-        } else {
+        } else if (c.then == Then::NextChange) {
             const int writes = store->fileWrites();
             KV::saveSysDouble("window_last_w", 801);
             ASSERT_TRUE(waitUntil([&] { return store->fileWrites() > writes && !store->writing(); }));
             EXPECT_TRUE(KV::saveSysDouble("window_last_w", 802)) << "the store still tells of a refusal";
+        } else {
+            std::optional<bool> told;
+            KV::whenWritten([&told](bool written) { told = written; });
+            FileSyncs syncs(folder());
+            ASSERT_TRUE(waitUntil([&] { return onDisk().value("A_confu_baoxiaoon", -1) == 1; }))
+                << "the pending change waits for another write";
+            EXPECT_EQ(syncs.here(), 0) << "the store tried again on the UI thread";
+            ASSERT_TRUE(waitUntil([&] { return told.has_value(); })) << "the waiter was not told";
+            EXPECT_EQ(told, true);
         }
+        // Read from the file as this store left it, as after a kill.
         EXPECT_EQ(onDisk().value("A_confu_baoxiaoon", -1), 1);
         reopenSettings();
         EXPECT_EQ(KV::getSysInt("A_confu_baoxiaoon"), 1);
+    }
+}
+
+// On a disk that stays full the store tries again a few seconds apart, not
+// in a loop, and once the disk took the values it stops trying.
+TEST_F(SettingsWritesTest, ADiskThatStaysFullIsTriedAgainAFewSecondsApartUntilItTakesTheWrite) {
+    auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+    ASSERT_NE(store, nullptr);
+    const int patience = 3 * JsonFilePreferencesStore::kRetryDelayMs + 15000;
+    // A timer may fire a little early; the load of the machine only delays it.
+    const qint64 atLeast = JsonFilePreferencesStore::kRetryDelayMs * 9 / 10;
+    {
+        FullDisk full(folder());
+        KV::saveSysInt("A_confu_baoxiaoon", 1);
+        ASSERT_TRUE(waitUntil([&] { return store->fileWrites() == 1 && !store->writing(); }));
+        QElapsedTimer since;
+        since.start();
+        for (int retry = 2; retry <= 3; ++retry) {
+            SCOPED_TRACE(retry);
+            ASSERT_TRUE(waitUntil([&] { return store->fileWrites() == retry && !store->writing(); }, patience))
+                << "the refused write was not tried again";
+            EXPECT_GE(since.restart(), atLeast) << "tried again too soon";
+        }
+        EXPECT_EQ(onDisk().value("A_confu_baoxiaoon", -1), -1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return onDisk().value("A_confu_baoxiaoon", -1) == 1; }, patience));
+    ASSERT_TRUE(waitUntil([&] { return !store->writing(); }));
+    const int writes = store->fileWrites();
+    // A short look for writes nobody needs.
+    pumpEvents(JsonFilePreferencesStore::kRetryDelayMs + JsonFilePreferencesStore::kWriteDelayMs);
+    EXPECT_EQ(store->fileWrites(), writes) << "tried again with nothing pending";
+}
+
+// How long a held disk sync of the writer may last at most: far longer than
+// a write-through takes, so one that waited for the writer is seen.
+constexpr int kHeldWriterMs = 10000;
+
+// An older snapshot is with the writer, held in its disk sync, when keys are
+// written through: the write-through goes on at once (the writer is still
+// held when it returns), and whichever of the two reaches the disk first,
+// the file ends with the newest values. When the disk refuses the
+// write-through and the writer then puts its older snapshot in place, the
+// newest values stay pending and are written once there is room.
+TEST_F(SettingsWritesTest, AWriteThroughNeverWaitsForTheWriterAndTheNewestValuesStay) {
+    enum class Writer { EndsAfter, EndsDuringTheWriteThroughsSync, EndsAfterARefusedWriteThrough };
+    const struct {
+        const char* what;
+        Writer writer;
+    } cases[] = {
+        {"the writer ends after the write-through", Writer::EndsAfter},
+        {"the writer ends inside the write-through's own sync", Writer::EndsDuringTheWriteThroughsSync},
+        {"the disk refuses the write-through, then the writer ends", Writer::EndsAfterARefusedWriteThrough},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopenSettings();
+        auto* store = dynamic_cast<JsonFilePreferencesStore*>(Platform::preferences());
+        ASSERT_NE(store, nullptr);
+        FileSyncs syncs(folder());
+        syncs.holdElsewhere(kHeldWriterMs);
+        KV::saveSysString("theme", QStringLiteral("older"));
+        KV::saveSysString("u_actok_u1", QStringLiteral("older"));
+        ASSERT_TRUE(waitUntil([&] { return store->writing() && syncs.heldNow() == 1; }))
+            << "the coalesced write did not reach its disk sync";
+
+        if (c.writer == Writer::EndsDuringTheWriteThroughsSync) {
+            syncs.duringNextSyncHere([&syncs] {
+                syncs.release();
+                QDeadlineTimer deadline(15000);
+                while (JsonFilePreferencesStore::writerPool().activeThreadCount() > 0 && !deadline.hasExpired())
+                    QThread::msleep(1);
+            });
+        }
+        std::optional<FullDisk> full;
+        if (c.writer == Writer::EndsAfterARefusedWriteThrough) full.emplace(folder());
+        KV::saveSysString("theme", QStringLiteral("newest"));
+        {
+            const KV::WriteThrough now;
+            KV::saveSysString("u_actok_u1", QStringLiteral("newest"));
+        }
+        if (c.writer != Writer::EndsDuringTheWriteThroughsSync) {
+            EXPECT_EQ(syncs.heldNow(), 1) << "the write-through waited for the writer";
+        }
+        syncs.release();
+        ASSERT_TRUE(waitUntil([&] { return !store->writing(); }));
+        if (full) {
+            EXPECT_EQ(onDisk().value("theme", ""), "older");
+            full.reset();
+            ASSERT_TRUE(waitUntil([&] { return onDisk().value("theme", "") == "newest"; }))
+                << "the newest values were not written once there was room";
+        }
+        ASSERT_TRUE(waitUntil([] { return JsonFilePreferencesStore::writerPool().activeThreadCount() == 0; }));
+        pumpEvents();
+        EXPECT_EQ(onDisk().value("theme", ""), "newest");
+        EXPECT_EQ(onDisk().value("u_actok_u1", ""), "newest");
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
     }
 }
 

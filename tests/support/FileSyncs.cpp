@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,7 @@ struct Watch {
     bool holding = false;
     int holdMs = 0;
     int heldNow = 0;
+    std::function<void()> duringHere;
 };
 
 Watch& watch() {
@@ -52,6 +54,12 @@ void countAndMaybeHold(int fd) {
     if (path.rfind(w.folder, 0) != 0) return;
     const bool here = std::this_thread::get_id() == w.uiThread;
     ++(here ? w.here : w.elsewhere);
+    if (here && w.duringHere) {
+        const std::function<void()> act = std::exchange(w.duringHere, nullptr);
+        lock.unlock();
+        act();
+        return;
+    }
     if (here || !w.holding) return;
     ++w.heldNow;
     w.released.wait_for(lock, std::chrono::milliseconds(w.holdMs), [&] { return !w.holding; });
@@ -87,6 +95,7 @@ FileSyncs::FileSyncs(const QString& folder) {
     w.uiThread = std::this_thread::get_id();
     w.here = w.elsewhere = w.heldNow = 0;
     w.holding = false;
+    w.duringHere = nullptr;
     w.active = true;
 }
 
@@ -94,6 +103,7 @@ FileSyncs::~FileSyncs() {
     release();
     Watch& w = watch();
     std::lock_guard lock(w.mutex);
+    w.duringHere = nullptr;
     w.active = false;
 }
 
@@ -119,6 +129,11 @@ void FileSyncs::release() {
         watch().holding = false;
     }
     watch().released.notify_all();
+}
+
+void FileSyncs::duringNextSyncHere(std::function<void()> act) {
+    std::lock_guard lock(watch().mutex);
+    watch().duringHere = std::move(act);
 }
 
 int FileSyncs::heldNow() const {

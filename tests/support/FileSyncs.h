@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Counts the disk syncs (fsync, fdatasync) of the files in one folder while
 // it lives, by the thread that asked: the one that made it (the UI thread) or
@@ -27,6 +28,10 @@ public:
     void release();
     // Syncs on other threads waiting now.
     int heldNow() const;
+    // Runs `act` inside the next sync made on the UI thread, once: another
+    // thread can then end its work while the UI thread is in the middle of
+    // a write. It must process no events.
+    void duringNextSyncHere(std::function<void()> act);
 
     // True: a program that calls it links the stand-ins above (FullDisk
     // refuses syncs through them).

@@ -13,28 +13,44 @@
 #include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QTimer>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
-namespace {
+// Two writers may write the file at once: the writer beside the UI thread
+// with an older snapshot, and the UI thread with a newer one (a key written
+// through, the quit), which does not wait for the writer. Each snapshot is
+// numbered on the UI thread when it is taken; a write writes and syncs its
+// temporary file on its own, then checks the number in place and renames
+// its file over the old one in one step under this lock, only when no newer
+// snapshot is in place. The lock covers that check and a rename, never a
+// write or a disk sync, so the UI thread meets it held for a rename at most.
+struct JsonFilePreferencesStore::Landing {
+    std::mutex mutex;
+    quint64 inPlace = 0;  // the snapshot the file holds, guarded by `mutex`
 
-// Writes `text` as the file at `path`, or leaves the old file as it was.
-// It reads nothing but its arguments, so it runs on the UI thread or as a
-// worker job alike.
-bool writeAtomically(const QString& path, const std::string& text) {
-    if (file_write::replace(path, QByteArrayView(text.data(), qsizetype(text.size())))) return true;
-    qWarning() << "settings: the settings file was not written; it stays as it was";
-    return false;
-}
+    bool newerThan(quint64 snapshot) {
+        const std::lock_guard lock(mutex);
+        return inPlace > snapshot;
+    }
+};
 
-}  // namespace
-
-JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath) : _filePath(std::move(filePath)) {}
+JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath)
+    : _filePath(std::move(filePath)), _landing(std::make_shared<Landing>()) {}
 
 JsonFilePreferencesStore::~JsonFilePreferencesStore() {
     // Nobody is left to be told: the screens went before the store.
     _waiters.clear();
     flush();
+    // A write of an older snapshot still with the writer puts nothing in
+    // place over this one, but it ends with the store: a store made again
+    // on the same file (its own numbers) must not meet it. In the program
+    // the store goes after the quit, which ended every worker job already.
+    if (_writingBeside) {
+        QFuture<WriteOutcome> job = _written->future();
+        job.cancel();
+        job.waitForFinished();
+    }
 }
 
 bool JsonFilePreferencesStore::load() {
@@ -44,6 +60,7 @@ bool JsonFilePreferencesStore::load() {
     // Memory holds what the disk holds (or nothing, when it cannot be
     // read): no write of the earlier values is owed any more.
     _lastWriteOk = true;
+    if (_retryTimer) _retryTimer->stop();
     _removeStaleTempFiles();
     QFile file(_filePath);
     if (!file.exists()) {
@@ -166,6 +183,10 @@ bool JsonFilePreferencesStore::_changed() {
         _timer->setInterval(kWriteDelayMs);
         QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [this] { _writeBeside(); });
         QObject::connect(app, &QCoreApplication::aboutToQuit, _timer.get(), [this] { flush(); });
+        _retryTimer = std::make_unique<QTimer>();
+        _retryTimer->setSingleShot(true);
+        _retryTimer->setInterval(kRetryDelayMs);
+        QObject::connect(_retryTimer.get(), &QTimer::timeout, _retryTimer.get(), [this] { _writeBeside(); });
         _written = std::make_unique<QFutureWatcher<WriteOutcome>>();
         QObject::connect(_written.get(), &QFutureWatcherBase::finished, _written.get(), [this] { _writtenBeside(); });
     }
@@ -176,16 +197,38 @@ bool JsonFilePreferencesStore::_changed() {
 }
 
 QThreadPool& JsonFilePreferencesStore::writerPool() {
-    // One worker: the writes of the file never overlap, and each store has
-    // at most one write with it at a time.
+    // One worker: the writes beside the UI thread never overlap, and each
+    // store has at most one write with it at a time.
     static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("settings"), 1);
     return pool;
 }
 
-// The timer's write, as a worker job on a snapshot of the values. Changes
-// made while a write runs wait for its end.
+JsonFilePreferencesStore::WriteOutcome JsonFilePreferencesStore::_writeInOrder(Landing& landing, const QString& path,
+                                                                               const std::string& text,
+                                                                               quint64 snapshot) {
+    // A write that waited for the writer while a newer one landed spares
+    // the disk a sync.
+    if (landing.newerThan(snapshot)) return WriteOutcome::Superseded;
+    bool newerInPlace = false;
+    const auto placing = [&](const std::function<bool()>& rename) {
+        const std::lock_guard lock(landing.mutex);
+        newerInPlace = landing.inPlace > snapshot;
+        if (newerInPlace || !rename()) return false;
+        landing.inPlace = snapshot;
+        return true;
+    };
+    if (file_write::replace(path, QByteArrayView(text.data(), qsizetype(text.size())), placing))
+        return WriteOutcome::Written;
+    if (newerInPlace) return WriteOutcome::Superseded;
+    qWarning() << "settings: the settings file was not written; it stays as it was";
+    return WriteOutcome::Failed;
+}
+
+// The timer's write, and the store's own retry of values the disk refused,
+// as a worker job on a snapshot of the values. Changes made while a write
+// runs wait for its end.
 void JsonFilePreferencesStore::_writeBeside() {
-    if (!_dirty || _writingBeside) return;
+    if (!_pending() || _writingBeside) return;
     // Once the application quits, the writer takes no more jobs.
     if (worker_jobs::quitting()) {
         flush();
@@ -194,61 +237,79 @@ void JsonFilePreferencesStore::_writeBeside() {
     _dirty = false;
     _writingBeside = true;
     _changesWriting = _changes;
-    _written->setFuture(worker_jobs::start(writerPool(), [path = _filePath, text = jsonutil::dump(_values)] {
-        return writeAtomically(path, text) ? WriteOutcome::Written : WriteOutcome::Failed;
-    }));
+    _snapshotWriting = ++_snapshots;
+    _written->setFuture(worker_jobs::start(
+        writerPool(), [landing = _landing, path = _filePath, text = jsonutil::dump(_values), snapshot = _snapshotWriting] {
+            return _writeInOrder(*landing, path, text, snapshot);
+        }));
 }
 
 // Back on the UI thread with the outcome of the write beside it.
 void JsonFilePreferencesStore::_writtenBeside() {
-    // A flush took the write over meanwhile.
-    if (!_writingBeside || !_written->isFinished() || _written->isCanceled()) return;
-    _writingBeside = false;
-    _settle(_written->result());
+    // A flush took the outcome in already.
+    if (!_writingBeside) return;
+    const QFuture<WriteOutcome> job = _written->future();
+    if (!job.isFinished() || job.isCanceled()) return;
+    _settleBeside();
     // Changes made while it ran, whose delay has passed already.
-    if (_dirty && !_timer->isActive()) _writeBeside();
-}
-
-// Before a write here: the write beside the UI thread ends first, so its
-// older snapshot cannot land after this one.
-void JsonFilePreferencesStore::_endWriteBeside() {
-    _writingBeside = false;
-    QFuture<WriteOutcome> job = _written->future();
-    if (job.isFinished() && !job.isCanceled()) {
-        _settle(job.result());
+    if (_dirty && !_timer->isActive()) {
+        _writeBeside();
         return;
     }
-    // Not started, it is called off and does nothing; running, this waits
-    // for its end (the sync of a small file).
-    job.cancel();
-    job.waitForFinished();
-    // Whether it reached the disk is not told any more: its values are
-    // written again.
-    _dirty = true;
+    // A retry that came while the writer was busy.
+    if (_pending() && !_retryTimer->isActive()) _retryTimer->start();
 }
 
-void JsonFilePreferencesStore::_settle(WriteOutcome outcome) {
+// Takes the outcome of the finished write beside the UI thread.
+void JsonFilePreferencesStore::_settleBeside() {
+    _writingBeside = false;
+    const WriteOutcome outcome = _written->future().result();
+    if (outcome == WriteOutcome::Written || outcome == WriteOutcome::Failed) ++_fileWrites;
+    // A write made here since then held these values and newer ones, and
+    // told their waiters: its outcome stands. (Only such a write can have
+    // put a newer snapshot in place before this one.)
+    if (_snapshotWriting < _snapshotSettled || outcome == WriteOutcome::Superseded) return;
     if (outcome == WriteOutcome::Dropped) {
         // The application quit before the job started: the quit writes them.
         _dirty = true;
         return;
     }
-    ++_fileWrites;
-    // A refused write leaves `_dirty` as it is: the values stay pending
-    // (_pending()) and the next change, flush or the quit writes them, but
-    // nothing tries again on its own, which on a full disk would only fail
-    // over and over.
+    _snapshotSettled = _snapshotWriting;
     _lastWriteOk = outcome == WriteOutcome::Written;
     _tell(_changesWriting, _lastWriteOk);
+    _tryAgain();
+}
+
+// Values the disk refused are tried again on their own a moment later (the
+// disk may have room by then), beside the UI thread; a success ends it.
+void JsonFilePreferencesStore::_tryAgain() {
+    if (!_retryTimer) return;
+    if (_lastWriteOk)
+        _retryTimer->stop();
+    else
+        _retryTimer->start();
 }
 
 bool JsonFilePreferencesStore::flush() {
     if (_timer) _timer->stop();
-    if (_writingBeside) _endWriteBeside();
-    if (!_pending()) return true;
+    // A write beside the UI thread still with the writer is not waited for:
+    // this write holds its values too, and the writer never puts its older
+    // snapshot in place over this one. An outcome already in is taken.
+    bool besideUnknown = false;
+    if (_writingBeside) {
+        const QFuture<WriteOutcome> job = _written->future();
+        if (job.isFinished() && !job.isCanceled())
+            _settleBeside();
+        else
+            besideUnknown = true;
+    }
+    if (!_pending() && !besideUnknown) return true;
     _dirty = false;
     ++_fileWrites;
-    _lastWriteOk = writeAtomically(_filePath, jsonutil::dump(_values));
+    _snapshotSettled = ++_snapshots;
+    _lastWriteOk = _writeInOrder(*_landing, _filePath, jsonutil::dump(_values), _snapshotSettled) ==
+                   WriteOutcome::Written;
     _tell(_changes, _lastWriteOk);
+    _tryAgain();
     return _lastWriteOk;
 }

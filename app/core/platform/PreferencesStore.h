@@ -59,17 +59,24 @@ public:
 //
 // flush() writes on the calling thread, before it returns: for the keys that
 // must be on the disk when their call returns (the app lock, the login), and
-// at the end. It first waits for a write in flight, or calls off one not
-// started, so an older snapshot never lands after a newer one. Pending
-// changes are written when the application quits and when the store goes.
+// at the end. It never waits for the writer: each snapshot is numbered when
+// it is taken, and a write puts its file in place only when no newer one is
+// there already, so an older snapshot never lands after a newer one whatever
+// order the two end in. Pending changes are written when the application
+// quits and when the store goes.
 //
 // Values the disk refused stay pending until a write succeeds: the next
 // change's write, every flush() and the quit try them again (each write
-// holds every value). Nothing tries again on its own meanwhile.
+// holds every value), and so does the store on its own, kRetryDelayMs apart
+// and beside the UI thread, for as long as they are pending.
 class JsonFilePreferencesStore : public IPreferencesStore {
 public:
     // How long a change may wait in memory before it is written.
     static constexpr int kWriteDelayMs = 500;
+    // How long values the disk refused wait before the store tries them
+    // again on its own: room may come back at any time, but a disk that
+    // stays full is asked at this pace, not in a loop.
+    static constexpr int kRetryDelayMs = 3000;
     // A temporary file of a write older than this was left by a killed process.
     static constexpr int kStaleTempSeconds = 60;
 
@@ -91,7 +98,8 @@ public:
     const QString& filePath() const { return _filePath; }
     // How many times the file was written since the store was made: each
     // write here, and each write beside the UI thread once its outcome is
-    // back (one called off by flush() is not counted).
+    // back (one a newer write made needless, or the quit dropped, is not
+    // counted).
     int fileWrites() const { return _fileWrites; }
     // Where the unreadable file of the last load was kept (empty when none).
     const QString& damagedCopy() const { return _damagedCopy; }
@@ -102,9 +110,12 @@ public:
     static QThreadPool& writerPool();
 
 private:
-    // What a write beside the UI thread came to. A job the writer dropped at
-    // the quit, before it started, gives the first.
-    enum class WriteOutcome { Dropped, Written, Failed };
+    // What a write came to. A job the writer dropped at the quit, before it
+    // started, gives the first; a write beside the UI thread that found a
+    // newer snapshot in place puts nothing in place and gives the last.
+    enum class WriteOutcome { Dropped, Written, Failed, Superseded };
+    // Which snapshot is in place, shared by the UI thread and the writer.
+    struct Landing;
 
     bool _changed();
     // Values in memory the file does not hold yet: changes not written, or
@@ -114,10 +125,12 @@ private:
     void _tell(quint64 upTo, bool onDisk);
     void _writeBeside();
     void _writtenBeside();
-    void _endWriteBeside();
-    void _settle(WriteOutcome outcome);
+    void _settleBeside();
+    void _tryAgain();
     void _removeStaleTempFiles() const;
     QString _freeDamagedName() const;
+    static WriteOutcome _writeInOrder(Landing& landing, const QString& path, const std::string& text,
+                                      quint64 snapshot);
 
     QString _filePath;
     Json _values = Json::object();
@@ -130,9 +143,17 @@ private:
     // beside the UI thread holds.
     quint64 _changes = 0;
     quint64 _changesWriting = 0;
+    // Snapshots numbered since the store was made; the one with the writer;
+    // the newest whose outcome the store took (later outcomes of older ones
+    // say nothing of the values in memory).
+    quint64 _snapshots = 0;
+    quint64 _snapshotWriting = 0;
+    quint64 _snapshotSettled = 0;
+    std::shared_ptr<Landing> _landing;
     // whenWritten() callers, with the count of changes they wait for.
     std::vector<std::pair<quint64, std::function<void(bool)>>> _waiters;
     QString _damagedCopy;
     std::unique_ptr<QTimer> _timer;
+    std::unique_ptr<QTimer> _retryTimer;
     std::unique_ptr<QFutureWatcher<WriteOutcome>> _written;
 };

@@ -128,6 +128,14 @@ protected:
     }
 
     QWidget* currentPage() const { return window->navigator()->currentPage(); }
+    // The value the settings file holds under a key, read as the next start
+    // would (null when absent or unreadable).
+    Json storedValue(const QString& key) const {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::ReadOnly)) return Json();
+        const Json stored = Json::parse(file.readAll().toStdString(), nullptr, false);
+        return stored.is_object() ? stored.value(key.toStdString(), Json()) : Json();
+    }
     // The top page once it is a T; null when it does not become one.
     template <typename T>
     T* pageOf() const {
@@ -372,12 +380,6 @@ TEST_F(SettingsPageTest, SwitchesTheDiskRefusedAreSaidNotSavedAndWrittenOnceTher
     ASSERT_FALSE(switchOf(page, QStringLiteral("baoxiao"))->value());
     const bool couponBefore = switchOf(page, QStringLiteral("coupon"))->value();
     const QString baoxiaoKey = QStringLiteral("A_confu_baoxiaoon");
-    const auto onDisk = [this](const QString& key) {
-        QFile file(settingsPath());
-        if (!file.open(QIODevice::ReadOnly)) return Json();
-        const Json stored = Json::parse(file.readAll().toStdString(), nullptr, false);
-        return stored.is_object() ? stored.value(key.toStdString(), Json()) : Json();
-    };
     ASSERT_TRUE(KV::flush());
     {
         FullDisk full(QFileInfo(settingsPath()).absolutePath());
@@ -391,12 +393,12 @@ TEST_F(SettingsPageTest, SwitchesTheDiskRefusedAreSaidNotSavedAndWrittenOnceTher
         EXPECT_EQ(switchOf(page, QStringLiteral("coupon"))->value(), !couponBefore);
         EXPECT_TRUE(UserApiConfigs::isBaoXiaoOpen());
         EXPECT_EQ(UserApiConfigs::isCouponOpen(), !couponBefore);
-        EXPECT_EQ(onDisk(baoxiaoKey), Json()) << "the full disk took a write";
+        EXPECT_EQ(storedValue(baoxiaoKey), Json()) << "the full disk took a write";
     }
     // Room again: the next write carries them, and the screen says nothing.
     toasts->clear();
     tap(page, QStringLiteral("billFlag"));
-    ASSERT_TRUE(waitUntil([&] { return onDisk(baoxiaoKey) == Json(1); }));
+    ASSERT_TRUE(waitUntil([&] { return storedValue(baoxiaoKey) == Json(1); }));
     pumpEvents(2 * JsonFilePreferencesStore::kWriteDelayMs);
     EXPECT_TRUE(toasts->texts().isEmpty()) << toasts->texts().join(QStringLiteral("|")).toStdString();
     window.reset();
@@ -404,6 +406,30 @@ TEST_F(SettingsPageTest, SwitchesTheDiskRefusedAreSaidNotSavedAndWrittenOnceTher
     UserApiConfigs::resetForTests();
     EXPECT_TRUE(UserApiConfigs::isBaoXiaoOpen());
     EXPECT_EQ(UserApiConfigs::isCouponOpen(), !couponBefore);
+}
+
+// The words promise the switch is saved once there is room: with room again
+// and nothing else tapped, the settings file holds it (a program killed then
+// starts with it), and the screen says nothing more.
+TEST_F(SettingsPageTest, ASwitchTheDiskRefusedIsWrittenOnItsOwnOnceThereIsRoom) {
+    const QString notSaved = QStringLiteral("设置保存失败，请确认磁盘空间充足，有空间后会自动保存");
+    const QString baoxiaoKey = QStringLiteral("A_confu_baoxiaoon");
+    login();
+    SettingsPage* page = openSettings();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(switchOf(page, QStringLiteral("baoxiao"))->value());
+    ASSERT_TRUE(KV::flush());
+    {
+        FullDisk full(QFileInfo(settingsPath()).absolutePath());
+        tap(page, QStringLiteral("baoxiao"));
+        ASSERT_TRUE(waitUntil([&] { return !toasts->texts().isEmpty(); }));
+        EXPECT_EQ(toasts->texts(), QStringList{notSaved});
+        EXPECT_EQ(storedValue(baoxiaoKey), Json());
+    }
+    ASSERT_TRUE(waitUntil([&] { return storedValue(baoxiaoKey) == Json(1); }))
+        << "the switch waits for another write";
+    EXPECT_TRUE(switchOf(page, QStringLiteral("baoxiao"))->value());
+    EXPECT_EQ(toasts->texts(), QStringList{notSaved});
 }
 
 TEST_F(SettingsPageTest, LoggedOutImportAndExportAskForALogin) {

@@ -547,6 +547,7 @@ QString S::fee_for_transfer_hint() const { return Intl::message(QStringLiteral("
 QString S::feedback_title() const { return Intl::message(QStringLiteral("feedback_title"), QStringLiteral("意见反馈")); }
 QString S::file_filter_pictures() const { return Intl::message(QStringLiteral("file_filter_pictures"), QStringLiteral("Pictures (%1)")); }
 QString S::find_password() const { return Intl::message(QStringLiteral("find_password"), QStringLiteral("找回密码")); }
+QString S::form_sign_in_ended() const { return Intl::message(QStringLiteral("form_sign_in_ended"), QStringLiteral("The sign-in changed since this page opened: nothing was saved")); }
 QString S::from_asset() const { return Intl::message(QStringLiteral("from_asset"), QStringLiteral("转出账户")); }
 QString S::group_title_account_info() const { return Intl::message(QStringLiteral("group_title_account_info"), QStringLiteral("输入账户信息")); }
 QString S::hint_choose_book_more() const { return Intl::message(QStringLiteral("hint_choose_book_more"), QStringLiteral("多个账本联合查询会比较耗时")); }

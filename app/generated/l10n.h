@@ -564,6 +564,7 @@ public:
     QString feedback_title() const;
     QString file_filter_pictures() const;
     QString find_password() const;
+    QString form_sign_in_ended() const;
     QString from_asset() const;
     QString group_title_account_info() const;
     QString hint_choose_book_more() const;

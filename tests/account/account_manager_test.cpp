@@ -1,4 +1,5 @@
 #include "account/AccountManager.h"
+#include "account/SignInScope.h"
 #include "core/EventBus.h"
 #include "core/KV.h"
 #include "core/UserApiConfigs.h"
@@ -289,6 +290,49 @@ TEST_F(AccountManagerTest, CheckLoginToasts) {
     login(userWithId("u6"), "t");
     EXPECT_TRUE(AccountManager::checkLogin());
     EXPECT_EQ(toasts.texts().size(), 2);
+}
+
+// Which changes end the sign-in a screen was opened in (its screens close):
+// every one but a sign-in from the signed-out state. A form saves only while
+// its own sign-in lasts: a sign-in from the signed-out state is another one
+// too; a login given up changes nothing.
+TEST_F(AccountManagerTest, ASignInEndsAtEveryChangeButASignInFromTheSignedOutState) {
+    const User a = userWithId(QStringLiteral("A"));
+    const User b = userWithId(QStringLiteral("B"));
+    struct Case {
+        const char* name;
+        bool openedSignedIn;
+        std::function<void()> change;
+        bool ended;
+        bool lasts;
+    };
+    const Case cases[] = {
+        {"signed out", true, [] { AccountManager::onLogout(); }, true, false},
+        {"another user straight in", true, [&] { login(b, QStringLiteral("tb")); }, true, false},
+        {"the same user again", true, [&] {
+             AccountManager::onLogout();
+             login(a, QStringLiteral("ta2"));
+         },
+         true, false},
+        {"signed out again while signed out", false, [] { AccountManager::onLogout(); }, true, false},
+        {"a sign-in from the signed-out state", false, [&] { login(b, QStringLiteral("tb")); }, false, false},
+        {"a login given up", true, [&] {
+             ASSERT_TRUE(AccountManager::onPreLogin(b, QStringLiteral("tb")));
+             AccountManager::abandonLogin();
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountManager::onLogout();
+        if (c.openedSignedIn) login(a, QStringLiteral("ta"));
+        const SignInScope opened;
+        EXPECT_TRUE(opened.lasts());
+        EXPECT_FALSE(opened.endedSince());
+        c.change();
+        EXPECT_EQ(opened.endedSince(), c.ended);
+        EXPECT_EQ(opened.lasts(), c.lasts);
+    }
 }
 
 }  // namespace

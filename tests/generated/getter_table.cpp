@@ -546,6 +546,7 @@ const std::vector<GetterEntry>& allGetters() {
         {"feedback_title", &S::feedback_title},
         {"file_filter_pictures", &S::file_filter_pictures},
         {"find_password", &S::find_password},
+        {"form_sign_in_ended", &S::form_sign_in_ended},
         {"from_asset", &S::from_asset},
         {"group_title_account_info", &S::group_title_account_info},
         {"hint_choose_book_more", &S::hint_choose_book_more},

@@ -550,6 +550,7 @@ const MessageLookup& messages() {
         {QStringLiteral("feedback_title"), QStringLiteral("意见反馈")},
         {QStringLiteral("file_filter_pictures"), QStringLiteral("Pictures (%1)")},
         {QStringLiteral("find_password"), QStringLiteral("找回密码")},
+        {QStringLiteral("form_sign_in_ended"), QStringLiteral("The sign-in changed since this page opened: nothing was saved")},
         {QStringLiteral("from_asset"), QStringLiteral("转出账户")},
         {QStringLiteral("group_title_account_info"), QStringLiteral("输入账户信息")},
         {QStringLiteral("hint_choose_book_more"), QStringLiteral("多个账本联合查询会比较耗时")},

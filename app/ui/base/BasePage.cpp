@@ -33,6 +33,12 @@ void BasePage::end() {
     removeEventHandlers();
 }
 
+void BasePage::endPagesIn(QWidget* widget) {
+    if (!widget) return;
+    if (auto* page = qobject_cast<BasePage*>(widget)) page->end();
+    for (BasePage* inner : widget->findChildren<BasePage*>()) inner->end();
+}
+
 void BasePage::removeEventHandlers() {
     for (const auto& [name, handler] : _handlers) EventBus::eventBus().removeListener(name, handler);
     _handlers.clear();

@@ -28,6 +28,9 @@ public:
 
     void start();
     void end();
+    // Ends the widget when it is a page, then every page inside it (the
+    // outer one first: its own end may still use those inside).
+    static void endPagesIn(QWidget* widget);
     bool isStarted() const { return _started; }
     bool isEnded() const { return _ended; }
 

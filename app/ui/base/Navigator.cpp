@@ -228,6 +228,18 @@ bool Navigator::removePage(QWidget* page) {
     return true;
 }
 
+void Navigator::closeAll() {
+    _overlay->closeAll();
+    if (!canPop()) return;
+    while (canPop()) {
+        QWidget* page = _stack->widget(_stack->count() - 1);
+        BasePage::endPagesIn(page);
+        _takeOut(page);
+    }
+    background_requests::beginVisit();
+    emit pageChanged(currentPage());
+}
+
 void Navigator::_takeOut(QWidget* page) {
     const bool wasCurrent = _stack->currentWidget() == page;
     const QWidget* focus = QApplication::focusWidget();

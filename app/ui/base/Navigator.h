@@ -29,6 +29,11 @@ public:
     // that closes itself on an event while others lie above it); false for
     // the home or a page not in the stack.
     bool removePage(QWidget* page);
+    // Closes every dialog and sheet and every page above the home at once,
+    // without asking before a changed form goes: what they hold belongs to
+    // a sign-in that has ended. Each page (and each page inside one, or
+    // laid over the window) is ended first, so none hears another event.
+    void closeAll();
     bool canPop() const;
     int depth() const;
     QWidget* home() const;

@@ -1,5 +1,6 @@
 #include "ui/base/OverlayHost.h"
 
+#include "ui/base/BasePage.h"
 #include "ui/theme/FocusFrame.h"
 
 #include <QApplication>
@@ -157,6 +158,13 @@ bool OverlayHost::closeTop() {
     if (!top) return false;
     top->close();
     return true;
+}
+
+void OverlayHost::closeAll() {
+    while (OverlayRoute* top = topRoute()) {
+        BasePage::endPagesIn(top);
+        top->close();
+    }
 }
 
 OverlayRoute* OverlayHost::topRoute() const {

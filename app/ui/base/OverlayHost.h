@@ -78,6 +78,9 @@ public:
     OverlayRoute* push(OverlayRoute::Kind kind, QWidget* frame, OverlayRoute::Layout layout, bool barrierDismissible);
     // Closes the top route; false when there is none.
     bool closeTop();
+    // Closes every route, top first; the pages they show (or hold) are
+    // ended first, so none hears another event.
+    void closeAll();
     OverlayRoute* topRoute() const;
     int routeCount() const { return int(_routes.size()); }
 

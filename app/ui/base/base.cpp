@@ -118,6 +118,18 @@ OverlayRoute* leavePage(QWidget* page, std::function<void()> leave) {
     return showVLDialogReact(page, std::move(o));
 }
 
+bool focusFirstControl(QWidget* scope) {
+    if (!scope) return false;
+    for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
+        if (scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void leaveRoute(QWidget* context) {
     // The page a back action leaves: one shown over a sheet, else the top
     // page of the stack (a dialog or sheet is no form).

@@ -45,6 +45,10 @@ void leaveRoute(QWidget* context);
 // while it asks, else null (left at once).
 OverlayRoute* leavePage(QWidget* page, std::function<void()> leave);
 
+// Gives the keyboard to the first control inside the scope that the Tab
+// key stops at (shown and enabled); false when there is none.
+bool focusFirstControl(QWidget* scope);
+
 // Scrolls to the top over one second (ease-out), when there is a scroll area.
 void commonScrollToTop(QAbstractScrollArea* area);
 

@@ -434,6 +434,7 @@ void BudgetManagePage::_onClickCategoryBudget(const UserBudget& budget) {
 
 void BudgetManagePage::_startSave() {
     if (_saving) return;
+    if (!_signIn.checkSave()) return;
     _saving = true;
     if (_saveButton) _saveButton->setLoading(true);
     unawaited(_presenter->saveBudget(_set.budgets, _filter));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/BudgetSetV2.h"
 #include "bean/Category.h"
 #include "bean/filter/DateFilter.h"
@@ -67,6 +68,8 @@ private:
     bool _serverNext = false;
     bool _editing = false;
     bool _saving = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     bool _overTotalWarned = false;
     BudgetManagePresenterImpl* _presenter = nullptr;
     QVBoxLayout* _layout = nullptr;

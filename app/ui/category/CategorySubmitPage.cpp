@@ -404,6 +404,7 @@ void CategorySubmitPage::_onClickItem(int group, int position) {
 QCoro::Task<> CategorySubmitPage::_onSubmit() {
     // A press while a save is under way would make the categories twice.
     if (_submitting) co_return;
+    if (!_signIn.checkSave()) co_return;
     if (_multiple) {
         _onSubmitMultiple();
         co_return;
@@ -463,6 +464,7 @@ void CategorySubmitPage::_onSubmitMultiple() {
 QCoro::Task<> CategorySubmitPage::_submitMultipleCategory() {
     // A second confirmation while the first request is under way.
     if (_submitting) co_return;
+    if (!_signIn.checkSave()) co_return;
     QPointer<CategorySubmitPage> self(this);
     _submitting = true;
     QPointer<OverlayRoute> loading = showLoadingDialog(this, false);

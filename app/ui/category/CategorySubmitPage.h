@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Category.h"
 #include "bean/CategoryIcon.h"
 #include "ui/base/BasePage.h"
@@ -77,6 +78,8 @@ private:
     bool _multiple = false;
     // A save is under way, or done and the form closing: save does nothing.
     bool _submitting = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     bool _loadingIcons = true;
     CategoryIconPresenter _iconPresenter;
     QList<CategoryIcon> _picked;

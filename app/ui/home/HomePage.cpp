@@ -4,6 +4,7 @@
 #include "core/network/background_requests.h"
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
+#include "ui/base/base.h"
 #include "ui/base/drawing.h"
 #include "ui/home/home_buttons.h"
 #include "ui/home/HomePageForMobile.h"
@@ -18,6 +19,7 @@
 #include "ui/widget/DecoratedBox.h"
 #include "utils/crash/unawaited.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +74,14 @@ HomePage::Arrangement HomePage::arrangementFor(const QSizeF& s) {
     return s.width() > s.height() ? Arrangement::PhoneLandscape : Arrangement::Phone;
 }
 
+BasePage::EventMap HomePage::initEventBus() {
+    return {{QStringLiteral("account.change"), [this](const EventPayload&) {
+                 const bool ended = _signIn.endedSince();
+                 _signIn = SignInScope();
+                 if (ended) _rightPane->renew();
+             }}};
+}
+
 void HomePage::onStart() {
     _leftSide->start();
     QTimer::singleShot(kStartupDelayMs, this, [this] { home_startup::handleUpgradeLog(this); });
@@ -111,7 +121,11 @@ void HomePage::_arrange() {
                                                                 : arrangementFor(Responsive::windowSize(this));
     if (next == _arrangement && next != Arrangement::TokenRefresh) return;
     _arrangement = next;
+    // The keyboard on the view that goes (重新登录 pressed, a refresh that
+    // answered) stays in the home.
+    bool keyboardInView = false;
     if (next != Arrangement::TokenRefresh && _refreshView) {
+        keyboardInView = _refreshView->isAncestorOf(QApplication::focusWidget());
         discardLater(_refreshView);
         _refreshView = nullptr;
     }
@@ -136,6 +150,7 @@ void HomePage::_arrange() {
         _showRow(next);
         break;
     }
+    if (keyboardInView) focusFirstControl(this);
 }
 
 void HomePage::_showRow(Arrangement a) {

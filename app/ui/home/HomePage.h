@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "responsive/size_class.h"
 #include "ui/base/BasePage.h"
 #include "ui/home/HomePageForMobile.h"
@@ -22,7 +23,9 @@ class WindowResizeWatch;
 // desktop and tablet widths, 3 : 8 on a phone-wide window in landscape) or
 // the phone home. The one navigation column and the right pane outlive
 // changes of arrangement, so the open section keeps its state while the
-// window is resized. One second after it opens it starts the start-up jobs.
+// window is resized. When a sign-in ends (not at a sign-in from the
+// signed-out state) the open section is built afresh, for the state now.
+// One second after it opens it starts the start-up jobs.
 class HomePage : public BasePage, public ITokenRefreshView {
     Q_OBJECT
 public:
@@ -54,6 +57,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    EventMap initEventBus() override;
     void onStart() override;
     void showEvent(QShowEvent* e) override;
 
@@ -76,6 +80,8 @@ private:
     SignedOutBillsPrompt* _signedOutBills = nullptr;
     WindowResizeWatch* _windowWatch;
     int _paneSwitches = 0;
+    // The sign-in the open section was read for.
+    SignInScope _signIn;
 };
 
 // Makes the home screen the root screen's home (start-up), unless a home

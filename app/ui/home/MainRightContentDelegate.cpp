@@ -36,6 +36,15 @@ void MainRightContentDelegate::setKey(const QString& key) {
     guardLeavingByDefault(_section);
 }
 
+void MainRightContentDelegate::renew() {
+    if (_section) {
+        BasePage::endPagesIn(_section);
+        discardLater(_section);
+        _section = nullptr;
+    }
+    setKey(_key);
+}
+
 QWidget* MainRightContentDelegate::_build(const QString& key) {
     auto& r = HomeRoutes::instance();
     if (key == QLatin1String("bills")) return new MainRightSide();

@@ -17,6 +17,10 @@ public:
     const QString& key() const { return _key; }
     // Shows the key's section; the same key again changes nothing.
     void setKey(const QString& key);
+    // Builds the shown section afresh: what it showed (and a form's edits)
+    // was read for a sign-in that has ended. The old one stops hearing
+    // events at once.
+    void renew();
     QWidget* section() const { return _section; }
 
 private:

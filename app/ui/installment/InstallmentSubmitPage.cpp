@@ -370,7 +370,7 @@ void InstallmentSubmitPage::_showStep(int step) {
             },
             initial, this);
     } else {
-        _page = new InstallmentSubmitPage2(_installment, this);
+        _page = new InstallmentSubmitPage2(_installment, _signIn, this);
     }
     _body->addWidget(_page, 1);
 }

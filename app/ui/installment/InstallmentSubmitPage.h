@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "bean/Category.h"
 #include "bean/Installment.h"
@@ -92,7 +93,9 @@ public:
     // After the first preview the save button shows this much later.
     static constexpr int kSaveButtonDelayMs = 1000;
 
-    InstallmentSubmitPage2(Installment& installment, QWidget* parent = nullptr);
+    // The plan's card, category and pictures are the sign-in's the screen
+    // was opened in: it is saved only while that sign-in lasts.
+    InstallmentSubmitPage2(Installment& installment, const SignInScope& signIn, QWidget* parent = nullptr);
 
     QLineEdit* moneyField() const { return _money; }
     QLineEdit* countField() const { return _count; }
@@ -124,6 +127,7 @@ private:
     static QCoro::Task<> _doSave(QPointer<InstallmentSubmitPage2> self, QString uid, Json plan);
 
     Installment& _installment;
+    const SignInScope _signIn;
     std::optional<QDateTime> _start;
     bool _withTime = false;
     bool _previewNotOpened = true;
@@ -159,6 +163,8 @@ private:
     void _showStep(int step);
 
     int _step = 0;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     Installment _installment = Installment::newInstance();
     QVBoxLayout* _body = nullptr;
     QWidget* _page = nullptr;

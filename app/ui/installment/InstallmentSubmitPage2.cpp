@@ -136,8 +136,8 @@ std::optional<QString> InstallmentSubmitPage2::feeTipText(double fee, qint64 cou
          s.installment_ave_fee_tips_average_last_2()});
 }
 
-InstallmentSubmitPage2::InstallmentSubmitPage2(Installment& installment, QWidget* parent)
-    : QWidget(parent), _installment(installment) {
+InstallmentSubmitPage2::InstallmentSubmitPage2(Installment& installment, const SignInScope& signIn, QWidget* parent)
+    : QWidget(parent), _installment(installment), _signIn(signIn) {
     setObjectName(QStringLiteral("installmentPage2"));
     if (AccountManager::isLogin()) _withTime = UserApiConfigs::isBillTimeOpen();
     const S s = S::of();
@@ -386,7 +386,7 @@ void InstallmentSubmitPage2::onSave() {
     QPointer<InstallmentSubmitPage2> self(this);
     platform_utils::DialogReactOptions o;
     o.confirmCallback = [self] {
-        if (!self || self->_saving) return;
+        if (!self || self->_saving || !self->_signIn.checkSave()) return;
         self->_installment.userid = AccountManager::userId();
         self->_installment.inCount = self->_incount->value() ? 1 : 0;
         self->_fileUnderExchangedCategory();

@@ -265,6 +265,7 @@ Json RefundSubmitPage::_buildValueMap(double money) const {
 
 void RefundSubmitPage::onSave() {
     if (_saving) return;
+    if (!_signIn.checkSave()) return;
     if (!_checkSourceBill()) return;
     if (!_checkStillStored()) return;
     const double money = getRefundMoney();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "bean/Bill.h"
 #include "bean/CurrencyValues.h"
@@ -96,6 +97,8 @@ private:
     QDateTime _time;
     bool _showTime = false;
     bool _saving = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     bool _showImagePanel = false;
 
     QVBoxLayout* _sourceHolder = nullptr;

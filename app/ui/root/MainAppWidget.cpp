@@ -8,6 +8,7 @@
 #include "ui/auth/lock/LocalAuthPage.h"
 #include "ui/base/FirstPaint.h"
 #include "ui/base/Navigator.h"
+#include "ui/base/base.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/root/AppRoutes.h"
 #include "utils/crash/unawaited.h"
@@ -90,6 +91,11 @@ MainAppWidget::~MainAppWidget() {
 BasePage::EventMap MainAppWidget::initEventBus() {
     return {{QStringLiteral("account.change"),
              [this](const EventPayload&) {
+                 // Before any screen above the home hears of the change:
+                 // the root's handler is the first one a screen can have.
+                 const bool ended = _signIn.endedSince();
+                 _signIn = SignInScope();
+                 if (ended) _closeScreensOfEndedSignIn();
                  _loadBioConfigs();
                  _rebuild();
              }},
@@ -189,6 +195,25 @@ void MainAppWidget::_showLedgerNotice() {
     _ledgerNotice->setVisible(!notice.isEmpty());
 }
 
+void MainAppWidget::_closeScreensOfEndedSignIn() {
+    // The lock's own sheets (the cannot-verify help) go too: the lock that
+    // follows, if any, is the next sign-in's.
+    _overlay->closeAll();
+    if (_navigator) _navigator->closeAll();
+    // The home rebuilds its parts on the same change, after this; the
+    // keyboard is checked once they are in place.
+    QTimer::singleShot(0, this, [self = QPointer<MainAppWidget>(this)] {
+        if (self) self->_focusHomeIfLost();
+    });
+}
+
+void MainAppWidget::_focusHomeIfLost() {
+    if (_lockPage || !_navigator || !_navigator->isEnabled() || !_navigator->isVisible()) return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->isVisible() && _navigator->isAncestorOf(focus)) return;
+    focusFirstControl(_navigator->home());
+}
+
 void MainAppWidget::_rebuild() {
     if (!_homePage) {
         _navigator = new Navigator(this);
@@ -205,8 +230,7 @@ void MainAppWidget::_rebuild() {
     // Another user's lock (after a login or logout) asks for that user's check.
     if (_lockPage && (!wantLock || _lockType != _securityType)) {
         // Its sheets (the cannot-verify help) go with it.
-        while (_overlay->closeTop()) {
-        }
+        _overlay->closeAll();
         _lockPage->hide();
         _lockPage->deleteLater();
         _lockPage = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "ui/base/BasePage.h"
 
 #include <QCoroTask>
@@ -15,6 +16,11 @@ class QStackedLayout;
 // the background). A lock set, changed or cleared in the settings is in force
 // from the moment it is stored. The home is the bottom of a navigator, so
 // pages and dialogs opened from it stay under the lock screen too.
+//
+// A sign-in's screens end with it: when the user signs out (on any road,
+// the lock's included) or another sign-in takes its place, every page,
+// sheet and dialog above the home closes at once, unasked, and the keyboard
+// goes to the home. A sign-in from the signed-out state closes nothing.
 //
 // Above everything a notice says when the ledger file could not be opened
 // (why, and where the file is) or comes from a newer version, and another
@@ -57,6 +63,11 @@ private:
     void _loadQuickOpen();
     void _onAuthFinished(bool success);
     void _rebuild();
+    // The sign-in the screens were opened in has ended: they go.
+    void _closeScreensOfEndedSignIn();
+    // The keyboard is on nothing shown after the screens went: the home
+    // takes it.
+    void _focusHomeIfLost();
     void _showLedgerNotice();
     // The page check found the ledger damaged after the home was built.
     void _onLedgerDamaged();
@@ -75,4 +86,6 @@ private:
     int _securityType = -1;
     int _lockType = -1;  // the type the lock screen shown asks for
     qint64 _lastAuthTime = -1;
+    // The sign-in the screens on show belong to.
+    SignInScope _signIn;
 };

@@ -544,6 +544,50 @@ TEST_F(BillSaveTest, RefusalsComeInOrderAndWriteNothing) {
     EXPECT_EQ(r.currency, QStringLiteral("USD"));
 }
 
+// A screen's book, account, category and pictures are its sign-in's: once
+// that sign-in ended (signed out, someone else or the same user signed in
+// again, or a sign-in from the signed-out stretch it was opened in) the
+// save is refused in words and nothing is stored, for anybody.
+TEST_F(BillSaveTest, AScreenOfASignInThatEndedSavesNothing) {
+    struct Case {
+        const char* name;
+        bool openedSignedOut;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"signed out", false, [] { AccountManager::onLogout(); }},
+        {"another user signed in", false, [] {
+             AccountManager::onLogout();
+             loginAs(QStringLiteral("B"));
+         }},
+        {"the same user signed in again", false, [] {
+             AccountManager::onLogout();
+             loginAs(QStringLiteral("A"));
+         }},
+        {"signed in after a signed-out stretch", true, [] { loginAs(QStringLiteral("B")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BillDao().deleteAll().has_value());
+        store(account(501, 100));
+        AccountManager::onLogout();
+        if (!c.openedSignedOut) loginAs(QStringLiteral("A"));
+        bill_save::SaveInput in = spend("12", 501);
+        in.images = QStringList{QStringLiteral("A-picture-key")};
+        c.change();
+        const bill_save::SaveResult r = bill_save::save(in);
+        EXPECT_EQ(r.outcome, bill_save::Outcome::Refused);
+        EXPECT_EQ(r.message, QStringLiteral("登录状态已改变，本页的内容没有保存"));
+        for (const char* user : {"", "A", "B"})
+            EXPECT_TRUE(BillDao().listUnSync(QString::fromLatin1(user)).isEmpty()) << user;
+        EXPECT_EQ(balance(501), 100);
+    }
+    // Within its sign-in the same screen saves.
+    loginAs(QStringLiteral("A"));
+    bill_save::SaveInput in = spend("12", 501);
+    EXPECT_EQ(bill_save::save(in).outcome, bill_save::Outcome::Saved);
+}
+
 TEST_F(BillSaveTest, AFailedBalanceWriteStoresNeitherTheBillNorAnyBalance) {
     store(account(3, 10));
     store(account(4, 200));

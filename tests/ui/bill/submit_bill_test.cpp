@@ -404,6 +404,31 @@ TEST_F(SubmitSaveTest, SaveWritesTheBillAnnouncesItStartsOneSyncAndCloses) {
     EXPECT_EQ(server->requestsTo(QStringLiteral("/bill/syncall")).size(), 1u);
 }
 
+// A screen left open across a change of sign-in (no root here closes it)
+// holds the departed sign-in's account and category: its save says so and
+// stores nothing, under nobody, the next user or the same user again.
+TEST_F(SubmitSaveTest, AScreenSavesNothingIntoASignInOtherThanItsOwn) {
+    for (const char* next : {"", "B", "A"}) {
+        SCOPED_TRACE(next);
+        AccountManager::onLogout();
+        loginAs(QStringLiteral("A"));
+        SubmitBillPage* page = openWithAccount();
+        typeOnKeypad(page, QStringLiteral("12"));
+        AccountManager::onLogout();
+        if (*next) loginAs(QString::fromLatin1(next));
+        toasts.clear();
+        events.clear();
+        press(page, CalculatePanelState::kSaveCell);
+        settle();
+        EXPECT_EQ(saveToasts(), QStringList{QStringLiteral("登录状态已改变，本页的内容没有保存")});
+        EXPECT_EQ(shown(), page) << "the screen stays with what was typed";
+        EXPECT_TRUE(events.isEmpty()) << events.join(u'|').toStdString();
+        for (const char* user : {"", "A", "B"})
+            EXPECT_TRUE(BillDao().listUnSync(QString::fromLatin1(user)).isEmpty()) << user;
+        EXPECT_EQ(balance(3), 100);
+    }
+}
+
 // Without a mouse: the arrows on the type tabs choose 收入, those on the
 // category grid move between its cells and Enter chooses one; the digits
 // still type the amount and the remark's Enter saves the income bill.

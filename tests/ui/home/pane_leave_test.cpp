@@ -61,4 +61,29 @@ TEST_F(PaneLeaveTest, AnEditedBudgetAsksBeforeAnotherEntryTakesThePane) {
     EXPECT_EQ(w.home->selectedPaneKey(), QStringLiteral("cards"));
 }
 
+// A's budgets edited in the pane are A's: when A signs out the section is
+// built afresh, unasked, for the signed-out state. A sign-in from the
+// signed-out state keeps the section as it is.
+TEST_F(PaneLeaveTest, TheSectionOfASignInThatEndedIsBuiltAfresh) {
+    login();
+    HomeWindow w(QSize(1200, 700));
+    QPointer<BudgetManagePage> page = openBudgets(w);
+    ASSERT_NE(page, nullptr);
+    typeFullLimit(w, page, QStringLiteral("2500"));
+    ASSERT_TRUE(page->isEditing());
+
+    AccountManager::onLogout();
+    EXPECT_TRUE(page.isNull() || page->isEnded()) << "the edited section stops at once";
+    EXPECT_TRUE(waitUntil([&] { return page.isNull(); }));
+    EXPECT_EQ(leaveQuestion(w), nullptr) << "nothing asked";
+    EXPECT_EQ(w.home->selectedPaneKey(), QStringLiteral("budgets"));
+    QPointer<BudgetManagePage> fresh = qobject_cast<BudgetManagePage*>(w.home->rightPane()->section());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->isEditing());
+
+    login();
+    ASSERT_EQ(runTask(AccountManager::afterLogin()), true);
+    EXPECT_EQ(w.home->rightPane()->section(), fresh.data());
+}
+
 }  // namespace

@@ -555,6 +555,7 @@ void SubmitAssetCommonWidget::_doChooseCurrency() {
 
 void SubmitAssetCommonWidget::_onSave() {
     if (_saving) return;
+    if (!_signIn.checkSave()) return;
     const QString name = _name->text().trimmed();
     if (name.isEmpty() || name.size() > kNameMaxLength) {
         _name->setFocus();
@@ -595,6 +596,8 @@ void SubmitAssetCommonWidget::_onSave() {
 
 void SubmitAssetCommonWidget::_beforeSubmit(const std::optional<AssetDiffParams>& diff, double money, double limit) {
     if (_saving) return;
+    // Also after the question of the balance change, answered later.
+    if (!_signIn.checkSave()) return;
     // A copy: the caller's account changes only once the server stored it.
     Asset asset;
     if (_asset) {

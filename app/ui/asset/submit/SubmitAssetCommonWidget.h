@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "bean/AssetDiffParams.h"
 #include "bean/AssetType.h"
@@ -114,6 +115,8 @@ private:
     int _payDay = -1;
     QString _currency;
     bool _saving = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     // The inputs' texts, kept across a rebuild of the rows.
     QString _nameText, _limitText, _balanceText;
 

@@ -584,6 +584,7 @@ void SubmitBillPage::_onSave(bool again, double value) {
 
 bill_save::SaveInput SubmitBillPage::_saveInput() {
     bill_save::SaveInput in;
+    in.signIn = _signIn;
     in.billType = billTypeProvider.value();
     in.moneyText = moneyProvider.value();
     in.feeText = feeValueProvider.value();

@@ -5,6 +5,7 @@
 #include "bean/Book.h"
 #include "bean/Category.h"
 #include "bean/CurrencyValues.h"
+#include "account/SignInScope.h"
 #include "ui/base/BasePage.h"
 #include "ui/bill/category/ChooseCategoryState.h"
 #include "utils/VNotifier.h"
@@ -222,6 +223,8 @@ private:
     bool _couponOpen = true;
     // A save is running: further save requests are dropped.
     bool _saving = false;
+    // The sign-in whose book, accounts and pictures the screen holds.
+    SignInScope _signIn;
     std::vector<FileItemPtr> _images;
 
     QTabBar* _tabBar = nullptr;

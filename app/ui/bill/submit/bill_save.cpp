@@ -199,6 +199,7 @@ double getFeeOrCoupon(int billType, const QString& feeText, const QString& coupo
 }
 
 SaveResult save(const SaveInput& in) {
+    if (!in.signIn.lasts()) return refused(SignInScope::refusal(), false);
     const S s = S::of();
     const int t = in.billType;
     const double total = CalculatePanelState::calculateValue(in.moneyText);

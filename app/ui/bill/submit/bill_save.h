@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "bean/Bill.h"
 #include "bean/Category.h"
@@ -17,6 +18,9 @@
 namespace bill_save {
 
 struct SaveInput {
+    // The sign-in the screen was opened in: its book, accounts, category
+    // and pictures are that sign-in's, so nothing is saved after it ended.
+    SignInScope signIn;
     // The screen's bill type: 0, 1, 5 on the category tabs, 2 (or 3 for an
     // edited repayment) on the transfer tab.
     int billType = 0;
@@ -75,13 +79,14 @@ struct SaveResult {
 // income; 0 for none.
 double getFeeOrCoupon(int billType, const QString& feeText, const QString& couponText);
 
-// Runs the whole road: refusals in their order first (nothing is written
-// then), then the bill and its balances in one transaction. An edit writes
-// the fields the screen edits over the bill as the ledger holds it then, so
-// what was recorded on it after the screen took `editBill` (a refund, a
-// server copy) stays; it is refused there when the ledger no longer holds
-// the bill (deleted meanwhile) or holds it reimbursed, and when a refunded
-// bill would become reimbursable.
+// Runs the whole road: refusals in their order first, a screen whose
+// sign-in has ended before any other (nothing is written then), then the
+// bill and its balances in one transaction. An edit writes the fields the
+// screen edits over the bill as the ledger holds it then, so what was
+// recorded on it after the screen took `editBill` (a refund, a server
+// copy) stays; it is refused there when the ledger no longer holds the bill
+// (deleted meanwhile) or holds it reimbursed, and when a refunded bill
+// would become reimbursable.
 SaveResult save(const SaveInput& input);
 
 }  // namespace bill_save

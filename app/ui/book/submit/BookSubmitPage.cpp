@@ -271,6 +271,7 @@ Json BookSubmitPage::buildBody() const {
 
 void BookSubmitPage::_onSave() {
     if (_saving) return;
+    if (!_signIn.checkSave()) return;
     const QString name = _name->text().trimmed();
     if (name.isEmpty()) {
         _name->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Book.h"
 #include "bean/BookType.h"
 #include "ui/base/BasePage.h"
@@ -73,6 +74,8 @@ private:
     std::optional<BookType> _type;
     int _startDay = 1;
     bool _saving = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     QLineEdit* _name = nullptr;
     MainHeaderWidget* _preview = nullptr;
     QLabel* _typeText = nullptr;

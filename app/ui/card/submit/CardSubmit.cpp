@@ -273,6 +273,7 @@ bool CardSubmit::_check() {
 
 void CardSubmit::_onSave() {
     if (_busy) return;
+    if (!_signIn.checkSave()) return;
     if (!_check()) return;
     Card card;
     card.id = _card ? _card->id : -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Card.h"
 #include "ui/base/BasePage.h"
 #include "ui/card/submit/SubmitCardContract.h"
@@ -42,6 +43,8 @@ private:
     std::optional<Card> _card;
     qint64 _type = 0;
     bool _busy = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     std::unique_ptr<SubmitCardPresenterImpl> _presenter;
     QLabel* _typeValue = nullptr;
     QLabel* _bankLabel = nullptr;

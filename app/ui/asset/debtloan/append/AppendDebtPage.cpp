@@ -82,6 +82,7 @@ void AppendDebtPage::mousePressEvent(QMouseEvent* e) {
 
 void AppendDebtPage::_onSave() {
     if (_busy) return;
+    if (!_signIn.checkSave()) return;
     if (!ImagePanelWidget::checkPrepared(_rows->imagePanel())) return;
     const std::optional<double> checked = debt_form::checkedAmount(_money);
     if (!checked) return;

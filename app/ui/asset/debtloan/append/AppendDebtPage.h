@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "bean/Bill.h"
 #include "ui/asset/debtloan/append/AppendDebtPresenter.h"
@@ -45,6 +46,8 @@ private:
     const bool _borrowed;
     bool _showTime = false;
     bool _busy = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     std::unique_ptr<AppendDebtPresenterImpl> _presenter;
     DebtFormRows* _rows = nullptr;
     DebtFormRows::DateRow* _time = nullptr;

@@ -52,6 +52,7 @@ void PayDebtPage::mousePressEvent(QMouseEvent* e) {
 
 void PayDebtPage::_onSave() {
     if (_busy) return;
+    if (!_signIn.checkSave()) return;
     const S s = S::of();
     if (!ImagePanelWidget::checkPrepared(_rows->imagePanel())) return;
     const double amount = std::fabs(debt_form::typedMoney(_money));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "ui/asset/debtloan/debt_form.h"
 #include "ui/asset/debtloan/pay/PayDebtPresenter.h"
@@ -35,6 +36,8 @@ private:
     const bool _borrowed;
     bool _showTime = false;
     bool _busy = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     std::unique_ptr<PayDebtPresenterImpl> _presenter;
     DebtFormRows* _rows = nullptr;
     DebtFormRows::DateRow* _time = nullptr;

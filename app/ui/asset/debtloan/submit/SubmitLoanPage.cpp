@@ -112,6 +112,7 @@ Json SubmitLoanPage::_buildExtra(const QString& remark) const {
 
 void SubmitLoanPage::_onSave() {
     if (_saving) return;
+    if (!_signIn.checkSave()) return;
     const S s = S::of();
     const QString name = _name->text().trimmed();
     if (auto msg = form_utils::validateInput(name, s.alert_no_name(), s.alert_name_to_large_16(), 16)) {

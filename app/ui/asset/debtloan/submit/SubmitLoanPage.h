@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "ui/asset/debtloan/debt_form.h"
 #include "ui/asset/debtloan/submit/SubmitLoanPresenter.h"
@@ -52,6 +53,8 @@ private:
     const bool _borrowed;
     bool _counted = true;
     bool _saving = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     std::unique_ptr<SubmitLoanPresenterImpl> _presenter;
     DebtFormRows* _rows = nullptr;
     DebtFormRows::DateRow* _start = nullptr;

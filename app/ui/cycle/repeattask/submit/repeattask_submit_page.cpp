@@ -683,6 +683,7 @@ std::optional<RepeatTask> RepeatTaskSubmitPage::buildTask() {
 
 void RepeatTaskSubmitPage::_onSave() {
     if (_saving) return;
+    if (!_signIn.checkSave()) return;
     auto task = buildTask();
     if (!task) return;
     _saving = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SignInScope.h"
 #include "bean/Asset.h"
 #include "bean/Book.h"
 #include "bean/Category.h"
@@ -116,6 +117,8 @@ private:
     bool _imagesOpen = false;
     bool _showTime = false;
     bool _saving = false;
+    // The sign-in the form was opened in: it saves into no other.
+    SignInScope _signIn;
     bool _toggling = false;
 
     QVBoxLayout* _rows = nullptr;

@@ -138,8 +138,22 @@ bool showsFocusFrame(QWidget* w) {
     if (!w) return false;
     auto* frame = w->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"), Qt::FindDirectChildrenOnly);
     if (!frame || !frame->isVisible()) return false;
-    const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return countColour(picture, ThemeManager::instance().current().scheme.secondary.rgb()) >= w->width();
+    const QImage framed = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frame->hide();
+    const QImage bare = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frame->show();
+    if (countColour(framed, ThemeManager::instance().current().scheme.secondary.rgb()) < w->width()) return false;
+    // The frame is seen only where it stands out from what it lies on: a
+    // frame in the accent colour drawn over the same colour (a blue button,
+    // a switch that is on) changes no pixel a user can tell.
+    int standsOut = 0;
+    for (int y = 0; y < framed.height() && y < bare.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(framed.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+        for (int x = 0; x < framed.width() && x < bare.width(); ++x)
+            if (a[x] != b[x] && contrastRatio(QColor(a[x]), QColor(b[x])) >= 2.5) ++standsOut;
+    }
+    return standsOut >= 2 * (w->width() + w->height());
 }
 
 bool shownWhole(QWidget* root, QWidget* w) {

@@ -43,8 +43,9 @@ QRect inWindow(const QWidget* w);
 int countColour(const QImage& picture, QRgb colour);
 
 // Whether the widget shows the keyboard focus frame the look draws: the
-// frame lies on it, shown, and a good part of the widget's edge has the
-// look's accent colour.
+// frame lies on it, shown, a good part of the widget's edge has the look's
+// accent colour, and the frame changes at least one pixel per point of the
+// widget's outline by a contrast of 2.5 or more, so it is seen on any fill.
 bool showsFocusFrame(QWidget* w);
 
 // Whether the widget shows whole: inside the root and inside the viewport of

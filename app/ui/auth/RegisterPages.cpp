@@ -16,6 +16,7 @@
 #include "ui/widget/badges.h"
 #include "ui/widget/buttons.h"
 #include "utils/crash/unawaited.h"
+#include "ui/base/FocusReturn.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -232,7 +233,7 @@ QString RegisterVerifyPage::_blankAccountText() const {
 }
 
 void RegisterVerifyPage::_showCannotGetCode() {
-    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    dropTypingFocus();
     const S s = S::of();
     DialogReactOptions options;
     options.title = s.common_tips();

@@ -197,7 +197,7 @@ void Navigator::setHome(QWidget* home) {
 void Navigator::push(BasePage* page) {
     if (!page) return;
     // Taken before the stack moves the keyboard into the page.
-    _openers.insert(page, QApplication::focusWidget());
+    _openers.insert(page, FocusReturn::fromFocus());
     _stack->addWidget(page);
     _stack->setCurrentWidget(page);
     // A new screen visit before the page sends its first requests.
@@ -244,7 +244,7 @@ void Navigator::_takeOut(QWidget* page) {
     const bool wasCurrent = _stack->currentWidget() == page;
     const QWidget* focus = QApplication::focusWidget();
     const bool hadFocus = !focus || focus == page || page->isAncestorOf(focus);
-    const QPointer<QWidget> opener = _openers.take(page);
+    const FocusReturn opener = _openers.take(page);
     // The page stops hearing events now, not when it is finally deleted.
     if (auto* p = qobject_cast<BasePage*>(page)) p->end();
     _stack->removeWidget(page);
@@ -254,8 +254,7 @@ void Navigator::_takeOut(QWidget* page) {
     _stack->setCurrentIndex(_stack->count() - 1);
     // Hiding the page moved the keyboard on to the window's first tab stop;
     // it belongs where it was before the page opened, unless that is gone.
-    if (hadFocus && opener && opener->isVisible() && opener->isEnabled())
-        opener->setFocus(Qt::OtherFocusReason);
+    if (hadFocus) opener.restore();
 }
 
 bool Navigator::canPop() const { return _stack->count() > 1; }

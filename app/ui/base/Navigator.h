@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/base/FocusReturn.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +14,8 @@ class QStackedWidget;
 // above it, and the window's overlay layer (dialogs and sheets) over all.
 // Covered pages stay alive and keep their event handlers. A page that
 // closes gives the keyboard back to the control that had it when the page
-// opened (the button pressed to open it), if that is still shown.
+// opened (the button pressed to open it), or to that control's successor
+// when the screen underneath built it anew meanwhile.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -57,5 +60,5 @@ private:
     QStackedWidget* _stack;
     OverlayHost* _overlay;
     // Per page on the stack, what had the keyboard when it was pushed.
-    QHash<const QWidget*, QPointer<QWidget>> _openers;
+    QHash<const QWidget*, FocusReturn> _openers;
 };

@@ -16,7 +16,7 @@ OverlayRoute::OverlayRoute(Kind kind, QWidget* frame, Layout layout, bool barrie
       _frame(frame),
       _layout(std::move(layout)),
       _barrierDismissible(barrierDismissible),
-      _focusBefore(QApplication::focusWidget()) {
+      _focusBefore(FocusReturn::fromFocus()) {
     setObjectName(kind == Kind::Dialog ? QStringLiteral("dialogRoute") : QStringLiteral("sheetRoute"));
     setFocusPolicy(Qt::StrongFocus);
     // The layer takes the focus to hear its keys; its controls show focus.
@@ -44,9 +44,9 @@ void OverlayRoute::close() {
     hide();
     if (auto* host = qobject_cast<OverlayHost*>(parentWidget())) host->_removed(this);
     // The keyboard goes back to what had it when the route opened (the row
-    // or the button that opened it), unless something else took it since.
-    if (hadFocus && _focusBefore && _focusBefore->isVisible() && _focusBefore->isEnabled())
-        _focusBefore->setFocus(Qt::OtherFocusReason);
+    // or the button that opened it, or its successor when it was built
+    // anew), unless something else took it since.
+    if (hadFocus) _focusBefore.restore();
     emit closed();
     deleteLater();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/base/FocusReturn.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -56,7 +58,7 @@ private:
     bool _barrierDismissible;
     bool _closed = false;
     bool _pressedOutside = false;
-    QPointer<QWidget> _focusBefore;
+    FocusReturn _focusBefore;
 };
 
 // Enter on a focused button inside the scope presses it, as Space does

@@ -18,6 +18,7 @@
 #include "ui/widget/buttons.h"
 #include "utils/functions.h"
 #include "ui/base/FormLeaveGuard.h"
+#include "ui/base/FocusReturn.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -104,9 +105,7 @@ ProcessButton* nextButton(QWidget* parent, std::function<void()> onNext) {
     return b;
 }
 
-void dropFocus(QWidget* w) {
-    if (QWidget* focused = w->window()->focusWidget()) focused->clearFocus();
-}
+void dropFocus(QWidget*) { dropTypingFocus(); }
 
 }  // namespace installment_form
 

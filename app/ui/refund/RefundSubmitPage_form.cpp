@@ -15,6 +15,7 @@
 #include "utils/functions.h"
 #include "utils/money/money_format.h"
 #include "utils/upload/FileItem.h"
+#include "ui/base/FocusReturn.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -139,7 +140,7 @@ void RefundSubmitPage::_refreshImageIndicator() {
 }
 
 void RefundSubmitPage::_toggleImagePanel() {
-    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    dropTypingFocus();
     _showImagePanel = !_showImagePanel;
     _imagePanel->setVisible(_showImagePanel);
     _refreshImageIndicator();
@@ -154,7 +155,7 @@ void RefundSubmitPage::_pickAccount() {
 
 void RefundSubmitPage::_showDatePicker() {
     if (!_checkSourceBill()) return;
-    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    dropTypingFocus();
     QPointer<RefundSubmitPage> self(this);
     DatePickerOptions o;
     o.initialDate = _time;

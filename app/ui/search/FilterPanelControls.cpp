@@ -2,6 +2,7 @@
 
 #include "ui/theme/FontConfigs.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/base/FocusReturn.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,9 +35,7 @@ QLabel* buildBoldLabel(const QString& text, int pixelSize, QWidget* parent) {
     return label;
 }
 
-void hideKeyboard() {
-    if (QWidget* w = QApplication::focusWidget()) w->clearFocus();
-}
+void hideKeyboard() { dropTypingFocus(); }
 
 SearchFilterButton::SearchFilterButton(const QString& text, std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent), _onTap(std::move(onTap)) {

@@ -129,13 +129,24 @@ void FocusFrame::paintEvent(QPaintEvent*) {
 }
 
 void FocusFrame::paint(QPainter& p, const QRectF& rect) {
+    const ThemeData& t = theme();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(theme().scheme.secondary, kFrameWidth));
     p.setBrush(Qt::NoBrush);
     // The pen straddles the path: half a pen in, so the frame stays inside.
-    const QRectF r = rect.adjusted(kFrameWidth / 2, kFrameWidth / 2, -kFrameWidth / 2, -kFrameWidth / 2);
-    const qreal radius = qMin(kFrameRadius, r.height() / 2);
-    p.drawRoundedRect(r, radius, radius);
+    const qreal half = kFrameWidth / 2;
+    const QRectF outer = rect.adjusted(half, half, -half, -half);
+    const qreal radius = qMin(kFrameRadius, outer.height() / 2);
+    p.setPen(QPen(t.scheme.secondary, kFrameWidth));
+    p.drawRoundedRect(outer, radius, radius);
+    // Inside the accent ring, a ring in the card colour: on a control filled
+    // with the accent itself (a blue button, a switch that is on) the accent
+    // ring alone would not be seen, the two together are on any fill.
+    const QRectF inner = outer.adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
+    if (inner.width() > 0 && inner.height() > 0) {
+        const qreal innerRadius = qMax<qreal>(0, radius - kFrameWidth);
+        p.setPen(QPen(t.cardColor, kFrameWidth));
+        p.drawRoundedRect(inner, innerRadius, innerRadius);
+    }
     p.restore();
 }

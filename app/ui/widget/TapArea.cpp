@@ -1,15 +1,40 @@
 #include "ui/widget/TapArea.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 TapArea::TapArea(QWidget* parent) : QWidget(parent) {}
 
 void TapArea::setOnTap(std::function<void()> onTap) {
     if (!onTap) return;
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     connect(this, &TapArea::tapped, this, std::move(onTap));
+}
+
+void TapArea::connectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&TapArea::tapped)) _followListeners();
+    QWidget::connectNotify(signal);
+}
+
+void TapArea::disconnectNotify(const QMetaMethod& signal) {
+    // An invalid method: everything connected to this object was cut.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&TapArea::tapped)) _followListeners();
+    QWidget::disconnectNotify(signal);
+}
+
+void TapArea::_followListeners() {
+    const bool stop = isSignalConnected(QMetaMethod::fromSignal(&TapArea::tapped));
+    if (stop == _stop) return;
+    _stop = stop;
+    if (stop) {
+        _policyBefore = focusPolicy();
+        // Only the keyboard moves onto it: a click leaves the focus where it is.
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        setFocusPolicy(_policyBefore);
+        unsetCursor();
+    }
 }
 
 void TapArea::mousePressEvent(QMouseEvent* e) {

@@ -7,6 +7,8 @@
 #include "core/Clock.h"
 #include "core/KV.h"
 #include "database/BillDao.h"
+#include "support/KeyboardWalk.h"
+#include "support/ScreenCheck.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/detail/BillGroupInOut.h"
 #include "ui/asset/detail/CommonAssetDetailPage.h"
@@ -18,6 +20,8 @@
 #include "ui/cycle/RepeatTaskTabPage.h"
 #include "ui/widget/buttons.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QScrollArea>
 
@@ -241,6 +245,30 @@ TEST_F(AssetDetailPageTest, CardHeaderShowsDebtInstallmentsAndUnsetValues) {
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(plans->currentTab(), 0);
     EXPECT_TRUE(server->requestsTo(kDetailListPath).empty()) << "a fresh stamp keeps the server out";
+}
+
+// The installment line is a tab stop: Enter or Space opens the plans as a
+// click does, and leaving them gives the keyboard back to the line.
+TEST_F(AssetDetailPageTest, TheKeyboardOpensTheInstallmentPlans) {
+    stampFresh(7);
+    open<CreditAssetDetailPage>(asset_fixture::card(7, -500, std::nullopt, 300));
+    QWidget* win = window->window();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    QWidget* line = page->header()->findChild<QWidget*>(QStringLiteral("assetDetailInstallment"));
+    ASSERT_NE(line, nullptr);
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ASSERT_TRUE(keyboard_walk::tabUntil(win, [line](QWidget* f) { return f == line; }))
+            << "Tab does not reach the line";
+        EXPECT_TRUE(screen_check::showsFocusFrame(line));
+        keyboard_walk::press(win, key);
+        ASSERT_TRUE(waitUntil([this] { return currentPageAs<RepeatTaskTabPage>() != nullptr; })) << "nothing opened";
+        EXPECT_EQ(currentPageAs<RepeatTaskTabPage>()->currentTab(), 0);
+        window->navigator()->pop();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == line; }))
+            << "the keyboard went to " << keyboard_walk::focusedName();
+    }
 }
 
 TEST_F(AssetDetailPageTest, LocalBillsFirstThenTheServerPageThenMorePages) {

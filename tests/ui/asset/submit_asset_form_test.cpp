@@ -11,6 +11,7 @@
 #include "database/InstallmentDao.h"
 #include "database/KVDao.h"
 #include "generated/l10n.h"
+#include "support/KeyboardWalk.h"
 #include "ui/asset/asset_fixtures.h"
 #include "ui/asset/diff/AssetDiffPage.h"
 #include "ui/asset/preview/AssetListPage.h"
@@ -22,6 +23,7 @@
 #include "core/UserApiConfigs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -128,6 +130,43 @@ TEST_F(SubmitAssetFormTest, ANewCreditCardSendsItsKindLimitDebtAndDays) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, QStringLiteral("招行卡"));
     EXPECT_EQ(logCount(), 1);
+}
+
+// Without a mouse: Enter on a day row opens the day sheet; a day chosen
+// with the keyboard builds the form's rows anew, and the keyboard stays on
+// the new row of that day (as after Escape on the row itself), so the next
+// Tab goes on down the form.
+TEST_F(SubmitAssetFormTest, TheKeyboardStaysOnTheDayRowThatItsSheetRebuilt) {
+    ASSERT_NE(openNew(AssetType::fromJson(kind("信用卡", 2, 21)), Bank::fromJson(bank("招商银行", "CMB"))), nullptr);
+    QWidget* win = window->window();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    const auto dayRow = [this] { return form()->findChild<QWidget*>(QStringLiteral("assetStateDayRow")); };
+    const struct {
+        const char* what;
+        int day;  // 0: Escape
+        const char* shown;
+    } cases[] = {{"a day chosen", 10, "每月10日"}, {"Escape", 0, "每月10日"}, {"another day", 3, "每月03日"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* row = dayRow();
+        ASSERT_TRUE(keyboard_walk::tabUntil(win, [row](QWidget* f) { return f == row; })) << "Tab does not reach the row";
+        keyboard_walk::press(win, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([this] { return onTop<QWidget>("chooseDateSheet") != nullptr; })) << "no day sheet";
+        if (c.day) {
+            const QString cell = QStringLiteral("dayCell%1").arg(c.day);
+            ASSERT_TRUE(keyboard_walk::tabUntil(win, [&](QWidget* f) { return f->objectName() == cell; }, 40))
+                << "Tab does not reach the day; the focus is on " << keyboard_walk::focusedName();
+            keyboard_walk::press(win, Qt::Key_Return);
+        } else {
+            keyboard_walk::press(win, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitUntil([this] { return window->overlay()->topRoute() == nullptr; })) << "the sheet stays";
+        EXPECT_TRUE(waitUntil([&] {
+            QLabel* text = form()->findChild<QLabel*>(QStringLiteral("assetStateDayText"));
+            return text && text->text() == QString::fromUtf8(c.shown) && QApplication::focusWidget() == dayRow();
+        })) << "the keyboard went to " << keyboard_walk::focusedName();
+    }
 }
 
 // The server made the account but named none in its answer: the form

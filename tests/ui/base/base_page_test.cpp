@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -214,6 +215,114 @@ TEST_F(BasePageTest, AClosedPageGivesTheKeyboardBackToItsOpener) {
     ASSERT_TRUE(nav->pop());
     EXPECT_EQ(QApplication::focusWidget(), opener);
     delete opener;
+}
+
+// The control that opened a page or a sheet may be built anew while it is
+// covered (a screen rebuilds its buttons on an event): the keyboard goes to
+// the one shown control of the same name in the page that held it; never to
+// a namesake elsewhere in the window, and to none when the name leads to
+// several controls, the new one is hidden, or the opener had no name.
+TEST_F(BasePageTest, TheKeyboardGoesToTheSuccessorOfARebuiltOpener) {
+    KitWindow w;
+    w.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    Navigator* nav = w.navigator();
+    const QString name = QStringLiteral("addButton");
+    auto* elsewhere = new QPushButton(QStringLiteral("elsewhere"), w.window());
+    elsewhere->setObjectName(name);
+    elsewhere->show();
+    auto* holder = new BasePage();
+    nav->push(holder);
+    const struct {
+        const char* what;
+        int successors;
+        bool hidden;
+        bool named;
+        bool back;
+    } cases[] = {
+        {"one successor", 1, false, true, true},
+        {"two of the name", 2, false, true, false},
+        {"the successor hidden", 1, true, true, false},
+        {"an opener without a name", 1, false, false, false},
+    };
+    for (const bool sheet : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(sheet ? "sheet, " : "page, ") + c.what);
+            auto* opener = new QPushButton(QStringLiteral("+"), holder);
+            if (c.named) opener->setObjectName(name);
+            opener->show();
+            opener->setFocus(Qt::TabFocusReason);
+            if (sheet) {
+                showSheet(holder, [](QWidget* ctx) { return new QPushButton(QStringLiteral("in the sheet"), ctx); });
+            } else {
+                auto* page = new BasePage();
+                new QLineEdit(page);
+                nav->push(page);
+            }
+            ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != opener; }));
+            delete opener;
+            // Built after the page or sheet: the next stop after it, where
+            // the keyboard lands when nothing gives it back.
+            auto* next = new QPushButton(QStringLiteral("next"), holder);
+            next->show();
+            QList<QWidget*> successors;
+            for (int i = 0; i < c.successors; ++i) {
+                auto* b = new QPushButton(QStringLiteral("+"), holder);
+                if (c.named) b->setObjectName(name);
+                b->move(0, 40 * (i + 1));
+                b->setVisible(!c.hidden);
+                successors << b;
+            }
+            ASSERT_TRUE(nav->pop());
+            ASSERT_EQ(nav->depth(), 2);
+            ASSERT_EQ(w.overlay()->topRoute(), nullptr);
+            if (c.back) {
+                EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == successors.first(); }))
+                    << "the keyboard is on " << keyboard_walk::focusedName();
+            } else {
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(successors.contains(QApplication::focusWidget()))
+                    << "the keyboard is on " << keyboard_walk::focusedName();
+            }
+            EXPECT_NE(QApplication::focusWidget(), elsewhere);
+            qDeleteAll(successors);
+            delete next;
+        }
+    }
+
+    // Rebuilt just after the keyboard came back (a choice in the sheet
+    // changes the page, which lays out again on the next turn): the
+    // keyboard goes on to the successor, unless the user moved it first.
+    for (const bool userMovesOn : {false, true}) {
+        SCOPED_TRACE(userMovesOn ? "the user moved on" : "still on the control");
+        QPointer<QPushButton> opener = new QPushButton(QStringLiteral("+"), holder);
+        opener->setObjectName(name);
+        opener->show();
+        auto* other = new QPushButton(QStringLiteral("other"), holder);
+        other->move(0, 120);
+        other->show();
+        opener->setFocus(Qt::TabFocusReason);
+        showSheet(holder, [](QWidget* ctx) { return new QPushButton(QStringLiteral("in the sheet"), ctx); });
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != opener; }));
+        ASSERT_TRUE(nav->pop());
+        ASSERT_EQ(QApplication::focusWidget(), opener);
+        if (userMovesOn) other->setFocus(Qt::TabFocusReason);
+        opener->hide();
+        opener->deleteLater();
+        auto* successor = new QPushButton(QStringLiteral("+"), holder);
+        successor->setObjectName(name);
+        QTimer::singleShot(0, successor, &QWidget::show);
+        if (userMovesOn) {
+            ASSERT_TRUE(waitUntil([&] { return successor->isVisible() && opener.isNull(); }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), other);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == successor; }))
+                << "the keyboard is on " << keyboard_walk::focusedName();
+        }
+        delete successor;
+        delete other;
+    }
 }
 
 }  // namespace

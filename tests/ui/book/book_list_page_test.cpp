@@ -43,6 +43,14 @@ protected:
         return settle();
     }
     BookListPage* page() const { return qobject_cast<BookListPage*>(nav()->currentPage()); }
+    // A window of the size that has the keyboard; null when it never became
+    // active.
+    QWidget* activeWindow(QSize size) {
+        makeWindow(size);
+        QWidget* win = window->window();
+        win->activateWindow();
+        return QTest::qWaitForWindowActive(win) ? win : nullptr;
+    }
     // Waits until the list on top shows its first list (it starts a moment
     // after it shows) and is laid out.
     BookListPage* settle() {
@@ -350,10 +358,8 @@ TEST_F(BookListPageTest, TheAddSheetLeadsToTheFormTheCopyAndJoining) {
 TEST_F(BookListPageTest, TheKeyboardReachesTheAddAndHelpButtons) {
     freshStamps();
     store({{.id = 1, .sort = 1}});
-    makeWindow(QSize(800, 900));
-    QWidget* win = window->window();
-    win->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    QWidget* win = activeWindow(QSize(800, 900));
+    ASSERT_NE(win, nullptr);
     for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         BookListPage* p = open();
@@ -379,6 +385,44 @@ TEST_F(BookListPageTest, TheKeyboardReachesTheAddAndHelpButtons) {
         EXPECT_TRUE(waitUntil([&] { return urlLauncher->launched.size() == launched + 1; })) << "no guide opened";
         nav()->pop();
         ASSERT_TRUE(waitUntil([&] { return nav()->depth() == 1; }));
+    }
+}
+
+// Each card of the add sheet is a tab stop that Enter or Space takes as a
+// click: the form for a new book, the chooser of the book to copy, joining.
+TEST_F(BookListPageTest, TheKeyboardTakesEveryCardOfTheAddSheet) {
+    freshStamps();
+    store({{.id = 1, .sort = 1}});
+    QWidget* win = activeWindow(QSize(800, 900));
+    ASSERT_NE(win, nullptr);
+    BookListPage* p = open();
+    ASSERT_NE(p, nullptr);
+    auto* add = p->findChild<QWidget*>(QStringLiteral("bookListAdd"));
+    ASSERT_NE(add, nullptr);
+    const std::function<bool()> opened[] = {
+        [&] { return qobject_cast<BookSubmitPage*>(nav()->currentPage()) != nullptr; },
+        [&] { return inOverlay<ChooseBookSheet>() != nullptr; },
+        [&] { return qobject_cast<JoinBookPage*>(nav()->currentPage()) != nullptr; },
+    };
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        for (int index = 0; index < 3; ++index) {
+            SCOPED_TRACE(QStringLiteral("card %1, %2").arg(index).arg(QKeySequence(key).toString()).toStdString());
+            ASSERT_TRUE(keyboard_walk::tabUntil(win, [add](QWidget* f) { return f == add; }));
+            keyboard_walk::press(win, Qt::Key_Return);
+            const QString name = QStringLiteral("bookAddOption%1").arg(index);
+            ASSERT_TRUE(waitUntil([&] { return inOverlay<QWidget>(name) && inOverlay<QWidget>(name)->isVisible(); }))
+                << "the add sheet did not open";
+            QWidget* card = inOverlay<QWidget>(name);
+            ASSERT_TRUE(keyboard_walk::tabUntil(win, [card](QWidget* f) { return f == card; }, 10))
+                << "Tab does not reach the card; the focus is on " << keyboard_walk::focusedName();
+            EXPECT_TRUE(screen_check::showsFocusFrame(card));
+            keyboard_walk::press(win, key);
+            ASSERT_TRUE(waitUntil(opened[index])) << "the card opened nothing";
+            // Back to the list for the next card.
+            while (topRoute()) topRoute()->close();
+            while (nav()->depth() > 2) nav()->pop();
+            ASSERT_TRUE(waitUntil([&] { return page() == p && topRoute() == nullptr; }));
+        }
     }
 }
 

@@ -7,13 +7,16 @@
 #include "core/Clock.h"
 #include "core/HostConfig.h"
 #include "core/network/AbsRequest.h"
+#include "core/KV.h"
 #include "database/BillDao.h"
+#include "database/CategoryDao.h"
 #include "support/FakeServer.h"
 #include "support/KeyboardWalk.h"
 #include "support/ScreenCheck.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/FormLeaveGuard.h"
 #include "ui/bill/submit/SubmitBillPage.h"
+#include "ui/category/CategoryPresenter.h"
 #include "ui/home/HomePageData.h"
 #include "ui/home/HomePageForMobile.h"
 #include "ui/home/home_buttons.h"
@@ -611,6 +614,46 @@ TEST_F(HomeScreensTest, AClosedEntryScreenGivesTheKeyboardBackToThePlus) {
         screen_check::keep(screen_check::shot(w.window.get()), QStringLiteral("keyboard"),
                            QStringLiteral("home_add_back_%1").arg(QString::fromLatin1(look)));
     }
+}
+
+// Saving a bill builds the floating buttons anew: the keyboard goes to the
+// new +, not to the refresh button beside it, so the next Enter opens a new
+// entry and asks the server for nothing.
+TEST_F(HomeScreensTest, ASavedBillGivesTheKeyboardToTheRebuiltPlus) {
+    seedMonth();
+    // A spending category to save the bill in, fresh enough to ask no server.
+    Category food(QStringLiteral("餐饮"), 0);
+    food.id = 101;
+    food.bookId = 7;
+    food.userid = QStringLiteral("A");
+    ASSERT_TRUE(CategoryDao().saveNewList(QStringLiteral("A"), {food}, 0, true));
+    KV::saveUserInt(ManagePresenter::refreshKey(7, 0), Clock::nowMs());
+    int forcedReloads = 0;
+    HomeRoutes::instance().refreshDesktopMonth = [&forcedReloads](bool force, bool) {
+        if (force) ++forcedReloads;
+        return done();
+    };
+    HomeWindow w(QSize(1200, 700));
+    activate(w);
+    const auto isPlus = [](QWidget* f) { return f->objectName() == QLatin1String("homeAddFab") && f->isVisible(); };
+    ASSERT_TRUE(tabUntil(w.window.get(), isPlus));
+    const auto entryShown = [&] {
+        auto* entry = qobject_cast<SubmitBillPage*>(w.nav->currentPage());
+        return entry && entry->isVisible();
+    };
+    press(w, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(entryShown)) << "Enter on the + opened no entry";
+    const int unsentBefore = BillDao().countUnSync(AccountManager::userId());
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Return}) press(w, key);
+    ASSERT_TRUE(waitUntil([&] { return w.nav->depth() == 1; })) << "the entry did not save and close";
+    ASSERT_EQ(BillDao().countUnSync(AccountManager::userId()), unsentBefore + 1) << "no bill was saved";
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() && isPlus(QApplication::focusWidget()); }))
+        << "the keyboard went to " << keyboard_walk::focusedName();
+    EXPECT_TRUE(screen_check::showsFocusFrame(QApplication::focusWidget()));
+
+    press(w, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil(entryShown)) << "the second Enter opened no entry";
+    EXPECT_EQ(forcedReloads, 0) << "the second Enter asked the server to refresh";
 }
 
 TEST_F(HomeScreensTest, TheSettingsEntryOpensTheSettingsScreen) {

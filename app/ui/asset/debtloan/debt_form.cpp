@@ -2,6 +2,7 @@
 
 #include "generated/l10n.h"
 #include "ui/asset/submit/ChooseAssetSheetWidget.h"
+#include "ui/base/FocusReturn.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/common/DatePickerWidget.h"
@@ -91,9 +92,7 @@ QString plainDecimal(double amount) {
 
 DebtFormRows::DebtFormRows(QWidget* page, QVBoxLayout* col) : QObject(page), _page(page), _col(col) {}
 
-void DebtFormRows::dropFocus() {
-    if (QWidget* focused = _page->focusWidget()) focused->clearFocus();
-}
+void DebtFormRows::dropFocus() { dropTypingFocus(); }
 
 QLineEdit* DebtFormRows::addTextRow(const QString& title, const char* name, int lengthLimit, bool editable) {
     auto* field = new QLineEdit();

@@ -41,7 +41,8 @@ public:
     // Rows are added to col, inside the page (the context of sheets).
     DebtFormRows(QWidget* page, QVBoxLayout* col);
 
-    // The page's input focus is dropped (a tap outside a field, a sheet).
+    // The typing focus is put away (a tap outside a field, a sheet); a row
+    // the keyboard is on keeps it.
     void dropFocus();
 
     QLineEdit* addTextRow(const QString& title, const char* name, int lengthLimit, bool editable = true);

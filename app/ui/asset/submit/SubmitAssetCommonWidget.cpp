@@ -44,6 +44,7 @@
 #include "utils/money/money_format.h"
 #include "utils/platform_utils.h"
 #include "ui/base/FormLeaveGuard.h"
+#include "ui/base/FocusReturn.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -217,9 +218,7 @@ void SubmitAssetCommonWidget::mousePressEvent(QMouseEvent* e) {
     BasePage::mousePressEvent(e);
 }
 
-void SubmitAssetCommonWidget::_removeFocus() {
-    if (QWidget* f = focusWidget()) f->clearFocus();
-}
+void SubmitAssetCommonWidget::_removeFocus() { dropTypingFocus(); }
 
 void SubmitAssetCommonWidget::_initAssetType() {
     const Asset& a = *_asset;

@@ -19,6 +19,7 @@
 #include "utils/functions.h"
 #include "utils/money/Decimal.h"
 #include "utils/money/VLMoneyFormatter.h"
+#include "ui/base/FocusReturn.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -290,7 +291,7 @@ void CurrencyConvertDialog::_restyle() {
 
 void CurrencyConvertDialog::_chooseSrcSymbol() {
     if (isTransferType(_billType)) return;
-    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    dropTypingFocus();
     auto sheet = std::make_shared<QPointer<OverlayRoute>>();
     QPointer<CurrencyConvertDialog> self(this);
     *sheet = SelectedCurrencyListSheet::show(this, S::of().currency_manage_title(), [self, sheet](const Currency& c) {

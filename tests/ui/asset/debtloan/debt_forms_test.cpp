@@ -11,7 +11,12 @@
 #include "ui/base/base.h"
 #include "ui/bill/bill_handler.h"
 #include "ui/image/ImagePanelWidget.h"
+#include "support/KeyboardWalk.h"
 #include "ui/widget/switches.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
 
 namespace {
 
@@ -477,6 +482,67 @@ TEST_F(DebtFormsTest, ABillOfARefusedCategoryNeitherFailsNorHoldsTheDebtPages) {
     const auto held = BillDao().findById(Json(600));
     ASSERT_TRUE(held);
     EXPECT_EQ(held->status, Bill::STATUS_CHANGED) << "shown as not synced";
+}
+
+// Without a mouse: the account row opens the picker with Enter; a choice
+// made with the keyboard, or Escape, closes it and gives the keyboard back
+// to the row, so the next Tab goes on down the form.
+TEST_F(DebtFormsTest, TheAccountPickerGivesTheKeyboardBackToItsRow) {
+    store({funds(7, 200, "A卡")});
+    QPointer<SubmitLoanPage> page = push(SubmitLoanPage::forNew(Asset::STYPE_BORROWED));
+    QWidget* win = window->window();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    QWidget* row = child(page, "loanAccountRow");
+    const struct {
+        const char* name;
+        int close;  // the key that closes the picker
+        const char* shown;
+    } cases[] = {{"chooseAssetRow", Qt::Key_Return, "A卡"},
+                 {"chooseAssetRow", Qt::Key_Escape, "A卡"},
+                 {"chooseAssetNone", Qt::Key_Space, "请选择"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(c.name), QKeySequence(c.close).toString()).toStdString());
+        ASSERT_TRUE(keyboard_walk::tabUntil(win, [row](QWidget* f) { return f == row; })) << "Tab does not reach the row";
+        keyboard_walk::press(win, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([this] { return inOverlay<QWidget>("chooseAssetSheet") != nullptr; })) << "no picker";
+        settleSheets();
+        if (c.close != Qt::Key_Escape) {
+            QWidget* choice = inOverlay<QWidget>(c.name);
+            ASSERT_NE(choice, nullptr);
+            ASSERT_TRUE(keyboard_walk::tabUntil(win, [choice](QWidget* f) { return f == choice; }, 10))
+                << "Tab does not reach the choice; the focus is on " << keyboard_walk::focusedName();
+        }
+        keyboard_walk::press(win, c.close);
+        ASSERT_TRUE(waitUntil([this] { return window->overlay()->topRoute() == nullptr; })) << "the picker stays";
+        EXPECT_TRUE(waitUntil([row] { return QApplication::focusWidget() == row; }))
+            << "the keyboard went to " << keyboard_walk::focusedName();
+        EXPECT_EQ(child<QLabel>(row, "debtAccountText")->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+// The counted switch (on) and the save button are filled with the accent
+// colour: the keyboard's frame on them must still stand out, in both looks.
+TEST_F(DebtFormsTest, TheKeyboardsFrameShowsOnTheBlueSwitchAndSaveButton) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemeManager::instance().setValue(dark ? ThemeHelper::kDark : ThemeHelper::kWhite);
+        window = std::make_unique<KitWindow>(QSize(800, 900));
+        QPointer<SubmitLoanPage> page = push(SubmitLoanPage::forNew(Asset::STYPE_BORROWED));
+        QWidget* win = window->window();
+        win->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+        for (const char* name : {"loanCountSwitch", "loanSave"}) {
+            SCOPED_TRACE(name);
+            QWidget* control = child(page, name);
+            ASSERT_TRUE(keyboard_walk::tabUntil(win, [control](QWidget* f) { return f == control; }));
+            EXPECT_TRUE(screen_check::showsFocusFrame(control));
+            screen_check::keep(control->grab().toImage(), QStringLiteral("keyboard"),
+                               QStringLiteral("debt_%1_%2").arg(QString::fromLatin1(name), dark ? "dark" : "light"));
+        }
+        window.reset();
+    }
+    ThemeManager::instance().setValue(ThemeHelper::kWhite);
 }
 
 TEST_F(DebtFormsTest, FormsLookRightInBothThemes) {

@@ -450,6 +450,32 @@ TEST_F(LockScreenTest, SignedOutTheWayOutClearsTheDevicesOwnDataBehindATypedCode
     EXPECT_EQ(find("localAuthErrorSheet"), nullptr);
 }
 
+// Whoever cannot pass the lock and clears the device's own data sees none
+// of the screens the lock covered: they showed the data that went.
+TEST_F(LockScreenTest, SignedOutClearingTheDataClosesTheScreensTheLockCovered) {
+    local_auth::saveSecurityType(2, QStringLiteral("2222"));
+    startRoot();
+    typeOnKeypad("2222");
+    ASSERT_FALSE(root->isLocked());
+    QPointer<NoteForm> form = new NoteForm();
+    root->navigator()->push(form);
+    QTest::keyClicks(form->field, "lunch");
+    root->onLifecycle(Qt::ApplicationHidden);
+    clock->advance(61'000);
+    root->onLifecycle(Qt::ApplicationActive);
+    ASSERT_TRUE(waitUntil([&] { return root->isLocked() && panel() != nullptr; }));
+
+    click("authKeyLeft");
+    click("authErrorClearData");
+    ASSERT_TRUE(waitUntil([&] { return find<QLineEdit>("dialogField") && find<QLabel>("dialogMessage"); }));
+    QTest::keyClicks(find<QLineEdit>("dialogField"), find<QLabel>("dialogMessage")->text().right(4));
+    click("dialogConfirm");
+    ASSERT_TRUE(waitUntil([&] { return !root->isLocked(); }));
+    EXPECT_TRUE(waitUntil([&] { return form.isNull(); })) << "the form the lock covered went";
+    EXPECT_EQ(root->navigator()->depth(), 1);
+    EXPECT_EQ(root->navigator()->overlayHost()->routeCount(), 0);
+}
+
 // The data goes as asked; a lock whose removal the disk refused stays in
 // force (it would be back at the next start), and the user reads why.
 TEST_F(LockScreenTest, SignedOutALockTheDiskKeepsStaysInForceAndIsSaidNotSaved) {

@@ -1,5 +1,7 @@
 #include "ui/auth/lock/LocalAuthPage.h"
 
+#include "ui/base/Navigator.h"
+
 #include "account/AccountManager.h"
 #include "account/SignedOutData.h"
 #include "book/BookManager.h"
@@ -7,6 +9,7 @@
 #include "generated/l10n.h"
 #include "responsive/Responsive.h"
 #include "ui/auth/lock/lock_parts.h"
+#include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/theme/FocusFrame.h"
@@ -401,8 +404,11 @@ void LocalAuthErrorSheet::_clearLocalData() {
     QPointer<LocalAuthErrorSheet> self(this);
     // A lock the disk kept stays in force, and the user is told.
     if (!local_auth::saveSecurityType(-1)) functions::toastHeld(S::of().security_protect_save_failed());
-    // Every screen reads the (now empty) signed-out ledger again, and the
-    // root reads the lock again and takes the lock screen away.
+    // Whoever could not pass the lock sees none of the screens it covered:
+    // they showed the data that just went. Every other screen reads the
+    // (now empty) signed-out ledger again, and the root reads the lock
+    // again and takes the lock screen away.
+    if (Navigator* nav = Navigator::of(this)) nav->closeAll();
     BookManager::init();
     AccountManager::notifyLogin();
     if (self) closeRoute(self);

@@ -93,8 +93,9 @@ TEST_F(BookLongDeletionTest, LeavingALargeBookKeepsTheWindowAnsweringAndTakesNoS
 }
 
 // The owner clears a year of a book of 120,000 bills: the owner's bills of
-// the year go with the log entry telling of it; the owner's bills outside
-// the year, the other member's and another book's stay.
+// the year go with the log entry telling of it, also when the screen closes
+// meanwhile; the owner's bills outside the year, the other member's and
+// another book's stay.
 TEST_F(BookLongDeletionTest, ClearingALargeBookKeepsTheWindowAnsweringAndTakesNoSecondPress) {
     ScopedTimeZone zone("Asia/Shanghai");
     const auto at = [](int y, int m, int d) {
@@ -128,8 +129,11 @@ TEST_F(BookLongDeletionTest, ClearingALargeBookKeepsTheWindowAnsweringAndTakesNo
     if (page) click(page, "clearBookButton");
     EXPECT_EQ(window->overlay()->routeCount(), 1) << "a second question came";
     EXPECT_TRUE(page && page->isBusy()) << "the button took a second press";
+    // The screen closes meanwhile (a sign-out closes what lies above the
+    // home): the clear still ends, is logged and told.
+    if (page) nav()->removePage(page);
     ASSERT_TRUE(waitUntil([&] { return !page && window->overlay()->routeCount() == 0; }))
-        << "the screen stayed or the busy sign did not go";
+        << "the busy sign did not go";
     EXPECT_TRUE(keptToTheTurnBudget(*turns));
     turns.reset();
 

@@ -146,14 +146,14 @@ QSet<QString> picturesOfTheRun(const QString& uid, const std::optional<QString>&
     return addresses;
 }
 
-// Removes the cache files of the user's pictures (those the rows name and
-// those of the run) but those someone else's row still shows. True when
-// none of them is left.
-bool removePictures(const Pictures& pictures, const QSet<QString>& ofTheRun) {
+// Removes from the picture cache in the folder `cacheRoot` the files of the
+// user's pictures (those the rows name and those of the run) but those
+// someone else's row still shows. True when none of them is left.
+bool removePictures(const QString& cacheRoot, const Pictures& pictures, const QSet<QString>& ofTheRun) {
     bool removed = true;
     for (const QSet<QString>* addresses : {&pictures.gone, &ofTheRun})
         for (const QString& address : *addresses)
-            if (!pictures.kept.contains(address) && !ImageCache::instance().remove(address)) removed = false;
+            if (!pictures.kept.contains(address) && !ImageCache::removeIn(cacheRoot, address)) removed = false;
     return removed;
 }
 
@@ -178,7 +178,7 @@ bool eraseUser(const QString& uid, const std::optional<QString>& avatar) {
     if (db) {
         // Read while the user's rows still name the pictures.
         const std::optional<Pictures> pictures = pictureAddresses(*db, uid);
-        picturesGone = pictures && removePictures(*pictures, ofTheRun);
+        picturesGone = pictures && removePictures(ImageCache::instance().root(), *pictures, ofTheRun);
         DbTransaction tx(*db);
         rowsGone = tx.ok() && eraseRows(*db, uid) && tx.commit();
     }
@@ -191,9 +191,10 @@ QCoro::Task<bool> eraseUserBeside(QString uid, std::optional<QString> avatar) {
     // Read in the transaction, while the user's rows still name the
     // pictures, and removed by the worker: thousands of files.
     auto picturesGone = std::make_shared<bool>(false);
-    DBProvider::LongWork work = [uid, ofTheRun, picturesGone](QSqlDatabase& db) {
+    const QString cacheRoot = ImageCache::instance().root();
+    DBProvider::LongWork work = [uid, ofTheRun, picturesGone, cacheRoot](QSqlDatabase& db) {
         const std::optional<Pictures> pictures = pictureAddresses(db, uid);
-        *picturesGone = pictures && removePictures(*pictures, ofTheRun);
+        *picturesGone = pictures && removePictures(cacheRoot, *pictures, ofTheRun);
         return eraseRows(db, uid);
     };
     // Started in a statement of its own (GCC 12, see DataSyncer::startSync).

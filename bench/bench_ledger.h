@@ -10,6 +10,7 @@
 #include "core/platform/PlatformServices.h"
 #include "database/AssetDao.h"
 #include "utils/memory/heap_pages.h"
+#include "utils/thread_times.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -634,6 +636,35 @@ bool sameBills(const BillList& bills, const BillRows& ref, const char* what) {
     }
     return true;
 }
+
+// The longest turn of the event loop from the object's making to stop(),
+// by a heartbeat: the longest gap between its beats (5 ms apart), and to
+// the stop, is the longest turn. Of each turn also the UI thread's own
+// processor time and its blocked time (thread_times: neither running nor
+// waiting for a processor), which a loaded machine does not lengthen.
+class Heartbeat {
+public:
+    struct Turns {
+        double wallMs = 0, runningMs = 0, blockedMs = 0;
+    };
+    Heartbeat() {
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { _turns.tick(); });
+        _timer.start(5);
+    }
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+    // The longest turns, the one under way included.
+    Turns stop() {
+        _timer.stop();
+        return {double(_turns.longestWallNs()) / 1e6, double(_turns.longestRunningNs()) / 1e6,
+                double(_turns.longestBlockedNs()) / 1e6};
+    }
+
+private:
+    QTimer _timer;
+    thread_times::TurnTimes _turns;
+};
 
 // ---- Gates ------------------------------------------------------------
 

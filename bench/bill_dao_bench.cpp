@@ -28,10 +28,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <cstdio>
 #include <variant>
 
@@ -306,25 +304,18 @@ void BM_AcknowledgeBillDao(benchmark::State& state) {
     unsent.append(a.sent.deleteList);
     double longest = 0;
     for (auto _ : state) {
-        QElapsedTimer since;
-        qint64 gap = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&since, &gap] { gap = std::max(gap, since.restart()); });
-        heartbeat.start(5);
-        since.start();
+        Heartbeat heartbeat;
         bool ok = false, done = false;
         auto task = acknowledge(&a, &ok, &done);
         while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        gap = std::max(gap, since.elapsed());
-        heartbeat.stop();
+        const double gap = heartbeat.stop().wallMs;
         if (!ok) {
             state.SkipWithError("the acknowledgement failed");
             break;
         }
         state.PauseTiming();
-        g_acknowledgeTurns.push_back(double(gap));
-        longest = std::max(longest, double(gap));
+        g_acknowledgeTurns.push_back(gap);
+        longest = std::max(longest, gap);
         // The bills unsent again, as they were.
         const bool restored = BillDao().saveAll(unsent);
         state.ResumeTiming();

@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QSet>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -78,7 +79,7 @@ bool eraseRows(QSqlDatabase& db, const QString& uid) {
     };
     // The exchanges first: one stored before exchanges named their user is
     // known as the user's by the user's category it names.
-    if (!CategoryDao().eraseExchanges(uid)) return false;
+    if (!CategoryDao().eraseExchangesIn(db, uid)) return false;
     for (const auto& [sql, args] : steps)
         if (!sqlexec::exec(db, sql, args)) return false;
     return true;
@@ -106,33 +107,64 @@ void addAvatars(const std::vector<Json>& rows, QSet<QString>& addresses) {
     }
 }
 
-// The cache files of the user's bill pictures and avatars (the account's
-// and those of the user's memberships) and of the pictures uploaded for the
-// user in this run (a bill never saved names them in no row), except those
-// that a row of someone else (another user's bill or membership, a bill
-// recorded signed out) still shows: a shared book's picture stays for its
-// other members.
-bool erasePictures(QSqlDatabase& db, const QString& uid, const std::optional<QString>& avatar) {
+// The cache addresses of the pictures that go with the user and of those
+// that stay for somebody else.
+struct Pictures {
+    QSet<QString> gone;
+    QSet<QString> kept;
+};
+
+// The cache addresses of the user's bill pictures and avatars (the
+// account's and those of the user's memberships) and of those that a row of
+// someone else (another user's bill or membership, a bill recorded signed
+// out) still shows: a shared book's picture stays for its other members.
+// Nothing when a read failed.
+std::optional<Pictures> pictureAddresses(QSqlDatabase& db, const QString& uid) {
     const QString pictures = QStringLiteral("SELECT images FROM user_bill WHERE images IS NOT NULL AND images<>'[]' AND ");
     const QString avatars = QStringLiteral("SELECT avatar FROM book_member WHERE avatar IS NOT NULL AND ");
     const auto ownPictures = sqlexec::select(db, pictures + QStringLiteral("userid=?"), {uid});
     const auto otherPictures = sqlexec::select(db, pictures + QStringLiteral("COALESCE(userid,'')<>?"), {uid});
     const auto ownAvatars = sqlexec::select(db, avatars + QStringLiteral("id=?"), {uid});
     const auto otherAvatars = sqlexec::select(db, avatars + QStringLiteral("COALESCE(id,'')<>?"), {uid});
-    if (!ownPictures || !otherPictures || !ownAvatars || !otherAvatars) return false;
-    QSet<QString> gone;
-    QSet<QString> kept;
-    addPictureAddresses(*ownPictures, gone);
-    addPictureAddresses(*otherPictures, kept);
-    addAvatars(*ownAvatars, gone);
-    addAvatars(*otherAvatars, kept);
+    if (!ownPictures || !otherPictures || !ownAvatars || !otherAvatars) return std::nullopt;
+    Pictures found;
+    addPictureAddresses(*ownPictures, found.gone);
+    addPictureAddresses(*otherPictures, found.kept);
+    addAvatars(*ownAvatars, found.gone);
+    addAvatars(*otherAvatars, found.kept);
+    return found;
+}
+
+// The addresses of the pictures uploaded for the user in this run (a bill
+// never saved names them in no row) and of the account's avatar, taken on
+// the window's thread.
+QSet<QString> picturesOfTheRun(const QString& uid, const std::optional<QString>& avatar) {
+    QSet<QString> addresses;
     for (const QString& key : imageUploadProcessor().takeCachedKeys(uid))
-        for (const QString& address : Bill::getImageAddresses(key)) gone.insert(address);
-    if (avatar && !avatar->isEmpty()) gone.insert(*avatar);
+        for (const QString& address : Bill::getImageAddresses(key)) addresses.insert(address);
+    if (avatar && !avatar->isEmpty()) addresses.insert(*avatar);
+    return addresses;
+}
+
+// Removes from the picture cache in the folder `cacheRoot` the files of the
+// user's pictures (those the rows name and those of the run) but those
+// someone else's row still shows. True when none of them is left.
+bool removePictures(const QString& cacheRoot, const Pictures& pictures, const QSet<QString>& ofTheRun) {
     bool removed = true;
-    for (const QString& address : gone)
-        if (!kept.contains(address) && !ImageCache::instance().remove(address)) removed = false;
+    for (const QSet<QString>* addresses : {&pictures.gone, &ofTheRun})
+        for (const QString& address : *addresses)
+            if (!pictures.kept.contains(address) && !ImageCache::removeIn(cacheRoot, address)) removed = false;
     return removed;
+}
+
+// What follows the ledger's part: the settings kept for the user and the
+// refusals remembered; true when everything of the user went.
+bool eraseSettings(const QString& uid, bool rowsGone, bool picturesGone) {
+    if (!rowsGone) qWarning() << "the deleted account's ledger rows could not be removed";
+    if (!picturesGone) qWarning() << "the deleted account's cached pictures could not all be removed";
+    category_upload::forgetRefusals(uid);
+    const bool keysGone = KV::removeUserData(uid, {AccountManager::tokenKeyOf(uid)});
+    return rowsGone && keysGone && picturesGone;
 }
 
 }  // namespace
@@ -140,19 +172,35 @@ bool erasePictures(QSqlDatabase& db, const QString& uid, const std::optional<QSt
 bool eraseUser(const QString& uid, const std::optional<QString>& avatar) {
     if (uid.isEmpty()) return false;
     QSqlDatabase* db = DBProvider::db().database();
+    const QSet<QString> ofTheRun = picturesOfTheRun(uid, avatar);
     bool rowsGone = false;
     bool picturesGone = false;
     if (db) {
         // Read while the user's rows still name the pictures.
-        picturesGone = erasePictures(*db, uid, avatar);
+        const std::optional<Pictures> pictures = pictureAddresses(*db, uid);
+        picturesGone = pictures && removePictures(ImageCache::instance().root(), *pictures, ofTheRun);
         DbTransaction tx(*db);
         rowsGone = tx.ok() && eraseRows(*db, uid) && tx.commit();
     }
-    if (!rowsGone) qWarning() << "the deleted account's ledger rows could not be removed";
-    if (!picturesGone) qWarning() << "the deleted account's cached pictures could not all be removed";
-    category_upload::forgetRefusals(uid);
-    const bool keysGone = KV::removeUserData(uid, {AccountManager::tokenKeyOf(uid)});
-    return rowsGone && keysGone && picturesGone;
+    return eraseSettings(uid, rowsGone, picturesGone);
+}
+
+QCoro::Task<bool> eraseUserBeside(QString uid, std::optional<QString> avatar) {
+    if (uid.isEmpty()) co_return false;
+    const QSet<QString> ofTheRun = picturesOfTheRun(uid, avatar);
+    // Read in the transaction, while the user's rows still name the
+    // pictures, and removed by the worker: thousands of files.
+    auto picturesGone = std::make_shared<bool>(false);
+    const QString cacheRoot = ImageCache::instance().root();
+    DBProvider::LongWork work = [uid, ofTheRun, picturesGone, cacheRoot](QSqlDatabase& db) {
+        const std::optional<Pictures> pictures = pictureAddresses(db, uid);
+        *picturesGone = pictures && removePictures(cacheRoot, *pictures, ofTheRun);
+        return eraseRows(db, uid);
+    };
+    // Started in a statement of its own (GCC 12, see DataSyncer::startSync).
+    auto writing = DBProvider::db().writeBeside(std::move(work));
+    const bool rowsGone = co_await std::move(writing);
+    co_return eraseSettings(uid, rowsGone, *picturesGone);
 }
 
 }  // namespace user_data

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <optional>
 
@@ -24,5 +25,9 @@ namespace user_data {
 // True when the ledger, the settings and the picture cache hold nothing of
 // the user any more. `avatar` is the address of the user's avatar.
 bool eraseUser(const QString& uid, const std::optional<QString>& avatar = std::nullopt);
+// The same with the ledger's part beside the window (DBProvider::
+// writeBeside): a user of a million bills takes seconds. The settings go
+// once it ended, whether or not the ledger's part was committed.
+QCoro::Task<bool> eraseUserBeside(QString uid, std::optional<QString> avatar = std::nullopt);
 
 }  // namespace user_data

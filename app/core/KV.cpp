@@ -145,12 +145,24 @@ bool KV::removeUserData(const QString& uid, const QStringList& globalKeys) {
     return store->flush() && ok;
 }
 
+namespace {
+// Whether a key of the list is one of the user's ("<uid>_...").
+bool namesUser(const std::vector<std::string>& keys, const QString& uid) {
+    if (uid.isEmpty()) return false;
+    const std::string prefix = (uid + QLatin1Char('_')).toStdString();
+    return std::any_of(keys.begin(), keys.end(), [&prefix](const std::string& key) { return key.rfind(prefix, 0) == 0; });
+}
+}  // namespace
+
 bool KV::keepsUser(const QString& uid) {
     auto* store = _store();
-    if (!store || uid.isEmpty()) return false;
-    const std::string prefix = (uid + QLatin1Char('_')).toStdString();
-    const std::vector<std::string> keys = store->keys();
-    return std::any_of(keys.begin(), keys.end(), [&prefix](const std::string& key) { return key.rfind(prefix, 0) == 0; });
+    return store && namesUser(store->keys(), uid);
+}
+
+std::function<bool(const QString&)> KV::keepsUserNow() {
+    auto* store = _store();
+    std::vector<std::string> keys = store ? store->keys() : std::vector<std::string>();
+    return [keys = std::move(keys)](const QString& uid) { return namesUser(keys, uid); };
 }
 
 std::optional<QString> KV::getSysString(const QString& key, std::optional<QString> def) {

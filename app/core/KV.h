@@ -58,6 +58,9 @@ public:
     // it does for every user who has signed in on this device (signing out
     // writes the user's lock keys) until removeUserData took them.
     static bool keepsUser(const QString& uid);
+    // keepsUser as the store answers it now, over a copy of its keys that
+    // any thread may ask (a worker deciding what stays of a book).
+    static std::function<bool(const QString& uid)> keepsUserNow();
 
     // Writes pending changes now (a write the disk refused included); true
     // when the disk holds every value.

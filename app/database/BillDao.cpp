@@ -10,10 +10,12 @@
 #include "bean/json_helpers.h"
 #include "book/BookManager.h"
 #include "core/Clock.h"
+#include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SchemaSteps.h"
 #include "core/database/SqlExec.h"
 #include "database/CategoryDao.h"
+#include "database/KVDao.h"
 #include "database/flat_extra.h"
 #include "database/row_cells.h"
 #include "utils/memory/heap_pages.h"
@@ -1625,9 +1627,28 @@ bool BillDao::refreshBxList(const QString& userId, qint64 bookId, const QList<Bi
 }
 
 std::optional<int> BillDao::clearBook(const QString& userId, qint64 bookId, qint64 start, qint64 end) const {
-    return deleteAll(QStringList{QStringLiteral("userid=?"), QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
-                                 QStringLiteral("time<=?")},
-                     {userId, bookId, start, end}, false);
+    auto* db = _writeDb();
+    if (!db) return std::nullopt;
+    return clearBookIn(*db, userId, bookId, start, end);
+}
+
+std::optional<int> BillDao::clearBookIn(QSqlDatabase& db, const QString& userId, qint64 bookId, qint64 start,
+                                        qint64 end) const {
+    return deleteAllIn(db,
+                       QStringList{QStringLiteral("userid=?"), QStringLiteral("bookid=?"), QStringLiteral("time>=?"),
+                                   QStringLiteral("time<=?")},
+                       {userId, bookId, start, end}, false);
+}
+
+QCoro::Task<bool> BillDao::clearBookBeside(QString userId, qint64 bookId, qint64 start, qint64 end,
+                                           std::optional<UserLog> log) {
+    DBProvider::LongWork work = [userId, bookId, start, end, log](QSqlDatabase& db) {
+        return BillDao().clearBookIn(db, userId, bookId, start, end).has_value() &&
+               (!log || UserLogDao().insertIn(db, *log));
+    };
+    // Started in a statement of its own (GCC 12, see DataSyncer::startSync).
+    auto writing = DBProvider::db().writeBeside(std::move(work));
+    co_return co_await std::move(writing);
 }
 
 bool BillDao::deleteImportList(const QString& userId, qint64 packId) const {

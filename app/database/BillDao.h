@@ -3,8 +3,10 @@
 #include "bean/Bill.h"
 #include "bean/BookConfig.h"
 #include "bean/SyncDataAll.h"
+#include "bean/UserLog.h"
 #include "database/BaseDao.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QSet>
 #include <functional>
@@ -238,6 +240,14 @@ public:
                        const QSet<qint64>& keep = {}, std::optional<qint64> after = std::nullopt) const;
     // Every bill of the user's book in [start, end], whatever its status.
     std::optional<int> clearBook(const QString& userId, qint64 bookId, qint64 start, qint64 end) const;
+    // The same on the caller's connection `db`.
+    std::optional<int> clearBookIn(QSqlDatabase& db, const QString& userId, qint64 bookId, qint64 start,
+                                   qint64 end) const;
+    // The same beside the window (DBProvider::writeBeside), a large book
+    // taking seconds, together with the log entry that tells of it, when
+    // one is given: both or neither. True when it was committed.
+    static QCoro::Task<bool> clearBookBeside(QString userId, qint64 bookId, qint64 start, qint64 end,
+                                             std::optional<UserLog> log);
     // The bills of a deleted import pack; nothing for pack ids below 1.
     bool deleteImportList(const QString& userId, qint64 packId) const;
 

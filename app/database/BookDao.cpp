@@ -1,6 +1,7 @@
 #include "database/BookDao.h"
 
 #include "core/KV.h"
+#include "core/database/DBProvider.h"
 #include "core/database/DbTransaction.h"
 #include "core/database/SqlExec.h"
 #include "database/BillDao.h"
@@ -10,22 +11,23 @@
 namespace {
 
 // The book's bills, members, categories and row.
-bool deleteBookRows(const BookDao& books, qint64 bookId) {
+bool deleteBookRows(QSqlDatabase& db, const BookDao& books, qint64 bookId) {
     const QStringList byBook{QStringLiteral("bookid")};
     const QVariantList args{bookId};
-    return BillDao().deleteAll(byBook, args) && BookMemberDao().deleteAll(byBook, args) &&
-           CategoryDao().deleteAll(byBook, args) && books.deleteAll(byBook, args);
+    return BillDao().deleteAllIn(db, byBook, args) && BookMemberDao().deleteAllIn(db, byBook, args) &&
+           CategoryDao().deleteAllIn(db, byBook, args) && books.deleteAllIn(db, byBook, args);
 }
 
 // Whether a user of this device other than the leaver still holds the book:
 // somebody whose bill in it waits to be sent (made here, so by a user of
-// this device), or a user the settings store keeps keys for who is tied to
-// the book by what the ledger holds of it (its row, member list, bills or
-// categories). The row alone cannot tell: the users of a device share one
-// row per book, which names the owner whether or not the owner uses this
-// device, and the member whose list stored it last. Nothing when a read
-// failed.
-std::optional<bool> heldByAnotherUser(QSqlDatabase& db, qint64 bookId, const QString& leaver) {
+// this device), or a user the settings store keeps keys for (`kept`) who is
+// tied to the book by what the ledger holds of it (its row, member list,
+// bills or categories). The row alone cannot tell: the users of a device
+// share one row per book, which names the owner whether or not the owner
+// uses this device, and the member whose list stored it last. Nothing when
+// a read failed.
+std::optional<bool> heldByAnotherUser(QSqlDatabase& db, qint64 bookId, const QString& leaver,
+                                      const BookDao::KeepsUser& kept) {
     const auto unsent = sqlexec::select(
         db, QStringLiteral("SELECT 1 FROM user_bill WHERE bookid=? AND COALESCE(userid,'')<>? AND status!=? LIMIT 1"),
         {bookId, leaver, Bill::STATUS_SYNCED});
@@ -43,7 +45,7 @@ std::optional<bool> heldByAnotherUser(QSqlDatabase& db, qint64 bookId, const QSt
     if (!tied) return std::nullopt;
     for (const Json& row : *tied) {
         const Json uid = row.value("uid", Json());
-        if (uid.is_string() && KV::keepsUser(QString::fromStdString(uid.get<std::string>()))) return true;
+        if (uid.is_string() && kept(QString::fromStdString(uid.get<std::string>()))) return true;
     }
     return false;
 }
@@ -91,7 +93,7 @@ bool BookDao::deleteWithData(qint64 bookId) const {
     if (!db) return false;
     DbTransaction tx(*db);
     if (!tx.ok()) return false;
-    return deleteBookRows(*this, bookId) && tx.commit();
+    return deleteBookRows(*db, *this, bookId) && tx.commit();
 }
 
 bool BookDao::leaveBook(qint64 bookId, const QString& userId) const {
@@ -100,26 +102,40 @@ bool BookDao::leaveBook(qint64 bookId, const QString& userId) const {
     auto* db = _db();
     if (!db) return false;
     DbTransaction tx(*db);
-    if (!tx.ok()) return false;
-    const std::optional<bool> held = heldByAnotherUser(*db, bookId, userId);
+    return tx.ok() && leaveBookIn(*db, bookId, userId, &KV::keepsUser) && tx.commit();
+}
+
+QCoro::Task<bool> BookDao::leaveBookBeside(qint64 bookId, QString userId) {
+    if (bookId == BillDao::DEFAULT_BOOK_ID) co_return false;
+    // The settings store is the window's: the worker asks a copy of its
+    // keys as they are now.
+    DBProvider::LongWork work = [bookId, userId, kept = KV::keepsUserNow()](QSqlDatabase& db) {
+        return BookDao().leaveBookIn(db, bookId, userId, kept);
+    };
+    // Started in a statement of its own (GCC 12, see DataSyncer::startSync).
+    auto writing = DBProvider::db().writeBeside(std::move(work));
+    co_return co_await std::move(writing);
+}
+
+bool BookDao::leaveBookIn(QSqlDatabase& db, qint64 bookId, const QString& userId, const KeepsUser& kept) const {
+    if (bookId == BillDao::DEFAULT_BOOK_ID) return false;
+    const std::optional<bool> held = heldByAnotherUser(db, bookId, userId, kept);
     if (!held) return false;
     if (!*held) {
         const QVariantList args{bookId};
-        return UserBudgetDao().deleteAll(QStringList{QStringLiteral("bookid")}, args) &&
-               deleteBookRows(*this, bookId) && tx.commit();
+        return UserBudgetDao().deleteAllIn(db, QStringList{QStringLiteral("bookid")}, args) &&
+               deleteBookRows(db, *this, bookId);
     }
     const QVariantList theirs{bookId, userId};
-    if (!BillDao().deleteAll(QStringList{QStringLiteral("bookid"), QStringLiteral("userid")}, theirs) ||
-        !BookMemberDao().deleteAll(QStringList{QStringLiteral("bookid"), QStringLiteral("id")}, theirs))
+    if (!BillDao().deleteAllIn(db, QStringList{QStringLiteral("bookid"), QStringLiteral("userid")}, theirs) ||
+        !BookMemberDao().deleteAllIn(db, QStringList{QStringLiteral("bookid"), QStringLiteral("id")}, theirs))
         return false;
     // The row stays for the other users of this device who hold the book;
     // without the member's name it is no longer in the member's list.
-    const std::optional<Json> row = findItemById(Json(bookId));
+    const std::optional<Json> row = findItemIn(db, Json(bookId));
     const Json member = row ? row->value("memberid", Json()) : Json();
-    if (member.is_string() && QString::fromStdString(member.get<std::string>()) == userId &&
-        !updateFields(Json(bookId), Json{{"memberid", nullptr}}))
-        return false;
-    return tx.commit();
+    return !member.is_string() || QString::fromStdString(member.get<std::string>()) != userId ||
+           updateFieldsIn(db, Json(bookId), Json{{"memberid", nullptr}});
 }
 
 bool BookMemberDao::saveAll(const QList<BookMember>& members, std::optional<qint64> bookId) const {

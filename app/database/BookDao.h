@@ -5,6 +5,9 @@
 #include "bean/BookType.h"
 #include "database/BaseDao.h"
 
+#include <QCoroTask>
+#include <functional>
+
 // Account books. A book belongs to a user who owns it (userid) or is its
 // member (memberid).
 class BookDao : public BaseDao<Book> {
@@ -30,6 +33,14 @@ public:
     // The default book (-1) is never left: false, nothing removed. One
     // transaction; false, with nothing removed, on failure.
     bool leaveBook(qint64 bookId, const QString& userId) const;
+    // The same beside the window (DBProvider::writeBeside): a large book
+    // takes seconds. True when it was committed.
+    static QCoro::Task<bool> leaveBookBeside(qint64 bookId, QString userId);
+    // Whether the settings store keeps keys for a user (KV::keepsUser).
+    using KeepsUser = std::function<bool(const QString& uid)>;
+    // The statements of leaveBook inside the caller's transaction on `db`,
+    // with `kept` telling the users the settings store keeps.
+    bool leaveBookIn(QSqlDatabase& db, qint64 bookId, const QString& userId, const KeepsUser& kept) const;
     // Replaces the books matching the terms by the list and, for every book
     // that lists members, that book's stored members, all in one transaction;
     // false, with everything as it was, on failure.

@@ -374,14 +374,18 @@ Category CategoryDao::filedUnder(const QString& userId, const Category& category
 
 bool CategoryDao::eraseExchanges(const QString& userId) const {
     auto* db = _writeDb();
-    if (!db || userId.isEmpty()) return false;
+    return db && eraseExchangesIn(*db, userId);
+}
+
+bool CategoryDao::eraseExchangesIn(QSqlDatabase& db, const QString& userId) const {
+    if (userId.isEmpty()) return false;
     // Each key rebuilt from its leading device id and compared whole: a
     // match by its end alone would also take the rows of a user whose id
     // ends like this one.
     const QString rebuilt = QStringLiteral("DELETE FROM key_value WHERE key=?||CAST(CAST(substr(key,?) AS INTEGER) AS TEXT)");
     const qsizetype idAt = kExchangePrefix.size() + 1;
-    return sqlexec::exec(*db, rebuilt + QStringLiteral("||?"), {kExchangePrefix, idAt, QString(QLatin1Char('_') + userId)}) &&
-           sqlexec::exec(*db,
+    return sqlexec::exec(db, rebuilt + QStringLiteral("||?"), {kExchangePrefix, idAt, QString(QLatin1Char('_') + userId)}) &&
+           sqlexec::exec(db,
                          rebuilt + QStringLiteral(" AND CAST(value AS INTEGER) IN (SELECT id FROM category WHERE userid=?)"),
                          {kExchangePrefix, idAt, userId});
 }

@@ -66,6 +66,8 @@ public:
     // exchanges named their user is read by the category it names. False on
     // failure.
     bool eraseExchanges(const QString& userId) const;
+    // The same on the caller's connection `db`.
+    bool eraseExchangesIn(QSqlDatabase& db, const QString& userId) const;
     // Files the user's unsent bills of `fromId` under `toId`; the number
     // moved, nothing on failure.
     std::optional<int> moveUnsentBills(qint64 fromId, qint64 toId, const QString& userId) const;

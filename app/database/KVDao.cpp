@@ -7,8 +7,11 @@ bool UserLogDao::insert(const UserLog& log) const {
     if (!db) return false;
     // One transaction, so the free id found is still free when it is written.
     DbTransaction tx(*db);
-    if (!tx.ok()) return false;
+    return tx.ok() && insertIn(*db, log) && tx.commit();
+}
+
+bool UserLogDao::insertIn(QSqlDatabase& db, const UserLog& log) const {
     UserLog entry = log;
-    while (exist(entry.dbID())) ++entry.logid;
-    return BaseDao<UserLog>::insert(entry) && tx.commit();
+    while (findItemIn(db, entry.dbID())) ++entry.logid;
+    return insertRowIn(db, entry.toDbJson());
 }

@@ -21,4 +21,6 @@ public:
     // so two entries may draw the same one: the entry then takes the next
     // free id instead of being refused.
     bool insert(const UserLog& log) const;
+    // The same inside the caller's transaction on `db`.
+    bool insertIn(QSqlDatabase& db, const UserLog& log) const;
 };

@@ -75,6 +75,11 @@ std::optional<Json> RowDao::findItemById(const Json& key) const {
     return _findIn(*db, key);
 }
 
+std::optional<Json> RowDao::findItemIn(QSqlDatabase& db, const Json& key) const {
+    if (key.is_null()) return std::nullopt;
+    return _findIn(db, key);
+}
+
 bool RowDao::exist(const Json& key) const { return findItemById(key).has_value(); }
 
 std::optional<std::vector<Json>> RowDao::listRows(const std::optional<QStringList>& wheres,
@@ -142,7 +147,12 @@ std::optional<int> RowDao::deleteAll(const std::optional<QStringList>& wheres, c
                                      bool whereEquals) const {
     auto* db = _writeDb();
     if (!db) return std::nullopt;
-    return sqlexec::exec(*db, _deleteSql(wheres, whereEquals), whereArgs);
+    return deleteAllIn(*db, wheres, whereArgs, whereEquals);
+}
+
+std::optional<int> RowDao::deleteAllIn(QSqlDatabase& db, const std::optional<QStringList>& wheres,
+                                       const QVariantList& whereArgs, bool whereEquals) const {
+    return sqlexec::exec(db, _deleteSql(wheres, whereEquals), whereArgs);
 }
 
 namespace {
@@ -390,8 +400,14 @@ bool RowDao::insertRow(const Json& columns) const {
 bool RowDao::updateFields(const Json& key, const Json& columns) const {
     if (key.is_null()) return false;
     auto* db = _writeDb();
-    if (!db) return false;
-    const auto n = _updateIn(*db, getTableName(), columns, QStringLiteral(" %1 = ?").arg(quoteName(getPKName())),
+    return db && updateFieldsIn(*db, key, columns);
+}
+
+bool RowDao::insertRowIn(QSqlDatabase& db, const Json& columns) const { return _insertIn(db, columns); }
+
+bool RowDao::updateFieldsIn(QSqlDatabase& db, const Json& key, const Json& columns) const {
+    if (key.is_null()) return false;
+    const auto n = _updateIn(db, getTableName(), columns, QStringLiteral(" %1 = ?").arg(quoteName(getPKName())),
                              {sqlexec::toVariant(key)});
     return n.value_or(0) > 0;
 }

@@ -55,6 +55,17 @@ public:
     std::optional<int> updateFieldsBy(const QStringList& wheres, const QVariantList& whereArgs,
                                       const Json& columns) const;
 
+    // The same on a connection the caller holds: a worker's own, inside the
+    // transaction of a long write (DBProvider::writeBeside). Nothing here
+    // asks DBProvider anything, so they run on any thread; the caller
+    // decided the ledger may be written.
+    std::optional<Json> findItemIn(QSqlDatabase& db, const Json& key) const;
+    std::optional<int> deleteAllIn(QSqlDatabase& db, const std::optional<QStringList>& wheres,
+                                   const QVariantList& whereArgs, bool whereEquals = true) const;
+    bool insertRowIn(QSqlDatabase& db, const Json& columns) const;
+    // True when a row changed.
+    bool updateFieldsIn(QSqlDatabase& db, const Json& key, const Json& columns) const;
+
     // One row to save: its key value (null: always inserted) and column map.
     struct RowToSave {
         Json key;

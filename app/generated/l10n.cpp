@@ -216,6 +216,7 @@ QString S::book_join_guide_title() const { return Intl::message(QStringLiteral("
 QString S::book_member_invite() const { return Intl::message(QStringLiteral("book_member_invite"), QStringLiteral("邀请成员")); }
 QString S::book_member_invite_code_tips2() const { return Intl::message(QStringLiteral("book_member_invite_code_tips2"), QStringLiteral("将此邀请码分享给你的朋友，对方可以输入邀请码加入此账本（5分钟内有效）")); }
 QString S::book_member_invite_only_owner() const { return Intl::message(QStringLiteral("book_member_invite_only_owner"), QStringLiteral("只有账本创建者才能邀请成员")); }
+QString S::book_member_leaving() const { return Intl::message(QStringLiteral("book_member_leaving"), QStringLiteral("Leaving the book…")); }
 QString S::book_member_not_for_default_book() const { return Intl::message(QStringLiteral("book_member_not_for_default_book"), QStringLiteral("默认账本属于私人所有，暂不支持共享")); }
 QString S::book_member_permission() const { return Intl::message(QStringLiteral("book_member_permission"), QStringLiteral("账本权限")); }
 QString S::book_member_permission_member() const { return Intl::message(QStringLiteral("book_member_permission_member"), QStringLiteral("仅可对账本的分类、预算进行操作，不能邀请他人加入")); }
@@ -277,6 +278,7 @@ QString S::cancel_account_auth_tips_2() const { return Intl::message(QStringLite
 QString S::cancel_account_auth_tips_3() const { return Intl::message(QStringLiteral("cancel_account_auth_tips_3"), QStringLiteral("授权，才可以进行注销")); }
 QString S::cancel_account_by_password() const { return Intl::message(QStringLiteral("cancel_account_by_password"), QStringLiteral("请输入你的密码后才能进行注销")); }
 QString S::cancel_account_confirm() const { return Intl::message(QStringLiteral("cancel_account_confirm"), QStringLiteral("开始注销")); }
+QString S::cancel_account_erasing() const { return Intl::message(QStringLiteral("cancel_account_erasing"), QStringLiteral("Erasing the data on this device…")); }
 QString S::cancel_account_hint() const { return Intl::message(QStringLiteral("cancel_account_hint"), QStringLiteral("确定要注销账号吗？注销是极其危险的行为，请务必谨慎操作！")); }
 QString S::cancel_account_risk() const { return Intl::message(QStringLiteral("cancel_account_risk"), QStringLiteral("风险告知")); }
 QString S::cancel_account_risk_1_hint() const { return Intl::message(QStringLiteral("cancel_account_risk_1_hint"), QStringLiteral("注销操作不可逆，一旦注销，所有数据将彻底清空")); }
@@ -684,6 +686,7 @@ QString S::labs_title() const { return Intl::message(QStringLiteral("labs_title"
 QString S::last_date_of_month() const { return Intl::message(QStringLiteral("last_date_of_month"), QStringLiteral("月末")); }
 QString S::leave_form_confirm() const { return Intl::message(QStringLiteral("leave_form_confirm"), QStringLiteral("Your changes are not saved. Leave anyway?")); }
 QString S::list_rest_needs_network() const { return Intl::message(QStringLiteral("list_rest_needs_network"), QStringLiteral("Showing what this device has stored; the rest needs a network connection")); }
+QString S::local_delete_failed() const { return Intl::message(QStringLiteral("local_delete_failed"), QStringLiteral("The data on this device could not be deleted; the ledger is as it was")); }
 QString S::location_hint() const { return Intl::message(QStringLiteral("location_hint"), QStringLiteral("如果你位于非中国大陆地区，建议选择 【海外地区】，这样图片等服务将会更加快速。")); }
 QString S::location_option_china() const { return Intl::message(QStringLiteral("location_option_china"), QStringLiteral("Chinese mainland")); }
 QString S::location_option_overseas() const { return Intl::message(QStringLiteral("location_option_overseas"), QStringLiteral("Not Chinese mainland")); }
@@ -926,6 +929,7 @@ QString S::spend() const { return Intl::message(QStringLiteral("spend"), QString
 QString S::spend_real() const { return Intl::message(QStringLiteral("spend_real"), QStringLiteral("实际支出")); }
 QString S::spend_short() const { return Intl::message(QStringLiteral("spend_short"), QStringLiteral("支")); }
 QString S::start_clear_book() const { return Intl::message(QStringLiteral("start_clear_book"), QStringLiteral("开始清除")); }
+QString S::start_clear_book_running() const { return Intl::message(QStringLiteral("start_clear_book_running"), QStringLiteral("Clearing the bills…")); }
 QString S::starter_cate_bonus() const { return Intl::message(QStringLiteral("starter_cate_bonus"), QStringLiteral("Bonus")); }
 QString S::starter_cate_daily() const { return Intl::message(QStringLiteral("starter_cate_daily"), QStringLiteral("Daily goods")); }
 QString S::starter_cate_dining() const { return Intl::message(QStringLiteral("starter_cate_dining"), QStringLiteral("Dining")); }

@@ -233,6 +233,7 @@ public:
     QString book_member_invite() const;
     QString book_member_invite_code_tips2() const;
     QString book_member_invite_only_owner() const;
+    QString book_member_leaving() const;
     QString book_member_not_for_default_book() const;
     QString book_member_permission() const;
     QString book_member_permission_member() const;
@@ -294,6 +295,7 @@ public:
     QString cancel_account_auth_tips_3() const;
     QString cancel_account_by_password() const;
     QString cancel_account_confirm() const;
+    QString cancel_account_erasing() const;
     QString cancel_account_hint() const;
     QString cancel_account_risk() const;
     QString cancel_account_risk_1_hint() const;
@@ -701,6 +703,7 @@ public:
     QString last_date_of_month() const;
     QString leave_form_confirm() const;
     QString list_rest_needs_network() const;
+    QString local_delete_failed() const;
     QString location_hint() const;
     QString location_option_china() const;
     QString location_option_overseas() const;
@@ -943,6 +946,7 @@ public:
     QString spend_real() const;
     QString spend_short() const;
     QString start_clear_book() const;
+    QString start_clear_book_running() const;
     QString starter_cate_bonus() const;
     QString starter_cate_daily() const;
     QString starter_cate_dining() const;

@@ -60,7 +60,7 @@ TEST_F(LocalizationTest, EnglishHasEveryKeyAndChineseLacksExactlyTwo) {
     }
     EXPECT_EQ(missingInChinese, (std::set<std::string>{"repeattask_repeat_error", "title_book_detail"}));
     EXPECT_EQ(zh.size(), en.size() - 2);
-    EXPECT_EQ(en.size(), 1089);
+    EXPECT_EQ(en.size(), 1093);
 }
 
 TEST_F(LocalizationTest, BeforeTheFirstLoadEveryGetterGivesItsEnglishText) {

@@ -3,9 +3,11 @@
 #include "support/TestSupport.h"
 
 #include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QDebug>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -27,6 +29,12 @@ KitWindow::KitWindow(QSize size) : _window(std::make_unique<QWidget>()) {
 KitWindow::~KitWindow() = default;
 
 OverlayHost* KitWindow::overlay() const { return _navigator->overlayHost(); }
+
+QString KitWindow::busyWords() const {
+    OverlayRoute* top = overlay()->topRoute();
+    auto* label = top ? top->findChild<QLabel*>(QStringLiteral("loadingWords")) : nullptr;
+    return label && label->isVisible() ? label->text() : QString();
+}
 
 void KitWindow::resize(QSize size) {
     _window->resize(size);

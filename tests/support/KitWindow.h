@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -20,6 +21,9 @@ public:
     QWidget* home() const { return _home; }
     OverlayHost* overlay() const;
     void resize(QSize size);
+    // The words of the busy sign of long work over the window, empty while
+    // none shows.
+    QString busyWords() const;
 
 private:
     void _waitForSize(QSize size) const;

@@ -36,7 +36,7 @@ void letHappen(Meanwhile what, const std::function<void()>& othersRows) {
         return;
     }
     case Meanwhile::Erased:
-        delete_account::afterDeleteAccount();
+        ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
         return;
     }
 }

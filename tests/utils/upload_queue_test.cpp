@@ -436,7 +436,7 @@ TEST_F(UploadQueueTest, APictureGoesOnlyWithItsOwnersTokenAndNothingOfADepartedO
              ASSERT_TRUE(waitUntil([&] { return a[0]->status == FileItem::STATUS_UPLOADED && log->startsOf(a[6]); }));
              ASSERT_TRUE(cached(a[0]));
              before = log->started;
-             delete_account::afterDeleteAccount();
+             ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
          },
          {}},
     };

@@ -4,6 +4,7 @@
 #include "core/database/SchemaSteps.h"
 #include "core/database/SqlExec.h"
 #include "core/platform/PlatformServices.h"
+#include "utils/pause.h"
 #include "utils/worker_jobs.h"
 
 #include <QDebug>
@@ -217,6 +218,45 @@ QString errorText(const QSqlError& error) {
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
+// Set by tests before a long write starts, read by its worker.
+std::function<void()> g_longWriteEnd;
+
+// One worker: one long write at a time.
+QThreadPool& longWritePool() {
+    static QThreadPool& pool = worker_jobs::makePool(QStringLiteral("ledger-long-write"), 1);
+    return pool;
+}
+
+// The long work, on a worker thread with a connection of its own (named
+// after the write's number: Qt's connections are per thread and name), in
+// one transaction, committed with a disk sync like the window's. The
+// worker copies none of the log into the file at its commit: that copy
+// runs beside the window as after the window's own commits.
+bool writeAlone(const QString& path, quint64 number, const DBProvider::LongWork& work) {
+    const QString name = QStringLiteral("velmora_long_write_%1").arg(number);
+    bool committed = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (!db.open()) {
+            qWarning().noquote() << "database: the long write could not open the ledger:" << errorText(db.lastError());
+        } else {
+            const bool set = runStatement(db, QString::fromLatin1(DbTransaction::kSyncEveryCommit)).ok &&
+                             runStatement(db, QStringLiteral("PRAGMA wal_autocheckpoint=0")).ok;
+            if (set && sqlexec::exec(db, QStringLiteral("BEGIN IMMEDIATE"))) {
+                const bool done = work(db);
+                if (done && g_longWriteEnd) g_longWriteEnd();
+                committed = done && sqlexec::exec(db, QStringLiteral("COMMIT")).has_value();
+                if (!committed) sqlexec::exec(db, QStringLiteral("ROLLBACK"));
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return committed;
+}
+
 // Takes the group's and others' rights away; never adds any, so a folder or
 // file the user made read-only stays read-only.
 void keepToOwner(const QString& path) {
@@ -263,6 +303,9 @@ void DBProvider::_close() {
     _pageCheck.reset();
     if (_checkpoint) _checkpoint->waitForFinished();
     _checkpoint.reset();
+    if (_longWrite) _longWrite->waitForFinished();
+    _longWrite.reset();
+    _longWriting = false;
     if (_conn.isValid()) _conn.close();
     _conn = QSqlDatabase();
     if (QSqlDatabase::contains(kConnectionName)) QSqlDatabase::removeDatabase(kConnectionName);
@@ -518,7 +561,7 @@ bool DBProvider::verifyIntegrity() {
 }
 
 bool DBProvider::readyToWrite() {
-    if (_open && _newerVersion > 0) return false;
+    if (_open && (_newerVersion > 0 || _longWriting)) return false;
     if (!_open || _verified) return true;
     return verifyIntegrity();
 }
@@ -548,4 +591,65 @@ bool DBProvider::_bringSchemaUp(int storedVersion) {
         return false;
     }
     return true;
+}
+
+void DBProvider::setLongWriteEndForTests(std::function<void()> hook) {
+    dbprovider_detail::g_longWriteEnd = std::move(hook);
+}
+
+QCoro::Task<bool> DBProvider::writeBeside(LongWork work) {
+    if (!database() || _newerVersion > 0) co_return false;
+    // Each wait may let another long write or a copy of the log start:
+    // asked again after it.
+    for (;;) {
+        const bool intact = co_await pagesIntact();
+        if (!intact || _newerVersion > 0) co_return false;
+        if (_longWriting) {
+            co_await longWriteDone();
+            continue;
+        }
+        // A copy under way that reaches the log's end would wait for the
+        // worker's lock to start the log anew, and be waited for.
+        if (_checkpoint && !_checkpoint->isFinished()) {
+            co_await logCopied();
+            continue;
+        }
+        break;
+    }
+    if (!_logged) {
+        DbTransaction tx(_conn);
+        co_return tx.ok() && work(_conn) && tx.commit();
+    }
+    const quint64 number = ++_longWriteNumber;
+    _longWriting = true;
+    _holdWritesBack(true);
+    _longWrite = worker_jobs::start(dbprovider_detail::longWritePool(),
+                                    [path = databasePath(), number, work = std::move(work)] {
+                                        return dbprovider_detail::writeAlone(path, number, work);
+                                    });
+    const QFuture<bool> running = *_longWrite;
+    const bool committed = co_await running;
+    // Closed meanwhile (tests switch folders): the close ended it.
+    if (number != _longWriteNumber || !_longWriting) co_return committed;
+    _longWrite.reset();
+    _longWriting = false;
+    _holdWritesBack(false);
+    _startTheLog();
+    co_return committed;
+}
+
+QCoro::Task<bool> DBProvider::longWriteDone() {
+    bool waited = false;
+    while (_longWriting && _longWrite) {
+        const QFuture<bool> running = *_longWrite;
+        co_await running;
+        waited = true;
+        // Ended on the worker; the window takes its end on a later turn.
+        if (_longWriting) co_await Pause{std::chrono::milliseconds(1)};
+    }
+    co_return waited;
+}
+
+void DBProvider::_holdWritesBack(bool hold) {
+    if (sqlite3* handle = sqlexec::sqliteHandle(_conn)) sqlite3_busy_timeout(handle, hold ? 0 : kBusyTimeoutMs);
 }

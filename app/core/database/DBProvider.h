@@ -104,6 +104,32 @@ public:
     // log's end, before the log is started anew (a test holds it there).
     static void setCopyEndForTests(std::function<void()> hook);
 
+    // Long work on the ledger (leaving or clearing a large book, erasing a
+    // user's data: seconds at a million bills) runs beside the window: a
+    // worker job with a connection of its own, the whole work in one
+    // transaction, so a kill or a failure leaves the ledger as it was, and
+    // the window's reads meanwhile see the ledger as it was before. Only on
+    // a ledger whose pages proved intact (awaited first), never on a newer
+    // build's. While it runs, the window's thread waits for none of its
+    // locks: its writes fail at once (readyToWrite() is false, and the
+    // connection takes no busy wait) and are reported as failures by their
+    // callers; one long write runs at a time, a second waits for the first.
+    // Awaited at quit like every worker job. True when `work` answered true
+    // and its transaction was committed. Without a write-ahead log readers
+    // would wait for the worker: the work then runs here, as one
+    // transaction of the window's connection.
+    using LongWork = std::function<bool(QSqlDatabase& db)>;
+    QCoro::Task<bool> writeBeside(LongWork work);
+    // Whether a long write is under way.
+    bool longWriteUnderWay() const { return _longWriting; }
+    // Awaits the end of the long write under way, if any: what the server
+    // answered meanwhile is stored after it rather than refused. True when
+    // it had to wait.
+    QCoro::Task<bool> longWriteDone();
+    // Tests: called on the worker once the long work is done, right before
+    // its commit (a test kills the program there).
+    static void setLongWriteEndForTests(std::function<void()> hook);
+
 private:
     DBProvider() = default;
     bool initDB();
@@ -119,6 +145,9 @@ private:
     void _logCommitted(int pages);
     void _startTheLog();
     void _copyTheLog();
+    // While a long write runs: every write of this connection fails at
+    // once instead of waiting for the worker's lock.
+    void _holdWritesBack(bool hold);
 
     QSqlDatabase _conn;
     bool _open = false;
@@ -134,4 +163,9 @@ private:
     quint64 _pageCheckNumber = 0;
     // The checkpoint under way, or the last one.
     std::optional<QFuture<bool>> _checkpoint;
+    // The long write under way, and its number: its end counts only for
+    // the open it was started on.
+    std::optional<QFuture<bool>> _longWrite;
+    bool _longWriting = false;
+    quint64 _longWriteNumber = 0;
 };

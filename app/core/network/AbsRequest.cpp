@@ -1,6 +1,7 @@
 #include "core/network/AbsRequest.h"
 
 #include "bean/json_helpers.h"
+#include "core/database/DBProvider.h"
 #include "core/json_parse.h"
 #include "core/network/ResponseFormatError.h"
 #include "core/network/TransportError.h"
@@ -149,6 +150,12 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
             if (request_environment::session() != request._sentSession) co_return APIResult::failure();
         }
         HttpOutcome outcome = co_await client->post(request._path, body, std::move(headers), kFormContentType);
+        // Whatever the answer leads to (storing it, a sign-out) waits for a
+        // long write under way (a large book left or cleared, a user's data
+        // erased): the window's writes would fail meanwhile. Started in a
+        // statement of its own (GCC 12, see PictureJobs).
+        auto longWrite = DBProvider::db().longWriteDone();
+        co_await std::move(longWrite);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
         background_requests::answered();
         const HttpAnswer& answer = std::get<HttpAnswer>(outcome);

@@ -188,6 +188,10 @@ QCoro::Task<bool> DataSyncer::applySyncResult(QString userId, SyncSet<Bill> sent
             // the bills stay unsent and go out again.
             if (!DBProvider::db().isVerified()) co_return false;
         }
+        // A long write under way would refuse the part (a large book left
+        // meanwhile): it waits for its end.
+        auto writing = DBProvider::db().longWriteDone();
+        co_await std::move(writing);
         // A copy of the log under way would hold the part on the ledger's
         // lock while it starts the log anew.
         auto copying = DBProvider::db().logCopied();

@@ -56,12 +56,15 @@ bool mayGoOn(const Range& range, quint64 ticket) {
     return AccountManager::isSignedIn(range.userId) && DBProvider::db().isVerified() && newestOver(range) == ticket;
 }
 
-// Waits for a copy of the log under way (DBProvider::logCopied), then
-// whether the store may go on after that wait.
+// Waits for a long write under way (DBProvider::longWriteDone) and a copy
+// of the log under way (DBProvider::logCopied), then whether the store may
+// go on after those waits.
 QCoro::Task<bool> logCopiedAndMayGoOn(Range range, quint64 ticket) {
+    auto writing = DBProvider::db().longWriteDone();
+    const bool waitedForWrite = co_await std::move(writing);
     auto copying = DBProvider::db().logCopied();
     const bool waited = co_await std::move(copying);
-    co_return !waited || mayGoOn(range, ticket);
+    co_return !(waited || waitedForWrite) || mayGoOn(range, ticket);
 }
 
 // The synchronised bills of the range that belong to members the answer

@@ -7,7 +7,9 @@
 #include "core/network/api/AccountAPI.h"
 #include "generated/l10n.h"
 #include "ui/base/Navigator.h"
+#include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
+#include "ui/common/velmora_dialog.h"
 #include "ui/login/LoginPresenter.h"
 #include "ui/settings/settings_kit.h"
 #include "ui/theme/AppTheme.h"
@@ -32,12 +34,13 @@ constexpr int kApple = 10;
 
 bool passwordAccepted(const QString& text) { return text.trimmed().size() >= kMinPasswordLength; }
 
-void afterDeleteAccount() {
+QCoro::Task<> afterDeleteAccount() {
     const auto user = AccountManager::user();
-    afterDeleteAccount(AccountManager::userId(), user ? user->avatar : std::nullopt);
+    auto ending = afterDeleteAccount(AccountManager::userId(), user ? user->avatar : std::nullopt, nullptr);
+    co_await std::move(ending);
 }
 
-void afterDeleteAccount(const QString& uid, const std::optional<QString>& avatar) {
+QCoro::Task<> afterDeleteAccount(QString uid, std::optional<QString> avatar, QPointer<OverlayHost> host) {
     const bool signedIn = AccountManager::isSignedIn(uid);
     // The remembered login account is the deleted user's unless someone
     // else signed in since.
@@ -45,8 +48,14 @@ void afterDeleteAccount(const QString& uid, const std::optional<QString>& avatar
     if (signedIn) AccountManager::onLogout();
     // The server keeps nothing of the account any more; neither does this
     // device (a card number, a ledger or a receipt photo left for the next
-    // person at it).
-    if (!user_data::eraseUser(uid, avatar) && signedIn) functions::toast(S::of().common_error_failed());
+    // person at it). Over the window, not the page: the sign-out closes it.
+    bool erased = false;
+    {
+        const BusySign busy(host, S::of().cancel_account_erasing());
+        auto erasing = user_data::eraseUserBeside(uid, avatar);
+        erased = co_await std::move(erasing);
+    }
+    if (!erased && signedIn) functions::toast(S::of().common_error_failed());
 }
 
 std::optional<QString> unsupportedAuthMessage(const User& user) {
@@ -212,6 +221,7 @@ void DeleteAccountByPwd::_verify() {
 QCoro::Task<> DeleteAccountByPwd::_gotoDelete() {
     if (_loading || !_enabled) co_return;
     QPointer<DeleteAccountByPwd> self(this);
+    const QPointer<OverlayHost> host = OverlayHost::of(this);
     _loading = true;
     _button->setLoading(true);
     // Only the digest of the trimmed password leaves the device.
@@ -227,7 +237,9 @@ QCoro::Task<> DeleteAccountByPwd::_gotoDelete() {
         }
         co_return;
     }
-    delete_account::afterDeleteAccount(uid, avatar);
+    // Still loading until the erase ended: no second press.
+    auto ending = delete_account::afterDeleteAccount(uid, avatar, host);
+    co_await std::move(ending);
     if (self) {
         if (auto* nav = Navigator::of(self)) nav->removePage(self);
     }

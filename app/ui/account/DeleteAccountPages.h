@@ -4,9 +4,11 @@
 #include "ui/base/BasePage.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
+class OverlayHost;
 class ProcessButton;
 class QLineEdit;
 
@@ -20,13 +22,15 @@ constexpr int kMinPasswordLength = 4;
 bool passwordAccepted(const QString& text);
 
 // What a successful deletion leaves behind: no remembered login account,
-// nobody logged in ("account.change" false), and none of the user's rows or
-// settings on this device.
-void afterDeleteAccount();
+// nobody logged in ("account.change" false, at once), and none of the
+// user's rows or settings on this device once the task ended.
+QCoro::Task<> afterDeleteAccount();
 // The same for the deletion asked for user `uid` (with that avatar), which
 // the server confirmed: another user signed in meanwhile stays signed in,
 // with everything of theirs; only the deleted user's rows and settings go.
-void afterDeleteAccount(const QString& uid, const std::optional<QString>& avatar);
+// The ledger's part runs beside the window under a busy sign over the
+// window of `host`.
+QCoro::Task<> afterDeleteAccount(QString uid, std::optional<QString> avatar, QPointer<OverlayHost> host);
 
 // The message for an account whose sign-in service this device cannot ask
 // (every service on a desktop); none where the service can be asked.

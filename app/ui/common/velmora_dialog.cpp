@@ -103,14 +103,26 @@ OverlayRoute* showTextFieldAlertDialog(QWidget* context, const QString& title, c
     return route;
 }
 
-LoadingDialog::LoadingDialog(bool dismissible, std::function<void()> onDismiss, QWidget* parent)
+LoadingDialog::LoadingDialog(bool dismissible, std::function<void()> onDismiss, QWidget* parent, const QString& words)
     : QWidget(parent), _dismissible(dismissible), _onDismiss(std::move(onDismiss)) {
     setObjectName(QStringLiteral("loadingDialog"));
     auto* layout = new QVBoxLayout(this);
     auto* box = new DecoratedBox(buildCardBg({.bgColor = theme().cardColor}), this);
-    box->setFixedSize(100, 100);
     auto* inner = new QVBoxLayout(box);
     inner->addWidget(new ActivityIndicator(box), 0, Qt::AlignCenter);
+    if (words.isEmpty()) {
+        box->setFixedSize(100, 100);
+    } else {
+        box->setMinimumSize(100, 100);
+        inner->setContentsMargins(20, 20, 20, 16);
+        inner->setSpacing(12);
+        auto* label = new QLabel(words, box);
+        label->setObjectName(QStringLiteral("loadingWords"));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        theme().bodyMedium.withoutColor().applyTo(label);
+        inner->addWidget(label, 0, Qt::AlignCenter);
+    }
     layout->addWidget(box, 0, Qt::AlignCenter);
 }
 
@@ -123,15 +135,34 @@ void LoadingDialog::mouseReleaseEvent(QMouseEvent* e) {
     if (_onDismiss) _onDismiss();
 }
 
-OverlayRoute* showLoadingDialog(QWidget* context, bool dismissible, std::function<void()> onDismiss) {
+OverlayRoute* showLoadingDialog(QWidget* context, bool dismissible, std::function<void()> onDismiss,
+                                const QString& words) {
     auto* host = OverlayHost::of(context);
     if (!host) {
         qWarning() << "loading dialog: no overlay host for this window";
         return nullptr;
     }
-    auto* dialog = new LoadingDialog(dismissible, std::move(onDismiss));
+    auto* dialog = new LoadingDialog(dismissible, std::move(onDismiss), nullptr, words);
     auto fill = [](const QSize& area, QWidget*) { return QRect(QPoint(0, 0), area); };
     return host->push(OverlayRoute::Kind::Dialog, dialog, fill, false);
+}
+
+BusySign::BusySign(OverlayHost* host, QString words) : _host(host), _words(std::move(words)) { _show(); }
+
+BusySign::~BusySign() {
+    if (!_route) return;
+    // Its end shows nothing again.
+    QObject::disconnect(_route, nullptr, this, nullptr);
+    _route->close();
+}
+
+void BusySign::_show() {
+    if (!_host) return;
+    _route = showLoadingDialog(_host, false, {}, _words);
+    if (!_route) return;
+    // Shown again on a later turn, never inside a loop that closes every
+    // route of the window.
+    connect(_route, &OverlayRoute::closed, this, [this] { _show(); }, Qt::QueuedConnection);
 }
 
 VLSimpleDialogTitle::VLSimpleDialogTitle(const QString& title, QWidget* parent) : QWidget(parent) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class OverlayHost;
 class OverlayRoute;
 class QLineEdit;
 class QValidator;
@@ -30,15 +33,18 @@ OverlayRoute* showTextFieldAlertDialog(QWidget* context, const QString& title, c
                                        std::function<void(const QString&)> onConfirm,
                                        TextFieldDialogOptions options = {});
 
-// A busy indicator over the window. The caller closes the returned route
-// when its work ends (closing a closed route does nothing). When dismissible,
-// a click anywhere closes it and then runs onDismiss.
-OverlayRoute* showLoadingDialog(QWidget* context, bool dismissible = false, std::function<void()> onDismiss = {});
+// A busy indicator over the window, with the words under it when given.
+// The caller closes the returned route when its work ends (closing a closed
+// route does nothing). When dismissible, a click anywhere closes it and
+// then runs onDismiss.
+OverlayRoute* showLoadingDialog(QWidget* context, bool dismissible = false, std::function<void()> onDismiss = {},
+                                const QString& words = {});
 
 class LoadingDialog : public QWidget {
     Q_OBJECT
 public:
-    LoadingDialog(bool dismissible, std::function<void()> onDismiss, QWidget* parent = nullptr);
+    LoadingDialog(bool dismissible, std::function<void()> onDismiss, QWidget* parent = nullptr,
+                  const QString& words = {});
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -47,6 +53,27 @@ protected:
 private:
     bool _dismissible;
     std::function<void()> _onDismiss;
+};
+
+// The sign of long work under way (a large book left or cleared, a user's
+// data erased) over the window of the host while the object lives: the
+// loading dialog with the words, which neither a click nor a key closes.
+// Something that closes every dialog of the window meanwhile (a sign-out
+// takes what lay above the home) does not end it: it shows again on the
+// next turn, the work being still under way. Nothing without a host.
+class BusySign : public QObject {
+public:
+    BusySign(OverlayHost* host, QString words);
+    ~BusySign() override;
+    BusySign(const BusySign&) = delete;
+    BusySign& operator=(const BusySign&) = delete;
+
+private:
+    void _show();
+
+    QPointer<OverlayHost> _host;
+    QString _words;
+    QPointer<OverlayRoute> _route;
 };
 
 // Parts of simple option dialogs.

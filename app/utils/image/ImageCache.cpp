@@ -39,9 +39,11 @@ QString ImageCache::root() const {
     return privateCacheDir(QStringLiteral("images"));
 }
 
-QString ImageCache::filePathFor(const QString& address) const {
+QString ImageCache::filePathFor(const QString& address) const { return entryIn(root(), address); }
+
+QString ImageCache::entryIn(const QString& root, const QString& address) {
     const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return root() + QLatin1Char('/') + QString::fromLatin1(digest);
+    return root + QLatin1Char('/') + QString::fromLatin1(digest);
 }
 
 // An empty file is no picture: an entry a full disk left empty (older
@@ -68,8 +70,10 @@ bool ImageCache::adopt(const QString& filePath, const QString& address) {
     return QFile::rename(filePath, entry);
 }
 
-bool ImageCache::remove(const QString& address) {
-    const QString entry = filePathFor(address);
+bool ImageCache::remove(const QString& address) { return removeIn(root(), address); }
+
+bool ImageCache::removeIn(const QString& root, const QString& address) {
+    const QString entry = entryIn(root, address);
     return QFile::remove(entry) || !QFile::exists(entry);
 }
 

@@ -39,6 +39,10 @@ public:
     bool adopt(const QString& filePath, const QString& address);
     // Removes the entry of the address; true when there is none left.
     bool remove(const QString& address);
+    // The same in the cache folder `root` (root() of the window's thread):
+    // for a worker, which asks nothing of the cache itself.
+    static QString entryIn(const QString& root, const QString& address);
+    static bool removeIn(const QString& root, const QString& address);
 
     // The cached bytes, else a download that fills the cache.
     QCoro::Task<ImageFetchResult> fetch(QString address);

@@ -6,6 +6,7 @@
 #include "core/database/DBProvider.h"
 #include "core/database/SqlExec.h"
 #include "database/CategoryDao.h"
+#include "support/LargeLedger.h"
 #include "ui/account/DeleteAccountPages.h"
 #include "ui/widget/buttons.h"
 #include "utils/image/ImageCache.h"
@@ -73,19 +74,25 @@ protected:
             n += count(QStringLiteral("SELECT count(*) FROM %1 WHERE userid=?").arg(QLatin1String(table)), {uid});
         return n;
     }
-    // Through the screens, as the user deletes the account, until the
-    // deletion has signed the user out.
-    void deleteThroughScreens() {
+    // The password screen of the deletion, reached through the risk
+    // screen, with the password typed.
+    QWidget* passwordScreen() {
         stage();
         auto* risk = push(new DeleteAccoutnStep1());
         tap(risk->findChild<QWidget*>(QStringLiteral("deleteAccountRiskNext")));
-        ASSERT_TRUE(waitUntil([&] { return qobject_cast<DeleteAccountByPwd*>(window->navigator()->currentPage()); }));
+        EXPECT_TRUE(waitUntil([&] { return qobject_cast<DeleteAccountByPwd*>(window->navigator()->currentPage()); }));
         QWidget* page = window->navigator()->currentPage();
         auto* field = page->findChild<QLineEdit*>(QStringLiteral("deleteAccountPassword"));
-        ASSERT_NE(field, nullptr);
-        QTest::keyClicks(field, QStringLiteral("secret1"));
+        EXPECT_NE(field, nullptr);
+        if (field) QTest::keyClicks(field, QStringLiteral("secret1"));
+        return page;
+    }
+    // Through the screens, as the user deletes the account, until the
+    // deletion has signed the user out and the erase has ended.
+    void deleteThroughScreens() {
+        QWidget* page = passwordScreen();
         QTest::mouseClick(page->findChild<ProcessButton*>(QStringLiteral("deleteAccountConfirm")), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([] { return !AccountManager::isLogin(); }));
+        ASSERT_TRUE(waitUntil([&] { return !AccountManager::isLogin() && window->busyWords().isEmpty(); }));
     }
     // One row each; a value not given keeps the column's default.
     void addBill(qint64 id, const char* user, qint64 book, qint64 status, const QVariant& category = {},
@@ -291,6 +298,46 @@ TEST_F(AccountEraseTest, TheUsersCategoryExchangesGoAndNobodyElses) {
     const QString exchanges = QStringLiteral(R"(SELECT group_concat(value) FROM (SELECT value FROM key_value )"
                                              R"(WHERE key LIKE 'category\_exchange\_%' ESCAPE '\' ORDER BY value))");
     EXPECT_EQ(sqlexec::scalar(ledger(), exchanges).value_or(QVariant()).toString(), QStringLiteral("901,903"));
+}
+
+// The deleted user holds 100,000 bills, a tenth of them with a picture,
+// beside another user's: the window keeps every turn within its budget
+// while the user's rows and pictures go, shows that it is working and takes
+// no second press; the other user's rows and pictures stay.
+TEST_F(AccountEraseTest, ErasingALargeAccountKeepsTheWindowAnsweringAndTakesNoSecondPress) {
+    login(Json{{"id", "u42"}, {"name", "Ann"}, {"platform", 6}, {"email", "ann@example.com"}});
+    ASSERT_TRUE(large_ledger::addBills(1, 100000, QStringLiteral("u42"), -1));
+    ASSERT_TRUE(large_ledger::addBills(200001, 2000, QStringLiteral("u7"), -1));
+    // Ids of their own: book 30000's rows are 300001 to 300009.
+    seed(QStringLiteral("u7"), 30000);
+    const qint64 othersRows = rowsOf(QStringLiteral("u7"), 30000);
+    const QString mine = Bill::getImageUrls(QStringLiteral("bill/1.jpg"), true);
+    const QString theirs = Bill::getImageUrls(QStringLiteral("bill/200001.jpg"), true);
+    ASSERT_TRUE(ImageCache::instance().put(mine, "picture"));
+    ASSERT_TRUE(ImageCache::instance().put(theirs, "picture"));
+    QPointer<QWidget> page = passwordScreen();
+    auto* confirm = page->findChild<ProcessButton*>(QStringLiteral("deleteAccountConfirm"));
+    ASSERT_NE(confirm, nullptr);
+
+    std::optional<LongestTurn> turns;
+    turns.emplace();
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->busyWords() == QStringLiteral("正在清除本机数据…"); }))
+        << "no sign of the work while the user's data goes";
+    // Pressed again while the rows go: no second deletion is sent.
+    if (page) QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->busyWords().isEmpty(); })) << "the busy sign did not go";
+    EXPECT_TRUE(keptToTheTurnBudget(*turns));
+    turns.reset();
+
+    EXPECT_EQ(server->requestsTo(QStringLiteral("/account/cancelaccount")).size(), 1u);
+    EXPECT_FALSE(AccountManager::isLogin());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM user_bill WHERE userid='u42'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM user_bill WHERE userid='u7'")), 2000 + 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("u7"), 30000), othersRows) << "another user's rows stay";
+    EXPECT_FALSE(QFile::exists(ImageCache::instance().filePathFor(mine)));
+    EXPECT_TRUE(QFile::exists(ImageCache::instance().filePathFor(theirs)));
+    EXPECT_TRUE(toasts.texts().filter(QStringLiteral("操作失败")).isEmpty());
 }
 
 TEST_F(AccountEraseTest, ARefusedDeletionKeepsEverything) {

@@ -173,7 +173,7 @@ TEST_F(UserAnswerRoadsTest, AnAccountDeletionAnsweredAfterAnotherSignInErasesThe
     ASSERT_TRUE(CategoryDao().saveAll({categoryOf(5001, "A's", 0, 0, -1, "A")}));
     ASSERT_TRUE(KV::saveUserInt(QStringLiteral("a_own_setting"), 1));
     server->holdReplies(QStringLiteral("/account/cancelaccount"));
-    auto* page = push(new DeleteAccountByPwd());
+    QPointer<DeleteAccountByPwd> page = push(new DeleteAccountByPwd());
     auto* field = page->findChild<QLineEdit*>(QStringLiteral("deleteAccountPassword"));
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, QStringLiteral("123456"));
@@ -185,7 +185,8 @@ TEST_F(UserAnswerRoadsTest, AnAccountDeletionAnsweredAfterAnotherSignInErasesThe
     user_turns::letHappen(Meanwhile::OtherUser, [] { storeBsRows(); });
     server->releaseHeld();
     ASSERT_TRUE(waitForRequests());
-    pumpEvents();
+    // The screen closes once A's data is erased.
+    ASSERT_TRUE(waitUntil([&] { return !page; })) << "the erase did not end";
 
     EXPECT_EQ(AccountManager::userId(), QStringLiteral("B"));
     EXPECT_EQ(AccountManager::token(), QStringLiteral("token-b"));

@@ -348,7 +348,7 @@ TEST_F(AssetListPageTest, ADeletionAnsweredAfterItsUserLeftRemovesNothingAndTell
             signInAs("B");
             break;
         case Meanwhile::AccountErased:
-            delete_account::afterDeleteAccount();
+            ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
             break;
         }
         const std::string before = ledger();

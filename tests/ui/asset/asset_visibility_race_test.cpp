@@ -154,7 +154,7 @@ TEST_F(AssetVisibilityRaceTest, OnlyTheVisibilityIsWrittenOntoTheStoredRowForThe
                 signInAs("B");
                 break;
             case Meanwhile::AccountErased:
-                delete_account::afterDeleteAccount();
+                ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
                 break;
             }
             // What the server holds from its flip on.

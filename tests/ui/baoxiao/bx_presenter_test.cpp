@@ -502,7 +502,7 @@ TEST_F(BxPresenterTest, TheFirstPageReplacesOnlyTheAskingUsersRowsThatItCovers) 
             AccountManager::onLogout();
             ASSERT_TRUE(AccountManager::onPreLogin(b, QStringLiteral("token")));
         } else if (c.during == During::Erase) {
-            delete_account::afterDeleteAccount();
+            ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
         }
         server->stopHolding(kList);
         server->releaseHeld();

@@ -57,6 +57,13 @@ protected:
         server->replyJson(QStringLiteral("/book/members"), Json{{"ec", 200}, {"data", {{"list", list}}}});
     }
 
+    // Clicks the named widget of the page and lets what it started run.
+    void click(QWidget* page, const char* name) {
+        auto* w = page->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        clickCentre(w);
+        runDeferred();
+    }
     Navigator* nav() const { return window->navigator(); }
     template <typename P>
     P* current() const {

@@ -32,12 +32,6 @@ protected:
     static qint64 at(int y, int m, int d, int h, int min, int s) {
         return QDateTime(QDate(y, m, d), QTime(h, min, s), QTimeZone("Asia/Shanghai")).toSecsSinceEpoch();
     }
-    void click(QWidget* page, const char* name) {
-        auto* w = page->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr) << name;
-        clickCentre(w);
-        runDeferred();
-    }
 };
 
 TEST_F(BookJoinClearDeleteTest, JoiningTrimsTheCodePreviewsThenJoinsWithThePreviewedCode) {

@@ -88,7 +88,7 @@ TEST_F(BookMemberPresenterTest, AnAnswerForAUserWhoLeftIsNeitherShownNorStored) 
         auto task = presenter->getMembers(QStringLiteral("A"), 5);
         ASSERT_TRUE(waitUntil([&] { return server->heldCount() > 0; }));
         if (c.erase) {
-            delete_account::afterDeleteAccount();
+            ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
         } else {
             signInAs(QStringLiteral("B"));
         }

@@ -384,7 +384,7 @@ TEST_F(CategoryPlanAnswersTest, AnAnswerIsStoredOnlyForTheUserWhoAskedAndNeverOv
                 for (const QString& key : road.stamps) KV::saveUserInt(key, 1);
                 break;
             case During::AccountErased:
-                delete_account::afterDeleteAccount();
+                ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
                 for (const QString& key : road.stamps) KV::removeUser(key);
                 break;
             case During::Nothing:

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -180,6 +181,28 @@ TEST_F(DialogTest, LoadingDialogIsClosedByItsCallerUnlessDismissible) {
     EXPECT_EQ(dismissed, 1);
     soft->close();  // the caller's own close after the dismissal
     EXPECT_FALSE(below->isClosed());
+}
+
+// The sign of long work stays while the work runs: a click, a back key or
+// a sign-out that closes every dialog of the window does not end it (it
+// shows again on the next turn); its own end does.
+TEST_F(DialogTest, ABusySignStaysUntilItsWorkEnds) {
+    KitWindow w(QSize(1000, 800));
+    OverlayHost* host = w.overlay();
+    const auto words = [&w] { return w.busyWords(); };
+    auto sign = std::make_unique<BusySign>(host, QStringLiteral("正在清除账单…"));
+    ASSERT_TRUE(waitUntil([&] { return words() == QStringLiteral("正在清除账单…"); }));
+    QTest::mouseClick(find(host->topRoute(), "loadingDialog"), Qt::LeftButton);
+    QTest::keyClick(w.navigator(), Qt::Key_Escape);
+    EXPECT_EQ(words(), QStringLiteral("正在清除账单…"));
+    while (host->closeTop()) {
+    }
+    EXPECT_TRUE(waitUntil([&] { return words() == QStringLiteral("正在清除账单…"); })) << "the sign did not come back";
+    EXPECT_EQ(host->routeCount(), 1);
+    sign.reset();
+    EXPECT_TRUE(waitUntil([&] { return host->routeCount() == 0; }));
+    pumpEvents(20);
+    EXPECT_EQ(host->routeCount(), 0) << "the sign came back after its end";
 }
 
 TEST_F(DialogTest, SimpleOptionDialogClosesThenRunsTheOption) {

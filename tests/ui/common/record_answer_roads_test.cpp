@@ -692,7 +692,7 @@ TEST_F(RecordAnswerRoadsTest, AnAnswerIsStoredOnlyForTheUserWhoAskedAndOnlyOverT
                 for (const QString& key : road.stamps) KV::removeUser(key);
                 break;
             case During::AccountErased:
-                delete_account::afterDeleteAccount();
+                ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
                 break;
             }
             const QStringList before = ledger();

@@ -378,7 +378,7 @@ TEST_F(StoreRoadsTest, AnAnswerKeepsDeletionsAndStoresNothingForAnotherUserOrBoo
                     store(marchBill(21, "B's own", kBook, "B"));
                     break;
                 case During::AccountErased:
-                    delete_account::afterDeleteAccount();
+                    ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
                     break;
                 case During::OtherBook:
                     ASSERT_TRUE(BookManager::bookManager().switchBook(Book(kOtherBook, QStringLiteral("A")), false));
@@ -652,7 +652,7 @@ TEST_F(FormAnswerRoadsTest, AFormsAnswerWritesNothingForAUserWhoLeftNorBringsBac
                 store(account(kAccount + 1, 70));
                 break;
             case During::AccountErased:
-                delete_account::afterDeleteAccount();
+                ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
                 break;
             case During::DeletionAcknowledged:
                 // A bill the answer makes anew reached the ledger first by another answer.

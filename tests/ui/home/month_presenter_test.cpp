@@ -663,7 +663,7 @@ TEST_F(TwoUsersTest, AnAnswerAfterTheAccountWasDeletedWritesNothing) {
     server->holdReplies(QStringLiteral("/bill/list"));
     auto month = presenter->startRefresh(monthFilter(2026, 3), true, false);
     ASSERT_TRUE(waitUntil([&] { return server->heldCount() == 1; }));
-    delete_account::afterDeleteAccount();
+    ASSERT_TRUE(runTask(delete_account::afterDeleteAccount()));
     server->releaseHeld();
     ASSERT_TRUE(runTask(std::move(month)));
 

@@ -13,6 +13,8 @@
 #include "ui/book/list/ChooseBookSheet.h"
 #include "ui/common/DatePickerWidget.h"
 #include "ui/book/widget/book_page_parts.h"
+#include "ui/base/OverlayHost.h"
+#include "ui/common/velmora_dialog.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widget/VLAppBar.h"
@@ -180,12 +182,12 @@ QCoro::Task<> ClearBookPage::_startClear() {
     QPointer<ClearBookPage> self(this);
     _busy = true;
     _button->setLoading(true);
+    const QPointer<OverlayHost> host = OverlayHost::of(this);
     const Book book = *_book;
     const qint64 start = date_utils::getStartOfDay(QDateTime(*_start, QTime(0, 0)).toSecsSinceEpoch());
     const qint64 end = date_utils::getEndOfDay(QDateTime(*_end, QTime(0, 0)).toSecsSinceEpoch());
     const answer_store::Claim claim = answer_store::claimBook(AccountManager::userId(), book.bookId);
-    const QString& uid = claim.userId;
-    const APIResult result = co_await BookAPI().clearBook(uid, book.bookId, start, end);
+    const APIResult result = co_await BookAPI().clearBook(claim.userId, book.bookId, start, end);
     if (!result.isSuccess()) {
         // Nothing changed anywhere: the user may try again at once.
         if (self) {
@@ -194,17 +196,39 @@ QCoro::Task<> ClearBookPage::_startClear() {
         }
         co_return;
     }
-    // The server removed the asking user's bills of the range: so does this
-    // device, whoever is signed in by now.
-    if (!BillDao().clearBook(uid, book.bookId, start, end)) qDebug() << "clear book: the local bills were not removed";
-    // The refresh and the log entry are that user's: none once they left.
-    if (answer_store::holds(claim)) {
-        EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
-        // The stored balances still count the removed bills; the server's do not.
-        AssetHelper::refreshForce();
-        UserLog log = UserLog::newClearBookLog(UserLog::ClearedBook{book.name, book.bookId}, start, end);
-        log.userid = uid;
-        if (!UserLogDao().insert(log)) qDebug() << "clear book: the log entry was not stored";
-    }
+    // The button stays busy until the page closes.
+    auto clearing = book_clear::clearLocally(claim, book, start, end, host);
+    co_await std::move(clearing);
     if (self) closeRoute(self);
 }
+
+namespace book_clear {
+
+QCoro::Task<> clearLocally(answer_store::Claim claim, Book book, qint64 start, qint64 end,
+                           QPointer<OverlayHost> host) {
+    const QString uid = claim.userId;
+    // The log entry is that user's: none once they left. It is written with
+    // the bills' removal or not at all.
+    std::optional<UserLog> log;
+    if (answer_store::holds(claim)) {
+        log = UserLog::newClearBookLog(UserLog::ClearedBook{book.name, book.bookId}, start, end);
+        log->userid = uid;
+    }
+    // The server removed the asking user's bills of the range: so does this
+    // device, whoever is signed in by now.
+    bool cleared = false;
+    {
+        const BusySign busy(host, S::of().start_clear_book_running());
+        auto clearing = BillDao::clearBookBeside(uid, book.bookId, start, end, log);
+        cleared = co_await std::move(clearing);
+    }
+    if (!cleared) qDebug() << "clear book: the local bills were not removed";
+    // The refresh and the words are that user's too.
+    if (!answer_store::holds(claim)) co_return;
+    if (!cleared) functions::toast(S::of().local_delete_failed());
+    EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
+    // The stored balances still count the removed bills; the server's do not.
+    AssetHelper::refreshForce();
+}
+
+}  // namespace book_clear

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "bean/Book.h"
+#include "core/sync/answer_store.h"
 #include "ui/base/BasePage.h"
 
 #include <QCoroTask>
 #include <QDate>
+#include <QPointer>
 #include <optional>
 
+class OverlayHost;
 class ProcessButton;
 class QLabel;
 
@@ -47,3 +50,16 @@ private:
     QLabel* _endText = nullptr;
     ProcessButton* _button = nullptr;
 };
+
+namespace book_clear {
+
+// After the server cleared the claim user's bills of the book in [start,
+// end]: removes them on this device beside the window (BillDao::
+// clearBookBeside), under a busy sign over the window of `host`, with the
+// log entry when that user is still signed in, then tells the home list and
+// the balances, whatever became of the screen that asked. A failure is said
+// in words; the ledger then stays as it was.
+QCoro::Task<> clearLocally(answer_store::Claim claim, Book book, qint64 start, qint64 end,
+                           QPointer<OverlayHost> host);
+
+}  // namespace book_clear

@@ -352,6 +352,7 @@ void BookDetailPage::_startInvite() {
 }
 
 void BookDetailPage::_startQuitBook(const QString& memberId) {
+    if (_quitting) return;
     if (BookMember::canRemoveMember(_book->userid, memberId)) {
         _askQuit(memberId, S::of().book_member_remove_confirm());
     } else if (BookMember::canQuitBook(_book->userid, memberId)) {
@@ -389,46 +390,66 @@ void BookDetailPage::_askQuit(const QString& memberId, const QString& message) {
 }
 
 QCoro::Task<> BookDetailPage::_doQuitBook(QString memberId) {
+    if (_quitting) co_return;
     QPointer<BookDetailPage> self(this);
+    // One leave at a time: the loading dialog, then the busy sign, cover
+    // the page until the book is gone.
+    _quitting = true;
     QPointer<OverlayRoute> loading = showLoadingDialog(this);
+    const QPointer<OverlayHost> host = OverlayHost::of(this);
     const std::shared_ptr<Book> book = _book;
     const QString uid = AccountManager::userId();
     try {
         const APIResult result = co_await BookAPI().removeMember(uid, book->bookId, memberId);
-        // Closed before the book's screens react to its removal.
-        if (loading) loading->close();
         // An answer for a user who has left changes nothing here, for them or
         // for whoever is signed in now.
-        if (result.isSuccess() && AccountManager::isSignedIn(uid)) {
-            if (book->isBookOwner(uid)) {
-                if (self) {
-                    for (qsizetype i = 0; i < self->_members.size(); ++i) {
-                        if (self->_members[i].id != memberId) continue;
-                        self->_members.removeAt(i);
-                        self->_showMembers();
-                        break;
-                    }
+        if (result.isSuccess() && AccountManager::isSignedIn(uid) && !book->isBookOwner(uid)) {
+            // The busy sign is up before the loading dialog goes.
+            auto leaving = book_detail::leaveLocally(*book, uid, host);
+            if (loading) loading->close();
+            co_await std::move(leaving);
+        } else if (result.isSuccess() && AccountManager::isSignedIn(uid)) {
+            if (loading) loading->close();
+            if (self) {
+                for (qsizetype i = 0; i < self->_members.size(); ++i) {
+                    if (self->_members[i].id != memberId) continue;
+                    self->_members.removeAt(i);
+                    self->_showMembers();
+                    break;
                 }
-            } else {
-                // A book list that left before does not bring the book back.
-                record_store::markChanged(uid, record_store::Kind::Books, {book->bookId});
-                BookManager& manager = BookManager::bookManager();
-                const qint64 current = manager.getCurrentBookId();
-                // The leaver's bills leave with the book: unsent ones could
-                // only be refused by the server now, and none of them would
-                // show again. What other users of this device hold of the
-                // book stays.
-                const bool discarded = BillDao().countUnSync(uid, book->bookId) > 0;
-                if (!BookDao().leaveBook(book->bookId, uid))
-                    qWarning() << "book settings: the left book was not removed";
-                // Discarded bills may have moved local balances.
-                if (discarded) EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_force"));
-                manager.deleteBook(book->bookId);
-                if (current == book->bookId) EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
             }
         }
     } catch (const std::exception& e) {
         qDebug() << "book settings: leaving the book failed:" << e.what();
     }
     if (loading) loading->close();
+    if (self) self->_quitting = false;
 }
+
+namespace book_detail {
+
+QCoro::Task<> leaveLocally(Book book, QString uid, QPointer<OverlayHost> host) {
+    // A book list that left before does not bring the book back.
+    record_store::markChanged(uid, record_store::Kind::Books, {book.bookId});
+    const qint64 current = BookManager::bookManager().getCurrentBookId();
+    // The leaver's bills leave with the book: unsent ones could only be
+    // refused by the server now, and none of them would show again. What
+    // other users of this device hold of the book stays.
+    const bool discarded = BillDao().countUnSync(uid, book.bookId) > 0;
+    bool left = false;
+    {
+        const BusySign busy(host, S::of().book_member_leaving());
+        auto leaving = BookDao::leaveBookBeside(book.bookId, uid);
+        left = co_await std::move(leaving);
+    }
+    if (!left) {
+        qWarning() << "book settings: the left book was not removed";
+        functions::toast(S::of().local_delete_failed());
+    }
+    // Discarded bills may have moved local balances.
+    if (discarded) EventBus::eventBus().sendEvent(QStringLiteral("asset.refresh_force"));
+    BookManager::bookManager().deleteBook(book.bookId);
+    if (current == book.bookId) EventBus::eventBus().sendEvent(QStringLiteral("bill.main_refresh_local"));
+}
+
+}  // namespace book_detail

@@ -7,10 +7,12 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class BookMemberPresenterImpl;
+class OverlayHost;
 class QScrollArea;
 class QVBoxLayout;
 class VLRefreshIndicator;
@@ -61,8 +63,22 @@ private:
     QList<BookMember> _members;
     BookMemberPresenterImpl* _presenter;
     bool _hiding = false;
+    // A removal or a leave is under way: the member rows' buttons wait.
+    bool _quitting = false;
     QScrollArea* _scroll = nullptr;
     VLRefreshIndicator* _indicator = nullptr;
     VLSwitchWidget* _hideSwitch = nullptr;
     QVBoxLayout* _memberRows = nullptr;
 };
+
+namespace book_detail {
+
+// After the server let `uid` leave the book: removes what the user holds of
+// it on this device beside the window (BookDao::leaveBookBeside), under a
+// busy sign over the window of `host`, then tells the screens (the book
+// deleted, the book lists, the balances of discarded bills, the home list
+// when it was the current book), whatever became of the screen that asked.
+// A failure is said in words; the ledger then stays as it was.
+QCoro::Task<> leaveLocally(Book book, QString uid, QPointer<OverlayHost> host);
+
+}  // namespace book_detail

@@ -391,7 +391,9 @@ TEST_P(SignOutScreensTest, OnlyTheSignedOutHomeRemainsAndNothingOfAIsSaved) {
     ASSERT_TRUE(waitUntil([] { return !AccountManager::isLogin(); }));
     EXPECT_TRUE(waitUntil([&] { return opened.isNull(); })) << "the screen of A went";
     EXPECT_EQ(nav()->depth(), 1) << "only the home";
-    EXPECT_EQ(openRoutes(), 0) << "no dialog or sheet";
+    // The account's deletion shows its busy sign until the device's copy
+    // of the account is erased; then nothing is left over the home.
+    EXPECT_TRUE(waitUntil([&] { return openRoutes() == 0; })) << "no dialog or sheet";
     EXPECT_FALSE(root->isLocked());
     EXPECT_TRUE(waitUntil([&] { return home()->arrangement() == HomePage::Arrangement::Desktop; }));
     EXPECT_TRUE(waitUntil([&] {

@@ -29,7 +29,9 @@
 // turn's wall time, so that gate is for a quiet machine; no turn may be
 // blocked (neither running nor waiting for a processor: waiting for a disk
 // sync, a lock, another thread) for more than 20 ms, which holds loaded or
-// not.
+// not: the event loop's own wait for events, and the time the program's
+// other threads that the window waited for spent waiting for a processor,
+// are not counted as blocked (thread_times says why).
 #include "bench_ledger.h"
 
 #include "account/AccountManager.h"
@@ -271,9 +273,11 @@ bool restorePrepared(const FolderKey& key, const QString& folder) {
 // Watches the event loop through a heartbeat of 1 ms: the longest time
 // between two beats is the longest turn (the work the loop did without
 // coming back to its timers), and of each turn the time the UI thread was
-// blocked (thread_times: neither running nor waiting for a processor, so
-// a loaded machine does not lengthen it). Reports both when the watch is
-// over and ends the process.
+// blocked (thread_times: neither running nor waiting for a processor, nor
+// idle in the loop's wait for events, nor waiting for threads of its own
+// that waited for a processor; so a loaded machine does not lengthen it).
+// Reports both, and the blocked time as the thread's counters alone tell
+// it, when the watch is over and ends the process.
 class TurnWatch : public QObject {
 public:
     void start() {
@@ -286,6 +290,7 @@ public:
             if (!_watchIsOver()) return;
             std::printf("longest-turn-ms %.3f\n", double(_turns->longestWallNs()) / 1e6);
             std::printf("longest-blocked-ms %.3f\n", double(_turns->longestBlockedNs()) / 1e6);
+            std::printf("longest-plain-blocked-ms %.3f\n", double(_turns->longestPlainBlockedNs()) / 1e6);
             std::printf("month-answer-shown %d\n", _answerShown ? 1 : 0);
             std::fflush(stdout);
             std::_Exit(0);
@@ -392,6 +397,7 @@ struct StartReport {
     double pictureSeconds = -1;
     double longestTurnMs = -1;
     double longestBlockedMs = -1;
+    double longestPlainBlockedMs = -1;
 };
 
 // The number after `label` in the child's output, or a negative value.
@@ -421,8 +427,9 @@ StartReport startInChild(const QString& folder, bool signedIn) {
     // A watch that never saw the month's answer watched too little.
     if (signedIn && reported(*out, "month-answer-shown") != 1) return {};
     const double ns = reported(*out, "data-picture-ns");
-    if (!signedIn) return {ns < 0 ? -1 : ns / 1e9, 0, 0};
-    return {ns < 0 ? -1 : ns / 1e9, reported(*out, "longest-turn-ms"), reported(*out, "longest-blocked-ms")};
+    if (!signedIn) return {ns < 0 ? -1 : ns / 1e9, 0, 0, 0};
+    return {ns < 0 ? -1 : ns / 1e9, reported(*out, "longest-turn-ms"), reported(*out, "longest-blocked-ms"),
+            reported(*out, "longest-plain-blocked-ms")};
 }
 
 // The floor's read in a fresh process: the C API's own connection to the
@@ -459,6 +466,7 @@ double readInChild(const QString& folder, int signedIn) {
 // time blocked in a turn, by ledger size.
 std::map<int, std::vector<double>> g_longestTurns;
 std::map<int, std::vector<double>> g_longestBlocked;
+std::map<int, std::vector<double>> g_longestPlainBlocked;
 
 // Runs per repetition. A single start's time depends on which processor
 // of a virtual machine it lands on (the same start differs by a third from
@@ -495,6 +503,7 @@ void BM_StartToDataPicture(benchmark::State& state) {
         if (signedIn == kSignedIn) {
             g_longestTurns[size].push_back(report.longestTurnMs);
             g_longestBlocked[size].push_back(report.longestBlockedMs);
+            g_longestPlainBlocked[size].push_back(report.longestPlainBlockedMs);
         }
         return report.longestTurnMs < 0 || report.longestBlockedMs < 0 ? -1.0 : report.pictureSeconds;
     });
@@ -626,8 +635,11 @@ int main(int argc, char** argv) {
         for (const double v : values) text += (text.empty() ? "" : " ") + std::to_string(int(std::lround(v)));
         return text;
     };
-    std::printf("(1,000,000 bills, each start's longest turn: %s ms; longest time blocked: %s ms)\n",
-                listed(g_longestTurns[kLarge]).c_str(), listed(g_longestBlocked[kLarge]).c_str());
+    std::printf("(1,000,000 bills, each start's longest turn: %s ms; longest time blocked: %s ms; the same as the UI "
+                "thread's counters alone tell it, with its idle time and the other threads' waits for a processor: "
+                "%s ms)\n",
+                listed(g_longestTurns[kLarge]).c_str(), listed(g_longestBlocked[kLarge]).c_str(),
+                listed(g_longestPlainBlocked[kLarge]).c_str());
     const std::vector<double>& emptyTurns = g_longestTurns[kEmpty];
     std::printf("(without bills the longest turn after the picture was %.1f-%.1f ms)\n",
                 emptyTurns.empty() ? 0.0 : *std::min_element(emptyTurns.begin(), emptyTurns.end()),

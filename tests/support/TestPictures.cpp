@@ -1,5 +1,7 @@
 #include "support/TestPictures.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -177,6 +179,16 @@ QByteArray jpegClaiming(quint16 width, quint16 height) {
     putBigEndian(jpeg, sof + 5, height, 2);
     putBigEndian(jpeg, sof + 7, width, 2);
     return jpeg;
+}
+
+QImage halves(int width, int height, QColor left, QColor right) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(left);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::fill(row + width / 2, row + width, right.rgb());
+    }
+    return picture;
 }
 
 }  // namespace test_pictures

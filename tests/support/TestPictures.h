@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QString>
 
 // Picture files whose headers claim sizes nobody could decode: the bytes of
@@ -19,6 +20,9 @@ QByteArray jpegClaiming(quint16 width, quint16 height);
 // 40 megapixels, in milliseconds); the JPEG goes through the codec.
 QByteArray flatPng(int width, int height, QColor color);
 QByteArray flatJpeg(int width, int height, QColor color);
+// A picture in memory, its left half of one colour and its right half of
+// another: what shows where tells how it was scaled and placed.
+QImage halves(int width, int height, QColor left, QColor right);
 // A picture whose header is whole but whose pixel data is cut off halfway.
 QByteArray truncatedPng();
 

@@ -16,7 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTest>
+#include <QDeadlineTimer>
 #include <algorithm>
 
 OfflineSpell::OfflineSpell(QString serverUrl) : _serverUrl(std::move(serverUrl)) {
@@ -136,7 +136,21 @@ void pumpEvents(int ms) {
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    return QTest::qWaitFor(condition, timeoutMs);
+    if (condition()) return true;
+    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    // Between two looks the thread waits in the event loop's own wait for
+    // events, which a measured turn counts as idle (LongestTurn). QTest's
+    // qWaitFor sleeps 10 ms between its looks instead: a sleep of the test's
+    // own that counted as the UI thread blocked, and that a loaded machine
+    // now and then ends 100 ms late.
+    QTimer look;
+    look.start(10);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (condition()) return true;
+    } while (!deadline.hasExpired());
+    return condition();
 }
 
 LongestTurn::LongestTurn() {
@@ -164,8 +178,10 @@ constexpr qint64 kCheckedSlowdown = 1;
     if (cpu <= cpuMs && blocked < kBlockedTurnMs) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the UI thread was held: a turn of " << cpu
                                          << " ms of its processor time (at most " << cpuMs << "), a turn blocked for "
-                                         << blocked << " ms (under " << kBlockedTurnMs << "); the longest turn took "
-                                         << turns.longestMs() << " ms";
+                                         << blocked << " ms (under " << kBlockedTurnMs << "; "
+                                         << turns.longestPlainBlockedMs()
+                                         << " ms with the idle time and the other threads' waits for a processor)"
+                                         << "; the longest turn took " << turns.longestMs() << " ms";
 }
 }  // namespace
 

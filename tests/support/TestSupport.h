@@ -222,9 +222,15 @@ public:
     qint64 longestCpuMs() const { return _times.longestRunningNs() / 1000000; }
     // The most time the UI thread spent blocked in one turn: neither running
     // nor waiting for a processor, but for a disk, a lock or another thread.
-    // Load does not lengthen it either. A quiet turn's is the timer's
-    // interval (the loop's idle wait).
+    // Load does not lengthen it either: the event loop's own wait for events
+    // is idle time, not blocked, and so is the part of a wait for another
+    // thread that this thread spent waiting for a processor (thread_times
+    // says why: a loaded machine lengthened both by up to 100 ms and more,
+    // which failed this gate now and then with nothing of the program's
+    // waiting). A quiet turn is blocked for next to nothing.
     qint64 longestBlockedMs() const { return _times.longestBlockedNs() / 1000000; }
+    // The same as the UI thread's counters alone tell it (for the message).
+    qint64 longestPlainBlockedMs() const { return _times.longestPlainBlockedNs() / 1000000; }
 
 private:
     QTimer _timer;

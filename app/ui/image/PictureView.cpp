@@ -86,7 +86,7 @@ QSize PictureView::_decodeFit() const {
 }
 
 void PictureView::_startLoading() {
-    _image = QImage();
+    _forgetPicture();
     _text.clear();
     _state = State::Loading;
     _busy->setVisible(_busyShown);
@@ -110,7 +110,7 @@ void PictureView::showAddress(const QString& address) {
 void PictureView::showText(const QString& text) {
     ++_generation;
     _busy->hide();
-    _image = QImage();
+    _forgetPicture();
     _text = text;
     _state = State::Text;
     update();
@@ -123,6 +123,7 @@ void PictureView::setZoom(qreal zoom) {
 
 void PictureView::_setImage(const QImage& image) {
     _busy->hide();
+    _forgetPicture();
     _image = image;
     _text.clear();
     _state = State::Loaded;
@@ -132,7 +133,7 @@ void PictureView::_setImage(const QImage& image) {
 
 void PictureView::_fail(const QString& error) {
     _busy->hide();
-    _image = QImage();
+    _forgetPicture();
     // The reason is for the log; without words of its own a picture that
     // could not be shown leaves its box empty.
     if (!error.isEmpty()) qDebug() << "picture not shown:" << error;
@@ -144,23 +145,85 @@ void PictureView::_fail(const QString& error) {
 
 void PictureView::resizeEvent(QResizeEvent*) { _busy->move((width() - _busy->width()) / 2, (height() - _busy->height()) / 2); }
 
-void PictureView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void PictureView::_forgetPicture() {
+    _image = QImage();
+    ++_pictureNumber;
+    _drawn = QImage();
+    _drawnLook.reset();
+}
+
+PictureView::Look PictureView::_look() const {
+    const qreal ratio = devicePixelRatioF();
+    return {(QSizeF(size()) * ratio).toSize(), ratio, _fit, _zoom, _radius, _background, _overlay, _pictureNumber};
+}
+
+void PictureView::_paintPicture(QPainter& p, const QRectF& box, const QImage& image, const Look& look) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (look.radius > 0) p.setClipPath(roundedPath(box, {look.radius, look.radius, look.radius, look.radius}));
+    if (look.background.isValid()) p.fillRect(box, look.background);
+    const QSizeF img = image.size();
+    const qreal sx = box.width() / img.width(), sy = box.height() / img.height();
+    const qreal scale =
+        (look.fit == Fit::Cover ? qMax(sx, sy) : qMin(sx, sy)) * (look.fit == Fit::Contain ? look.zoom : 1);
+    const QSizeF drawn = img * scale;
+    const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
+                        drawn.height());
+    p.drawImage(target, image);
+    if (look.overlay.isValid()) p.fillRect(box, look.overlay);
+}
+
+// Qt's painter scales a picture smoothly, clips it to rounded corners and
+// lays a tint over it by handing the rows of each of these fills to Qt's
+// global thread pool and sleeping until the pool's threads have done them:
+// on a busy machine they wait for a processor, and the UI thread with them,
+// every time the box is drawn (the home's cover, at every change of the
+// home). So the box with its picture is drawn once more by a picture job
+// (on one thread of its own, with the same painting), and from then on that
+// drawing is copied pixel for pixel, on the UI thread alone.
+QCoro::Task<> PictureView::_drawBeside(QPointer<PictureView> view, Look look, QImage image) {
+    auto job = picture_jobs::start([look, image] {
+        QImage drawn(look.pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        drawn.setDevicePixelRatio(look.ratio);
+        QPainter p(&drawn);
+        _paintPicture(p, QRectF(QPointF(0, 0), QSizeF(look.pixels) / look.ratio), image, look);
+        p.end();
+        return drawn;
+    });
+    QImage drawn = co_await job;
+    if (!view || view->_drawing != look) co_return;
+    view->_drawing.reset();
+    if (drawn.isNull()) co_return;
+    view->_drawn = std::move(drawn);
+    view->_drawnLook = look;
+    view->update();
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    _drewCopy = false;
+    if (!_image.isNull()) {
+        const Look look = _look();
+        if (_drawnLook == look) {
+            p.drawImage(QPointF(0, 0), _drawn);
+            _drewCopy = true;
+            return;
+        }
+        p.save();
+        _paintPicture(p, rect(), _image, look);
+        p.restore();
+        if (_drawing != look) {
+            _drawing = look;
+            unawaited(_drawBeside(QPointer<PictureView>(this), look, _image));
+        }
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     if (_radius > 0) p.setClipPath(roundedPath(box, {_radius, _radius, _radius, _radius}));
     if (_background.isValid()) p.fillRect(box, _background);
-    if (!_image.isNull()) {
-        const QSizeF img = _image.size();
-        const qreal sx = box.width() / img.width(), sy = box.height() / img.height();
-        const qreal scale = (_fit == Fit::Cover ? qMax(sx, sy) : qMin(sx, sy)) * (_fit == Fit::Contain ? _zoom : 1);
-        const QSizeF drawn = img * scale;
-        const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
-                            drawn.height());
-        p.drawImage(target, _image);
-        if (_overlay.isValid()) p.fillRect(box, _overlay);
-    } else if (!_text.isEmpty()) {
+    if (!_text.isEmpty()) {
         p.setPen(_textColor);
         p.drawText(box.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, _text);
     }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QCoroTask>
 #include <QImage>
+#include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class ActivityIndicator;
 
@@ -55,6 +59,10 @@ public:
     QString address() const { return _address; }
     const QImage& image() const { return _image; }
 
+    // Whether the last drawing copied the picture drawn beside the UI thread
+    // (tests).
+    bool drewItsCopy() const { return _drewCopy; }
+
     // Decodes the bytes, at most decodeWidth device pixels wide (0: full),
     // on the calling thread.
     static QImage decode(const QByteArray& bytes, int decodeWidth);
@@ -71,6 +79,22 @@ protected:
 
 private:
     friend struct PictureViewAccess;
+    // What a drawing of the picture depends on.
+    struct Look {
+        QSize pixels;
+        qreal ratio = 1;
+        Fit fit = Fit::Cover;
+        qreal zoom = 1;
+        qreal radius = 0;
+        QColor background;
+        QColor overlay;
+        quint64 picture = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look _look() const;
+    void _forgetPicture();
+    static void _paintPicture(QPainter& p, const QRectF& box, const QImage& image, const Look& look);
+    static QCoro::Task<> _drawBeside(QPointer<PictureView> view, Look look, QImage image);
     void _setImage(const QImage& image);
     void _fail(const QString& error);
     void _startLoading();
@@ -92,4 +116,11 @@ private:
     int _generation = 0;
     std::function<QString(const QString&)> _errorText;
     ActivityIndicator* _busy;
+    // The picture drawn beside the UI thread for the look it was drawn in,
+    // and the look of the drawing under way.
+    quint64 _pictureNumber = 0;
+    QImage _drawn;
+    std::optional<Look> _drawnLook;
+    std::optional<Look> _drawing;
+    bool _drewCopy = false;
 };

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 struct ImageCropPageAccess {
@@ -64,6 +65,7 @@ QCoro::Task<> cropPicture(QPointer<ImageCropPage> page, QString path, QRectF are
 
 CropView::CropView(QImage image, qreal aspectRatio, QWidget* parent)
     : QWidget(parent), _image(std::move(image)), _aspect(aspectRatio > 0 ? aspectRatio : 1) {
+    _picture.setSource(_image);
     setObjectName(QStringLiteral("cropView"));
     setCursor(Qt::OpenHandCursor);
     _spinner = new RingSpinner(24, 2, Qt::white, QColor(255, 255, 255, 0x50), this);
@@ -74,6 +76,7 @@ CropView::CropView(QImage image, qreal aspectRatio, QWidget* parent)
 
 void CropView::setImage(QImage image) {
     _image = std::move(image);
+    _picture.setSource(_image);
     _loading = false;
     _spinner->hide();
     _clampOffset();
@@ -137,19 +140,37 @@ void CropView::mouseMoveEvent(QMouseEvent* e) {
 
 void CropView::wheelEvent(QWheelEvent* e) { setZoom(_zoom * (e->angleDelta().y() > 0 ? 1.1 : 1 / 1.1)); }
 
+// Everything here is drawn pixel for pixel, without Qt's painter filling
+// shapes: it hands the rows of any fill of a hundred rows or more to its
+// thread pool and sleeps until they are done (ScaledPicture says why). The
+// picture is drawn through its copy at the size shown; the shade is made
+// by writing its pixels.
 void CropView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!_image.isNull()) p.drawImage(_imageRect(), _image);
-    // Darken what lies outside the frame and outline the frame.
-    const QRectF frame = _frame();
-    QPainterPath outside;
-    outside.addRect(rect());
-    outside.addRect(frame);
-    p.fillPath(outside, QColor(0, 0, 0, 150));
-    p.setPen(QPen(Qt::white, 1.5));
-    p.drawRect(frame);
+    if (!_image.isNull()) _picture.draw(p, _imageRect());
+    p.drawImage(QPointF(0, 0), _shadeOutsideFrame());
+}
+
+// Darkens what lies outside the frame and outlines the frame in white.
+const QImage& CropView::_shadeOutsideFrame() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    const QRect frame = QRectF(_frame().topLeft() * ratio, _frame().size() * ratio).toRect();
+    if (_shade.size() == pixels && _shadeFrame == frame) return _shade;
+    _shade = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    _shade.fill(QColor(0, 0, 0, 150));
+    const int line = qMax(1, int(std::lround(1.5 * ratio)));
+    const QRect outline = frame.adjusted(-line / 2, -line / 2, line - line / 2, line - line / 2) & _shade.rect();
+    const QRect hole = outline.adjusted(line, line, -line, -line);
+    for (int y = outline.top(); y <= outline.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(_shade.scanLine(y));
+        std::fill(row + outline.left(), row + outline.right() + 1, qRgba(255, 255, 255, 255));
+        if (y >= hole.top() && y <= hole.bottom() && hole.width() > 0)
+            std::fill(row + hole.left(), row + hole.right() + 1, QRgb(0));
+    }
+    _shade.setDevicePixelRatio(ratio);
+    _shadeFrame = frame;
+    return _shade;
 }
 
 ImageCropPage::ImageCropPage(QString path, int width, int height, Result onResult, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/base/BasePage.h"
+#include "ui/image/ScaledPicture.h"
 #include "utils/image/ImageBounds.h"
 
 #include <QImage>
@@ -34,6 +35,9 @@ public:
     qreal scale() const;
     void setZoom(qreal zoom);
     qreal zoom() const { return _zoom; }
+    // Whether the last drawing showed the picture's copy made at its size
+    // (tests).
+    bool drewPictureAtItsSize() const { return _picture.drewItsCopy(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -46,8 +50,14 @@ private:
     QRectF _frame() const;
     QRectF _imageRect() const;
     void _clampOffset();
+    const QImage& _shadeOutsideFrame();
 
     QImage _image;
+    ScaledPicture _picture{this};
+    // What darkens the view outside the frame and outlines it, made for the
+    // frame it was made for (in device pixels).
+    QImage _shade;
+    QRect _shadeFrame;
     bool _loading = false;
     RingSpinner* _spinner = nullptr;
     qreal _aspect;

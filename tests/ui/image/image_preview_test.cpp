@@ -4,7 +4,9 @@
 #include "core/platform/linux/LinuxPlatform.h"
 #include "generated/l10n.h"
 #include "support/FakeServer.h"
+#include "support/HeldQtPool.h"
 #include "support/KitWindow.h"
+#include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
@@ -219,6 +221,43 @@ TEST_F(ImagePreviewTest, UploadTipsSheetConfirmsAfterClosing) {
     QTest::mouseClick(route->findChild<QPushButton*>(QStringLiteral("uploadTipsCancel")), Qt::LeftButton);
     EXPECT_TRUE(route->isClosed());
     EXPECT_EQ(confirmed, 1);
+}
+
+// A box of a picture (the home's cover, a picture's cell) is drawn again at
+// every change around it. Qt's painter scales the picture, clips it to the
+// rounded corners and lays the tint by handing the rows of each fill to its
+// thread pool and sleeping until they are done: on a busy machine, tens of
+// milliseconds each time. Once the box is drawn beside the UI thread, its
+// drawing is copied as it is, on the UI thread alone, and looks the same.
+TEST_F(ImagePreviewTest, APictureBoxIsCopiedWithoutWaitingForQtsThreadPool) {
+    const QImage picture = test_pictures::halves(4000, 3000, QColor(200, 40, 40), QColor(40, 40, 200));
+    const QString path = dataDir() + QStringLiteral("/cover.png");
+    ASSERT_TRUE(picture.save(path));
+    PictureView view(PictureView::Fit::Cover);
+    view.setCornerRadius(12);
+    view.setBackground(QColor(230, 230, 230));
+    view.setOverlay(QColor(0, 0, 0, 0x40));
+    view.resize(800, 300);
+    view.showFile(path);
+    ASSERT_TRUE(waitUntil([&] { return view.state() == PictureView::State::Loaded; }, 30000));
+    const QImage first = view.grab().toImage();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            view.grab();
+            return view.drewItsCopy();
+        },
+        30000));
+    bool waited = false;
+    const QImage copied = grabWithQtsPoolHeld(&view, &waited);
+    EXPECT_FALSE(waited) << "the drawing waited for Qt's pool";
+    EXPECT_TRUE(view.drewItsCopy());
+    for (const QPoint at : {QPoint(200, 150), QPoint(600, 150), QPoint(1, 1), QPoint(400, 2)}) {
+        const QColor a = first.pixelColor(at), b = copied.pixelColor(at);
+        EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 6)
+            << "at " << at.x() << "," << at.y();
+    }
+    EXPECT_GT(copied.pixelColor(200, 150).red(), 120);
+    EXPECT_GT(copied.pixelColor(600, 150).blue(), 120);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/HeldQtPool.h"
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
 #include "ui/base/Navigator.h"
@@ -156,6 +157,39 @@ TEST_F(ImageCropTest, ALargePictureOpensAndCropsWhileTheScreenKeepsAnswering) {
     EXPECT_LE(out.width(), 720);
     EXPECT_TRUE(keptAnswering(turns)) << "a decode held the UI thread";
     QFile::remove(*results[0]);
+}
+
+// The picture is dragged and zoomed under the frame, drawn again at every
+// move. Drawn scaled by Qt's painter, and the shade around the frame filled
+// as a shape, each drawing handed its rows to Qt's thread pool and slept
+// until that pool's threads had done them: on a busy machine, tens of
+// milliseconds at every move. The view draws the picture's copy made at the
+// size shown and a shade written pixel by pixel, on the UI thread alone.
+TEST_F(ImageCropTest, TheCropViewDrawsWithoutWaitingForQtsThreadPool) {
+    const QImage picture = test_pictures::halves(4096, 2560, QColor(200, 40, 40), QColor(40, 40, 200));
+    CropView view(picture, 1.0);
+    view.resize(600, 700);
+    // The frame: 568 px square at (16, 42); the picture covers it, 909 px wide.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            view.grab();
+            return view.drewPictureAtItsSize();
+        },
+        30000))
+        << "the picture's copy at its size never came";
+    bool waited = false;
+    const QImage shot = grabWithQtsPoolHeld(&view, &waited);
+    EXPECT_FALSE(waited) << "the drawing waited for Qt's pool";
+    EXPECT_TRUE(view.drewPictureAtItsSize());
+    const QColor left = shot.pixelColor(150, 326), right = shot.pixelColor(450, 326);
+    EXPECT_GT(left.red(), 150);
+    EXPECT_LT(left.blue(), 100);
+    EXPECT_GT(right.blue(), 150);
+    EXPECT_LT(right.red(), 100);
+    const QColor shaded = shot.pixelColor(8, 326);
+    EXPECT_LT(shaded.red(), 120) << "outside the frame the picture is darkened";
+    EXPECT_GT(shaded.red(), 40);
+    EXPECT_EQ(shot.pixelColor(15, 326), QColor(Qt::white)) << "the frame is outlined";
 }
 
 }  // namespace

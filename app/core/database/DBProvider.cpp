@@ -105,9 +105,12 @@ DBProvider::PageVerdict verdictOf(const QString& path, const QString& firstLine,
     return {};
 }
 
+std::function<void()> g_pageCheckStart;
+
 // The check of every page, run on a worker thread: a connection of its own,
 // read-only, so it shares nothing with the main one and can write nothing.
 DBProvider::PageVerdict checkPagesAlone(const QString& path) {
+    if (g_pageCheckStart) g_pageCheckStart();
     sqlite3* db = nullptr;
     QString firstLine;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -494,6 +497,10 @@ void DBProvider::_copyTheLog() {
 
 void DBProvider::setCopyEndForTests(std::function<void()> hook) { dbprovider_detail::g_copyEnd = std::move(hook); }
 
+void DBProvider::setPageCheckStartForTests(std::function<void()> hook) {
+    dbprovider_detail::g_pageCheckStart = std::move(hook);
+}
+
 QCoro::Task<bool> DBProvider::logCopied() {
     if (!_checkpoint || _checkpoint->isFinished()) co_return false;
     const QFuture<bool> running = *_checkpoint;
@@ -648,6 +655,17 @@ QCoro::Task<bool> DBProvider::longWriteDone() {
         if (_longWriting) co_await Pause{std::chrono::milliseconds(1)};
     }
     co_return waited;
+}
+
+QCoro::Task<> DBProvider::writable() {
+    while (!writesAtOnce()) {
+        if (_longWriting) {
+            co_await longWriteDone();
+        } else {
+            // Answers false once the ledger proved unusable, which closes it.
+            co_await pagesIntact();
+        }
+    }
 }
 
 void DBProvider::_holdWritesBack(bool hold) {

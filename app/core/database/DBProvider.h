@@ -58,6 +58,9 @@ public:
 
     // Starts the check unless the pages proved intact or a check is running.
     void startPageCheck();
+    // Tests: called on the worker as a check of the pages starts (a test
+    // holds the check there).
+    static void setPageCheckStartForTests(std::function<void()> hook);
     // Awaits the verdict without holding up the event loop, starting the
     // check when none runs: true when the open ledger proved intact, false
     // when it is unusable. Whatever sends local changes awaits it first:
@@ -126,6 +129,17 @@ public:
     // answered meanwhile is stored after it rather than refused. True when
     // it had to wait.
     QCoro::Task<bool> longWriteDone();
+    // Whether a write of the window would go ahead at once: no long write
+    // under way, and the open ledger's pages proved intact (or nothing is
+    // open).
+    bool writesAtOnce() const { return !_longWriting && (!_open || _verified || _newerVersion > 0); }
+    // Awaits what a write of the window would otherwise wait for on its own
+    // thread or fail for: a long write under way, and the check of the open
+    // ledger's pages (started when none runs). Roads that can wait (a
+    // server's answer, a form's save) await it before they write, so the
+    // window's thread never waits for the check's worker; a write that
+    // comes without it still waits for the check (readyToWrite).
+    QCoro::Task<> writable();
     // Tests: called on the worker once the long work is done, right before
     // its commit (a test kills the program there).
     static void setLongWriteEndForTests(std::function<void()> hook);

@@ -152,10 +152,12 @@ QCoro::Task<APIResult> AbsRequest::_doPost(AbsRequest request, int timeOutInSec)
         HttpOutcome outcome = co_await client->post(request._path, body, std::move(headers), kFormContentType);
         // Whatever the answer leads to (storing it, a sign-out) waits for a
         // long write under way (a large book left or cleared, a user's data
-        // erased): the window's writes would fail meanwhile. Started in a
+        // erased), whose lock the window's writes would fail on meanwhile,
+        // and for the check of the ledger's pages soon after the start,
+        // which they would wait for on the window's thread. Started in a
         // statement of its own (GCC 12, see PictureJobs).
-        auto longWrite = DBProvider::db().longWriteDone();
-        co_await std::move(longWrite);
+        auto writable = DBProvider::db().writable();
+        co_await std::move(writable);
         if (auto* error = std::get_if<TransportError>(&outcome)) throw *error;
         background_requests::answered();
         const HttpAnswer& answer = std::get<HttpAnswer>(outcome);

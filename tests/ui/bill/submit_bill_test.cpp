@@ -11,6 +11,7 @@
 #include "core/sync/DataSyncer.h"
 #include "bean/filter/DateFilter.h"
 #include "ui/bill/widget/CalculatePanelState.h"
+#include "core/database/DBProvider.h"
 #include "database/CategoryDao.h"
 #include "support/FullDisk.h"
 #include "support/KeyboardWalk.h"
@@ -34,15 +35,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -427,6 +432,45 @@ TEST_F(SubmitSaveTest, AScreenSavesNothingIntoASignInOtherThanItsOwn) {
             EXPECT_TRUE(BillDao().listUnSync(QString::fromLatin1(user)).isEmpty()) << user;
         EXPECT_EQ(balance(3), 100);
     }
+}
+
+// Soon after the start the ledger's pages are still being checked beside
+// the window (a second or two at a million bills). A save meanwhile waits
+// for the verdict beside the window too: the press returns at once, the
+// window's thread never runs or waits for the check, and the bill is saved
+// once the pages proved intact.
+TEST_F(SubmitSaveTest, ASaveWhileThePagesAreCheckedWaitsForTheVerdictBesideTheWindow) {
+    SubmitBillPage* page = openWithAccount();
+    QPointer<SubmitBillPage> guard(page);
+    typeOnKeypad(page, QStringLiteral("12"));
+    // The check is held on its worker until the press has returned, as a
+    // check of a million bills would still run then (for 5 s at most: a
+    // press that waits for the check returns after that, and fails below).
+    std::atomic<bool> pressed = false;
+    DBProvider::setPageCheckStartForTests([&pressed] {
+        QElapsedTimer held;
+        held.start();
+        while (!pressed && held.elapsed() < 5000) QThread::msleep(1);
+    });
+    auto unhold = qScopeGuard([&pressed] {
+        pressed = true;
+        DBProvider::setPageCheckStartForTests({});
+    });
+    // Opened again as at a start: an existing file is read at once and
+    // checked before its first write.
+    DBProvider::resetForTests();
+    ASSERT_NE(DBProvider::db().database(), nullptr);
+    ASSERT_FALSE(DBProvider::db().isVerified());
+    press(page, CalculatePanelState::kSaveCell);
+    EXPECT_FALSE(DBProvider::db().isVerified()) << "the press waited for the check";
+    EXPECT_TRUE(unsent().isEmpty());
+    pressed = true;
+    ASSERT_TRUE(waitUntil([&] { return unsent().size() == 1; }));
+    EXPECT_TRUE(DBProvider::db().isVerified());
+    EXPECT_EQ(unsent()[0].money, 12);
+    EXPECT_EQ(balance(3), 88);
+    EXPECT_TRUE(waitUntil([&] { return !guard || shown() != page; })) << "the screen closes after the save";
+    EXPECT_TRUE(saveToasts().isEmpty()) << saveToasts().join(QStringLiteral("|")).toStdString();
 }
 
 // Without a mouse: the arrows on the type tabs choose 收入, those on the

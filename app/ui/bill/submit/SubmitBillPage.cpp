@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/EventBus.h"
 #include "core/UserApiConfigs.h"
+#include "core/database/DBProvider.h"
 #include "core/network/background_requests.h"
 #include "core/sync/DataSyncer.h"
 #include "database/AssetDao.h"
@@ -556,8 +557,36 @@ void SubmitBillPage::_onSave(bool again, double value) {
     // key press, a listener of the events it sends) would book the bill twice.
     if (_saving) return;
     _saving = true;
+    if (DBProvider::db().writesAtOnce()) {
+        _showSaveResult(bill_save::save(_saveInput()), again);
+        return;
+    }
+    // Soon after the start the ledger's pages are still checked beside the
+    // window: what the screen shows now is saved once they proved intact,
+    // the window answering meanwhile.
+    _saveWhenWritable(QPointer<SubmitBillPage>(this), _saveInput(), again);
+}
+
+QCoro::Task<> SubmitBillPage::_saveWhenWritable(QPointer<SubmitBillPage> self, bill_save::SaveInput in, bool again) {
+    // Started in a statement of its own (GCC 12, see PictureJobs).
+    auto writable = DBProvider::db().writable();
+    co_await std::move(writable);
+    // The press is kept even when the screen went meanwhile: the bill is the
+    // user's. A sign-in that ended meanwhile refuses it in words.
+    const bill_save::SaveResult result = bill_save::save(in);
+    if (self) {
+        self->_showSaveResult(result, again);
+    } else if (result.outcome == bill_save::Outcome::Saved) {
+        AssetDataHelper::announceChanges(result.changed);
+    } else if (!result.message.isEmpty()) {
+        functions::toast(result.message);
+    } else if (result.outcome == bill_save::Outcome::Failed) {
+        functions::toast(result.diskFull ? S::of().bill_save_disk_full() : QStringLiteral("保存失败"));
+    }
+}
+
+void SubmitBillPage::_showSaveResult(const bill_save::SaveResult& result, bool again) {
     QPointer<SubmitBillPage> self(this);
-    const bill_save::SaveResult result = bill_save::save(_saveInput());
     switch (result.outcome) {
     case bill_save::Outcome::Refused:
         if (result.red)

@@ -11,6 +11,7 @@
 #include "utils/VNotifier.h"
 #include "utils/upload/FileItem.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
@@ -34,6 +35,7 @@ class SubmitBillAddCateAction;
 class SubmitBillPage;
 namespace bill_save {
 struct SaveInput;
+struct SaveResult;
 }
 
 // What the entry screen opens of other areas.
@@ -169,6 +171,8 @@ private:
     void _onSetCurrency(const CurrencyValues& values);
     void _showChooseAssetSheet();
     void _onSave(bool again, double value);
+    static QCoro::Task<> _saveWhenWritable(QPointer<SubmitBillPage> self, bill_save::SaveInput in, bool again);
+    void _showSaveResult(const bill_save::SaveResult& result, bool again);
     bill_save::SaveInput _saveInput();
     void _afterSaveBill(bool again, const Bill& bill);
     void _resetAllState();

@@ -232,8 +232,16 @@ void DataSyncer::_finishRun() {
     _running = false;
     // Waiters resume from the event loop, one after another; the first one
     // starts the next run and the others wait again.
-    for (const std::coroutine_handle<> waiter : std::exchange(_waiters, {}))
-        QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    for (const std::coroutine_handle<> waiter : std::exchange(_waiters, {})) {
+        ++_waking;
+        QMetaObject::invokeMethod(
+            this,
+            [this, waiter] {
+                --_waking;
+                waiter.resume();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 DataSyncer::SendTurn::SendTurn(SendTurn&& other) noexcept

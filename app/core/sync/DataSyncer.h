@@ -140,8 +140,9 @@ public:
     // them.
     std::shared_ptr<const QSet<qint64>> watchAcknowledged();
 
-    // Whether a request holds the turn.
-    bool isRunning() const { return _running; }
+    // Whether a request holds the turn or one is woken to take it: between
+    // the end of a turn and the next one's start the event loop turns.
+    bool isRunning() const { return _running || _waking > 0; }
 
 private:
     // Suspends its coroutine until the running turn has ended.
@@ -161,5 +162,6 @@ private:
 
     bool _running = false;
     std::vector<std::coroutine_handle<>> _waiters;
+    int _waking = 0;
     std::vector<std::weak_ptr<QSet<qint64>>> _ackWatches;
 };

@@ -1,5 +1,6 @@
 #include "support/KitWindow.h"
 #include "support/TestSupport.h"
+#include "ui/base/Navigator.h"
 #include "ui/base/OverlayHost.h"
 #include "ui/base/base.h"
 #include "ui/common/VLDialogReact.h"

@@ -310,3 +310,25 @@ TEST_F(DialogLooksTest, TheDefaultCancelIsFilledAndFocusedAndTheLeavingButtonIsN
 }
 
 }  // namespace
+
+// The sign of a long deletion reads in both looks at every window size: its
+// words stand out from the card under them.
+TEST_F(DialogLooksTest, TheBusySignReadsInBothLooks) {
+    for (const bool dark : {false, true}) {
+        ThemeManager::instance().setValue(dark ? std::optional<QString>(ThemeHelper::kDark) : std::nullopt);
+        for (const QSize size : {QSize(1200, 700), QSize(800, 900), QSize(450, 800)}) {
+            const QString tag = QStringLiteral("%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
+            SCOPED_TRACE(tag.toStdString());
+            KitWindow w(size);
+            auto sign = std::make_unique<BusySign>(w.overlay(), QStringLiteral("正在退出账本…"));
+            ASSERT_TRUE(waitUntil([&] { return w.busyWords() == QStringLiteral("正在退出账本…"); }));
+            ASSERT_TRUE(waitForLayout());
+            const QImage shot = screen_check::shot(w.window());
+            OverlayRoute* route = w.overlay()->topRoute();
+            EXPECT_TRUE(screen_check::lowContrastTexts(route, shot).isEmpty())
+                << screen_check::lowContrastTexts(route, shot).join(", ").toStdString();
+            EXPECT_TRUE(screen_check::keep(shot, QStringLiteral("dialogs"), QStringLiteral("busy_") + tag));
+        }
+    }
+    ThemeManager::instance().setValue(std::nullopt);
+}
